@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace lx {
+
+// A decoded bitmap (PNG or JPEG) with a size in points. Immutable once made, so it can be
+// shared between threads. Stretchable images carry cap insets: the edges keep their size and
+// the middle stretches when drawn larger.
+class Image {
+public:
+    ~Image();
+
+    // Nothing for a missing or undecodable file.
+    static std::shared_ptr<const Image> from_file(const std::string& path, double scale = 1);
+    static std::shared_ptr<const Image> from_data(std::span<const std::uint8_t> data,
+                                                  double scale = 1);
+    // A 1x1 image of a colour.
+    static std::shared_ptr<const Image> solid(Color color);
+
+    std::shared_ptr<const Image> stretchable(EdgeInsets cap_insets) const;
+
+    Size size() const;
+    double scale() const { return scale_; }
+    EdgeInsets cap_insets() const { return cap_insets_; }
+    int pixel_width() const;
+    int pixel_height() const;
+
+    // Encodes as PNG; false when the file cannot be written.
+    bool write_png(const std::string& path) const;
+
+    cairo_surface_t* surface() const { return surface_; }
+
+    // Takes ownership of the surface.
+    Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets = {});
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    double scale_ = 1;
+    EdgeInsets cap_insets_;
+};
+
+using ImageRef = std::shared_ptr<const Image>;
+
+}  // namespace lx

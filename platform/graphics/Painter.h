@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
+
+typedef struct _cairo cairo_t;
+
+namespace lx {
+
+class AttributedText;
+
+// Draws on a Cairo context in points. The state stack (translation, clip, alpha layers)
+// is saved and restored in pairs.
+class Painter {
+public:
+    explicit Painter(cairo_t* cr);
+
+    cairo_t* context() const { return cr_; }
+
+    void save();
+    void restore();
+    void translate(double dx, double dy);
+    void clip_rect(const Rect& rect);
+    void clip_rounded_rect(const Rect& rect, double radius);
+    // Everything drawn until the matching end_layer is composited with this alpha.
+    void begin_layer(double alpha);
+    void end_layer();
+
+    void fill_rect(const Rect& rect, Color color);
+    void stroke_rect(const Rect& rect, Color color, double line_width = 1);
+    void fill_rounded_rect(const Rect& rect, double radius, Color color);
+    void stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width = 1);
+    void fill_ellipse(const Rect& rect, Color color);
+    void stroke_ellipse(const Rect& rect, Color color, double line_width = 1);
+    // Angles in radians, clockwise from the positive x axis as on screen.
+    void stroke_arc(Point center, double radius, double start, double end, Color color,
+                    double line_width = 1);
+    void draw_line(Point from, Point to, Color color, double line_width = 1,
+                   const std::vector<double>& dashes = {});
+
+    // Scales the image into the rect; a stretchable image keeps its caps.
+    void draw_image(const Image& image, const Rect& rect, double alpha = 1);
+
+    // Lays out and draws text inside the rect, top-aligned.
+    void draw_text(const std::string& text, const Rect& rect, const Font& font, Color color,
+                   TextAlignment alignment = TextAlignment::Left,
+                   LineBreakMode mode = LineBreakMode::WordWrap, int max_lines = 0);
+    void draw_attributed_text(const AttributedText& text, const Rect& rect,
+                              TextAlignment alignment = TextAlignment::Left,
+                              LineBreakMode mode = LineBreakMode::WordWrap, int max_lines = 0);
+
+private:
+    cairo_t* cr_;
+};
+
+}  // namespace lx

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+
+namespace lx {
+
+class GestureRecognizer;
+class Painter;
+class Window;
+struct Touch;
+
+enum AutoresizingMask : unsigned {
+    AutoresizingNone = 0,
+    AutoresizingFlexibleLeftMargin = 1 << 0,
+    AutoresizingFlexibleWidth = 1 << 1,
+    AutoresizingFlexibleRightMargin = 1 << 2,
+    AutoresizingFlexibleTopMargin = 1 << 3,
+    AutoresizingFlexibleHeight = 1 << 4,
+    AutoresizingFlexibleBottomMargin = 1 << 5,
+};
+
+// A rectangle on screen with subviews, the unit of layout, drawing and touch handling.
+// Views are shared: a superview owns its subviews, the superview link is weak.
+// All view work happens on the main thread.
+class View : public std::enable_shared_from_this<View> {
+public:
+    explicit View(Rect frame = {});
+    virtual ~View();
+
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    template <class T = View, class... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
+        return std::make_shared<T>(std::forward<Args>(args)...);
+    }
+
+    // Type name for tree dumps and the test driver ("Label", "Button", ...).
+    virtual const char* class_name() const { return "View"; }
+
+    // Geometry. The frame is in the superview's coordinates; the bounds origin is the
+    // scroll offset of the content.
+    Rect frame() const { return frame_; }
+    void set_frame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    void set_bounds(const Rect& bounds);
+    Point center() const { return frame_.center(); }
+    void set_center(Point center);
+
+    // Hierarchy.
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    void add_subview(std::shared_ptr<View> view);
+    void insert_subview_at(std::shared_ptr<View> view, size_t index);
+    void insert_subview_below(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling);
+    void insert_subview_above(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling);
+    void bring_subview_to_front(const std::shared_ptr<View>& view);
+    void send_subview_to_back(const std::shared_ptr<View>& view);
+    void remove_from_superview();
+    bool is_descendant_of(const View& ancestor) const;
+    // The window this view is in, or nothing.
+    std::shared_ptr<Window> window() const;
+
+    // Tags. view_with_tag searches this view and its descendants, depth first.
+    int tag() const { return tag_; }
+    void set_tag(int tag) { tag_ = tag; }
+    std::shared_ptr<View> view_with_tag(int tag);
+
+    // Appearance.
+    bool is_hidden() const { return hidden_; }
+    void set_hidden(bool hidden);
+    double alpha() const { return alpha_; }
+    void set_alpha(double alpha);
+    Color background_color() const { return background_color_; }
+    void set_background_color(Color color);
+    bool clips_to_bounds() const { return clips_to_bounds_; }
+    void set_clips_to_bounds(bool clips);
+    double corner_radius() const { return corner_radius_; }
+    void set_corner_radius(double radius);
+    double border_width() const { return border_width_; }
+    void set_border_width(double width);
+    Color border_color() const { return border_color_; }
+    void set_border_color(Color color);
+    bool is_user_interaction_enabled() const { return user_interaction_enabled_; }
+    void set_user_interaction_enabled(bool enabled) { user_interaction_enabled_ = enabled; }
+    unsigned autoresizing_mask() const { return autoresizing_mask_; }
+    void set_autoresizing_mask(unsigned mask) { autoresizing_mask_ = mask; }
+    const std::string& accessibility_label() const { return accessibility_label_; }
+    void set_accessibility_label(std::string label) { accessibility_label_ = std::move(label); }
+
+    // Layout.
+    void set_needs_layout();
+    void layout_if_needed();
+    virtual void layout_subviews() {}
+    virtual Size size_that_fits(Size size) const { return size; }
+    void size_to_fit();
+
+    // Drawing: marks the window for a redraw. draw() paints this view's own content in its
+    // bounds coordinates; background, border and corner clipping are drawn around it.
+    void set_needs_display();
+    virtual void draw(Painter&) {}
+    // Paints this view and its visible subviews; the painter's origin is this view's frame origin.
+    void render(Painter& painter);
+
+    // Coordinates.
+    Point convert_to(Point point, const View* view) const;    // nullptr: window coordinates
+    Point convert_from(Point point, const View* view) const;  // nullptr: window coordinates
+    Rect convert_rect_to(const Rect& rect, const View* view) const;
+
+    // Touches. hit_test answers the deepest visible, interactive view under the point
+    // (in this view's bounds coordinates), or nothing.
+    virtual std::shared_ptr<View> hit_test(Point point);
+    virtual bool point_inside(Point point) const;
+    virtual void touches_began(const Touch&) {}
+    virtual void touches_moved(const Touch&) {}
+    virtual void touches_ended(const Touch&) {}
+    virtual void touches_cancelled(const Touch&) {}
+
+    void add_gesture_recognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void remove_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gesture_recognizers() const {
+        return gesture_recognizers_;
+    }
+
+    // The text a person sees on this view (labels, button titles, text fields); empty otherwise.
+    // The test driver finds views by it.
+    virtual std::string visible_text() const { return {}; }
+
+protected:
+    virtual void did_move_to_superview() {}
+    virtual void did_move_to_window() {}
+    virtual void frame_did_change(const Rect& /*old_frame*/) {}
+
+private:
+    void resize_subviews(Size old_size);
+    void set_window_recursive();
+
+    Rect frame_;
+    Rect bounds_;
+    std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gesture_recognizers_;
+    int tag_ = 0;
+    bool hidden_ = false;
+    double alpha_ = 1;
+    Color background_color_ = Color::clear();
+    bool clips_to_bounds_ = false;
+    double corner_radius_ = 0;
+    double border_width_ = 0;
+    Color border_color_ = Color::black();
+    bool user_interaction_enabled_ = true;
+    unsigned autoresizing_mask_ = AutoresizingNone;
+    bool needs_layout_ = true;
+    std::string accessibility_label_;
+};
+
+using ViewRef = std::shared_ptr<View>;
+
+}  // namespace lx
