@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/graphics/Geometry.h"
+
+namespace lx {
+
+class View;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// One finger (or the mouse) at one moment, in window coordinates.
+struct Touch {
+    TouchPhase phase = TouchPhase::Began;
+    Point window_location;
+    double timestamp = 0;  // seconds on the current Clock
+
+    Point location_in(const View& view) const;
+};
+
+}  // namespace lx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/View.h"
+
+namespace lx {
+
+class ViewController;
+
+// The one window: the root of the view tree. It shows its root view controller's view, keeps
+// views added on top (banners, alerts, HUDs) above it, routes touches and tracks whether it
+// needs to be drawn again.
+class Window : public View {
+public:
+    explicit Window(Rect frame);
+    ~Window() override;
+
+    const char* class_name() const override { return "Window"; }
+
+    std::shared_ptr<ViewController> root_view_controller() const { return root_view_controller_; }
+    void set_root_view_controller(std::shared_ptr<ViewController> controller);
+    void make_key_and_visible();
+    bool is_key() const { return key_; }
+
+    void send_touch(const Touch& touch);
+
+    bool needs_redraw() const { return needs_redraw_; }
+    void set_needs_redraw() { needs_redraw_ = true; }
+    void clear_needs_redraw() { needs_redraw_ = false; }
+
+private:
+    std::shared_ptr<ViewController> root_view_controller_;
+    TouchDispatcher touch_dispatcher_;
+    bool key_ = false;
+    bool needs_redraw_ = true;
+};
+
+}  // namespace lx
