@@ -1,0 +1,80 @@
+#include "platform/foundation/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/foundation/AppPaths.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace lx {
+namespace {
+
+class FileSystemTest : public test::AppHomeTest {};
+
+TEST_F(FileSystemTest, WritesAtomicallyAndLeavesNoTemporaryFile) {
+    auto dir = home() / "a" / "b";
+    ASSERT_TRUE(FileSystem::create_directories(dir));
+    EXPECT_TRUE(FileSystem::create_directories(dir)) << "an existing folder is fine";
+    auto file = dir / "data.bin";
+    std::string bytes("\0\x01binary\xff", 9);
+
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, bytes));
+    EXPECT_EQ(FileSystem::read_file(file), bytes);
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, "second"));
+    EXPECT_EQ(FileSystem::read_file(file), "second");
+    EXPECT_EQ(FileSystem::list_directory(dir), std::vector<std::string>{"data.bin"});
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(FileSystemTest, FailedWriteKeepsTheOldContent) {
+    auto file = home() / "keep.txt";
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, "old"));
+
+    EXPECT_FALSE(FileSystem::write_file_atomic(home() / "missing" / "keep.txt", "new"));
+    EXPECT_FALSE(FileSystem::exists(home() / "missing"));
+
+    // The target is a folder: the rename fails after the temporary file was written.
+    auto folder = home() / "folder";
+    ASSERT_TRUE(FileSystem::create_directories(folder / "inside"));
+    EXPECT_FALSE(FileSystem::write_file_atomic(folder, "new"));
+    EXPECT_TRUE(FileSystem::is_directory(folder));
+
+    EXPECT_EQ(FileSystem::read_file(file), "old");
+    EXPECT_EQ(FileSystem::list_directory(home()), (std::vector<std::string>{"folder", "keep.txt"}));
+}
+
+TEST_F(FileSystemTest, ReadsNothingFromMissingFilesAndFolders) {
+    EXPECT_FALSE(FileSystem::read_file(home() / "none"));
+    EXPECT_FALSE(FileSystem::read_file(home()));
+    EXPECT_TRUE(FileSystem::list_directory(home() / "none").empty());
+    ASSERT_TRUE(FileSystem::write_file_atomic(home() / "empty", ""));
+    EXPECT_EQ(FileSystem::read_file(home() / "empty"), "");
+}
+
+TEST_F(FileSystemTest, RemovesFilesAndTrees) {
+    ASSERT_TRUE(FileSystem::create_directories(home() / "tree" / "leaf"));
+    ASSERT_TRUE(FileSystem::write_file_atomic(home() / "tree" / "leaf" / "f", "x"));
+    EXPECT_TRUE(FileSystem::remove(home() / "nothing-there"));
+    EXPECT_FALSE(FileSystem::remove(home() / "tree")) << "not empty";
+    EXPECT_TRUE(FileSystem::remove_all(home() / "tree"));
+    EXPECT_FALSE(FileSystem::exists(home() / "tree"));
+}
+
+TEST_F(FileSystemTest, AppFoldersFollowTheHome) {
+    EXPECT_EQ(AppPaths::home(), home());
+    EXPECT_EQ(AppPaths::documents(), home() / "Documents");
+    EXPECT_EQ(AppPaths::preferences(), home() / "Library" / "Preferences");
+
+    auto before = AppPaths::resource_dir();
+    AppPaths::set_resource_dir(home() / "res");
+    EXPECT_EQ(AppPaths::resource_dir(), home() / "res");
+    AppPaths::set_resource_dir({});
+    EXPECT_EQ(AppPaths::resource_dir(), before);
+}
+
+}  // namespace
+}  // namespace lx

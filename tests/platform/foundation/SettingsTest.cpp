@@ -1,0 +1,51 @@
+#include "platform/foundation/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace lx {
+namespace {
+
+class SettingsTest : public test::AppHomeTest {};
+
+TEST_F(SettingsTest, BuiltInDefaultsHaveTheirFormats) {
+    auto& settings = Settings::shared();
+    auto is_hex = [](const std::string& text, size_t length) {
+        return text.size() == length &&
+               text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
+    EXPECT_TRUE(is_hex(settings.string("online_config_app_key"), 24));
+    EXPECT_TRUE(is_hex(settings.string("analytics_phone_app_key"), 24));
+    EXPECT_TRUE(is_hex(settings.string("analytics_tablet_app_key"), 24));
+    EXPECT_TRUE(is_hex(settings.string("community_app_secret"), 32));
+    EXPECT_TRUE(is_hex(settings.string("video_client_id"), 16));
+    EXPECT_EQ(settings.string("data_file_key").size(), 7u);
+    EXPECT_EQ(settings.string("data_file_iv").size(), 16u);
+    EXPECT_EQ(settings.string("no_such_key"), "");
+}
+
+TEST_F(SettingsTest, FileOverridesDefaultsAndTestsOverrideBoth) {
+    auto& settings = Settings::shared();
+    std::string built_in = settings.string("official_site_url");
+    ASSERT_TRUE(FileSystem::write_file_atomic(
+        Settings::file_path(),
+        R"({"official_site_url":"http://127.0.0.1:1","news_site_url":7,"extra":"x"})"));
+    settings.reset();
+    EXPECT_EQ(settings.string("official_site_url"), "http://127.0.0.1:1");
+    EXPECT_NE(settings.string("news_site_url"), "") << "a non-text value is ignored";
+    EXPECT_EQ(settings.string("extra"), "x");
+
+    settings.set("official_site_url", "http://127.0.0.1:2");
+    EXPECT_EQ(settings.string("official_site_url"), "http://127.0.0.1:2");
+    settings.reset();
+    EXPECT_EQ(settings.string("official_site_url"), "http://127.0.0.1:1");
+
+    AppPaths::set_home(home() / "elsewhere");
+    EXPECT_EQ(settings.string("official_site_url"), built_in) << "follows the app home";
+}
+
+}  // namespace
+}  // namespace lx

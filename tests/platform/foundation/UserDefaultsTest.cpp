@@ -1,0 +1,114 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace lx {
+namespace {
+
+class UserDefaultsTest : public test::AppHomeTest {
+protected:
+    // Makes the defaults read their file again, as a new launch would.
+    void relaunch() {
+        auto same_home = home();
+        AppPaths::set_home(same_home);
+    }
+    UserDefaults& defaults = UserDefaults::standard();
+};
+
+TEST_F(UserDefaultsTest, ValuesPersistAcrossALaunch) {
+    defaults.set_string("kW_Local_Key_save_hero_version", "20160801");
+    defaults.set_bool("flag", true);
+    defaults.set_integer("count", -7);
+    defaults.set_double("ratio", 0.5);
+    defaults.set_object("list", nlohmann::json{"a", "b"});
+    EXPECT_TRUE(defaults.synchronize());
+
+    relaunch();
+    EXPECT_EQ(defaults.string("kW_Local_Key_save_hero_version"), "20160801");
+    EXPECT_EQ(defaults.boolean("flag"), true);
+    EXPECT_EQ(defaults.integer("count"), -7);
+    EXPECT_EQ(defaults.number("ratio"), 0.5);
+    EXPECT_EQ(defaults.object("list"), (nlohmann::json{"a", "b"}));
+
+    defaults.remove("flag");
+    relaunch();
+    EXPECT_FALSE(defaults.boolean("flag"));
+    EXPECT_EQ(defaults.integer("count"), -7);
+}
+
+TEST_F(UserDefaultsTest, WrongTypeIsAbsent) {
+    defaults.set_string("text", "12");
+    defaults.set_integer("number", 12);
+    EXPECT_FALSE(defaults.integer("text"));
+    EXPECT_FALSE(defaults.boolean("number"));
+    EXPECT_FALSE(defaults.string("number"));
+    EXPECT_EQ(defaults.number("number"), 12.0);
+    defaults.set_object("number", nullptr);
+    EXPECT_FALSE(defaults.object("number")) << "storing null removes";
+}
+
+TEST_F(UserDefaultsTest, ANewHomeStartsEmptyAndADamagedFileIsIgnored) {
+    defaults.set_string("key", "value");
+    ASSERT_TRUE(FileSystem::write_file_atomic(UserDefaults::file_path(), "{not json"));
+    relaunch();
+    EXPECT_FALSE(defaults.string("key"));
+    defaults.set_string("after", "damage");
+    relaunch();
+    EXPECT_EQ(defaults.string("after"), "damage");
+
+    AppPaths::set_home(home() / "other");
+    EXPECT_FALSE(defaults.string("after"));
+    AppPaths::set_home(home());
+    EXPECT_EQ(defaults.string("after"), "damage");
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteIsRetriedBySynchronize) {
+    // A file where the Library folder should be makes every write fail.
+    ASSERT_TRUE(FileSystem::write_file_atomic(home() / "Library", "blocker"));
+    defaults.set_string("key", "value");
+    EXPECT_EQ(defaults.string("key"), "value") << "kept in memory";
+    EXPECT_FALSE(defaults.synchronize());
+
+    ASSERT_TRUE(FileSystem::remove(home() / "Library"));
+    EXPECT_TRUE(defaults.synchronize());
+    relaunch();
+    EXPECT_EQ(defaults.string("key"), "value");
+}
+
+TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
+    constexpr int threads = 4;
+    constexpr int keys = 25;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back([t, this] {
+            for (int k = 0; k < keys; ++k) {
+                std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
+                defaults.set_integer(key, t * 1000 + k);
+                EXPECT_EQ(defaults.integer(key), t * 1000 + k);
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+
+    auto file = JsonReader::parse(FileSystem::read_file(UserDefaults::file_path()).value_or(""));
+    ASSERT_TRUE(file && file->is_object());
+    EXPECT_EQ(file->size(), static_cast<size_t>(threads * keys));
+    relaunch();
+    for (int t = 0; t < threads; ++t) {
+        for (int k = 0; k < keys; ++k)
+            EXPECT_EQ(defaults.integer("t" + std::to_string(t) + "k" + std::to_string(k)),
+                      t * 1000 + k);
+    }
+}
+
+}  // namespace
+}  // namespace lx

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace lx::test {
+
+// Base fixture for tests that touch the app's files: each test gets a fresh, empty temporary
+// app home, so user defaults, settings and Documents start clean; the folder is deleted and the
+// settings overrides dropped afterwards. Subclasses that override SetUp or TearDown call these.
+class AppHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::filesystem::path& home() const { return home_; }
+
+private:
+    std::filesystem::path home_;
+};
+
+}  // namespace lx::test
