@@ -1,0 +1,195 @@
+#include "platform/foundation/HttpClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "platform/foundation/Url.h"
+
+namespace lx {
+
+namespace {
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+struct Transfer {
+    const HttpOptions* options = nullptr;
+    HttpResponse response;
+    bool too_large = false;
+    bool cancelled = false;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    if (transfer->response.body.size() + bytes > transfer->options->max_body_bytes) {
+        transfer->too_large = true;
+        return 0;  // makes curl stop with a write error
+    }
+    transfer->response.body.append(data, bytes);
+    return bytes;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    // Each response of a redirect chain starts with its status line; keep only the last one's.
+    if (line.starts_with("HTTP/")) {
+        transfer->response.headers.clear();
+        return bytes;
+    }
+    if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->response.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                                std::string(trim(line.substr(colon + 1))));
+    }
+    return bytes;
+}
+
+int on_progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->options->progress && !transfer->options->progress(static_cast<uint64_t>(received),
+                                                                    static_cast<uint64_t>(total))) {
+        transfer->cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
+HttpResult failure(HttpClient::Code code, std::string message) {
+    return HttpResult{std::nullopt, Error{HttpClient::error_domain, code, std::move(message)}};
+}
+
+HttpResult failure_for(CURLcode result, const Transfer& transfer, const char* detail) {
+    std::string message = *detail ? detail : curl_easy_strerror(result);
+    if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
+        return failure(HttpClient::TooLarge, "the reply is larger than the limit");
+    if (transfer.cancelled)
+        return failure(HttpClient::Cancelled, "cancelled");
+    switch (result) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return failure(HttpClient::Timeout, message);
+        case CURLE_TOO_MANY_REDIRECTS:
+            return failure(HttpClient::TooManyRedirects, message);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return failure(HttpClient::BadScheme, message);
+        case CURLE_URL_MALFORMAT:
+            return failure(HttpClient::InvalidUrl, message);
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return failure(HttpClient::ConnectFailed, message);
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+            return failure(HttpClient::TlsFailed, message);
+        default:
+            return failure(HttpClient::TransferFailed, message);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (equal_ignoring_case(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> HttpResult::body_if_ok() const {
+    if (!response || response->status != 200)
+        return std::nullopt;
+    return response->body;
+}
+
+HttpResult HttpClient::get(std::string_view url_text, const HttpOptions& options) {
+    auto url = Url::parse(url_text);
+    if (!url)
+        return failure(InvalidUrl, "not a valid URL");
+    if (url->scheme() != "http" && url->scheme() != "https")
+        return failure(BadScheme, "only http and https are fetched");
+    if (url->host().empty())
+        return failure(InvalidUrl, "the URL has no host");
+
+    init_curl_once();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+        return failure(TransferFailed, "could not start a transfer");
+
+    Transfer transfer;
+    transfer.options = &options;
+    char error_text[CURL_ERROR_SIZE] = {};
+    std::string text(url_text);
+
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, text.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.max_redirects));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(options.max_body_bytes));
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, options.progress ? 0L : 1L);
+
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : options.headers) {
+        // A line break would let a value smuggle in headers of its own.
+        if ((name + value).find_first_of("\r\n") != std::string::npos)
+            continue;
+        std::string line = name + ": " + value;
+        if (auto* appended = curl_slist_append(list, line.c_str()))
+            list = appended;
+    }
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+    if (headers)
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+
+    CURLcode result = curl_easy_perform(handle);
+    if (result != CURLE_OK)
+        return failure_for(result, transfer, error_text);
+
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+    char* effective = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    transfer.response.url = effective ? effective : text;
+    return HttpResult{std::move(transfer.response), {}};
+}
+
+}  // namespace lx

@@ -1,0 +1,153 @@
+#include "platform/foundation/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+#include <vector>
+
+#include "tests/support/FixtureServer.h"
+
+namespace lx {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    test::FixtureServer server;
+};
+
+TEST_F(HttpClientTest, AnswersStatusHeadersAndBody) {
+    server.serve("/data.json", "[1,2]", 200, "application/json");
+    server.serve("/missing", "gone", 404);
+
+    auto ok = HttpClient::get(server.url("/data.json?x=1"));
+    ASSERT_TRUE(ok.ok()) << ok.error.message;
+    EXPECT_EQ(ok.response->status, 200);
+    EXPECT_EQ(ok.response->body, "[1,2]");
+    EXPECT_EQ(ok.response->header("CONTENT-TYPE"), "application/json");
+    EXPECT_EQ(ok.body_if_ok(), "[1,2]");
+
+    auto missing = HttpClient::get(server.url("/missing"));
+    ASSERT_TRUE(missing.ok());
+    EXPECT_EQ(missing.response->status, 404);
+    EXPECT_EQ(missing.response->body, "gone");
+    EXPECT_FALSE(missing.body_if_ok());
+
+    EXPECT_EQ(server.request_count("/data.json"), 1);
+    EXPECT_EQ(server.request_count("/missing"), 1);
+}
+
+TEST_F(HttpClientTest, SendsRequestHeadersWithoutInjection) {
+    server.handle("/echo", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(
+            request.get_header_value("X-Token") + "|" + request.get_header_value("X-Evil"),
+            "text/plain");
+    });
+    HttpOptions options;
+    options.headers = {{"X-Token", "abc"}, {"X-Bad", "v\r\nX-Evil: yes"}};
+    auto result = HttpClient::get(server.url("/echo"), options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.response->body, "abc|");
+}
+
+TEST_F(HttpClientTest, TimesOut) {
+    server.serve_slow("/slow", "late", 3s);
+    HttpOptions options;
+    options.timeout = 500ms;
+    auto result = HttpClient::get(server.url("/slow"), options);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error.domain, HttpClient::error_domain);
+    EXPECT_EQ(result.error.code, HttpClient::Timeout);
+}
+
+TEST_F(HttpClientTest, CapsTheBodySize) {
+    server.serve_bytes("/declared", 200000, /*chunked=*/false);
+    server.serve_bytes("/streamed", 5 * 1024 * 1024, /*chunked=*/true);
+    server.serve_bytes("/fits", 1000, /*chunked=*/true);
+    HttpOptions options;
+    options.max_body_bytes = 100000;
+
+    for (const char* path : {"/declared", "/streamed"}) {
+        auto result = HttpClient::get(server.url(path), options);
+        EXPECT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error.code, HttpClient::TooLarge) << path;
+    }
+    auto fits = HttpClient::get(server.url("/fits"), options);
+    ASSERT_TRUE(fits.ok());
+    EXPECT_EQ(fits.response->body.size(), 1000u);
+}
+
+TEST_F(HttpClientTest, RefusesOtherSchemesAlsoOnRedirect) {
+    for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "gopher://h/"}) {
+        auto result = HttpClient::get(url);
+        EXPECT_EQ(result.error.code, HttpClient::BadScheme) << url;
+    }
+    EXPECT_EQ(HttpClient::get("not a url").error.code, HttpClient::InvalidUrl);
+
+    server.redirect("/to-file", "file:///etc/passwd");
+    auto redirected = HttpClient::get(server.url("/to-file"));
+    EXPECT_FALSE(redirected.ok());
+    EXPECT_EQ(redirected.error.code, HttpClient::BadScheme);
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsUpToTheCap) {
+    server.serve("/end", "arrived");
+    server.redirect("/hop2", "/end");
+    server.redirect("/hop1", server.url("/hop2"));
+    server.redirect("/loop", "/loop");
+
+    auto followed = HttpClient::get(server.url("/hop1"));
+    ASSERT_TRUE(followed.ok());
+    EXPECT_EQ(followed.response->body, "arrived");
+    EXPECT_EQ(followed.response->url, server.url("/end"));
+
+    HttpOptions options;
+    options.max_redirects = 3;
+    auto looped = HttpClient::get(server.url("/loop"), options);
+    EXPECT_EQ(looped.error.code, HttpClient::TooManyRedirects);
+    EXPECT_EQ(server.request_count("/loop"), 4);
+
+    options.follow_redirects = false;
+    auto first = HttpClient::get(server.url("/hop1"), options);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.response->status, 302);
+}
+
+TEST_F(HttpClientTest, ReportsConnectFailuresAndCancellation) {
+    int closed_port = 0;
+    {
+        test::FixtureServer gone;
+        closed_port = gone.port();
+    }
+    HttpOptions quick;
+    quick.timeout = 2s;
+    auto refused = HttpClient::get("http://127.0.0.1:" + std::to_string(closed_port) + "/", quick);
+    EXPECT_EQ(refused.error.code, HttpClient::ConnectFailed);
+
+    server.serve_bytes("/big", 8 * 1024 * 1024, /*chunked=*/true);
+    HttpOptions options;
+    options.progress = [](uint64_t received, uint64_t) { return received == 0; };
+    auto cancelled = HttpClient::get(server.url("/big"), options);
+    EXPECT_EQ(cancelled.error.code, HttpClient::Cancelled);
+}
+
+TEST_F(HttpClientTest, ServesConcurrentCallers) {
+    server.serve("/n", "ok");
+    std::vector<std::thread> callers;
+    std::atomic<int> ok{0};
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&] {
+            for (int i = 0; i < 5; ++i)
+                ok += HttpClient::get(server.url("/n")).body_if_ok() == "ok";
+        });
+    }
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(ok.load(), 20);
+    EXPECT_EQ(server.request_count("/n"), 20);
+}
+
+}  // namespace
+}  // namespace lx

@@ -1,0 +1,127 @@
+#include "tests/support/FixtureServer.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace lx::test {
+
+FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>()) {
+    auto dispatcher = [this](const httplib::Request& request, httplib::Response& response) {
+        dispatch(request, response);
+    };
+    server_->Get(".*", dispatcher);
+    server_->Post(".*", dispatcher);
+    // One request per connection: an idle keep-alive connection would hold a worker thread,
+    // and with it the destructor, until its time-out.
+    server_->set_keep_alive_max_count(1);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("FixtureServer: cannot bind a loopback port");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs, so wait for it before anyone can stop us.
+    // The socket already listens, so clients may connect meanwhile.
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FixtureServer::~FixtureServer() {
+    stopping_ = true;
+    server_->stop();
+    thread_.join();
+}
+
+std::string FixtureServer::url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void FixtureServer::serve(const std::string& path,
+                          std::string body,
+                          int status,
+                          std::string content_type) {
+    handle(path, [=](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        response.set_content(body, content_type.c_str());
+    });
+}
+
+void FixtureServer::serve_slow(const std::string& path,
+                               std::string body,
+                               std::chrono::milliseconds delay,
+                               int status,
+                               std::string content_type) {
+    handle(path, [=, this](const httplib::Request&, httplib::Response& response) {
+        if (!wait(delay))
+            return;
+        response.status = status;
+        response.set_content(body, content_type.c_str());
+    });
+}
+
+void FixtureServer::serve_bytes(const std::string& path, size_t size, bool chunked) {
+    handle(path, [=, this](const httplib::Request&, httplib::Response& response) {
+        if (!chunked) {
+            response.set_content(std::string(size, 'x'), "application/octet-stream");
+            return;
+        }
+        auto sent = std::make_shared<size_t>(0);
+        response.set_chunked_content_provider(
+            "application/octet-stream", [=, this](size_t, httplib::DataSink& sink) {
+                if (stopping_)
+                    return false;
+                if (*sent >= size) {
+                    sink.done();
+                    return true;
+                }
+                std::string chunk(std::min<size_t>(64 * 1024, size - *sent), 'x');
+                *sent += chunk.size();
+                return sink.write(chunk.data(), chunk.size());
+            });
+    });
+}
+
+void FixtureServer::redirect(const std::string& path, std::string location, int status) {
+    handle(path, [=](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        response.set_header("Location", location);
+    });
+}
+
+void FixtureServer::handle(const std::string& path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(handler);
+}
+
+int FixtureServer::request_count(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = counts_.find(path);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void FixtureServer::dispatch(const httplib::Request& request, httplib::Response& response) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        ++counts_[request.path];
+        if (auto it = routes_.find(request.path); it != routes_.end())
+            handler = it->second;
+    }
+    if (!handler) {
+        response.status = 404;
+        response.set_content("not found", "text/plain");
+        return;
+    }
+    handler(request, response);
+}
+
+bool FixtureServer::wait(std::chrono::milliseconds delay) {
+    auto until = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < until) {
+        if (stopping_)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !stopping_;
+}
+
+}  // namespace lx::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace lx::test {
+
+// A loopback HTTP server for tests that stands in for the outside sites. It listens on
+// 127.0.0.1 at a free port from construction on, answers on its own threads, and stops in its
+// destructor. Routes are matched by exact path (the query is ignored) and may be changed while
+// it runs; an unknown path answers 404. Every request is counted by its path.
+class FixtureServer {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    FixtureServer();
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by the path.
+    std::string url(std::string_view path = "") const;
+
+    // A canned reply.
+    void serve(const std::string& path,
+               std::string body,
+               int status = 200,
+               std::string content_type = "text/plain");
+    // The same, answered only after a delay (cut short when the server stops).
+    void serve_slow(const std::string& path,
+                    std::string body,
+                    std::chrono::milliseconds delay,
+                    int status = 200,
+                    std::string content_type = "text/plain");
+    // A body of the given size; when chunked the size is not announced in advance.
+    void serve_bytes(const std::string& path, size_t size, bool chunked);
+    // A redirect to the location (a path of this server or a full address).
+    void redirect(const std::string& path, std::string location, int status = 302);
+    // Anything else.
+    void handle(const std::string& path, Handler handler);
+
+    int request_count(const std::string& path) const;
+
+private:
+    void dispatch(const httplib::Request& request, httplib::Response& response);
+    // Sleeps for the delay or until the server stops; false when it stopped.
+    bool wait(std::chrono::milliseconds delay);
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+
+    mutable std::mutex mutex_;
+    std::map<std::string, Handler> routes_;
+    std::map<std::string, int> counts_;
+};
+
+}  // namespace lx::test
