@@ -15,8 +15,9 @@ namespace lx {
 
 class AttributedText;
 
-// Draws on a Cairo context in points. The state stack (translation, clip, alpha layers)
-// is saved and restored in pairs.
+// Draws on a Cairo context in points (the context's matrix maps points to device pixels).
+// The state stack (translation, clip, alpha layers) is saved and restored in pairs. Strokes
+// are centred on their path, as on the platform. The painter does not own the context.
 class Painter {
 public:
     explicit Painter(cairo_t* cr);
@@ -39,24 +40,46 @@ public:
     void fill_ellipse(const Rect& rect, Color color);
     void stroke_ellipse(const Rect& rect, Color color, double line_width = 1);
     // Angles in radians, clockwise from the positive x axis as on screen.
-    void stroke_arc(Point center, double radius, double start, double end, Color color,
+    void stroke_arc(Point center,
+                    double radius,
+                    double start,
+                    double end,
+                    Color color,
                     double line_width = 1);
-    void draw_line(Point from, Point to, Color color, double line_width = 1,
+    void draw_line(Point from,
+                   Point to,
+                   Color color,
+                   double line_width = 1,
                    const std::vector<double>& dashes = {});
 
     // Scales the image into the rect; a stretchable image keeps its caps.
     void draw_image(const Image& image, const Rect& rect, double alpha = 1);
 
     // Lays out and draws text inside the rect, top-aligned.
-    void draw_text(const std::string& text, const Rect& rect, const Font& font, Color color,
+    void draw_text(const std::string& text,
+                   const Rect& rect,
+                   const Font& font,
+                   Color color,
                    TextAlignment alignment = TextAlignment::Left,
-                   LineBreakMode mode = LineBreakMode::WordWrap, int max_lines = 0);
-    void draw_attributed_text(const AttributedText& text, const Rect& rect,
+                   LineBreakMode mode = LineBreakMode::WordWrap,
+                   int max_lines = 0);
+    void draw_attributed_text(const AttributedText& text,
+                              const Rect& rect,
                               TextAlignment alignment = TextAlignment::Left,
-                              LineBreakMode mode = LineBreakMode::WordWrap, int max_lines = 0);
+                              LineBreakMode mode = LineBreakMode::WordWrap,
+                              int max_lines = 0);
 
 private:
+    void add_rounded_rect_path(const Rect& rect, double radius);
+    void set_color(Color color);
+    void draw_image_part(const Image& image,
+                         const Rect& source_pixels,
+                         const Rect& destination,
+                         double alpha);
+    void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
+
     cairo_t* cr_;
+    std::vector<double> layer_alphas_;
 };
 
 }  // namespace lx

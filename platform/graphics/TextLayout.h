@@ -10,8 +10,19 @@ namespace lx {
 enum class TextAlignment { Left, Center, Right };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
+// What a text is laid out into: a width to wrap within (0 or less: no wrapping), limits on
+// lines and height (0: none), how lines break and how they line up.
+struct TextContainer {
+    double width = 0;
+    int max_lines = 0;
+    double max_height = 0;
+    LineBreakMode mode = LineBreakMode::WordWrap;
+    TextAlignment alignment = TextAlignment::Left;
+};
+
 // Measuring of plain UTF-8 text, the stand-in for the platform's text measuring.
-// Results are cached by (text, font, width, alignment, limits); safe from any thread.
+// Sizes are rounded up to whole points (an empty text measures 0 x 0). Results are cached by
+// (text, font, width, limits, mode); safe from any thread.
 class TextLayout {
 public:
     // Size of the text wrapped within `width` (0 or less: unlimited, one line per paragraph),
@@ -28,6 +39,9 @@ public:
 
     // Number of lines the text takes when wrapped within `width`.
     static int line_count(const std::string& text, const Font& font, double width);
+
+    // Forgets every cached measure (for benchmarks of a cold cache).
+    static void clear_cache();
 };
 
 }  // namespace lx

@@ -1,0 +1,156 @@
+#include "platform/graphics/FontSystem.h"
+
+#include <pango/pangofc-fontmap.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace lx {
+
+namespace {
+
+const char* const pinned_font_files[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+};
+
+bool is_font_file(const std::filesystem::path& path) {
+    auto ext = path.extension().string();
+    for (auto& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc";
+}
+
+FcConfig* build_config() {
+    FcConfig* config = FcConfigCreate();
+    for (const char* file : pinned_font_files)
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+
+    std::error_code error;
+    std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);
+    if (!error) {
+        for (const auto& entry : it) {
+            if (entry.is_regular_file(error) && is_font_file(entry.path()))
+                FcConfigAppFontAddFile(config,
+                                       reinterpret_cast<const FcChar8*>(entry.path().c_str()));
+        }
+    }
+    return config;
+}
+
+// Per-thread Pango state. The font map is made for the shared configuration, so every
+// thread sees the same fonts.
+struct ThreadPango {
+    PangoFontMap* font_map = nullptr;
+    PangoContext* context = nullptr;
+
+    ThreadPango() {
+        font_map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), FontSystem::config());
+        context = pango_font_map_create_context(font_map);
+
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+
+        pango_context_set_round_glyph_positions(context, FALSE);
+        pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    }
+    ~ThreadPango() {
+        g_object_unref(context);
+        g_object_unref(font_map);
+    }
+    ThreadPango(const ThreadPango&) = delete;
+    ThreadPango& operator=(const ThreadPango&) = delete;
+};
+
+std::optional<FontSystem::Resolved> find_font(FcConfig* config,
+                                              const char* object,
+                                              const std::string& name) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, nullptr);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
+    std::optional<FontSystem::Resolved> result;
+    if (fonts && fonts->nfont > 0) {
+        FcChar8* family = nullptr;
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family);
+        FcPatternGetInteger(fonts->fonts[0], FC_WEIGHT, 0, &weight);
+        if (family) {
+            // A family name selects the regular face; a full or PostScript name selects
+            // the face it names.
+            bool bold = std::string_view(object) != FC_FAMILY && weight >= FC_WEIGHT_BOLD;
+            result = FontSystem::Resolved{reinterpret_cast<const char*>(family), bold};
+        }
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return result;
+}
+
+}  // namespace
+
+std::string FontSystem::resource_fonts_dir() {
+    const char* env = std::getenv("LINGXI_RESOURCE_DIR");
+    std::filesystem::path base = env && *env ? env : LINGXI_RESOURCE_DIR;
+    return (base / "fonts").string();
+}
+
+FcConfig* FontSystem::config() {
+    // Built once and kept for the life of the process.
+    static FcConfig* const shared = build_config();
+    return shared;
+}
+
+PangoContext* FontSystem::thread_context() {
+    thread_local ThreadPango pango;
+    return pango.context;
+}
+
+FontSystem::DescriptionPtr FontSystem::description(const Font& font) {
+    PangoFontDescription* desc = pango_font_description_new();
+    const std::string& family = font.family().empty() ? std::string(system_family) : font.family();
+    pango_font_description_set_family(desc, family.c_str());
+    pango_font_description_set_weight(desc, font.bold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(desc, font.size() * PANGO_SCALE);
+    return {desc, &pango_font_description_free};
+}
+
+std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<Resolved>, std::less<>> known;
+
+    std::lock_guard lock(mutex);
+    if (auto found = known.find(name); found != known.end())
+        return found->second;
+    std::string key(name);
+    std::optional<Resolved> result;
+    if (!key.empty()) {
+        for (const char* object : {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
+            result = find_font(config(), object, key);
+            if (result)
+                break;
+        }
+    }
+    known.emplace(key, result);
+    return result;
+}
+
+}  // namespace lx
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig links the parts of its character sets by offsets, not pointers, so LeakSanitizer
+// takes what the configuration (alive for the whole process) still holds for leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

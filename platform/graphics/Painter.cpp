@@ -1,0 +1,302 @@
+#include "platform/graphics/Painter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/graphics/AttributedText.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/UnicodeOffsets.h"
+
+namespace lx {
+
+Painter::Painter(cairo_t* cr) : cr_(cr) {}
+
+void Painter::save() {
+    cairo_save(cr_);
+}
+
+void Painter::restore() {
+    cairo_restore(cr_);
+}
+
+void Painter::translate(double dx, double dy) {
+    cairo_translate(cr_, dx, dy);
+}
+
+void Painter::clip_rect(const Rect& rect) {
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr_);
+}
+
+void Painter::clip_rounded_rect(const Rect& rect, double radius) {
+    add_rounded_rect_path(rect, radius);
+    cairo_clip(cr_);
+}
+
+void Painter::begin_layer(double alpha) {
+    cairo_push_group(cr_);
+    layer_alphas_.push_back(std::clamp(alpha, 0.0, 1.0));
+}
+
+void Painter::end_layer() {
+    if (layer_alphas_.empty())
+        return;
+    double alpha = layer_alphas_.back();
+    layer_alphas_.pop_back();
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
+}
+
+void Painter::set_color(Color color) {
+    cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
+}
+
+void Painter::add_rounded_rect_path(const Rect& rect, double radius) {
+    double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    if (r <= 0) {
+        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        return;
+    }
+    const double quarter = M_PI / 2;
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, rect.max_x() - r, rect.min_y() + r, r, -quarter, 0);
+    cairo_arc(cr_, rect.max_x() - r, rect.max_y() - r, r, 0, quarter);
+    cairo_arc(cr_, rect.min_x() + r, rect.max_y() - r, r, quarter, 2 * quarter);
+    cairo_arc(cr_, rect.min_x() + r, rect.min_y() + r, r, 2 * quarter, 3 * quarter);
+    cairo_close_path(cr_);
+}
+
+void Painter::fill_rect(const Rect& rect, Color color) {
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    set_color(color);
+    cairo_fill(cr_);
+}
+
+void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    set_color(color);
+    cairo_set_line_width(cr_, line_width);
+    cairo_stroke(cr_);
+}
+
+void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
+    add_rounded_rect_path(rect, radius);
+    set_color(color);
+    cairo_fill(cr_);
+}
+
+void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width) {
+    add_rounded_rect_path(rect, radius);
+    set_color(color);
+    cairo_set_line_width(cr_, line_width);
+    cairo_stroke(cr_);
+}
+
+void Painter::fill_ellipse(const Rect& rect, Color color) {
+    if (rect.is_empty())
+        return;
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.mid_x(), rect.mid_y());
+    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);
+    set_color(color);
+    cairo_fill(cr_);
+}
+
+void Painter::stroke_ellipse(const Rect& rect, Color color, double line_width) {
+    if (rect.is_empty())
+        return;
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.mid_x(), rect.mid_y());
+    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);  // the pen is not squashed with the path
+    set_color(color);
+    cairo_set_line_width(cr_, line_width);
+    cairo_stroke(cr_);
+}
+
+void Painter::stroke_arc(Point center,
+                         double radius,
+                         double start,
+                         double end,
+                         Color color,
+                         double line_width) {
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, center.x, center.y, radius, start, end);
+    set_color(color);
+    cairo_set_line_width(cr_, line_width);
+    cairo_stroke(cr_);
+}
+
+void Painter::draw_line(Point from,
+                        Point to,
+                        Color color,
+                        double line_width,
+                        const std::vector<double>& dashes) {
+    cairo_save(cr_);
+    cairo_move_to(cr_, from.x, from.y);
+    cairo_line_to(cr_, to.x, to.y);
+    set_color(color);
+    cairo_set_line_width(cr_, line_width);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    if (!dashes.empty())
+        cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+}
+
+void Painter::draw_image_part(const Image& image,
+                              const Rect& source_pixels,
+                              const Rect& destination,
+                              double alpha) {
+    if (source_pixels.is_empty() || destination.is_empty())
+        return;
+    // A part of the picture is drawn from a surface of its own, so scaling blends it only with
+    // its own pixels, never with the neighbouring part.
+    bool whole = source_pixels == Rect(0, 0, image.pixel_width(), image.pixel_height());
+    cairo_surface_t* source = whole ? cairo_surface_reference(image.surface())
+                                    : cairo_surface_create_for_rectangle(
+                                          image.surface(), source_pixels.x(), source_pixels.y(),
+                                          source_pixels.width(), source_pixels.height());
+    cairo_save(cr_);
+    cairo_rectangle(cr_, destination.x(), destination.y(), destination.width(),
+                    destination.height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, destination.x(), destination.y());
+    cairo_scale(cr_, destination.width() / source_pixels.width(),
+                destination.height() / source_pixels.height());
+    cairo_set_source_surface(cr_, source, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr_);
+    // Padding keeps the edges opaque when the picture is scaled; the default would fade them
+    // into transparency.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr_, alpha);
+    cairo_restore(cr_);
+    cairo_surface_destroy(source);
+}
+
+void Painter::draw_nine_slice(const Image& image, const Rect& rect, double alpha) {
+    const EdgeInsets caps = image.cap_insets();
+    const double scale = image.scale();
+    const double pw = image.pixel_width();
+    const double ph = image.pixel_height();
+
+    // Caps in whole pixels of the picture, never more than the picture has.
+    double src_left = std::clamp(std::round(caps.left * scale), 0.0, pw);
+    double src_right = std::clamp(std::round(caps.right * scale), 0.0, pw - src_left);
+    double src_top = std::clamp(std::round(caps.top * scale), 0.0, ph);
+    double src_bottom = std::clamp(std::round(caps.bottom * scale), 0.0, ph - src_top);
+
+    // Caps on screen keep their size in points, shrinking only when the rect is too small.
+    double dst_left = src_left / scale;
+    double dst_right = src_right / scale;
+    double dst_top = src_top / scale;
+    double dst_bottom = src_bottom / scale;
+    if (dst_left + dst_right > rect.width()) {
+        double shrink = rect.width() / (dst_left + dst_right);
+        dst_left *= shrink;
+        dst_right *= shrink;
+    }
+    if (dst_top + dst_bottom > rect.height()) {
+        double shrink = rect.height() / (dst_top + dst_bottom);
+        dst_top *= shrink;
+        dst_bottom *= shrink;
+    }
+
+    const std::array<double, 4> src_x{0, src_left, pw - src_right, pw};
+    const std::array<double, 4> src_y{0, src_top, ph - src_bottom, ph};
+    const std::array<double, 4> dst_x{rect.min_x(), rect.min_x() + dst_left,
+                                      rect.max_x() - dst_right, rect.max_x()};
+    const std::array<double, 4> dst_y{rect.min_y(), rect.min_y() + dst_top,
+                                      rect.max_y() - dst_bottom, rect.max_y()};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            Rect source(src_x[column], src_y[row], src_x[column + 1] - src_x[column],
+                        src_y[row + 1] - src_y[row]);
+            Rect destination(dst_x[column], dst_y[row], dst_x[column + 1] - dst_x[column],
+                             dst_y[row + 1] - dst_y[row]);
+            draw_image_part(image, source, destination, alpha);
+        }
+    }
+}
+
+void Painter::draw_image(const Image& image, const Rect& rect, double alpha) {
+    if (!image.surface() || rect.is_empty() || image.pixel_width() == 0 ||
+        image.pixel_height() == 0)
+        return;
+    if (image.cap_insets() != EdgeInsets{}) {
+        draw_nine_slice(image, rect, alpha);
+        return;
+    }
+    draw_image_part(image, Rect(0, 0, image.pixel_width(), image.pixel_height()), rect, alpha);
+}
+
+namespace {
+
+TextContainer container_for(const Rect& rect,
+                            TextAlignment alignment,
+                            LineBreakMode mode,
+                            int max_lines) {
+    TextContainer container;
+    container.width = std::max(0.0, rect.width());
+    container.max_height = std::max(0.0, rect.height());
+    container.max_lines = std::max(0, max_lines);
+    container.mode = mode;
+    container.alignment = alignment;
+    return container;
+}
+
+void draw_block(cairo_t* cr,
+                const TextBlock& block,
+                const Rect& rect,
+                LineBreakMode mode,
+                Color color) {
+    cairo_save(cr);
+    if (mode == LineBreakMode::Clip) {
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr);
+    }
+    block.draw(cr, rect.origin, color);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void Painter::draw_text(const std::string& text,
+                        const Rect& rect,
+                        const Font& font,
+                        Color color,
+                        TextAlignment alignment,
+                        LineBreakMode mode,
+                        int max_lines) {
+    if (text.empty() || color.is_clear())
+        return;
+    TextContainer container = container_for(rect, alignment, mode, max_lines);
+    if (is_clean_utf8(text)) {
+        draw_block(cr_, TextBlock(text, font, nullptr, container), rect, mode, color);
+    } else {
+        std::string clean = sanitized_utf8(text);
+        draw_block(cr_, TextBlock(clean, font, nullptr, container), rect, mode, color);
+    }
+}
+
+void Painter::draw_attributed_text(const AttributedText& text,
+                                   const Rect& rect,
+                                   TextAlignment alignment,
+                                   LineBreakMode mode,
+                                   int max_lines) {
+    if (text.text().empty())
+        return;
+    auto block = text.lay_out(container_for(rect, alignment, mode, max_lines));
+    draw_block(cr_, *block, rect, mode, text.color());
+}
+
+}  // namespace lx

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <turbojpeg.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCache.h"
+#include "platform/graphics/ImageSurface.h"
+
+namespace lx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture whose left half is red and right half blue.
+cairo_surface_t* two_colour_surface(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, width / 2.0, height);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, width / 2.0, 0, width / 2.0, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
+Bytes png_bytes(int width, int height) {
+    Bytes bytes;
+    cairo_surface_t* surface = two_colour_surface(width, height);
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* out = static_cast<Bytes*>(closure);
+            out->insert(out->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+Bytes jpeg_bytes(int width, int height) {
+    cairo_surface_t* surface = two_colour_surface(width, height);
+    cairo_surface_flush(surface);
+    tjhandle encoder = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    int status = tjCompress2(encoder, cairo_image_surface_get_data(surface), width,
+                             cairo_image_surface_get_stride(surface), height, TJPF_BGRX, &jpeg,
+                             &size, TJSAMP_444, 95, 0);
+    Bytes bytes;
+    if (status == 0)
+        bytes.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+class ImageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("lingxi-image-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string write(const std::string& name, const Bytes& bytes) {
+        auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path.string();
+    }
+
+    std::filesystem::path dir_;
+};
+
+// Draws the image over a surface of the same size in points and reads colours back.
+Color drawn_colour(const Image& image, Point point, Size surface_size, Rect rect) {
+    ImageSurface surface(surface_size, 1);
+    surface.painter().draw_image(image, rect);
+    return surface.color_at(point);
+}
+
+void expect_near(Color actual, Color expected, double tolerance = 0.02) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+TEST_F(ImageFiles, DecodesPngAndJpegFromFileAndMemory) {
+    for (const Bytes& bytes : {png_bytes(40, 20), jpeg_bytes(40, 20)}) {
+        ASSERT_FALSE(bytes.empty());
+        for (ImageRef image :
+             {Image::from_data(bytes), Image::from_file(write("picture", bytes))}) {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->pixel_width(), 40);
+            EXPECT_EQ(image->pixel_height(), 20);
+            EXPECT_EQ(image->size(), (Size{40, 20}));
+            expect_near(drawn_colour(*image, {5, 10}, {40, 20}, {0, 0, 40, 20}), Color::red(),
+                        0.05);
+            expect_near(drawn_colour(*image, {35, 10}, {40, 20}, {0, 0, 40, 20}), Color::blue(),
+                        0.05);
+        }
+    }
+}
+
+TEST_F(ImageFiles, ScaleFromTheNameOrTheCaller) {
+    Bytes bytes = png_bytes(40, 20);
+    ImageRef doubled = Image::from_file(write("icon@2x.png", bytes));
+    ASSERT_TRUE(doubled);
+    EXPECT_EQ(doubled->scale(), 2);
+    EXPECT_EQ(doubled->size(), (Size{20, 10}));
+    ImageRef plain = Image::from_file(write("icon.png", bytes));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->size(), (Size{40, 20}));
+    ImageRef given = Image::from_data(bytes, 2);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->size(), (Size{20, 10}));
+}
+
+TEST_F(ImageFiles, MissingOrInvalidDataGivesNothing) {
+    Bytes png = png_bytes(8, 8);
+    Bytes jpeg = jpeg_bytes(8, 8);
+    Bytes truncated_png(png.begin(), png.begin() + long(png.size() / 2));
+    Bytes jpeg_header_only(jpeg.begin(), jpeg.begin() + 3);
+    Bytes text{'h', 'e', 'l', 'l', 'o'};
+    for (const Bytes& bytes : {Bytes{}, text, truncated_png, jpeg_header_only}) {
+        EXPECT_FALSE(Image::from_data(bytes));
+        EXPECT_FALSE(Image::from_file(write("bad.png", bytes)));
+    }
+    EXPECT_FALSE(Image::from_file((dir_ / "absent.png").string()));
+    EXPECT_FALSE(Image::from_file(dir_.string()));  // a folder
+}
+
+TEST(Image, RefusesPicturesTooLargeToAllocate) {
+    Bytes png = png_bytes(4, 4);
+    // Rewrite the header's width and height to 30000 x 30000 (900 million pixels).
+    for (int offset : {16, 20}) {
+        png[offset] = 0;
+        png[offset + 1] = 0;
+        png[offset + 2] = 0x75;
+        png[offset + 3] = 0x30;
+    }
+    EXPECT_FALSE(Image::from_data(png));
+}
+
+TEST(Image, SolidColourIsOnePixel) {
+    ImageRef image = Image::solid(Color::rgb255(204, 84, 40));
+    EXPECT_EQ(image->size(), (Size{1, 1}));
+    expect_near(drawn_colour(*image, {7, 7}, {10, 10}, {0, 0, 10, 10}), Color::rgb255(204, 84, 40));
+}
+
+TEST(Image, NineSliceKeepsItsCorners) {
+    // A 30x30 picture: a red 10-point frame around a blue centre.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 30);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 10, 10, 10, 10);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    auto image = std::make_shared<const Image>(surface, 1)->stretchable({10, 10, 10, 10});
+    EXPECT_EQ(image->cap_insets(), (EdgeInsets{10, 10, 10, 10}));
+
+    ImageSurface out({120, 60}, 1);
+    out.painter().draw_image(*image, {0, 0, 120, 60});
+    // The frame stays 10 points wide; the centre stretches.
+    expect_near(out.color_at({5, 5}), Color::red());
+    expect_near(out.color_at({114, 54}), Color::red());
+    expect_near(out.color_at({60, 5}), Color::red());
+    expect_near(out.color_at({5, 30}), Color::red());
+    expect_near(out.color_at({12, 12}), Color::blue());
+    expect_near(out.color_at({107, 47}), Color::blue());
+    expect_near(out.color_at({60, 30}), Color::blue());
+}
+
+TEST(Image, ScalesIntoTheRect) {
+    ImageRef image = Image::from_data(png_bytes(40, 20));
+    ASSERT_TRUE(image);
+    ImageSurface out({100, 100}, 2);
+    out.painter().draw_image(*image, {10, 10, 80, 20});
+    expect_near(out.color_at({15, 20}), Color::red(), 0.05);
+    expect_near(out.color_at({85, 20}), Color::blue(), 0.05);
+    EXPECT_TRUE(out.color_at({50, 50}).is_clear());
+}
+
+TEST_F(ImageFiles, CacheDecodesOnceAndForgetsMisses) {
+    ImageCache cache(1024 * 1024);
+    std::string path = write("hero_1.png", png_bytes(16, 16));
+    ImageRef first = cache.image(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.image(path), first);
+    EXPECT_EQ(cache.count(), 1u);
+
+    std::string later = (dir_ / "later.png").string();
+    EXPECT_FALSE(cache.image(later));
+    write("later.png", png_bytes(8, 8));
+    EXPECT_TRUE(cache.image(later));
+
+    cache.remove(path);
+    ImageRef again = cache.image(path);
+    EXPECT_NE(again, first);
+}
+
+TEST_F(ImageFiles, CacheStaysWithinItsBytes) {
+    // Each 32x32 picture takes 4 KB of pixels; room for three.
+    ImageCache cache(3 * 4096);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i)
+        paths.push_back(write("p" + std::to_string(i) + ".png", png_bytes(32, 32)));
+    ImageRef kept = cache.image(paths[0]);
+    for (int i = 1; i < 5; ++i) {
+        cache.image(paths[std::size_t(i)]);
+        cache.image(paths[0]);  // recently used, so it stays
+    }
+    EXPECT_EQ(cache.count(), 3u);
+    EXPECT_LE(cache.bytes(), 3u * 4096);
+    EXPECT_EQ(cache.cached(paths[0]), kept);
+    EXPECT_FALSE(cache.cached(paths[1]));
+}
+
+}  // namespace
+}  // namespace lx
