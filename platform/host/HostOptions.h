@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lx {
+
+// The `lingxi` command line: options for the host only (the application itself reads none).
+struct HostOptions {
+    bool headless = false;
+    std::string screenshot_path;  // after start-up settles
+    std::string dump_tree_path;   // after start-up settles
+    std::string script_path;      // run after start-up settles, then exit
+    std::string home_dir;         // the application's home folder
+    std::string device = "phone";
+    double scale = 2;
+    bool demo = false;
+    bool help = false;
+
+    // Nothing, with the reason in `error`, for an unknown option or a missing or bad value.
+    static std::optional<HostOptions> parse(const std::vector<std::string>& args,
+                                            std::string* error);
+    static std::string usage();
+
+    // Screenshots, tree dumps and scripts run on a manual clock without a window.
+    bool wants_headless() const {
+        return headless || !screenshot_path.empty() || !dump_tree_path.empty() ||
+               !script_path.empty();
+    }
+};
+
+}  // namespace lx

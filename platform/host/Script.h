@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lx {
+
+// One line of a host script.
+struct ScriptCommand {
+    enum class Kind { Tap, TapAt, Drag, Type, Wait, Screenshot, Dump, Expect };
+
+    Kind kind = Kind::Tap;
+    std::string text;             // tap, type, expect: the text; screenshot, dump: the file
+    std::vector<double> numbers;  // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; wait: seconds
+    int line = 0;
+};
+
+// A plain-text script, one command a line, '#' comments and blank lines allowed:
+//   tap "text"            tap the visible view showing that text
+//   tap-at X Y            tap a point (window points)
+//   drag X1 Y1 X2 Y2 [S]  drag between two points over S seconds (default 0.3)
+//   type "text"           type into the focused text field
+//   wait SECONDS          advance the clock and run what falls due
+//   screenshot FILE       write a PNG of the window
+//   dump FILE             write the window's view tree as text
+//   expect "text"         fail unless a visible view shows the text
+// Texts are quoted ("..." with \" and \\ escapes); a text or file without spaces may stand bare.
+class Script {
+public:
+    // Nothing for a script with a bad line; `error` then reads "line N: ...".
+    static std::optional<Script> parse(const std::string& source, std::string* error);
+
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+private:
+    std::vector<ScriptCommand> commands_;
+};
+
+}  // namespace lx

@@ -1,0 +1,72 @@
+#include "platform/host/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace lx {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
+    std::string error;
+    auto script = Script::parse(
+        "# start\n"
+        "\n"
+        "tap \"英雄\"\n"
+        "tap-at 10 20.5   # a point\n"
+        "drag 1 2 3 4\n"
+        "drag 1 2 3 4 0.5\n"
+        "type \"say \\\"hi\\\" \\\\ there\"\n"
+        "wait 1.5\n"
+        "screenshot out/shot.png\n"
+        "dump \"tree with space.txt\"\n"
+        "expect 物品\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 9u);
+    EXPECT_EQ(c[0].kind, Kind::Tap);
+    EXPECT_EQ(c[0].text, "英雄");
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].kind, Kind::TapAt);
+    EXPECT_EQ(c[1].numbers, (std::vector<double>{10, 20.5}));
+    EXPECT_EQ(c[2].numbers.size(), 4u);
+    EXPECT_EQ(c[3].numbers, (std::vector<double>{1, 2, 3, 4, 0.5}));
+    EXPECT_EQ(c[4].kind, Kind::Type);
+    EXPECT_EQ(c[4].text, "say \"hi\" \\ there");
+    EXPECT_EQ(c[5].kind, Kind::Wait);
+    EXPECT_EQ(c[5].numbers, (std::vector<double>{1.5}));
+    EXPECT_EQ(c[6].text, "out/shot.png");
+    EXPECT_EQ(c[7].kind, Kind::Dump);
+    EXPECT_EQ(c[7].text, "tree with space.txt");
+    EXPECT_EQ(c[8].kind, Kind::Expect);
+    EXPECT_EQ(c[8].text, "物品");
+    EXPECT_EQ(c[8].line, 11);
+}
+
+TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
+    struct Case {
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"tap \"a\"\nfly 1 2\n", "line 2: unknown command 'fly'"},
+        {"\n\n\"tap\" x\n", "line 3: unknown command 'tap'"},
+        {"tap\n", "line 1: expected tap \"text\""},
+        {"tap \"a\" \"b\"\n", "line 1: expected tap \"text\""},
+        {"tap-at 1\n", "line 1: expected tap-at X Y"},
+        {"tap-at 1 y\n", "line 1: expected tap-at X Y"},
+        {"drag 1 2 3 4 5 6\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
+        {"wait -1\n", "line 1: expected wait SECONDS"},
+        {"wait nan\n", "line 1: expected wait SECONDS"},
+        {"# ok\nexpect \"open\n", "line 2: unclosed quote"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Script::parse(c.source, &error)) << c.source;
+        EXPECT_EQ(error, c.error) << c.source;
+    }
+}
+
+}  // namespace
+}  // namespace lx
