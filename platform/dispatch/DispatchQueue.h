@@ -13,17 +13,24 @@ public:
     virtual ~DispatchQueue() = default;
 
     static std::shared_ptr<DispatchQueue> main();
+    // One concurrent queue on the shared ThreadPool; tasks start in submission order.
     static std::shared_ptr<DispatchQueue> global();
+    // Runs one task at a time, in submission order, on the pool; it stays alive while it has
+    // work.
     static std::shared_ptr<DispatchQueue> make_serial(std::string label);
 
     virtual void async(std::function<void()> task) = 0;
     // Runs the task and waits for it. Calling sync on the queue one is running on deadlocks,
-    // as on the platform; main-queue sync from the main thread runs the task inline.
+    // as on the platform (a serial queue catches the plain case and stops the process with a
+    // message rather than hang); main-queue sync from the main thread runs the task inline.
+    // Global and serial sync run the task on the calling thread (a serial one once the tasks
+    // before it are done), so a waiting caller never holds a pool thread idle.
     virtual void sync(std::function<void()> task) = 0;
     virtual const std::string& label() const = 0;
 };
 
-// Runs fn on the queue once `seconds` have passed on the current Clock.
+// Runs fn on the queue once `seconds` have passed on the current Clock: a run-loop timer for
+// the main queue, the DelayScheduler for any other. A delay of zero or less queues fn at once.
 void after(double seconds, const std::shared_ptr<DispatchQueue>& queue, std::function<void()> fn);
 void main_async(std::function<void()> fn);
 void main_sync(std::function<void()> fn);
