@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/graphics/Geometry.h"
 
 namespace lx {
@@ -13,6 +15,8 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Point window_location;
     double timestamp = 0;  // seconds on the current Clock
+    // The view the sequence began on (the hit view); the touch dispatcher fills it in.
+    std::weak_ptr<View> view;
 
     Point location_in(const View& view) const;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +11,27 @@
 
 namespace lx {
 
+class Animation;
 class GestureRecognizer;
 class Painter;
 class Window;
 struct Touch;
+
+// How a view fits its content (an image view's image) into its bounds.
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
 
 enum AutoresizingMask : unsigned {
     AutoresizingNone = 0,
@@ -40,6 +59,14 @@ public:
         return std::make_shared<T>(std::forward<Args>(args)...);
     }
 
+    // Animates the frame, bounds, centre, alpha and background colour changes made inside
+    // `changes` over `duration` seconds of the current Clock (ease in and out). The new values
+    // hold at once; only the drawing moves. `completion` runs on the main run loop when the
+    // animation ends, with false when a later animation of the same property took it over.
+    static void animate(double duration,
+                        const std::function<void()>& changes,
+                        std::function<void(bool finished)> completion = {});
+
     // Type name for tree dumps and the test driver ("Label", "Button", ...).
     virtual const char* class_name() const { return "View"; }
 
@@ -55,6 +82,8 @@ public:
     // Hierarchy.
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    // Adding a view that already has a superview moves it; adding this view or one of its
+    // ancestors is ignored.
     void add_subview(std::shared_ptr<View> view);
     void insert_subview_at(std::shared_ptr<View> view, size_t index);
     void insert_subview_below(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling);
@@ -86,14 +115,24 @@ public:
     void set_border_width(double width);
     Color border_color() const { return border_color_; }
     void set_border_color(Color color);
+    ContentMode content_mode() const { return content_mode_; }
+    void set_content_mode(ContentMode mode);
     bool is_user_interaction_enabled() const { return user_interaction_enabled_; }
     void set_user_interaction_enabled(bool enabled) { user_interaction_enabled_ = enabled; }
     unsigned autoresizing_mask() const { return autoresizing_mask_; }
     void set_autoresizing_mask(unsigned mask) { autoresizing_mask_ = mask; }
+    bool autoresizes_subviews() const { return autoresizes_subviews_; }
+    void set_autoresizes_subviews(bool autoresizes) { autoresizes_subviews_ = autoresizes; }
     const std::string& accessibility_label() const { return accessibility_label_; }
     void set_accessibility_label(std::string label) { accessibility_label_ = std::move(label); }
 
-    // Layout.
+    // What is drawn while an animation runs; the model values above otherwise.
+    Rect presentation_frame() const;
+    double presentation_alpha() const;
+    Color presentation_background_color() const;
+
+    // Layout. layout_if_needed lays out this view and then its descendants, each whose
+    // layout was marked (views start marked; a size change or a new subview marks again).
     void set_needs_layout();
     void layout_if_needed();
     virtual void layout_subviews() {}
@@ -104,7 +143,8 @@ public:
     // bounds coordinates; background, border and corner clipping are drawn around it.
     void set_needs_display();
     virtual void draw(Painter&) {}
-    // Paints this view and its visible subviews; the painter's origin is this view's frame origin.
+    // Lays out, then paints this view and its visible subviews; the painter's origin is this
+    // view's frame origin.
     void render(Painter& painter);
 
     // Coordinates.
@@ -113,19 +153,34 @@ public:
     Rect convert_rect_to(const Rect& rect, const View* view) const;
 
     // Touches. hit_test answers the deepest visible, interactive view under the point
-    // (in this view's bounds coordinates), or nothing.
+    // (in this view's bounds coordinates), or nothing. Points outside a view's bounds never
+    // reach its subviews, as on the platform. The touches_* defaults pass the touch on to the
+    // superview (the next responder).
     virtual std::shared_ptr<View> hit_test(Point point);
     virtual bool point_inside(Point point) const;
-    virtual void touches_began(const Touch&) {}
-    virtual void touches_moved(const Touch&) {}
-    virtual void touches_ended(const Touch&) {}
-    virtual void touches_cancelled(const Touch&) {}
+    virtual void touches_began(const Touch& touch);
+    virtual void touches_moved(const Touch& touch);
+    virtual void touches_ended(const Touch& touch);
+    virtual void touches_cancelled(const Touch& touch);
 
     void add_gesture_recognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void remove_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gesture_recognizers() const {
         return gesture_recognizers_;
     }
+    // Whether a recogniser of this view or of an ancestor may take a touch sequence that
+    // began on this view. Controls refuse single taps of their ancestors, so a button inside
+    // a view with a tap recogniser still gets its taps.
+    virtual bool gesture_recognizer_should_begin(const GestureRecognizer&) const { return true; }
+
+    // The first responder receives keyboard text (see TextInput). One view at most holds it.
+    virtual bool can_become_first_responder() const { return false; }
+    bool become_first_responder();
+    bool resign_first_responder();
+    bool is_first_responder() const;
+    static std::shared_ptr<View> first_responder();
+    // Resigns the first responder when it is this view or one of its descendants.
+    bool end_editing();
 
     // The text a person sees on this view (labels, button titles, text fields); empty otherwise.
     // The test driver finds views by it.
@@ -135,16 +190,36 @@ protected:
     virtual void did_move_to_superview() {}
     virtual void did_move_to_window() {}
     virtual void frame_did_change(const Rect& /*old_frame*/) {}
+    // The bounds origin moved (a scroll view scrolled).
+    virtual void bounds_origin_did_change() {}
+    virtual void did_become_first_responder() {}
+    virtual void did_resign_first_responder() {}
 
 private:
+    friend class Animation;
+
+    // What an animation draws in place of the model values.
+    struct Presentation {
+        std::optional<Rect> frame;
+        std::optional<Rect> bounds;
+        std::optional<double> alpha;
+        std::optional<Color> background_color;
+        bool empty() const { return !frame && !bounds && !alpha && !background_color; }
+    };
+
     void resize_subviews(Size old_size);
     void set_window_recursive();
+    void attach_subview(std::shared_ptr<View> view, size_t index);
+    void paint(Painter& painter);
+    Presentation& presentation();
+    void drop_presentation_if_empty();
 
     Rect frame_;
     Rect bounds_;
     std::weak_ptr<View> superview_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gesture_recognizers_;
+    std::unique_ptr<Presentation> presentation_;
     int tag_ = 0;
     bool hidden_ = false;
     double alpha_ = 1;
@@ -153,7 +228,9 @@ private:
     double corner_radius_ = 0;
     double border_width_ = 0;
     Color border_color_ = Color::black();
+    ContentMode content_mode_ = ContentMode::ScaleToFill;
     bool user_interaction_enabled_ = true;
+    bool autoresizes_subviews_ = true;
     unsigned autoresizing_mask_ = AutoresizingNone;
     bool needs_layout_ = true;
     std::string accessibility_label_;

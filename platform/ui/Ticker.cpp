@@ -1,0 +1,56 @@
+#include "platform/ui/Ticker.h"
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+
+namespace lx {
+
+struct Ticker::State {
+    Step step;
+    TimerId timer = 0;
+    bool running = false;
+};
+
+Ticker::Ticker(Step step) : state_(std::make_shared<State>()) {
+    state_->step = std::move(step);
+}
+
+Ticker::~Ticker() {
+    stop();
+}
+
+void Ticker::start() {
+    if (state_->running)
+        return;
+    state_->running = true;
+    // The timer holds the state, not the ticker: a step may destroy the ticker's owner.
+    std::weak_ptr<State> weak = state_;
+    state_->timer = RunLoop::main().add_timer(
+        kInterval,
+        [weak] {
+            auto state = weak.lock();
+            if (!state || !state->running)
+                return;
+            const TimerId timer = state->timer;
+            auto step = state->step;
+            bool more = step(Clock::now_seconds());
+            if (!more && state->running && state->timer == timer) {
+                state->running = false;
+                RunLoop::main().cancel_timer(state->timer);
+            }
+        },
+        kInterval);
+}
+
+void Ticker::stop() {
+    if (!state_->running)
+        return;
+    state_->running = false;
+    RunLoop::main().cancel_timer(state_->timer);
+}
+
+bool Ticker::is_running() const {
+    return state_->running;
+}
+
+}  // namespace lx

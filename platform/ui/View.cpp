@@ -1,0 +1,580 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/Painter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+
+namespace lx {
+
+namespace {
+
+// Views below this alpha are neither drawn nor hit, as on the platform.
+constexpr double kInvisibleAlpha = 0.01;
+
+// Main thread only.
+std::weak_ptr<View>& first_responder_slot() {
+    static std::weak_ptr<View> slot;
+    return slot;
+}
+
+// Shares a size change of the superview among the flexible parts of one axis (leading margin,
+// size, trailing margin) in proportion to their current lengths, or evenly when all are zero.
+void resize_axis(double& origin,
+                 double& length,
+                 double old_super,
+                 double new_super,
+                 bool flexible_lead,
+                 bool flexible_size,
+                 bool flexible_trail) {
+    const double delta = new_super - old_super;
+    if (delta == 0 || !(flexible_lead || flexible_size || flexible_trail))
+        return;
+    const double lead = origin;
+    const double trail = old_super - origin - length;
+    double total = 0;
+    int count = 0;
+    if (flexible_lead) {
+        total += std::max(lead, 0.0);
+        ++count;
+    }
+    if (flexible_size) {
+        total += std::max(length, 0.0);
+        ++count;
+    }
+    if (flexible_trail) {
+        total += std::max(trail, 0.0);
+        ++count;
+    }
+    auto share = [&](double part) {
+        return total > 0 ? delta * std::max(part, 0.0) / total : delta / count;
+    };
+    if (flexible_lead)
+        origin += share(lead);
+    if (flexible_size)
+        length = std::max(0.0, length + share(length));
+}
+
+}  // namespace
+
+View::View(Rect frame) : frame_(frame), bounds_({0, 0}, frame.size) {}
+
+View::~View() = default;
+
+void View::animate(double duration,
+                   const std::function<void()>& changes,
+                   std::function<void(bool)> completion) {
+    Animation::animate(duration, changes, std::move(completion));
+}
+
+// Geometry ----------------------------------------------------------------------------------
+
+void View::set_frame(const Rect& frame) {
+    if (frame == frame_)
+        return;
+    Animation::will_change(*this, Animation::Property::Frame);
+    const Rect old_frame = frame_;
+    const Size old_size = bounds_.size;
+    frame_ = frame;
+    if (frame.size != old_size) {
+        bounds_.size = frame.size;
+        resize_subviews(old_size);
+        set_needs_layout();
+    }
+    frame_did_change(old_frame);
+    if (auto parent = superview())
+        parent->set_needs_display();
+    set_needs_display();
+}
+
+void View::set_bounds(const Rect& bounds) {
+    if (bounds == bounds_)
+        return;
+    Animation::will_change(*this, Animation::Property::Bounds);
+    const Size old_size = bounds_.size;
+    const bool moved = bounds.origin != bounds_.origin;
+    bounds_ = bounds;
+    if (bounds.size != old_size) {
+        // The frame keeps its centre when the bounds change size.
+        const Point c = frame_.center();
+        const Rect old_frame = frame_;
+        Animation::will_change(*this, Animation::Property::Frame);
+        frame_ = Rect(c.x - bounds.size.width / 2, c.y - bounds.size.height / 2, bounds.size.width,
+                      bounds.size.height);
+        resize_subviews(old_size);
+        set_needs_layout();
+        frame_did_change(old_frame);
+    }
+    if (moved)
+        bounds_origin_did_change();
+    set_needs_display();
+}
+
+void View::set_center(Point center) {
+    set_frame(Rect(center.x - frame_.width() / 2, center.y - frame_.height() / 2, frame_.width(),
+                   frame_.height()));
+}
+
+void View::resize_subviews(Size old_size) {
+    if (!autoresizes_subviews_)
+        return;
+    const Size new_size = bounds_.size;
+    for (const auto& sub : std::vector(subviews_)) {
+        const unsigned mask = sub->autoresizing_mask_;
+        if (mask == AutoresizingNone)
+            continue;
+        Rect f = sub->frame_;
+        double x = f.x(), y = f.y(), w = f.width(), h = f.height();
+        resize_axis(x, w, old_size.width, new_size.width, mask & AutoresizingFlexibleLeftMargin,
+                    mask & AutoresizingFlexibleWidth, mask & AutoresizingFlexibleRightMargin);
+        resize_axis(y, h, old_size.height, new_size.height, mask & AutoresizingFlexibleTopMargin,
+                    mask & AutoresizingFlexibleHeight, mask & AutoresizingFlexibleBottomMargin);
+        sub->set_frame(Rect(x, y, w, h));
+    }
+}
+
+// Hierarchy ---------------------------------------------------------------------------------
+
+void View::add_subview(std::shared_ptr<View> view) {
+    attach_subview(std::move(view), subviews_.size());
+}
+
+void View::insert_subview_at(std::shared_ptr<View> view, size_t index) {
+    attach_subview(std::move(view), index);
+}
+
+void View::insert_subview_below(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end() || view == sibling) {
+        add_subview(std::move(view));
+        return;
+    }
+    // Take the view out first so the sibling's index is the one after removal.
+    if (view)
+        view->remove_from_superview();
+    it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    attach_subview(std::move(view), static_cast<size_t>(it - subviews_.begin()));
+}
+
+void View::insert_subview_above(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end() || view == sibling) {
+        add_subview(std::move(view));
+        return;
+    }
+    if (view)
+        view->remove_from_superview();
+    it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    attach_subview(std::move(view), static_cast<size_t>(it - subviews_.begin()) + 1);
+}
+
+void View::attach_subview(std::shared_ptr<View> view, size_t index) {
+    if (!view || view.get() == this || is_descendant_of(*view))
+        return;
+    const auto old_window = view->window();
+    if (view->superview().get() == this) {
+        auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        if (it != subviews_.end()) {
+            const size_t old_index = static_cast<size_t>(it - subviews_.begin());
+            subviews_.erase(it);
+            if (index > old_index)
+                --index;
+        }
+    } else {
+        view->remove_from_superview();
+    }
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->superview_ = weak_from_this();
+    view->did_move_to_superview();
+    if (view->window() != old_window)
+        view->set_window_recursive();
+    set_needs_layout();
+    set_needs_display();
+}
+
+void View::bring_subview_to_front(const std::shared_ptr<View>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end())
+        return;
+    std::rotate(it, it + 1, subviews_.end());
+    set_needs_display();
+}
+
+void View::send_subview_to_back(const std::shared_ptr<View>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end())
+        return;
+    std::rotate(subviews_.begin(), it, it + 1);
+    set_needs_display();
+}
+
+void View::remove_from_superview() {
+    auto parent = superview();
+    if (!parent)
+        return;
+    // Keep this view alive until it has been told it moved.
+    auto self = shared_from_this();
+    const auto old_window = window();
+    auto& siblings = parent->subviews_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    superview_.reset();
+    parent->set_needs_display();
+    if (is_first_responder())
+        resign_first_responder();
+    did_move_to_superview();
+    if (old_window)
+        set_window_recursive();
+}
+
+bool View::is_descendant_of(const View& ancestor) const {
+    for (const View* v = this; v;) {
+        if (v == &ancestor)
+            return true;
+        auto parent = v->superview_.lock();
+        v = parent.get();
+    }
+    return false;
+}
+
+std::shared_ptr<Window> View::window() const {
+    std::shared_ptr<const View> root;
+    for (auto v = superview(); v; v = v->superview())
+        root = v;
+    if (!root) {
+        auto self = weak_from_this().lock();
+        if (!self)
+            return nullptr;
+        root = self;
+    }
+    return std::dynamic_pointer_cast<Window>(std::const_pointer_cast<View>(root));
+}
+
+void View::set_window_recursive() {
+    did_move_to_window();
+    for (const auto& sub : std::vector(subviews_))
+        sub->set_window_recursive();
+}
+
+std::shared_ptr<View> View::view_with_tag(int tag) {
+    if (tag_ == tag)
+        return shared_from_this();
+    for (const auto& sub : subviews_)
+        if (auto found = sub->view_with_tag(tag))
+            return found;
+    return nullptr;
+}
+
+// Appearance --------------------------------------------------------------------------------
+
+void View::set_hidden(bool hidden) {
+    if (hidden == hidden_)
+        return;
+    hidden_ = hidden;
+    if (hidden && first_responder() && first_responder()->is_descendant_of(*this))
+        first_responder()->resign_first_responder();
+    set_needs_display();
+}
+
+void View::set_alpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_)
+        return;
+    Animation::will_change(*this, Animation::Property::Alpha);
+    alpha_ = alpha;
+    set_needs_display();
+}
+
+void View::set_background_color(Color color) {
+    if (color == background_color_)
+        return;
+    Animation::will_change(*this, Animation::Property::BackgroundColor);
+    background_color_ = color;
+    set_needs_display();
+}
+
+void View::set_clips_to_bounds(bool clips) {
+    clips_to_bounds_ = clips;
+    set_needs_display();
+}
+
+void View::set_corner_radius(double radius) {
+    corner_radius_ = std::max(0.0, radius);
+    set_needs_display();
+}
+
+void View::set_border_width(double width) {
+    border_width_ = std::max(0.0, width);
+    set_needs_display();
+}
+
+void View::set_border_color(Color color) {
+    border_color_ = color;
+    set_needs_display();
+}
+
+void View::set_content_mode(ContentMode mode) {
+    content_mode_ = mode;
+    set_needs_display();
+}
+
+Rect View::presentation_frame() const {
+    return presentation_ && presentation_->frame ? *presentation_->frame : frame_;
+}
+
+double View::presentation_alpha() const {
+    return presentation_ && presentation_->alpha ? *presentation_->alpha : alpha_;
+}
+
+Color View::presentation_background_color() const {
+    return presentation_ && presentation_->background_color ? *presentation_->background_color
+                                                            : background_color_;
+}
+
+View::Presentation& View::presentation() {
+    if (!presentation_)
+        presentation_ = std::make_unique<Presentation>();
+    return *presentation_;
+}
+
+void View::drop_presentation_if_empty() {
+    if (presentation_ && presentation_->empty())
+        presentation_.reset();
+}
+
+// Layout ------------------------------------------------------------------------------------
+
+void View::set_needs_layout() {
+    needs_layout_ = true;
+    set_needs_display();
+}
+
+void View::layout_if_needed() {
+    if (needs_layout_) {
+        needs_layout_ = false;
+        layout_subviews();
+    }
+    // Layout may add or remove subviews: walk a copy.
+    for (const auto& sub : std::vector(subviews_))
+        sub->layout_if_needed();
+}
+
+void View::size_to_fit() {
+    const Size fit = size_that_fits(bounds_.size);
+    set_frame(Rect(frame_.origin, fit));
+}
+
+// Drawing -----------------------------------------------------------------------------------
+
+void View::set_needs_display() {
+    if (auto w = window())
+        w->set_needs_redraw();
+}
+
+void View::render(Painter& painter) {
+    layout_if_needed();
+    paint(painter);
+}
+
+void View::paint(Painter& painter) {
+    const double alpha = presentation_alpha();
+    if (hidden_ || alpha < kInvisibleAlpha)
+        return;
+    const Rect frame = presentation_frame();
+    Rect bounds = presentation_ && presentation_->bounds ? *presentation_->bounds : bounds_;
+    bounds.size = frame.size;
+    const Rect local(0, 0, frame.width(), frame.height());
+
+    const bool layer = alpha < 1;
+    if (layer)
+        painter.begin_layer(alpha);
+
+    const Color background = presentation_background_color();
+    if (!background.is_clear()) {
+        if (corner_radius_ > 0)
+            painter.fill_rounded_rect(local, corner_radius_, background);
+        else
+            painter.fill_rect(local, background);
+    }
+
+    painter.save();
+    if (clips_to_bounds_) {
+        if (corner_radius_ > 0)
+            painter.clip_rounded_rect(local, corner_radius_);
+        else
+            painter.clip_rect(local);
+    }
+    painter.translate(-bounds.x(), -bounds.y());
+    painter.save();
+    draw(painter);
+    painter.restore();
+    for (const auto& sub : subviews_) {
+        if (sub->hidden_)
+            continue;
+        const Rect sub_frame = sub->presentation_frame();
+        if (clips_to_bounds_ && !sub_frame.intersects(bounds))
+            continue;
+        painter.save();
+        painter.translate(sub_frame.x(), sub_frame.y());
+        sub->paint(painter);
+        painter.restore();
+    }
+    painter.restore();
+
+    if (border_width_ > 0) {
+        const double inset = border_width_ / 2;
+        const Rect edge(inset, inset, local.width() - border_width_,
+                        local.height() - border_width_);
+        if (corner_radius_ > 0)
+            painter.stroke_rounded_rect(edge, std::max(0.0, corner_radius_ - inset), border_color_,
+                                        border_width_);
+        else
+            painter.stroke_rect(edge, border_color_, border_width_);
+    }
+
+    if (layer)
+        painter.end_layer();
+}
+
+// Coordinates -------------------------------------------------------------------------------
+
+Point View::convert_to(Point point, const View* view) const {
+    // Up to the root: the root's bounds coordinates are window coordinates.
+    Point p = point;
+    for (auto v = this; v;) {
+        auto parent = v->superview_.lock();
+        if (!parent)
+            break;
+        p = p - v->bounds_.origin + v->frame_.origin;
+        v = parent.get();
+    }
+    if (!view)
+        return p;
+    return view->convert_from(p, nullptr);
+}
+
+Point View::convert_from(Point point, const View* view) const {
+    const Point in_window = view ? view->convert_to(point, nullptr) : point;
+    // Down from the root: collect the chain, then undo each step.
+    std::vector<const View*> chain;
+    for (auto v = this; v;) {
+        auto parent = v->superview_.lock();
+        if (!parent)
+            break;
+        chain.push_back(v);
+        v = parent.get();
+    }
+    Point p = in_window;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        p = p - (*it)->frame_.origin + (*it)->bounds_.origin;
+    return p;
+}
+
+Rect View::convert_rect_to(const Rect& rect, const View* view) const {
+    return Rect(convert_to(rect.origin, view), rect.size);
+}
+
+// Touches -----------------------------------------------------------------------------------
+
+std::shared_ptr<View> View::hit_test(Point point) {
+    if (hidden_ || !user_interaction_enabled_ || alpha_ < kInvisibleAlpha)
+        return nullptr;
+    if (!point_inside(point))
+        return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto& sub = *it;
+        const Point inner = point - sub->frame_.origin + sub->bounds_.origin;
+        if (auto hit = sub->hit_test(inner))
+            return hit;
+    }
+    return shared_from_this();
+}
+
+bool View::point_inside(Point point) const {
+    return bounds_.contains(point);
+}
+
+void View::touches_began(const Touch& touch) {
+    if (auto parent = superview())
+        parent->touches_began(touch);
+}
+
+void View::touches_moved(const Touch& touch) {
+    if (auto parent = superview())
+        parent->touches_moved(touch);
+}
+
+void View::touches_ended(const Touch& touch) {
+    if (auto parent = superview())
+        parent->touches_ended(touch);
+}
+
+void View::touches_cancelled(const Touch& touch) {
+    if (auto parent = superview())
+        parent->touches_cancelled(touch);
+}
+
+void View::add_gesture_recognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer)
+        return;
+    if (auto old = recognizer->view(); old && old.get() != this)
+        old->remove_gesture_recognizer(recognizer);
+    if (std::find(gesture_recognizers_.begin(), gesture_recognizers_.end(), recognizer) !=
+        gesture_recognizers_.end())
+        return;
+    recognizer->attach_to_view(weak_from_this());
+    gesture_recognizers_.push_back(std::move(recognizer));
+}
+
+void View::remove_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto it = std::find(gesture_recognizers_.begin(), gesture_recognizers_.end(), recognizer);
+    if (it == gesture_recognizers_.end())
+        return;
+    (*it)->attach_to_view({});
+    gesture_recognizers_.erase(it);
+}
+
+// First responder ---------------------------------------------------------------------------
+
+bool View::become_first_responder() {
+    if (!can_become_first_responder() || weak_from_this().expired())
+        return false;
+    if (is_first_responder())
+        return true;
+    if (auto current = first_responder(); current && !current->resign_first_responder())
+        return false;
+    first_responder_slot() = weak_from_this();
+    did_become_first_responder();
+    set_needs_display();
+    return true;
+}
+
+bool View::resign_first_responder() {
+    if (!is_first_responder())
+        return true;
+    first_responder_slot().reset();
+    did_resign_first_responder();
+    set_needs_display();
+    return true;
+}
+
+bool View::is_first_responder() const {
+    return first_responder_slot().lock().get() == this;
+}
+
+std::shared_ptr<View> View::first_responder() {
+    return first_responder_slot().lock();
+}
+
+bool View::end_editing() {
+    auto current = first_responder();
+    if (!current || !current->is_descendant_of(*this))
+        return false;
+    return current->resign_first_responder();
+}
+
+}  // namespace lx
