@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/View.h"
+
+namespace lx {
+
+// Read-only text. The text is laid out within the bounds' width (one line unless
+// number_of_lines says otherwise; 0 means as many as the height holds) and drawn vertically
+// centred in the bounds. Labels take no touches unless told to.
+class Label : public View {
+public:
+    explicit Label(Rect frame = {});
+
+    const char* class_name() const override { return "Label"; }
+
+    const std::string& text() const { return text_; }
+    void set_text(std::string text);
+    const Font& font() const { return font_; }
+    void set_font(Font font);
+    Color text_color() const { return text_color_; }
+    void set_text_color(Color color);
+    TextAlignment text_alignment() const { return alignment_; }
+    void set_text_alignment(TextAlignment alignment);
+    int number_of_lines() const { return number_of_lines_; }
+    void set_number_of_lines(int lines);
+    LineBreakMode line_break_mode() const { return line_break_mode_; }
+    void set_line_break_mode(LineBreakMode mode);
+
+    // Where the text is drawn, in bounds coordinates.
+    Rect text_rect() const;
+
+    // One-line labels answer the text's full width; wrapping labels wrap within the given width
+    // (the bounds' width for size_to_fit).
+    Size size_that_fits(Size size) const override;
+    void draw(Painter& painter) override;
+    std::string visible_text() const override { return text_; }
+
+private:
+    std::string text_;
+    Font font_ = Font::system(17);
+    Color text_color_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    int number_of_lines_ = 1;
+    LineBreakMode line_break_mode_ = LineBreakMode::TruncateTail;
+};
+
+}  // namespace lx
