@@ -51,6 +51,7 @@ void TouchDispatcher::begin_sequence(View& root, Touch& touch) {
     touch.view = hit;
     cancelled_for_gesture_ = false;
     for (auto view = hit; view; view = view->superview()) {
+        view->adopt_children();
         for (const auto& recognizer : view->gesture_recognizers()) {
             if (!recognizer->is_enabled() || !hit->gesture_recognizer_should_begin(*recognizer))
                 continue;

@@ -190,6 +190,7 @@ void View::attach_subview(std::shared_ptr<View> view, size_t index) {
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->superview_ = weak_from_this();
+    view->adopt_subtree();
     view->did_move_to_superview();
     if (view->window() != old_window)
         view->set_window_recursive();
@@ -199,7 +200,7 @@ void View::attach_subview(std::shared_ptr<View> view, size_t index) {
 
 void View::bring_subview_to_front(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
-    if (it == subviews_.end())
+    if (it == subviews_.end() || it + 1 == subviews_.end())
         return;
     std::rotate(it, it + 1, subviews_.end());
     set_needs_display();
@@ -207,7 +208,7 @@ void View::bring_subview_to_front(const std::shared_ptr<View>& view) {
 
 void View::send_subview_to_back(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
-    if (it == subviews_.end())
+    if (it == subviews_.end() || it == subviews_.begin())
         return;
     std::rotate(subviews_.begin(), it, it + 1);
     set_needs_display();
@@ -354,6 +355,7 @@ void View::set_needs_layout() {
 }
 
 void View::layout_if_needed() {
+    adopt_children();
     if (needs_layout_) {
         needs_layout_ = false;
         layout_subviews();
@@ -528,6 +530,24 @@ void View::add_gesture_recognizer(std::shared_ptr<GestureRecognizer> recognizer)
         return;
     recognizer->attach_to_view(weak_from_this());
     gesture_recognizers_.push_back(std::move(recognizer));
+}
+
+void View::adopt_children() {
+    auto self = weak_from_this();
+    if (self.expired())
+        return;
+    for (const auto& sub : subviews_)
+        if (sub->superview_.expired())
+            sub->superview_ = self;
+    for (const auto& recognizer : gesture_recognizers_)
+        if (!recognizer->view())
+            recognizer->attach_to_view(self);
+}
+
+void View::adopt_subtree() {
+    adopt_children();
+    for (const auto& sub : subviews_)
+        sub->adopt_subtree();
 }
 
 void View::remove_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {

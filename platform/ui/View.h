@@ -197,6 +197,7 @@ protected:
 
 private:
     friend class Animation;
+    friend class TouchDispatcher;
 
     // What an animation draws in place of the model values.
     struct Presentation {
@@ -210,6 +211,11 @@ private:
     void resize_subviews(Size old_size);
     void set_window_recursive();
     void attach_subview(std::shared_ptr<View> view, size_t index);
+    // Subviews and recognisers added before this view was owned by a shared_ptr (in a
+    // constructor) could not link back to it; they are linked once it is shared: when it joins
+    // a superview, is laid out or is hit-tested.
+    void adopt_children();
+    void adopt_subtree();
     void paint(Painter& painter);
     Presentation& presentation();
     void drop_presentation_if_empty();
