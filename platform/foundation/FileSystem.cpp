@@ -71,7 +71,11 @@ bool FileSystem::write_file_atomic(const fs::path& path, std::string_view data) 
     if (path.filename().empty())
         return false;
     fs::path dir = path.parent_path();
-    std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    // A hidden name beside the target, so the rename stays within one file system.
+    fs::path temp_path = dir / ".";
+    temp_path += path.filename();
+    temp_path += ".tmp-XXXXXX";
+    std::string temp = temp_path.string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

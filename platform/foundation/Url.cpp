@@ -136,20 +136,30 @@ bool Url::is_web() const {
 }
 
 std::string Url::to_string() const {
-    std::string out = scheme_ + ":";
+    // Appends only: g++ 12 warns falsely (-Wrestrict) on "literal" + string at -O3.
+    std::string out = scheme_;
+    out += ':';
     if (has_authority_) {
         out += "//";
-        if (!user_info_.empty())
-            out += user_info_ + "@";
+        if (!user_info_.empty()) {
+            out += user_info_;
+            out += '@';
+        }
         out += host_;
-        if (port_)
-            out += ":" + std::to_string(*port_);
+        if (port_) {
+            out += ':';
+            out += std::to_string(*port_);
+        }
     }
     out += path_;
-    if (query_)
-        out += "?" + *query_;
-    if (fragment_)
-        out += "#" + *fragment_;
+    if (query_) {
+        out += '?';
+        out += *query_;
+    }
+    if (fragment_) {
+        out += '#';
+        out += *fragment_;
+    }
     return out;
 }
 

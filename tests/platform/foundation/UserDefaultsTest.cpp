@@ -13,6 +13,15 @@
 namespace lx {
 namespace {
 
+std::string key_for(int thread, int index) {
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    std::string key = "t";
+    key += std::to_string(thread);
+    key += 'k';
+    key += std::to_string(index);
+    return key;
+}
+
 class UserDefaultsTest : public test::AppHomeTest {
 protected:
     // Makes the defaults read their file again, as a new launch would.
@@ -90,7 +99,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([t, this] {
             for (int k = 0; k < keys; ++k) {
-                std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
+                std::string key = key_for(t, k);
                 defaults.set_integer(key, t * 1000 + k);
                 EXPECT_EQ(defaults.integer(key), t * 1000 + k);
             }
@@ -105,8 +114,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     relaunch();
     for (int t = 0; t < threads; ++t) {
         for (int k = 0; k < keys; ++k)
-            EXPECT_EQ(defaults.integer("t" + std::to_string(t) + "k" + std::to_string(k)),
-                      t * 1000 + k);
+            EXPECT_EQ(defaults.integer(key_for(t, k)), t * 1000 + k);
     }
 }
 
