@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include "platform/foundation/AppPaths.h"
@@ -69,11 +71,20 @@ TEST_F(FileSystemTest, AppFoldersFollowTheHome) {
     EXPECT_EQ(AppPaths::documents(), home() / "Documents");
     EXPECT_EQ(AppPaths::preferences(), home() / "Library" / "Preferences");
 
-    auto before = AppPaths::resource_dir();
+    auto built = AppPaths::resource_dir();
+    ::setenv("LINGXI_RESOURCES", "/from/env", 1);
+    EXPECT_EQ(AppPaths::resource_dir(), "/from/env");
     AppPaths::set_resource_dir(home() / "res");
-    EXPECT_EQ(AppPaths::resource_dir(), home() / "res");
+    EXPECT_EQ(AppPaths::resource_dir(), home() / "res") << "the setter wins";
     AppPaths::set_resource_dir({});
-    EXPECT_EQ(AppPaths::resource_dir(), before);
+    ::unsetenv("LINGXI_RESOURCES");
+    EXPECT_EQ(AppPaths::resource_dir(), built);
+
+    ::setenv("LINGXI_HOME", "/home/env", 1);
+    AppPaths::set_home({});
+    EXPECT_EQ(AppPaths::home(), "/home/env");
+    ::unsetenv("LINGXI_HOME");
+    AppPaths::set_home(home());
 }
 
 }  // namespace
