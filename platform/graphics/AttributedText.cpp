@@ -111,12 +111,7 @@ Size AttributedText::measure(double width,
                              int max_lines,
                              double max_height,
                              LineBreakMode mode) const {
-    TextContainer container;
-    container.width = std::max(0.0, width);
-    container.max_lines = std::max(0, max_lines);
-    container.max_height = std::max(0.0, max_height);
-    container.mode = mode;
-    Size size = lay_out(container)->size();
+    Size size = lay_out(TextContainer{width, max_lines, max_height, mode})->size();
     return {std::ceil(size.width), std::ceil(size.height)};
 }
 

@@ -1,5 +1,7 @@
 #include "platform/graphics/Font.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/graphics/FontSystem.h"
@@ -29,8 +31,14 @@ double measure_line_height(const Font& font) {
 
 }  // namespace
 
+// Sizes beyond this would overflow Pango's units; sizes that are not a positive number draw
+// nothing.
+constexpr double largest_size = 10000;
+
 Font::Font(std::string family, double size, bool bold)
-    : family_(std::move(family)), size_(size), bold_(bold) {}
+    : family_(std::move(family)),
+      size_(std::isfinite(size) && size > 0 ? std::min(size, largest_size) : 0),
+      bold_(bold) {}
 
 Font Font::system(double size) {
     return Font(FontSystem::system_family, size, false);

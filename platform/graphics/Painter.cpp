@@ -245,13 +245,7 @@ TextContainer container_for(const Rect& rect,
                             TextAlignment alignment,
                             LineBreakMode mode,
                             int max_lines) {
-    TextContainer container;
-    container.width = std::max(0.0, rect.width());
-    container.max_height = std::max(0.0, rect.height());
-    container.max_lines = std::max(0, max_lines);
-    container.mode = mode;
-    container.alignment = alignment;
-    return container;
+    return TextContainer{rect.width(), max_lines, rect.height(), mode, alignment};
 }
 
 void draw_block(cairo_t* cr,

@@ -66,8 +66,9 @@ TextBlock::Line make_line(PangoLayoutIter* iter, std::size_t byte_offset, double
 TextBlock::TextBlock(std::string_view text,
                      const Font& font,
                      PangoAttrList* attributes,
-                     const TextContainer& container)
-    : container_(container) {
+                     const TextContainer& any)
+    : container_(any.normalized()) {
+    const TextContainer& container = container_;
     if (text.empty())
         return;
 

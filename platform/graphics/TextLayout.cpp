@@ -1,5 +1,6 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -67,7 +68,8 @@ Measured measure_uncached(const std::string& text,
     return lay_out(sanitized_utf8(text));
 }
 
-Measured measured(const std::string& text, const Font& font, const TextContainer& container) {
+Measured measured(const std::string& text, const Font& font, const TextContainer& any) {
+    const TextContainer container = any.normalized();
     MeasureKey key{text,          font, container.width, container.max_lines, container.max_height,
                    container.mode};
     if (auto hit = cache().get(key))
@@ -77,7 +79,22 @@ Measured measured(const std::string& text, const Font& font, const TextContainer
     return result;
 }
 
+// Beyond this a width or height limits nothing on a screen, and Pango's units would overflow.
+constexpr double largest_extent = 1e6;
+
+double usable_extent(double extent) {
+    return std::isfinite(extent) && extent > 0 && extent < largest_extent ? extent : 0;
+}
+
 }  // namespace
+
+TextContainer TextContainer::normalized() const {
+    TextContainer result = *this;
+    result.width = usable_extent(width);
+    result.max_height = usable_extent(max_height);
+    result.max_lines = std::max(0, max_lines);
+    return result;
+}
 
 Size TextLayout::measure(const std::string& text,
                          const Font& font,
@@ -85,12 +102,7 @@ Size TextLayout::measure(const std::string& text,
                          int max_lines,
                          double max_height,
                          LineBreakMode mode) {
-    TextContainer container;
-    container.width = width > 0 ? width : 0;
-    container.max_lines = max_lines > 0 ? max_lines : 0;
-    container.max_height = max_height > 0 ? max_height : 0;
-    container.mode = mode;
-    return measured(text, font, container).size;
+    return measured(text, font, TextContainer{width, max_lines, max_height, mode}).size;
 }
 
 Size TextLayout::measure_line(const std::string& text, const Font& font) {
@@ -98,9 +110,7 @@ Size TextLayout::measure_line(const std::string& text, const Font& font) {
 }
 
 int TextLayout::line_count(const std::string& text, const Font& font, double width) {
-    TextContainer container;
-    container.width = width > 0 ? width : 0;
-    return measured(text, font, container).line_count;
+    return measured(text, font, TextContainer{width}).line_count;
 }
 
 void TextLayout::clear_cache() {

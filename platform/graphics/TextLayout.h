@@ -11,13 +11,17 @@ enum class TextAlignment { Left, Center, Right };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 // What a text is laid out into: a width to wrap within (0 or less: no wrapping), limits on
-// lines and height (0: none), how lines break and how they line up.
+// lines and height (0: none), how lines break and how they line up. Widths and heights that
+// are not finite, or too large to matter (callers pass FLT_MAX for "unlimited"), mean none.
 struct TextContainer {
     double width = 0;
     int max_lines = 0;
     double max_height = 0;
     LineBreakMode mode = LineBreakMode::WordWrap;
     TextAlignment alignment = TextAlignment::Left;
+
+    // The same container with every "none" spelled 0.
+    TextContainer normalized() const;
 };
 
 // Measuring of plain UTF-8 text, the stand-in for the platform's text measuring.
@@ -25,8 +29,9 @@ struct TextContainer {
 // (text, font, width, limits, mode); safe from any thread.
 class TextLayout {
 public:
-    // Size of the text wrapped within `width` (0 or less: unlimited, one line per paragraph),
-    // limited to `max_lines` lines (0: unlimited) and to `max_height` (0 or less: unlimited).
+    // Size of the text wrapped within `width` (0 or less, or huge: unlimited, one line per
+    // paragraph), limited to `max_lines` lines (0: unlimited) and to `max_height` (0 or less,
+    // or huge: unlimited).
     static Size measure(const std::string& text,
                         const Font& font,
                         double width,

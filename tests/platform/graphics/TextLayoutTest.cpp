@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -145,6 +146,26 @@ TEST(TextLayout, MissingNamedFontFallsBackToTheSystemFont) {
     EXPECT_EQ(Font::named("Noto Sans CJK SC", 11), Font::system(11));
     EXPECT_EQ(TextLayout::measure_line("灵犀", fallback),
               TextLayout::measure_line("灵犀", Font::system(14)));
+}
+
+TEST(TextLayout, HugeOrInvalidLimitsMeanUnlimited) {
+    Font font = Font::system(15);
+    Size one_line = TextLayout::measure_line(kEnglish, font);
+    for (double width : {double(FLT_MAX), HUGE_VAL, double(NAN), -5.0}) {
+        EXPECT_EQ(TextLayout::measure(kEnglish, font, width), one_line) << width;
+        EXPECT_EQ(TextLayout::measure(kEnglish, font, width, 0, NAN), one_line) << width;
+        EXPECT_EQ(TextLayout::measure(kEnglish, font, width, -1, FLT_MAX), one_line) << width;
+    }
+    Size wrapped = TextLayout::measure(kEnglish, font, 100, 0, FLT_MAX);
+    EXPECT_EQ(wrapped, TextLayout::measure(kEnglish, font, 100));
+}
+
+TEST(TextLayout, FontSizesThatAreNotPositiveMeasureNothing) {
+    for (double size : {0.0, -3.0, double(NAN), double(HUGE_VAL)}) {
+        Font font = Font::system(size);
+        EXPECT_EQ(font.size(), 0) << size;
+        EXPECT_EQ(TextLayout::measure_line("灵犀", font), Size{}) << size;
+    }
 }
 
 TEST(TextLayout, InvalidUtf8IsMeasuredWithReplacementCharacters) {
