@@ -1,0 +1,89 @@
+#include "services/OnlineConfigService.h"
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Url.h"
+
+OnlineConfigService& OnlineConfigService::shared() {
+    static OnlineConfigService service;
+    return service;
+}
+
+std::filesystem::path OnlineConfigService::store_path() {
+    return lx::AppPaths::library() / "online_config.json";
+}
+
+void OnlineConfigService::refresh(std::string app_key) {
+    lx::DispatchQueue::global()->async(
+        [this, app_key = std::move(app_key)] { check_now(app_key); });
+}
+
+std::optional<nlohmann::json> OnlineConfigService::value_for_key(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    reload_if_home_changed();
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return std::nullopt;
+    return *it;
+}
+
+bool OnlineConfigService::check_now(const std::string& app_key) {
+    auto text = fetch(app_key);
+    if (!text)
+        return false;
+    auto values = lx::JsonReader::parse(*text);
+    if (!values || !values->is_object())
+        return false;
+    adopt(std::move(*values));
+    lx::DispatchQueue::main()->async(
+        [] { lx::NotificationCenter::default_center().post(did_finish_notification); });
+    return true;
+}
+
+namespace {
+
+std::optional<std::string> bundled_configuration() {
+    return lx::FileSystem::read_file(lx::AppPaths::resource_dir() / "online_config.json");
+}
+
+}  // namespace
+
+std::optional<std::string> OnlineConfigService::fetch(const std::string& app_key) const {
+    std::string url = lx::Settings::shared().string(url_setting);
+    if (url.empty())
+        return bundled_configuration();
+    char separator = url.find('?') == std::string::npos ? '?' : '&';
+    url += separator + lx::Url::build_query({{"appkey", app_key}});
+    return lx::HttpClient::get(url).body_if_ok();
+}
+
+void OnlineConfigService::adopt(nlohmann::json values) {
+    std::lock_guard lock(mutex_);
+    reload_if_home_changed();
+    values_ = std::move(values);
+    std::filesystem::path path = store_path();
+    // A value that cannot be kept still serves this run; the next check writes it again.
+    if (lx::FileSystem::create_directories(path.parent_path()))
+        lx::FileSystem::write_file_atomic(path, lx::JsonWriter::write(values_));
+}
+
+void OnlineConfigService::reload_if_home_changed() {
+    uint64_t generation = lx::AppPaths::home_generation();
+    if (loaded_ && generation == loaded_generation_)
+        return;
+    loaded_ = true;
+    loaded_generation_ = generation;
+    values_ = nlohmann::json::object();
+    auto text = lx::FileSystem::read_file(store_path());
+    if (!text)
+        text = bundled_configuration();
+    auto kept = text ? lx::JsonReader::parse(*text) : std::nullopt;
+    if (kept && kept->is_object())
+        values_ = std::move(*kept);
+}

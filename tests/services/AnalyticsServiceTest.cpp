@@ -1,0 +1,87 @@
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
+#include "services/AnalyticsService.h"
+#include "tests/support/AppHomeTest.h"
+
+using nlohmann::json;
+
+namespace {
+
+class AnalyticsServiceTest : public lx::test::AppHomeTest {
+protected:
+    std::vector<json> lines() {
+        std::vector<json> out;
+        auto text = lx::FileSystem::read_file(AnalyticsService::log_path());
+        if (!text)
+            return out;
+        std::istringstream in(*text);
+        for (std::string line; std::getline(in, line);) {
+            auto value = lx::JsonReader::parse(line);
+            EXPECT_TRUE(value && value->is_object()) << line;
+            if (value)
+                out.push_back(*value);
+        }
+        return out;
+    }
+};
+
+TEST_F(AnalyticsServiceTest, RecordsNothingBeforeStart) {
+    AnalyticsService analytics;
+    analytics.event("launch");
+    analytics.begin_page("home");
+    EXPECT_FALSE(lx::FileSystem::exists(AnalyticsService::log_path()));
+}
+
+TEST_F(AnalyticsServiceTest, EventsAndPagesBecomeJsonLinesWithoutTheKey) {
+    auto clock = std::make_shared<lx::ManualClock>(100);
+    lx::Clock::set_current(clock);
+    AnalyticsService analytics;
+    analytics.start("secretappkey000000000001");
+    analytics.start("another");
+    analytics.event("share", std::string("微信"));
+    analytics.event("launch");
+    analytics.begin_page("hero_detail");
+    clock->advance(2.5);
+    analytics.end_page("hero_detail");
+    analytics.end_page("never_begun");
+    lx::Clock::set_current(nullptr);
+
+    auto logged = lines();
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[0]["type"], "event");
+    EXPECT_EQ(logged[0]["id"], "share");
+    EXPECT_EQ(logged[0]["label"], "微信");
+    EXPECT_FALSE(logged[1].contains("label"));
+    EXPECT_EQ(logged[2]["type"], "page_begin");
+    EXPECT_EQ(logged[3]["type"], "page_end");
+    EXPECT_DOUBLE_EQ(logged[3]["seconds"].get<double>(), 2.5);
+    EXPECT_FALSE(logged[4].contains("seconds"));
+    auto text = lx::FileSystem::read_file(AnalyticsService::log_path()).value_or("");
+    EXPECT_EQ(text.find("secretappkey"), std::string::npos);
+}
+
+TEST_F(AnalyticsServiceTest, ConcurrentEventsEachMakeOneWholeLine) {
+    AnalyticsService analytics;
+    analytics.start("key");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&analytics, t] {
+            for (int i = 0; i < 50; ++i)
+                analytics.event("e" + std::to_string(t), std::to_string(i));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(lines().size(), 200u);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "services/OnlineConfigService.h"
+#include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
+
+using nlohmann::json;
+
+namespace {
+
+class OnlineConfigServiceTest : public lx::test::AppHomeTest {
+protected:
+    void SetUp() override {
+        AppHomeTest::SetUp();
+        // A bundle of our own, so the project's bundled configuration stays out of the way.
+        bundle_ = home() / "bundle";
+        lx::FileSystem::create_directories(bundle_);
+        lx::AppPaths::set_resource_dir(bundle_);
+        lx::Settings::shared().set(OnlineConfigService::url_setting, server_.url("/config"));
+        token_ = lx::NotificationCenter::default_center().add_observer(
+            OnlineConfigService::did_finish_notification, [this](const lx::Notification&) {
+                on_main_thread_ = lx::RunLoop::main().is_loop_thread();
+                ++posted_;
+            });
+    }
+
+    void TearDown() override {
+        lx::NotificationCenter::default_center().remove_observer(token_);
+        lx::AppPaths::set_resource_dir({});
+        AppHomeTest::TearDown();
+    }
+
+    lx::test::FixtureServer server_;
+    std::filesystem::path bundle_;
+    lx::NotificationCenter::Token token_ = 0;
+    std::atomic<int> posted_{0};
+    std::atomic<bool> on_main_thread_{false};
+};
+
+TEST_F(OnlineConfigServiceTest, RefreshFetchesWithTheAppKeyAndPostsOnTheMainThread) {
+    std::string app_key;
+    server_.handle("/config", [&](const httplib::Request& request, httplib::Response& response) {
+        app_key = request.get_param_value("appkey");
+        response.set_content(R"({"ios_show_mobi_ad":"YES","n":3})", "application/json");
+    });
+    OnlineConfigService service;
+    service.refresh("0123abcd");
+    ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
+    EXPECT_TRUE(on_main_thread_);
+    EXPECT_EQ(app_key, "0123abcd");
+    EXPECT_EQ(service.value_for_key("ios_show_mobi_ad"), json("YES"));
+    EXPECT_EQ(service.value_for_key("n"), json(3));
+    EXPECT_EQ(service.value_for_key("missing"), std::nullopt);
+}
+
+TEST_F(OnlineConfigServiceTest, ValuesOfThePreviousRunServeBeforeTheNextCheck) {
+    server_.serve("/config", R"({"k":"first"})");
+    {
+        OnlineConfigService first_run;
+        ASSERT_TRUE(first_run.check_now("key"));
+    }
+    server_.serve("/config", R"({"k":"second"})");
+    OnlineConfigService second_run;
+    EXPECT_EQ(second_run.value_for_key("k"), json("first"));
+    ASSERT_TRUE(second_run.check_now("key"));
+    EXPECT_EQ(second_run.value_for_key("k"), json("second"));
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("second"));
+}
+
+TEST_F(OnlineConfigServiceTest, AFailedCheckChangesNothingAndPostsNothing) {
+    OnlineConfigService service;
+    server_.serve("/config", R"({"k":"kept"})");
+    ASSERT_TRUE(service.check_now("key"));
+    ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
+
+    for (const char* reply : {"[\"k\",\"other\"]", "\"text\"", "not json", ""}) {
+        server_.serve("/config", reply);
+        EXPECT_FALSE(service.check_now("key")) << reply;
+    }
+    server_.serve("/config", R"({"k":"other"})", 404);
+    EXPECT_FALSE(service.check_now("key"));
+    lx::Settings::shared().set(OnlineConfigService::url_setting, "http://127.0.0.1:1/config");
+    EXPECT_FALSE(service.check_now("key"));
+
+    EXPECT_EQ(service.value_for_key("k"), json("kept"));
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("kept"));
+    lx::RunLoop::main().drain();
+    EXPECT_EQ(posted_, 1);
+}
+
+TEST_F(OnlineConfigServiceTest, WithoutAnAddressTheBundledConfigurationServes) {
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", R"({"k":"bundled"})");
+    OnlineConfigService service;
+    // Before any check has completed, reads fall back to the bundle.
+    EXPECT_EQ(service.value_for_key("k"), json("bundled"));
+
+    lx::Settings::shared().set(OnlineConfigService::url_setting, "");
+    ASSERT_TRUE(service.check_now("key"));
+    EXPECT_EQ(server_.request_count("/config"), 0);
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
+}
+
+}  // namespace
