@@ -1,0 +1,104 @@
+#include "app/data/WImageMgr.h"
+
+#include <functional>
+
+#include "app/data/WGlobalDataMng.h"
+#include "app/data/WUIImage.h"
+#include "platform/foundation/AppPaths.h"
+
+namespace {
+
+// The two caches, emptied when the app home changes (a test's fresh home).
+class ImageCache {
+public:
+    lx::ImageRef find(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        drop_if_home_changed();
+        auto it = images_.find(name);
+        return it == images_.end() ? nullptr : it->second;
+    }
+
+    void store(const std::string& name, lx::ImageRef image) {
+        std::lock_guard lock(mutex_);
+        drop_if_home_changed();
+        images_[name] = std::move(image);
+    }
+
+private:
+    void drop_if_home_changed() {
+        uint64_t generation = lx::AppPaths::home_generation();
+        if (generation != generation_) {
+            images_.clear();
+            generation_ = generation;
+        }
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, lx::ImageRef> images_;
+    uint64_t generation_ = 0;
+};
+
+ImageCache& interface_cache() {
+    static ImageCache cache;
+    return cache;
+}
+
+ImageCache& game_cache() {
+    static ImageCache cache;
+    return cache;
+}
+
+}  // namespace
+
+lx::ImageRef WImageMgr::com_image(const std::string& name) {
+    if (auto cached = interface_cache().find(name))
+        return cached;
+    auto image = WUIImage::initWithContentsOfFile_subPath(name, "com_image");
+    if (!image)
+        return nullptr;
+    image = resizealbe_withImageName(image, name);
+    interface_cache().store(name, image);
+    return image;
+}
+
+lx::ImageRef WImageMgr::asset_image(const std::string& name) {
+    if (auto cached = game_cache().find(name))
+        return cached;
+    auto image = WUIImage::initWithContentsOfFile_subPath(name, "assets/img");
+    if (!image)
+        image = WUIImage::initWithUpdateFile(name);
+    if (!image) {
+        WGlobalDataMng::shareInstance().add_load_task_update_asset_image(name);
+        return nullptr;
+    }
+    image = resizealbe_withImageName(image, name);
+    game_cache().store(name, image);
+    return image;
+}
+
+lx::ImageRef WImageMgr::hero_image(const std::string& key) {
+    return asset_image("hero_" + key + ".jpg");
+}
+
+lx::ImageRef WImageMgr::item_image(const std::string& key) {
+    return asset_image("item_" + key + ".jpg");
+}
+
+lx::ImageRef WImageMgr::rune_image(const std::string& key) {
+    return asset_image("rune_" + key + ".jpg");
+}
+
+lx::ImageRef WImageMgr::skill_image(const std::string& key) {
+    return asset_image("ability_" + key + ".jpg");
+}
+
+lx::ImageRef WImageMgr::skin_image(const std::string& key) {
+    return asset_image("skin_" + key + ".jpg");
+}
+
+lx::ImageRef WImageMgr::resizealbe_withImageName(const lx::ImageRef& image,
+                                                 const std::string& name) {
+    if (image && (name == "XXXXReg_btn.png" || name == "XXXXReg_input.png"))
+        return image->stretchable({10, 10, 10, 10});
+    return image;
+}

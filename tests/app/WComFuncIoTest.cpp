@@ -1,0 +1,104 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/WComFunc.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Device.h"
+#include "services/OnlineConfigService.h"
+#include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
+
+namespace {
+
+using WComFuncIoTest = lx::test::AppHomeTest;
+
+TEST(WComFuncAes, EncryptsWholeBlocksAndRefusesBrokenCipherText) {
+    auto empty = WComFunc::AES128_operation_key_iv("", 0, "k", "iv");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->size(), 16u);
+
+    std::string plain = "[{\"key\":\"libai\",\"name\":\"李白\"}]";
+    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, "SLhzqNj", "vBg0zJjifk2cY7jR");
+    ASSERT_TRUE(cipher);
+    EXPECT_EQ(cipher->size() % 16, 0u);
+    EXPECT_EQ(WComFunc::AES128_operation_key_iv(*cipher, 1, "SLhzqNj", "vBg0zJjifk2cY7jR"), plain);
+    // A key text longer than 16 bytes is cut to its first 16.
+    EXPECT_EQ(WComFunc::AES128_operation_key_iv(*cipher, 1, "SLhzqNj", "vBg0zJjifk2cY7jRxyz"),
+              plain);
+    EXPECT_EQ(WComFunc::AES128_operation_key_iv(cipher->substr(0, 15), 1, "SLhzqNj", "iv"),
+              std::nullopt);
+    EXPECT_EQ(WComFunc::AES128_operation_key_iv(*cipher, 1, "other", "vBg0zJjifk2cY7jR"),
+              std::nullopt);
+
+    std::string hex = WComFunc::HEX_AES128Encrypt_key_iv(plain, "k", "iv");
+    EXPECT_EQ(hex.size(), cipher->size() * 2);
+    EXPECT_EQ(WComFunc::HEX_AES128Decrypt_key_iv(hex, "k", "iv"), plain);
+    EXPECT_EQ(WComFunc::HEX_AES128Decrypt_key_iv("zz", "k", "iv"), std::nullopt);
+}
+
+TEST_F(WComFuncIoTest, DownloadAnswersOnlyANonEmptyStatus200Body) {
+    lx::test::FixtureServer server;
+    server.serve("/ok", "body");
+    server.serve("/empty", "");
+    server.serve("/missing", "gone", 404);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/ok")), "body");
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/empty")), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/missing")), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url("http://127.0.0.1:1/x"), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url("not a url"), std::nullopt);
+}
+
+TEST_F(WComFuncIoTest, WritesFilesAtomicallyCreatingFolders) {
+    std::string path = (home() / "a" / "b" / "c.bin").string();
+    EXPECT_TRUE(WComFunc::write_data_to_file_path("one", path));
+    EXPECT_TRUE(WComFunc::write_data_to_file_path("two", path));
+    EXPECT_EQ(lx::FileSystem::read_file(path), "two");
+    EXPECT_TRUE(WComFunc::createFolder((home() / "x" / "y").string()));
+    EXPECT_TRUE(WComFunc::createFolder((home() / "x" / "y").string()));
+    EXPECT_FALSE(WComFunc::createFolder(path + "/under_a_file"));
+}
+
+TEST_F(WComFuncIoTest, TavloConfAnswersTextsOnly) {
+    lx::test::FixtureServer server;
+    server.serve("/config", R"({"text":"YES","number":3,"object":{"a":"b"}})");
+    lx::Settings::shared().set(OnlineConfigService::url_setting, server.url("/config"));
+    ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
+    EXPECT_EQ(WComFunc::tavlo_conf("text"), "YES");
+    EXPECT_EQ(WComFunc::tavlo_conf("number"), std::nullopt);
+    EXPECT_EQ(WComFunc::tavlo_conf("object"), std::nullopt);
+    EXPECT_EQ(WComFunc::tavlo_conf("missing"), std::nullopt);
+    lx::RunLoop::main().drain();
+}
+
+TEST(WComFuncNotify, PostsFromABackgroundThread) {
+    std::atomic<bool> posted{false};
+    std::atomic<bool> off_main{false};
+    std::thread::id caller = std::this_thread::get_id();
+    auto token = lx::NotificationCenter::default_center().add_observer(
+        "kW_Notify_HeroInfoChg", [&](const lx::Notification& notification) {
+            off_main = std::this_thread::get_id() != caller;
+            posted = std::any_cast<int>(notification.object) == 7;
+        });
+    WComFunc::asynSendNotify_object("kW_Notify_HeroInfoChg", 7);
+    EXPECT_TRUE(lx::RunLoop::main().run_until([&] { return posted.load(); }, 20));
+    EXPECT_TRUE(off_main);
+    lx::NotificationCenter::default_center().remove_observer(token);
+}
+
+TEST(WComFuncScreen, PortraitSidesOfTheCurrentDevice) {
+    lx::Device before = lx::Device::current();
+    lx::Device::set_current(lx::Device::phone_small());
+    EXPECT_EQ(WComFunc::screen_w(), 320);
+    EXPECT_EQ(WComFunc::screen_h(), 568);
+    lx::Device::set_current(lx::Device::tablet());
+    EXPECT_EQ(WComFunc::screen_w(), 768);
+    lx::Device::set_current(before);
+}
+
+}  // namespace

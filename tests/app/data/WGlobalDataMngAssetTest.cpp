@@ -1,0 +1,58 @@
+#include <httplib.h>
+
+#include "tests/app/data/DataTestSupport.h"
+
+namespace {
+
+using AssetDownloadTest = DataTest;
+
+bool wait_for_file(const std::filesystem::path& path) {
+    return lx::RunLoop::main().run_until([&] { return lx::FileSystem::exists(path); }, 20);
+}
+
+TEST_F(AssetDownloadTest, ANameIsDownloadedOncePerRunWhateverItsCase) {
+    server_.serve("/img/hero_libai.jpg", "jpeg bytes");
+    configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
+    auto& mng = WGlobalDataMng::shareInstance();
+    mng.add_load_task_update_asset_image("hero_libai.jpg");
+    mng.add_load_task_update_asset_image("HERO_LIBAI.JPG");
+    auto stored = WGlobalDataMng::get_update_assets_image_path() / "hero_libai.jpg";
+    ASSERT_TRUE(wait_for_file(stored));
+    EXPECT_EQ(lx::FileSystem::read_file(stored), "jpeg bytes");
+    mng.add_load_task_update_asset_image("hero_libai.jpg");
+    EXPECT_EQ(server_.request_count("/img/hero_libai.jpg"), 1);
+}
+
+TEST_F(AssetDownloadTest, NamesArePercentEncodedAndUnsafeNamesRefused) {
+    std::string requested_target;
+    server_.handle("/img/skin_李白_1.jpg",
+                   [&](const httplib::Request& request, httplib::Response& response) {
+                       requested_target = request.target;
+                       response.set_content("x", "image/jpeg");
+                   });
+    server_.serve("/img/a b.jpg", "x");
+    server_.serve("/img/.hidden.jpg", "x");
+    configure({{"ios_update_asset_url_prefix_v2", server_.url("/img/")}});
+    auto& mng = WGlobalDataMng::shareInstance();
+    for (const char* unsafe :
+         {"../hero_a.jpg", "a/b.jpg", ".hidden.jpg", "a\\b.jpg", "x?y.jpg", "a b.jpg", ""})
+        mng.add_load_task_update_asset_image(std::string(unsafe));
+    mng.add_load_task_update_asset_image(std::nullopt);
+
+    mng.add_load_task_update_asset_image("skin_李白_1.jpg");
+    ASSERT_TRUE(wait_for_file(WGlobalDataMng::get_update_assets_image_path() / "skin_李白_1.jpg"));
+    EXPECT_EQ(requested_target, "/img/skin_%E6%9D%8E%E7%99%BD_1.jpg");
+    EXPECT_EQ(server_.request_count("/img/a b.jpg") + server_.request_count("/img/.hidden.jpg"), 0);
+    EXPECT_EQ(lx::FileSystem::list_directory(WGlobalDataMng::get_update_assets_image_path()).size(),
+              1u);
+}
+
+TEST_F(AssetDownloadTest, WithoutAPrefixTheContentServerRootServes) {
+    lx::Settings::shared().set("content_server_url", server_.url());
+    server_.serve("/item_tiejian.jpg", "bytes");
+    configure(nlohmann::json::object());
+    WGlobalDataMng::shareInstance().add_load_task_update_asset_image("item_tiejian.jpg");
+    EXPECT_TRUE(wait_for_file(WGlobalDataMng::get_update_assets_image_path() / "item_tiejian.jpg"));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <chrono>
+#include <memory>
+
+#include "tests/app/data/DataTestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+class AppStateTest : public DataTest {
+protected:
+    WGlobalDataMng& mng = WGlobalDataMng::shareInstance();
+};
+
+TEST_F(AppStateTest, BothNetworksOnAlternateBaiduFirst) {
+    configure({{"ios_show_baidu_ad", "yes"}, {"ios_show_qq_ad", "<font color=red>YES</font>"}});
+    EXPECT_EQ(mng.show_ad_type(), 1);
+    EXPECT_EQ(mng.show_ad_type(), 2);
+    EXPECT_EQ(mng.show_ad_type(), 1);
+}
+
+TEST_F(AppStateTest, OneNetworkOrNone) {
+    configure({{"ios_show_baidu_ad", "NO"}, {"ios_show_qq_ad", "Yes"}});
+    EXPECT_EQ(mng.show_ad_type(), 2);
+    EXPECT_EQ(mng.show_ad_type(), 2);
+    // Settings with both switches are kept until the configuration arrives again.
+    configure({{"ios_show_baidu_ad", "YES"}});
+    EXPECT_EQ(mng.show_ad_type(), 2);
+    mng.init_KX_import_para();
+    EXPECT_EQ(mng.show_ad_type(), 1);
+    // A missing switch makes every ask read the settings again.
+    configure(json::object());
+    EXPECT_EQ(mng.show_ad_type(), 0);
+}
+
+TEST_F(AppStateTest, AdIdsFallBackToTheBuiltInOnes) {
+    configure({{"ios_ad_qq_key", R"({"key":"","tag":"42"})"}, {"ios_ad_baidu_key", "[1,2]"}});
+    mng.init_KX_import_para();
+    std::string built_in_qq_key = mng.get_qq_key();
+    EXPECT_FALSE(built_in_qq_key.empty());
+    EXPECT_EQ(mng.get_qq_tag(), "42");
+    EXPECT_FALSE(mng.get_baidu_key().empty());
+
+    configure({{"ios_ad_qq_key", R"({"key":"1234567890"})"}});
+    mng.init_KX_import_para();
+    EXPECT_EQ(mng.get_qq_key(), "1234567890");
+    EXPECT_NE(mng.get_qq_tag(), "42");
+}
+
+TEST_F(AppStateTest, SelfServedAdsRotateThroughEveryGroup) {
+    json first = {{"name", "一"}, {"icon", "i1"}, {"desc", "d"}, {"click_url", "u"}};
+    json second = {{"name", "二"}};
+    json third = {{"name", "三"}};
+    configure({{"ios_show_mobi_ad", "YES"},
+               {"ios_mobi_ads_cnt", "3"},
+               {"ios_mobi_ads_2", json::array({first, second}).dump()},
+               {"ios_mobi_ads_3", json::array({third}).dump()}});
+    mng.init_KX_import_para();
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i)
+        names.push_back(mng.get_mobi_ad_info().value()["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"一", "二", "三", "一", "二"}));
+}
+
+TEST_F(AppStateTest, SelfServedAdsNeedAnExactYes) {
+    configure({{"ios_show_mobi_ad", "yes"},
+               {"ios_mobi_ads_cnt", "1"},
+               {"ios_mobi_ads_1", R"([{"name":"a"}])"}});
+    mng.init_KX_import_para();
+    EXPECT_EQ(mng.get_mobi_ad_info(), std::nullopt);
+    configure({{"ios_show_mobi_ad", "YES"}, {"ios_mobi_ads_cnt", "x"}});
+    mng.initPara();
+    mng.init_KX_import_para();
+    EXPECT_EQ(mng.get_mobi_ad_info(), std::nullopt);
+}
+
+TEST_F(AppStateTest, ATopicMissWaitsASecondAndAnswersNothing) {
+    EXPECT_EQ(mng.get_topic_by_id(std::nullopt), std::nullopt);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(mng.get_topic_by_id(std::string("56a48b1bee78503a415996ae")), std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    // The fetch it started answers on the main queue.
+    lx::RunLoop::main().drain();
+}
+
+class FakeShell : public WTabBarHost {
+public:
+    void set_tab_bar_hidden(bool hidden) override { hidden_ = hidden; }
+    bool is_tab_root(const lx::ViewController* controller) const override {
+        return controller == root_;
+    }
+
+    bool hidden_ = false;
+    const lx::ViewController* root_ = nullptr;
+};
+
+TEST_F(AppStateTest, TheShellIsReachedThroughAWeakReference) {
+    auto shell = std::make_shared<FakeShell>();
+    // Any address stands for a controller: the shell only compares them.
+    int controller = 0;
+    auto* root = reinterpret_cast<const lx::ViewController*>(&controller);
+    shell->root_ = root;
+    mng.setup_tabbar(shell);
+    mng.set_tabbar_hide(true);
+    EXPECT_TRUE(shell->hidden_);
+    EXPECT_TRUE(mng.is_main_vc(root));
+    EXPECT_FALSE(mng.is_main_vc(nullptr));
+    shell.reset();
+    mng.set_tabbar_hide(false);
+    EXPECT_FALSE(mng.is_main_vc(root));
+}
+
+}  // namespace
