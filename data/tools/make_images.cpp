@@ -1,0 +1,512 @@
+// Draws the app's built-in images: interface images (PNG) into <resources>/com_image and a game
+// image (JPEG) for every hero, skill, skin, item and rune record of the data files into
+// <resources>/assets/img. Game images are coloured tiles with the record's first characters in
+// the pinned system font, coloured by role or category. A file of the same name in <data>/img
+// is copied instead of drawn.
+//
+//     make_images <data folder> <resources folder>
+
+#include <cairo.h>
+#include <turbojpeg.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Record.h"
+#include "platform/foundation/SafeName.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
+
+namespace fs = std::filesystem;
+using lx::Color;
+using lx::Rect;
+using nlohmann::json;
+
+namespace {
+
+constexpr double scale = 2;  // pixels a point: every image is drawn at twice its point size
+const Color accent = Color::rgb255(204, 84, 40);
+const Color grey = Color::rgb255(128, 128, 128);
+
+// Build outputs are made again by the next build, so a plain write does.
+bool write_file(const fs::path& path, std::string_view data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+// A drawing surface in points, written out as PNG or JPEG.
+class Canvas {
+public:
+    Canvas(double width, double height) : surface_({width, height}, scale) {}
+
+    lx::Painter& painter() { return surface_.painter(); }
+    cairo_t* cr() { return surface_.painter().context(); }
+    Rect bounds() const { return {{0, 0}, surface_.size()}; }
+
+    bool write_png(const fs::path& path) { return surface_.write_png(path.string()); }
+
+    bool write_jpeg(const fs::path& path) {
+        cairo_surface_t* surface = surface_.surface();
+        cairo_surface_flush(surface);
+        tjhandle encoder = tjInitCompress();
+        if (!encoder)
+            return false;
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        // Cairo's ARGB32 is BGRA in memory on little-endian machines; the tiles are opaque.
+        int failed = tjCompress2(
+            encoder, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_stride(surface), cairo_image_surface_get_height(surface),
+            TJPF_BGRA, &jpeg, &size, TJSAMP_420, 88, 0);
+        bool ok = !failed &&
+                  write_file(path, std::string_view(reinterpret_cast<const char*>(jpeg), size));
+        tjFree(jpeg);
+        tjDestroy(encoder);
+        return ok;
+    }
+
+private:
+    lx::ImageSurface surface_;
+};
+
+Color darker(Color c, double f) {
+    return Color::rgb(c.r * f, c.g * f, c.b * f);
+}
+
+// Text centred in the rect, vertically too.
+void draw_centered(lx::Painter& p,
+                   const std::string& text,
+                   const Rect& rect,
+                   const lx::Font& font,
+                   Color color) {
+    double line = font.line_height();
+    p.draw_text(text, Rect(rect.x(), rect.mid_y() - line / 2, rect.width(), line), font, color,
+                lx::TextAlignment::Center, lx::LineBreakMode::Clip, 1);
+}
+
+std::string first_characters(const std::string& text, size_t count) {
+    return lx::Text::composed_prefix(text, count);
+}
+
+// --- Game tiles ---
+
+struct Tile {
+    Tile(std::string label,
+         std::string caption,
+         Color color,
+         bool round = false,
+         std::string badge = {})
+        : label(std::move(label)),
+          caption(std::move(caption)),
+          color(color),
+          round(round),
+          badge(std::move(badge)) {}
+
+    std::string label;    // big characters
+    std::string caption;  // small line under them, may be empty
+    Color color;
+    bool round;         // a disc instead of a rounded square
+    std::string badge;  // a small mark in the top left corner, may be empty
+};
+
+void draw_tile(Canvas& canvas, const Tile& tile) {
+    auto& p = canvas.painter();
+    Rect b = canvas.bounds();
+    double side = std::min(b.width(), b.height());
+    p.fill_rect(b, Color::white());
+    Rect inner = b.inset_by({2, 2, 2, 2});
+    if (tile.round) {
+        p.fill_ellipse(inner, tile.color);
+        p.stroke_ellipse(inner.inset_by({3, 3, 3, 3}), Color::white(0.55), 1.5);
+    } else {
+        p.fill_rounded_rect(inner, side * 0.16, tile.color);
+        // A lighter band across the top gives the tile some depth.
+        p.save();
+        p.clip_rounded_rect(inner, side * 0.16);
+        p.fill_rect(Rect(inner.x(), inner.y(), inner.width(), inner.height() * 0.45),
+                    Color::white(1, 0.14));
+        p.restore();
+        p.stroke_rounded_rect(inner.inset_by({2.5, 2.5, 2.5, 2.5}), side * 0.12,
+                              darker(tile.color, 0.7), 1.5);
+    }
+    double label_size = side * (lx::Text::composed_count(tile.label) > 1 ? 0.30 : 0.44);
+    Rect label_rect = b;
+    if (!tile.caption.empty())
+        label_rect = Rect(b.x(), b.y(), b.width(), b.height() * 0.78);
+    draw_centered(p, tile.label, label_rect, lx::Font::bold_system(label_size), Color::white());
+    if (!tile.caption.empty()) {
+        draw_centered(p, tile.caption,
+                      Rect(b.x() + 4, b.max_y() - side * 0.30, b.width() - 8, side * 0.2),
+                      lx::Font::system(side * 0.13), Color::white(1, 0.9));
+    }
+    if (!tile.badge.empty()) {
+        Rect badge(inner.x() + 3, inner.y() + 3, side * 0.3, side * 0.22);
+        p.fill_rounded_rect(badge, 3, Color::white(0, 0.35));
+        draw_centered(p, tile.badge, badge, lx::Font::bold_system(side * 0.14), Color::white());
+    }
+}
+
+Color hero_color(const std::string& filter) {
+    static const std::vector<std::pair<std::string, Color>> roles = {
+        {"坦克", Color::rgb255(92, 124, 58)},  {"战士", Color::rgb255(196, 86, 44)},
+        {"刺客", Color::rgb255(150, 40, 60)},  {"法师", Color::rgb255(108, 64, 170)},
+        {"射手", Color::rgb255(206, 146, 30)}, {"辅助", Color::rgb255(36, 140, 150)},
+    };
+    for (const auto& [role, color] : roles) {
+        if (filter.find(role) != std::string::npos)
+            return color;
+    }
+    return Color::rgb255(90, 96, 110);
+}
+
+Color item_color(const std::string& filter) {
+    static const std::vector<std::pair<std::string, Color>> categories = {
+        {"打野", Color::rgb255(110, 130, 40)}, {"攻击", Color::rgb255(190, 60, 40)},
+        {"法术", Color::rgb255(84, 70, 180)},  {"防御", Color::rgb255(50, 130, 80)},
+        {"移动", Color::rgb255(40, 110, 180)},
+    };
+    for (const auto& [word, color] : categories) {
+        if (filter.find(word) != std::string::npos)
+            return color;
+    }
+    return Color::rgb255(110, 110, 110);
+}
+
+Color rune_color(const std::string& filter) {
+    if (filter.find("红色") != std::string::npos)
+        return Color::rgb255(200, 50, 50);
+    if (filter.find("蓝色") != std::string::npos)
+        return Color::rgb255(40, 100, 200);
+    if (filter.find("绿色") != std::string::npos)
+        return Color::rgb255(40, 150, 80);
+    return Color::rgb255(110, 110, 110);
+}
+
+std::string rune_level(const std::string& filter) {
+    static const char* levels[] = {"一级", "二级", "三级", "四级", "五级"};
+    for (int i = 0; i < 5; ++i) {
+        if (filter.find(levels[i]) != std::string::npos)
+            return std::to_string(i + 1) + "级";
+    }
+    return {};
+}
+
+// --- The run ---
+
+class Generator {
+public:
+    Generator(fs::path data, fs::path resources)
+        : data_(std::move(data)),
+          com_(resources / "com_image"),
+          img_(resources / "assets" / "img") {}
+
+    bool run() {
+        if (!lx::FileSystem::create_directories(com_) || !lx::FileSystem::create_directories(img_))
+            return fail("cannot create the image folders");
+        interface_images();
+        heroes();
+        records("items.json", "item_", [](const json& r) {
+            auto name = lx::Record::string(r, "name").value_or("");
+            auto filter = lx::Record::string(r, "filter").value_or("");
+            return Tile{first_characters(name, 2), lx::Record::string(r, "level").value_or(""),
+                        item_color(filter)};
+        });
+        records("runes.json", "rune_", [](const json& r) {
+            auto name = lx::Record::string(r, "name").value_or("");
+            auto filter = lx::Record::string(r, "filter").value_or("");
+            return Tile{first_characters(name, 2), "", rune_color(filter), true,
+                        rune_level(filter)};
+        });
+        // The placeholder of guide, news and video pictures, whatever heroes the data holds.
+        if (!written_.count("ability_diaochan_1.jpg"))
+            game("ability_diaochan_1.jpg", 60, 60, {"灵犀", "", Color::rgb255(120, 120, 130)});
+        return ok_;
+    }
+
+private:
+    bool fail(const std::string& message) {
+        std::fprintf(stderr, "make_images: %s\n", message.c_str());
+        ok_ = false;
+        return false;
+    }
+
+    // Copies data/img/<name> when there is one; answers whether it did.
+    bool copy_source(const std::string& name, const fs::path& to) {
+        auto source = lx::FileSystem::read_file(data_ / "img" / name);
+        if (!source)
+            return false;
+        if (!write_file(to / name, *source))
+            fail("cannot write " + name);
+        return true;
+    }
+
+    void game(const std::string& name, double width, double height, const Tile& tile) {
+        if (!lx::SafeName::is_safe(name)) {
+            fail("unsafe image name " + name);
+            return;
+        }
+        if (!written_.insert(name).second)
+            return;
+        if (copy_source(name, img_))
+            return;
+        Canvas canvas(width, height);
+        draw_tile(canvas, tile);
+        if (!canvas.write_jpeg(img_ / name))
+            fail("cannot write " + name);
+    }
+
+    std::optional<json> load(const std::string& file) {
+        auto text = lx::FileSystem::read_file(data_ / file);
+        if (!text) {
+            fail("missing " + file);
+            return std::nullopt;
+        }
+        auto records = lx::JsonReader::parse(*text);
+        if (!records || !records->is_array()) {
+            fail(file + " is not a JSON array");
+            return std::nullopt;
+        }
+        return records;
+    }
+
+    void records(const std::string& file,
+                 const std::string& prefix,
+                 const std::function<Tile(const json&)>& tile) {
+        auto list = load(file);
+        if (!list)
+            return;
+        for (const auto& record : *list) {
+            if (auto key = lx::Record::string(record, "key"))
+                game(prefix + *key + ".jpg", 60, 60, tile(record));
+        }
+    }
+
+    void heroes() {
+        auto list = load("heroes.json");
+        if (!list)
+            return;
+        for (const auto& hero : *list) {
+            auto key = lx::Record::string(hero, "key");
+            if (!key)
+                continue;
+            std::string name = lx::Record::string(hero, "name").value_or("");
+            Color color = hero_color(lx::Record::string(hero, "filter").value_or(""));
+            game(
+                "hero_" + *key + ".jpg", 60, 60,
+                {first_characters(name, 2), lx::Record::string(hero, "title").value_or(""), color});
+            if (const json* abilities = lx::Record::array(hero, "ability")) {
+                for (size_t i = 0; i < abilities->size(); ++i) {
+                    const json& ability = (*abilities)[i];
+                    // A skill without its own key is named after the hero and its position.
+                    std::string skill = lx::Record::string(ability, "key").value_or("");
+                    if (skill.empty())
+                        skill = *key + "_" + std::to_string(i);
+                    std::string skill_name = lx::Record::string(ability, "name").value_or(name);
+                    game("ability_" + skill + ".jpg", 50, 50,
+                         {first_characters(skill_name, 2), "", darker(color, 0.8), true});
+                }
+            }
+            if (const json* skins = lx::Record::array(hero, "skin")) {
+                for (const auto& skin : *skins) {
+                    auto skin_key = lx::Record::string(skin, "key");
+                    if (!skin_key)
+                        continue;
+                    std::string skin_name = lx::Record::string(skin, "name").value_or(name);
+                    game("skin_" + *skin_key + ".jpg", 53, 60,
+                         {first_characters(skin_name, 2), name, darker(color, 0.85)});
+                }
+            }
+        }
+    }
+
+    // --- Interface images ---
+
+    void icon(const std::string& name,
+              double width,
+              double height,
+              const std::function<void(lx::Painter&, const Rect&, cairo_t*)>& draw) {
+        if (copy_source(name, com_))
+            return;
+        Canvas canvas(width, height);
+        draw(canvas.painter(), canvas.bounds(), canvas.cr());
+        if (!canvas.write_png(com_ / name))
+            fail("cannot write " + name);
+    }
+
+    void interface_images() {
+        using Glyph = std::function<void(lx::Painter&, const Rect&, Color, cairo_t*)>;
+        const std::vector<std::pair<std::string, Glyph>> tabs = {
+            {"menu_ic_video", draw_video},   {"menu_ic_strategy", draw_book},
+            {"menu_ic_data", draw_chart},    {"menu_ic_create", draw_pencil},
+            {"menu_ic_social", draw_people},
+        };
+        for (const auto& [name, glyph] : tabs) {
+            for (bool pressed : {false, true}) {
+                icon(name + (pressed ? "_pressed" : "") + ".png", 40, 32,
+                     [&, pressed](lx::Painter& p, const Rect& b, cairo_t* cr) {
+                         glyph(p, Rect(b.mid_x() - 12, 4, 24, 24), pressed ? accent : grey, cr);
+                     });
+            }
+        }
+        icon("icon_white_left.png", 30, 30, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.draw_line({b.mid_x() + 4, 7}, {b.mid_x() - 5, b.mid_y()}, Color::white(), 2.5);
+            p.draw_line({b.mid_x() - 5, b.mid_y()}, {b.mid_x() + 4, b.max_y() - 7}, Color::white(),
+                        2.5);
+        });
+        icon("icon_gold.png", 12, 12, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.fill_ellipse(b.inset_by({0.5, 0.5, 0.5, 0.5}), Color::rgb255(232, 176, 30));
+            p.stroke_ellipse(b.inset_by({2.5, 2.5, 2.5, 2.5}), Color::rgb255(255, 226, 120), 1);
+        });
+        icon("icon_points.png", 12, 12, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.fill_rounded_rect(b.inset_by({1.5, 0.5, 1.5, 0.5}), 2, Color::rgb255(60, 120, 220));
+            p.fill_rect(Rect(b.mid_x() - 2.5, b.mid_y() - 0.75, 5, 1.5), Color::white());
+        });
+        icon("icon_diamond.png", 12, 12, [](lx::Painter& p, const Rect& b, cairo_t* cr) {
+            cairo_move_to(cr, b.mid_x(), 0.5);
+            cairo_line_to(cr, b.max_x() - 1, b.mid_y() - 1.5);
+            cairo_line_to(cr, b.mid_x(), b.max_y() - 0.5);
+            cairo_line_to(cr, 1, b.mid_y() - 1.5);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0.35, 0.62, 0.95);
+            cairo_fill(cr);
+            p.draw_line({1.5, b.mid_y() - 1.5}, {b.max_x() - 1.5, b.mid_y() - 1.5},
+                        Color::white(1, 0.8), 0.6);
+        });
+        icon("icon_no_publish.png", 20, 20, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.fill_ellipse(b.inset_by({1, 1, 1, 1}), Color::rgb255(210, 40, 40));
+            draw_centered(p, "未", b, lx::Font::bold_system(11), Color::white());
+        });
+        for (bool fav : {true, false}) {
+            icon(fav ? "icon_fav.png" : "icon_unfav.png", 30, 30,
+                 [fav](lx::Painter&, const Rect& b, cairo_t* cr) {
+                     star_path(cr, b.mid_x(), b.mid_y() + 1, 12, 5);
+                     if (fav) {
+                         cairo_set_source_rgb(cr, 1.0, 0.78, 0.2);
+                         cairo_fill(cr);
+                     } else {
+                         cairo_set_source_rgb(cr, 1, 1, 1);
+                         cairo_set_line_width(cr, 1.8);
+                         cairo_stroke(cr);
+                     }
+                 });
+        }
+        icon("btn_setting.png", 25, 25, [](lx::Painter& p, const Rect& b, cairo_t* cr) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            for (int i = 0; i < 8; ++i) {
+                double a = i * M_PI / 4;
+                p.draw_line({b.mid_x() + std::cos(a) * 6, b.mid_y() + std::sin(a) * 6},
+                            {b.mid_x() + std::cos(a) * 10.5, b.mid_y() + std::sin(a) * 10.5},
+                            Color::white(), 3.5);
+            }
+            p.fill_ellipse(Rect(b.mid_x() - 8, b.mid_y() - 8, 16, 16), Color::white());
+            p.fill_ellipse(Rect(b.mid_x() - 3.5, b.mid_y() - 3.5, 7, 7), Color::rgb255(80, 80, 80));
+        });
+        icon("bg_add.png", 60, 60, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.fill_rounded_rect(b.inset_by({1, 1, 1, 1}), 6, Color::white(0.96));
+            Rect frame = b.inset_by({2, 2, 2, 2});
+            p.draw_line(frame.origin, {frame.max_x(), frame.y()}, grey, 1.5, {4, 3});
+            p.draw_line({frame.max_x(), frame.y()}, {frame.max_x(), frame.max_y()}, grey, 1.5,
+                        {4, 3});
+            p.draw_line({frame.max_x(), frame.max_y()}, {frame.x(), frame.max_y()}, grey, 1.5,
+                        {4, 3});
+            p.draw_line({frame.x(), frame.max_y()}, frame.origin, grey, 1.5, {4, 3});
+            p.draw_line({b.mid_x() - 10, b.mid_y()}, {b.mid_x() + 10, b.mid_y()}, grey, 3);
+            p.draw_line({b.mid_x(), b.mid_y() - 10}, {b.mid_x(), b.mid_y() + 10}, grey, 3);
+        });
+        icon("XXXXReg_btn.png", 30, 30, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.fill_rounded_rect(b.inset_by({0.5, 0.5, 0.5, 0.5}), 6, accent);
+        });
+        icon("XXXXReg_input.png", 30, 30, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.fill_rounded_rect(b.inset_by({0.5, 0.5, 0.5, 0.5}), 6, Color::white());
+            p.stroke_rounded_rect(b.inset_by({0.75, 0.75, 0.75, 0.75}), 6, Color::light_gray(), 1);
+        });
+    }
+
+    static void star_path(cairo_t* cr, double cx, double cy, double outer, double inner) {
+        for (int i = 0; i < 10; ++i) {
+            double r = i % 2 == 0 ? outer : inner;
+            double a = -M_PI / 2 + i * M_PI / 5;
+            if (i == 0)
+                cairo_move_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+            else
+                cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+        }
+        cairo_close_path(cr);
+    }
+
+    static void draw_video(lx::Painter& p, const Rect& r, Color c, cairo_t* cr) {
+        p.stroke_rounded_rect(r.inset_by({3, 1, 3, 1}), 4, c, 2);
+        cairo_move_to(cr, r.mid_x() - 4, r.mid_y() - 6);
+        cairo_line_to(cr, r.mid_x() + 6, r.mid_y());
+        cairo_line_to(cr, r.mid_x() - 4, r.mid_y() + 6);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_fill(cr);
+    }
+
+    static void draw_book(lx::Painter& p, const Rect& r, Color c, cairo_t*) {
+        p.stroke_rect(Rect(r.x() + 1, r.y() + 3, r.width() / 2 - 1, r.height() - 6), c, 2);
+        p.stroke_rect(Rect(r.mid_x(), r.y() + 3, r.width() / 2 - 1, r.height() - 6), c, 2);
+        for (double y : {r.y() + 9, r.y() + 13, r.y() + 17}) {
+            p.draw_line({r.x() + 4, y}, {r.mid_x() - 3, y}, c, 1.2);
+            p.draw_line({r.mid_x() + 3, y}, {r.max_x() - 4, y}, c, 1.2);
+        }
+    }
+
+    static void draw_chart(lx::Painter& p, const Rect& r, Color c, cairo_t*) {
+        p.draw_line({r.x() + 1, r.max_y() - 1}, {r.max_x() - 1, r.max_y() - 1}, c, 2);
+        double heights[] = {8, 15, 11, 20};
+        for (int i = 0; i < 4; ++i) {
+            p.fill_rect(Rect(r.x() + 3 + i * 5.5, r.max_y() - 3 - heights[i], 3.5, heights[i]), c);
+        }
+    }
+
+    static void draw_pencil(lx::Painter& p, const Rect& r, Color c, cairo_t* cr) {
+        p.draw_line({r.x() + 6, r.max_y() - 6}, {r.max_x() - 4, r.y() + 4}, c, 5);
+        cairo_move_to(cr, r.x() + 2, r.max_y() - 2);
+        cairo_line_to(cr, r.x() + 3.5, r.max_y() - 8.5);
+        cairo_line_to(cr, r.x() + 8.5, r.max_y() - 3.5);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_fill(cr);
+        p.draw_line({r.x() + 2, r.max_y() - 0.5}, {r.max_x() - 2, r.max_y() - 0.5}, c, 1.5);
+    }
+
+    static void draw_people(lx::Painter& p, const Rect& r, Color c, cairo_t*) {
+        p.fill_ellipse(Rect(r.x() + 3, r.y() + 3, 8, 8), c);
+        p.fill_ellipse(Rect(r.mid_x() + 1, r.y() + 1, 9, 9), c);
+        p.fill_rounded_rect(Rect(r.x() + 1, r.y() + 13, 12, 9), 4, c);
+        p.fill_rounded_rect(Rect(r.mid_x() - 1, r.y() + 12, 13, 11), 4, c);
+    }
+
+    fs::path data_;
+    fs::path com_;
+    fs::path img_;
+    std::set<std::string> written_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_images <data folder> <resources folder>\n");
+        return 2;
+    }
+    return Generator(argv[1], argv[2]).run() ? 0 : 1;
+}
