@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/TextRange.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -16,15 +17,6 @@ namespace lx {
 
 class TextBlock;
 
-// A range of text in UTF-16 units, as the platform counts positions in a text.
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-
-    std::size_t end() const { return location + length; }
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
-
 // One laid-out line: the characters it shows, its baseline and its rectangle, both measured
 // from the top-left corner of the text.
 struct TextLineMetrics {
@@ -33,8 +25,10 @@ struct TextLineMetrics {
     Rect rect;
 };
 
-// A UTF-8 text with a font and a colour for every character. Ranges that run past the end
-// are cut to the text; invalid UTF-8 is replaced by U+FFFD when the text is set.
+// A UTF-8 text with a font and a colour for every character, set by ranges in UTF-16 units
+// (TextRange). Ranges that run past the end are cut to the text; ill-formed UTF-8 is replaced
+// by U+FFFD when the text is set, one per maximal ill-formed part as Text counts it, so UTF-16
+// positions agree with Text's.
 //
 // Laying out happens on the calling thread; an AttributedText itself is a plain value that
 // may be copied to another thread.

@@ -1,8 +1,9 @@
 #include "platform/graphics/FontSystem.h"
 
+#include "platform/foundation/AppPaths.h"
+
 #include <pango/pangofc-fontmap.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -100,9 +101,7 @@ std::optional<FontSystem::Resolved> find_font(FcConfig* config,
 }  // namespace
 
 std::string FontSystem::resource_fonts_dir() {
-    const char* env = std::getenv("LINGXI_RESOURCE_DIR");
-    std::filesystem::path base = env && *env ? env : LINGXI_RESOURCE_DIR;
-    return (base / "fonts").string();
+    return (AppPaths::resource_dir() / "fonts").string();
 }
 
 FcConfig* FontSystem::config() {

@@ -43,8 +43,8 @@ public:
     };
     static std::optional<Resolved> resolve(std::string_view name);
 
-    // The folder that may hold extra font files: $LINGXI_RESOURCE_DIR/fonts, else the build's
-    // resource folder.
+    // The folder that may hold extra font files: "fonts" in the bundle's resource folder
+    // (AppPaths), as it is when the configuration is first built.
     static std::string resource_fonts_dir();
 };
 

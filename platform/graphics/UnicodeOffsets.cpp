@@ -3,66 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/foundation/Text.h"
+
 namespace lx {
 
-namespace {
-
-// Length of the valid, non-NUL UTF-8 sequence at the start of `s`, or 0 when it is invalid.
-std::size_t valid_sequence_length(std::string_view s) {
-    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-    auto continuation = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
-    std::uint8_t lead = byte(0);
-    if (lead == 0)
-        return 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2))
-            return 0;
-        if (lead == 0xE0 && byte(1) < 0xA0)
-            return 0;  // overlong
-        if (lead == 0xED && byte(1) >= 0xA0)
-            return 0;  // UTF-16 surrogate
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3))
-            return 0;
-        if (lead == 0xF0 && byte(1) < 0x90)
-            return 0;  // overlong
-        if (lead == 0xF4 && byte(1) >= 0x90)
-            return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
-}  // namespace
-
 bool is_clean_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = valid_sequence_length(text.substr(i));
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
+    return text.find('\0') == std::string_view::npos && Text::is_valid_utf8(text);
 }
 
 std::string sanitized_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = valid_sequence_length(text.substr(i));
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text.substr(i, n));
-            i += n;
-        }
+    for (std::size_t offset = 0; offset < text.size();) {
+        char32_t c = Text::decode_next(text, offset);
+        Text::append_utf8(out, c == 0 ? U'\uFFFD' : c);
     }
     return out;
 }

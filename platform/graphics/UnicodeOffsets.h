@@ -28,9 +28,10 @@ private:
     std::vector<std::size_t> byte_starts_;
 };
 
-// The text with every invalid UTF-8 sequence and every NUL replaced by U+FFFD, so Pango
-// lays out exactly the characters counted here.
+// The text with every ill-formed UTF-8 part (as Text reads them) and every NUL replaced by
+// U+FFFD, so Pango lays out exactly the characters that Text counts, one for one.
 std::string sanitized_utf8(std::string_view text);
+// Well-formed and without NUL: what Pango takes as it stands.
 bool is_clean_utf8(std::string_view text);
 
 }  // namespace lx

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Text.h"
 #include "platform/graphics/AttributedText.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/TextLayout.h"
@@ -34,6 +35,24 @@ TEST(AttributedText, RangesCountUtf16UnitsAndClampToTheText) {
     text.set_color({99, 1}, Color::green());  // nothing to colour
     text.set_color({2, SIZE_MAX}, Color::green());
     EXPECT_EQ(text.color_at(3), Color::green());
+}
+
+TEST(AttributedText, IllFormedUtf8CountsAsTextCountsIt) {
+    // A truncated three-byte sequence, a stray continuation byte and a NUL.
+    const std::string raw = std::string(
+                                "a\xE7\x81"
+                                "b\x80") +
+                            '\0' + "c";
+    AttributedText text(raw, Font::system(15), Color::black());
+    EXPECT_EQ(text.length(), Text::utf16_length(raw));
+    EXPECT_EQ(text.text(), "a\uFFFDb\uFFFD\uFFFDc");
+    text.set_color({Text::utf16_length("a\xE7\x81"
+                                       "b"),
+                    1},
+                   Color::red());
+    EXPECT_EQ(text.color_at(2), Color::black());
+    EXPECT_EQ(text.color_at(3), Color::red());
+    EXPECT_GT(text.measure(0).width, 0);
 }
 
 TEST(AttributedText, LaterRangesWinWhereTheyOverlap) {
