@@ -1,0 +1,157 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The keeper of the hero records: lookups by key and name, lists by filter tag, favourites, and
+// what the online configuration says about heroes (free this week, new skins, new and
+// unpublished heroes, buffs and nerfs, prices, per-hero detail).
+//
+// Safe from any thread. The loaded records are an immutable snapshot that a reload replaces
+// whole; a reader keeps the snapshot it took. Loaded records are handed out read-only; the list
+// operations hand out mutable copies, the only records the app's working keys are written into.
+class WHeroDataMng {
+public:
+    // A loaded hero record (or a decoded configuration object), shared and never changed.
+    using Record = std::shared_ptr<const nlohmann::json>;
+    using RecordList = std::vector<Record>;
+    // A copy of a hero record made for one caller, free to take working keys.
+    using Copy = std::shared_ptr<nlohmann::json>;
+    using CopyList = std::vector<Copy>;
+    using Tags = std::vector<std::string>;
+
+    // Working keys written into copies (by the change lists and by the hero cell).
+    static constexpr const char* key_change_desc = "kWKey_Hero_chg_desc";
+    static constexpr const char* key_is_unpublished = "kW_tmp_key_is_publish";
+    static constexpr const char* key_price = "kW_KX_key_price";
+    // Cached for a hero whose online detail has no price.
+    static constexpr const char* no_price_marker = "KX没有价格数据";
+    // Stored by the hero cell when no online price had been fetched yet.
+    static constexpr const char* price_not_fetched_marker = "KX数据还没取回来 先用本地的";
+
+    static constexpr const char* fav_defaults_key = "kW_Local_Key_hero_fav";
+    static constexpr const char* hero_info_changed_notification = "kW_Notify_HeroInfoChg";
+    // The official site's hero list file, under the "official_site_url" setting.
+    static constexpr const char* hero_list_path = "/m201510/js/data.json";
+
+    static WHeroDataMng& shareInstance();
+
+    // Back to a fresh launch: every cache empty, favourites read again, the hero file loaded.
+    void initPara();
+
+    // The loaded records in file order (empty when no file yielded a list).
+    std::shared_ptr<const RecordList> array_hero();
+
+    // Copies of the records that match every tag, in file order.
+    CopyList get_hero_list(const Tags& tags);
+    // "周免" free this week, "新增皮肤" new skin, "收藏" favourite, "全部" anything; any other tag
+    // must be contained in the record's "filter" (a record without one passes).
+    bool is_match_filter_hero(const Tags& tags, const nlohmann::json& record);
+
+    // Exact lookups; nothing for an empty key or name.
+    Record get_hero(std::string_view key);
+    Record get_hero_by_name(std::string_view name);
+
+    // The cached price (a {"gold", "points", "diamond"} object or no_price_marker); never
+    // computes.
+    std::optional<nlohmann::json> get_hero_price(std::string_view key);
+    // The hero's online prices, each missing one taken from the record. The first call for a
+    // hero without online prices answers nothing and caches no_price_marker, which later calls
+    // answer.
+    std::optional<nlohmann::json> get_hero_price_KX(std::string_view key);
+    // The decoded "detail_<key>" object, retried while missing.
+    Record get_KX_hero_detail(std::string_view key);
+
+    // The decoded "update_list_info" object; decoded once, retried while missing.
+    Record get_notify_and_new();
+    // Copies of the new heroes that match, in the listed order; a hero the file lacks is
+    // represented by its online detail.
+    CopyList get_new_hero(const Tags& tags);
+    // Whether the key is listed as not yet published, ignoring letter case.
+    bool is_hero_unpublish(std::string_view key);
+
+    // The decoded "log_change" object; decoded once, retried while missing.
+    Record get_hero_log_change();
+    // The change entry whose name equals the key ignoring letter case.
+    std::optional<nlohmann::json> get_hero_modify_des(std::string_view key);
+    // The change log's summary text.
+    std::optional<std::string> get_hero_total_des();
+    // Copies of the buffed (nerfed) heroes that match, each carrying its entry under
+    // key_change_desc, in the change log's member order (sorted by key).
+    CopyList get_stronger_hero(const Tags& tags);
+    CopyList get_weaker_hero(const Tags& tags);
+    CopyList get_change_hero_filter(std::string_view change, const Tags& tags);
+
+    // Free this week: the official site's file, or the configuration's "ios_week_free" when the
+    // site names none. A found list is kept for the run; while both are empty each call tries
+    // the site again (a blocking download: never on the main thread).
+    bool check_is_hero_week_free(std::string_view key);
+    bool check_is_hero_new_skin(std::string_view key);
+    bool check_is_hero_fav(std::string_view key);
+    // Adds or removes a favourite, saves the list and announces a change from a global queue;
+    // false only for an empty key.
+    bool set_fav_hero_add(std::string_view key, bool add);
+
+    // Loads the hero file again when a data-file update stored a newer one since the last check.
+    void check_force_reload_data();
+
+    // For the hero cell: stores key_is_unpublished and key_price in a copy where absent.
+    void setup_tmp_keys(nlohmann::json& hero);
+    // The prices to show for a copy: its key_price object when it has one, else its own
+    // "gold", "points" and "diamond".
+    static nlohmann::json shown_price(const nlohmann::json& hero);
+
+private:
+    struct Table {
+        // Null when no file yielded a list.
+        std::shared_ptr<const RecordList> records;
+        std::unordered_map<std::string, Record> by_key;
+        std::unordered_map<std::string, Record> by_name;
+    };
+    struct TagLists;
+
+    WHeroDataMng();
+
+    std::shared_ptr<const Table> table();
+    void _setup_hero_json();
+    bool matches(const Tags& tags, const nlohmann::json& record, TagLists& lists);
+
+    void _init_hero_fav();
+    std::vector<std::string> _get_hero_fav();
+    std::vector<std::string> _get_hero_week_free();
+    std::vector<std::string> _get_hero_list_from_qq();
+    std::vector<std::string> _get_hero_new_skin();
+    std::string hero_list_url();
+    std::vector<std::string> new_hero_keys();
+
+    // Held only to replace or copy table_.
+    std::mutex table_mutex_;
+    std::shared_ptr<const Table> table_;
+    // Serialises loads, so two reloads never interleave.
+    std::mutex load_mutex_;
+
+    // Guards every field below it; never held across a file read or a download.
+    std::mutex cache_mutex_;
+    std::unordered_map<std::string, nlohmann::json> dic_hero_x_price_;
+    Record dic_KX_update_list_info_;
+    Record dic_KX_log_change_;
+    std::unordered_map<std::string, Record> dic_KX_hero_detail_;
+    std::vector<std::string> array_hero_new_;
+    std::vector<std::string> array_hero_unpublish_;
+    std::vector<std::string> array_hero_week_free_;
+    std::vector<std::string> array_hero_new_skin_;
+    std::string url_hero_list_from_qq_;
+
+    // One free-week download at a time; a caller that waited uses what the first one found.
+    std::mutex week_free_fetch_mutex_;
+
+    std::mutex fav_mutex_;
+    std::vector<std::string> array_hero_fav_;
+};

@@ -1,0 +1,290 @@
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/WComFunc.h"
+#include "app/data/WGlobalDataMng.h"
+#include "app/data/WHeroDataMng.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/app/data/DataTestSupport.h"
+
+namespace {
+
+const nlohmann::json heroes = {
+    {{"key", "libai"},
+     {"name", "李白"},
+     {"title", "青莲剑仙"},
+     {"filter", "刺客;收割;突进"},
+     {"gold", "18888"},
+     {"points", "588"}},
+    {{"key", "daji"}, {"name", "妲己"}, {"filter", "法师;团控"}, {"gold", "8888"}},
+    {{"key", "lianpo"},
+     {"name", "廉颇"},
+     {"filter", "坦克;先手"},
+     {"points", "588"},
+     {"diamond", "1200"}},
+    {{"key", "wuming"}, {"name", "无名"}},  // no "filter": passes every word
+};
+
+void write_data_file(const std::filesystem::path& path, const std::string& plain) {
+    auto& settings = lx::Settings::shared();
+    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
+                                                    settings.string("data_file_iv"));
+    ASSERT_TRUE(cipher);
+    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
+}
+
+std::vector<std::string> keys_of(const WHeroDataMng::CopyList& records) {
+    std::vector<std::string> keys;
+    for (const auto& record : records)
+        keys.push_back(record->value("key", ""));
+    return keys;
+}
+
+using Keys = std::vector<std::string>;
+
+}  // namespace
+
+class WHeroDataMngListTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_heroes", heroes.dump());
+        lx::Settings::shared().set("official_site_url", server_.url());
+        mng().initPara();
+    }
+
+    // The official site's hero list naming the keys as free this week, and one paid hero.
+    void serve_site(const Keys& free) {
+        nlohmann::json list =
+            nlohmann::json::array({{{"hero_id", "lianpo"}, {"pay_type", "hero_pay"}}});
+        for (const auto& key : free)
+            list.push_back({{"hero_id", key}, {"pay_type", "hero_free"}});
+        server_.serve(WHeroDataMng::hero_list_path, list.dump(), 200, "application/json");
+    }
+
+    int site_requests() { return server_.request_count(WHeroDataMng::hero_list_path); }
+
+    static WHeroDataMng& mng() { return WHeroDataMng::shareInstance(); }
+};
+
+TEST_F(WHeroDataMngListTest, FiltersByEveryTag) {
+    configure({{"ios_new_skin", "libai;lianpo"}});
+    mng().set_fav_hero_add("daji", true);
+    struct Case {
+        std::vector<std::string> tags;
+        Keys expected;
+    };
+    const Case cases[] = {
+        {{}, {"libai", "daji", "lianpo", "wuming"}},
+        {{"全部"}, {"libai", "daji", "lianpo", "wuming"}},
+        {{"法师"}, {"daji", "wuming"}},
+        {{"刺客", "突进"}, {"libai", "wuming"}},
+        {{"坦克", "法师"}, {"wuming"}},
+        {{"新增皮肤"}, {"libai", "lianpo"}},
+        {{"收藏"}, {"daji"}},
+        {{"全部", "收藏", "团控"}, {"daji"}},
+        {{"新增皮肤", "收藏"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.tags));
+        EXPECT_EQ(keys_of(mng().get_hero_list(c.tags)), c.expected);
+    }
+}
+
+TEST_F(WHeroDataMngListTest, FavouritesAreSavedReadBackAndAnnounced) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int posts = 0;
+    auto token = lx::NotificationCenter::default_center().add_observer(
+        WHeroDataMng::hero_info_changed_notification, [&](const lx::Notification&) {
+            std::lock_guard lock(mutex);
+            ++posts;
+            changed.notify_all();
+        });
+    auto wait_for_posts = [&](int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return posts >= count; });
+    };
+    auto& defaults = lx::UserDefaults::standard();
+    EXPECT_TRUE(mng().get_hero_list({"全部", "收藏"}).empty());
+
+    EXPECT_FALSE(mng().set_fav_hero_add("", true));
+    EXPECT_TRUE(mng().set_fav_hero_add("libai", true));
+    EXPECT_TRUE(mng().set_fav_hero_add("daji", true));
+    EXPECT_TRUE(wait_for_posts(2));
+    EXPECT_EQ(defaults.string(WHeroDataMng::fav_defaults_key), "libai;daji");
+
+    // Nothing changes: saved as it was, nothing announced.
+    EXPECT_TRUE(mng().set_fav_hero_add("libai", true));
+    EXPECT_TRUE(mng().set_fav_hero_add("lianpo", false));
+
+    // A fresh launch reads them back.
+    mng().initPara();
+    EXPECT_TRUE(mng().check_is_hero_fav("libai"));
+    EXPECT_TRUE(mng().check_is_hero_fav("daji"));
+    EXPECT_FALSE(mng().check_is_hero_fav("lianpo"));
+
+    EXPECT_TRUE(mng().set_fav_hero_add("libai", false));
+    EXPECT_TRUE(mng().set_fav_hero_add("daji", false));
+    EXPECT_TRUE(wait_for_posts(4));
+    EXPECT_FALSE(defaults.object(WHeroDataMng::fav_defaults_key));
+    EXPECT_FALSE(mng().check_is_hero_fav("daji"));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(posts, 4);
+    }
+    lx::NotificationCenter::default_center().remove_observer(token);
+}
+
+TEST_F(WHeroDataMngListTest, FreeWeekComesFromTheSiteAndIsKept) {
+    serve_site({"daji", "wuming", "LIBAI"});
+    configure({{"ios_week_free", "lianpo"}});
+
+    EXPECT_EQ(keys_of(mng().get_hero_list({"周免"})), (Keys{"daji", "wuming"}));
+    EXPECT_TRUE(mng().check_is_hero_week_free("daji"));
+    EXPECT_FALSE(mng().check_is_hero_week_free("libai"));  // exact letter case
+    EXPECT_FALSE(mng().check_is_hero_week_free(""));
+    EXPECT_EQ(site_requests(), 1);
+}
+
+TEST_F(WHeroDataMngListTest, FreeWeekFallsBackToTheConfigurationWhenTheSiteNamesNone) {
+    serve_site({});
+    configure({{"ios_week_free", "lianpo;libai"}});
+
+    EXPECT_EQ(keys_of(mng().get_hero_list({"周免", "坦克"})), (Keys{"lianpo"}));
+    serve_site({"daji"});
+    EXPECT_TRUE(mng().check_is_hero_week_free("libai"));
+    EXPECT_FALSE(mng().check_is_hero_week_free("daji"));
+    EXPECT_EQ(site_requests(), 1);
+}
+
+TEST_F(WHeroDataMngListTest, FreeWeekWithNeitherSourceIsEmptyAndTriedAgainOncePerList) {
+    server_.serve(WHeroDataMng::hero_list_path, "not found", 404);
+    configure({{"ios_new_skin", "libai"}});
+
+    EXPECT_TRUE(mng().get_hero_list({"周免"}).empty());
+    EXPECT_EQ(site_requests(), 1);  // once for the list, not once per hero
+
+    serve_site({"lianpo"});
+    EXPECT_EQ(keys_of(mng().get_hero_list({"周免"})), (Keys{"lianpo"}));
+    EXPECT_EQ(site_requests(), 2);
+}
+
+TEST_F(WHeroDataMngListTest, FreeWeekSiteAddressMayComeFromTheConfiguration) {
+    server_.serve("/elsewhere.json", R"([{"hero_id": "daji", "pay_type": "hero_free"}])");
+    configure({{"ios_url_hero_list_from_qq", server_.url("/elsewhere.json")}});
+
+    EXPECT_TRUE(mng().check_is_hero_week_free("daji"));
+    EXPECT_EQ(site_requests(), 0);
+}
+
+TEST_F(WHeroDataMngListTest, NewAndUnpublishedHeroesFromTheUpdateList) {
+    nlohmann::json info = {{"des", "新英雄<br>上线"},
+                           {"hero_keys", "daji;;xinhero;ghost"},
+                           {"hero_none_keys", "XINHERO"}};
+    nlohmann::json detail = {
+        {"key", "xinhero"}, {"name", "新英雄"}, {"filter", "法师"}, {"points", "688"}};
+    configure({{"update_list_info", info.dump()}, {"detail_xinhero", detail.dump()}});
+
+    ASSERT_TRUE(mng().get_notify_and_new());
+    EXPECT_EQ(mng().get_notify_and_new()->value("des", ""), "新英雄<br>上线");
+    EXPECT_EQ(keys_of(mng().get_new_hero({})), (Keys{"daji", "xinhero"}));
+    EXPECT_EQ(keys_of(mng().get_new_hero({"团控"})), (Keys{"daji"}));
+    EXPECT_TRUE(mng().is_hero_unpublish("xinhero"));
+    EXPECT_FALSE(mng().is_hero_unpublish("daji"));
+    EXPECT_FALSE(mng().is_hero_unpublish(""));
+}
+
+TEST_F(WHeroDataMngListTest, UpdateListIsRetriedWhileMissingThenKept) {
+    configure({{"update_list_info", "not json"}});
+    EXPECT_FALSE(mng().get_notify_and_new());
+    EXPECT_FALSE(mng().is_hero_unpublish("daji"));
+
+    configure({{"update_list_info", R"({"hero_keys": "daji", "hero_none_keys": "daji"})"}});
+    EXPECT_TRUE(mng().is_hero_unpublish("daji"));
+
+    configure({{"update_list_info", R"({"hero_keys": "libai", "hero_none_keys": ""})"}});
+    EXPECT_TRUE(mng().is_hero_unpublish("daji"));
+    EXPECT_EQ(keys_of(mng().get_new_hero({})), (Keys{"daji"}));
+}
+
+TEST_F(WHeroDataMngListTest, BuffedAndNerfedHeroesCarryTheirEntryOnlyInCopies) {
+    nlohmann::json log = {
+        {"log_des", "平衡调整"},
+        {"lianpo", {{"change", "增强"}, {"log", "更硬"}}},
+        {"daji", {{"change", "削弱"}, {"log", "更软"}}},
+        {"LIBAI", {{"change", "削弱"}, {"log", "伤害降低"}}},  // a key in other letter case
+        {"ghost", {{"change", "增强"}, {"log", "无此英雄"}}},
+        {"wuming", "not an entry"},
+    };
+    configure({{"log_change", log.dump()}});
+
+    auto stronger = mng().get_stronger_hero({});
+    ASSERT_EQ(keys_of(stronger), (Keys{"lianpo"}));
+    EXPECT_EQ((*stronger[0])[WHeroDataMng::key_change_desc], log["lianpo"]);
+    EXPECT_EQ(keys_of(mng().get_weaker_hero({})), (Keys{"daji"}));
+    EXPECT_TRUE(mng().get_weaker_hero({"坦克"}).empty());
+    EXPECT_EQ(mng().get_hero_modify_des("libai"), log["LIBAI"]);
+    EXPECT_FALSE(mng().get_hero_modify_des("wuming"));
+    EXPECT_EQ(mng().get_hero_total_des(), "平衡调整");
+
+    // Writing into a copy leaves the loaded record and later copies alone.
+    (*stronger[0])["scribble"] = true;
+    for (const auto& record : *mng().array_hero())
+        EXPECT_FALSE(record->contains(WHeroDataMng::key_change_desc));
+    EXPECT_FALSE(mng().get_hero("lianpo")->contains("scribble"));
+    EXPECT_FALSE(mng().get_hero_list({"坦克"})[0]->contains(WHeroDataMng::key_change_desc));
+}
+
+TEST_F(WHeroDataMngListTest, PricesComeFromTheConfigurationWithTheRecordAsFallback) {
+    configure({{"detail_libai", R"({"points": "488"})"}, {"detail_lianpo", R"({"skill": []})"}});
+
+    EXPECT_FALSE(mng().get_hero_price("libai"));  // never computes
+    nlohmann::json online = {{"gold", "18888"}, {"points", "488"}};
+    EXPECT_EQ(mng().get_hero_price_KX("libai"), online);
+    EXPECT_EQ(mng().get_hero_price("libai"), online);
+
+    // No online price: nothing the first time, the marker from then on.
+    EXPECT_FALSE(mng().get_hero_price_KX("lianpo"));
+    EXPECT_EQ(mng().get_hero_price_KX("lianpo"), nlohmann::json(WHeroDataMng::no_price_marker));
+    EXPECT_FALSE(mng().get_hero_price_KX(""));
+}
+
+TEST_F(WHeroDataMngListTest, CellKeysGoIntoCopiesAndChooseThePricesShown) {
+    configure({{"detail_libai", R"({"points": "488"})"},
+               {"update_list_info", R"({"hero_keys": "", "hero_none_keys": "daji"})"}});
+    mng().get_hero_price_KX("libai");
+
+    auto list = mng().get_hero_list({});
+    for (auto& copy : list)
+        mng().setup_tmp_keys(*copy);
+
+    const auto& libai = *list[0];
+    EXPECT_EQ(libai[WHeroDataMng::key_is_unpublished], false);
+    EXPECT_EQ(WHeroDataMng::shown_price(libai),
+              (nlohmann::json{{"gold", "18888"}, {"points", "488"}}));
+    const auto& daji = *list[1];
+    EXPECT_EQ(daji[WHeroDataMng::key_is_unpublished], true);
+    EXPECT_EQ(daji[WHeroDataMng::key_price], WHeroDataMng::price_not_fetched_marker);
+    EXPECT_EQ(WHeroDataMng::shown_price(daji), (nlohmann::json{{"gold", "8888"}}));
+
+    // Already set: left as drawn first.
+    mng().get_hero_price_KX("daji");
+    mng().setup_tmp_keys(*list[1]);
+    EXPECT_EQ(daji[WHeroDataMng::key_price], WHeroDataMng::price_not_fetched_marker);
+
+    for (const auto& record : *mng().array_hero()) {
+        EXPECT_FALSE(record->contains(WHeroDataMng::key_price));
+        EXPECT_FALSE(record->contains(WHeroDataMng::key_is_unpublished));
+    }
+}

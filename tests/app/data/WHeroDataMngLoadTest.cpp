@@ -1,0 +1,194 @@
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/WComFunc.h"
+#include "app/data/WGlobalDataMng.h"
+#include "app/data/WHeroDataMng.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/app/data/DataTestSupport.h"
+
+namespace {
+
+const nlohmann::json built_in_heroes = {
+    {{"key", "libai"}, {"name", "李白"}, {"filter", "刺客;收割"}},
+    {{"key", "daji"}, {"name", "妲己"}, {"filter", "法师"}},
+};
+const nlohmann::json downloaded_heroes = {
+    {{"key", "zhangliang"}, {"name", "张良"}, {"filter", "法师"}},
+};
+
+// Encrypted the way the build tool and the data-file update store them.
+void write_data_file(const std::filesystem::path& path, const std::string& plain) {
+    auto& settings = lx::Settings::shared();
+    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
+                                                    settings.string("data_file_iv"));
+    ASSERT_TRUE(cipher);
+    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
+}
+
+std::vector<std::string> keys_of(const WHeroDataMng::RecordList& records) {
+    std::vector<std::string> keys;
+    for (const auto& record : records)
+        keys.push_back(record->value("key", ""));
+    return keys;
+}
+
+}  // namespace
+
+class WHeroDataMngLoadTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        write_built_in(built_in_heroes.dump());
+    }
+
+    void write_built_in(const std::string& plain) {
+        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_heroes", plain);
+    }
+
+    // A downloaded hero file of the version, with the version saved as the update does.
+    void write_downloaded(const std::string& version, const std::string& plain) {
+        auto path = WGlobalDataMng::get_save_file_path_ver(kWDataKindHero, version);
+        ASSERT_TRUE(path);
+        write_data_file(*path, plain);
+        save_version(version);
+    }
+
+    void save_version(const std::string& version) {
+        lx::UserDefaults::standard().set_string("kW_Local_Key_save_hero_version", version);
+    }
+
+    std::vector<std::string> loaded_keys() { return keys_of(*mng().array_hero()); }
+
+    static WHeroDataMng& mng() { return WHeroDataMng::shareInstance(); }
+};
+
+TEST_F(WHeroDataMngLoadTest, LoadsTheBuiltInFileAndIndexesKeyAndName) {
+    mng().initPara();
+
+    EXPECT_EQ(loaded_keys(), (std::vector<std::string>{"libai", "daji"}));
+    ASSERT_TRUE(mng().get_hero("daji"));
+    EXPECT_EQ(mng().get_hero("daji")->value("name", ""), "妲己");
+    EXPECT_EQ(mng().get_hero_by_name("李白")->value("key", ""), "libai");
+    EXPECT_FALSE(mng().get_hero("LIBAI"));  // exact
+    EXPECT_FALSE(mng().get_hero(""));
+    EXPECT_FALSE(mng().get_hero_by_name(""));
+}
+
+TEST_F(WHeroDataMngLoadTest,
+       ChoosesTheDownloadedFileOnlyWhenItsVersionIsNotOlderAndItHoldsRecords) {
+    struct Case {
+        const char* saved;
+        const char* file_version;  // where the downloaded file lies, when there is one
+        std::string file;          // its plain text (nothing written when empty)
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> built_in = {"libai", "daji"};
+    const std::vector<std::string> downloaded = {"zhangliang"};
+    const Case cases[] = {
+        {"20160722", "20160722", downloaded_heroes.dump(), downloaded},
+        {"20160721", "20160721", downloaded_heroes.dump(), downloaded},
+        // Versions compare as numbers: text order would call these newer than "20160721".
+        {"9", "9", downloaded_heroes.dump(), built_in},
+        {"2016", "2016", downloaded_heroes.dump(), built_in},
+        {"20160722", "20160722", "[]", built_in},
+        {"20160722", "20160722", "{\"key\": \"x\"}", built_in},
+        {"20160722", "20160722", "[1, \"two\"]", built_in},
+        {"20160722", "20160722", "not json", built_in},
+        {"20160722", "", "", built_in},
+        {"../20160722", "20160722", downloaded_heroes.dump(), built_in},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.saved) + " " + c.file);
+        lx::FileSystem::remove_all(WGlobalDataMng::get_update_assets_path());
+        if (!c.file.empty())
+            write_downloaded(c.file_version, c.file);
+        save_version(c.saved);
+        mng().initPara();
+        EXPECT_EQ(loaded_keys(), c.expected);
+    }
+}
+
+TEST_F(WHeroDataMngLoadTest, FallsBackWhenTheDownloadedFileDoesNotDecrypt) {
+    auto path = WGlobalDataMng::get_save_file_path_ver(kWDataKindHero, "20170101");
+    ASSERT_TRUE(lx::FileSystem::create_directories(path->parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(*path, std::string(48, 'x')));
+    save_version("20170101");
+
+    mng().initPara();
+
+    EXPECT_EQ(loaded_keys(), (std::vector<std::string>{"libai", "daji"}));
+}
+
+TEST_F(WHeroDataMngLoadTest, NoFileYieldsAnEmptyListButKeepsThePreviousLookups) {
+    mng().initPara();
+    lx::FileSystem::remove_all(WGlobalDataMng::get_assets_path());
+    WGlobalDataMng::shareInstance().set_is_need_force_reload_hero(true);
+
+    mng().check_force_reload_data();
+
+    EXPECT_TRUE(mng().array_hero()->empty());
+    EXPECT_TRUE(mng().get_hero_list({}).empty());
+    EXPECT_TRUE(mng().get_hero("libai"));
+}
+
+TEST_F(WHeroDataMngLoadTest, ReloadCheckLoadsOnlyWhenFlaggedAndConsumesTheFlag) {
+    mng().initPara();
+    write_downloaded("20170101", downloaded_heroes.dump());
+
+    mng().check_force_reload_data();
+    EXPECT_EQ(loaded_keys(), (std::vector<std::string>{"libai", "daji"}));
+
+    auto& global = WGlobalDataMng::shareInstance();
+    global.set_is_need_force_reload_hero(true);
+    mng().check_force_reload_data();
+    EXPECT_EQ(loaded_keys(), (std::vector<std::string>{"zhangliang"}));
+    EXPECT_FALSE(mng().get_hero("libai"));
+    EXPECT_TRUE(mng().get_hero_by_name("张良"));
+    EXPECT_FALSE(global.is_need_force_reload_hero());
+    // The other kinds' flags are not this manager's to clear.
+    global.set_is_need_force_reload_item(true);
+    mng().check_force_reload_data();
+    EXPECT_TRUE(global.is_need_force_reload_item());
+}
+
+// Readers on other threads keep whole snapshots while reloads replace the list (run under the
+// sanitizers, a torn or freed list shows up here).
+TEST_F(WHeroDataMngLoadTest, ReadersSeeWholeSnapshotsWhileReloadsRun) {
+    write_downloaded("20170101", downloaded_heroes.dump());
+    mng().initPara();
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done) {
+                auto keys = keys_of(*mng().array_hero());
+                bool whole = keys == std::vector<std::string>{"zhangliang"} ||
+                             keys == std::vector<std::string>{"libai", "daji"};
+                if (!whole)
+                    ++torn;
+                mng().get_hero_list({"法师"});
+                mng().get_hero("libai");
+                mng().get_hero_by_name("张良");
+            }
+        });
+    }
+    for (int i = 0; i < 40; ++i) {
+        save_version(i % 2 ? "20170101" : "");
+        WGlobalDataMng::shareInstance().set_is_need_force_reload_hero(true);
+        mng().check_force_reload_data();
+    }
+    done = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn, 0);
+}

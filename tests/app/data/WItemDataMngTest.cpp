@@ -1,0 +1,140 @@
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/WComFunc.h"
+#include "app/data/WGlobalDataMng.h"
+#include "app/data/WItemDataMng.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/app/data/DataTestSupport.h"
+
+namespace {
+
+const nlohmann::json items = {
+    {{"key", "tiejian"}, {"price", "250"}, {"filter", "攻击类装备"}, {"level", "初级"}},
+    {{"key", "bishou"}, {"price", "290"}, {"filter", "攻击类装备"}, {"level", "初级"}},
+    {{"key", "jisu"},
+     {"price", "890"},
+     {"filter", "攻击类装备"},
+     {"level", "中级"},
+     {"child", "tiejian;bishou"}},
+    {{"key", "wujin"},
+     {"price", "2140"},
+     {"filter", "攻击类装备"},
+     {"level", "高级"},
+     {"child", "jisu;tiejian;"}},  // the trailing ";" makes an empty last child
+    {{"key", "shuangjia"},
+     {"price", "1000"},
+     {"filter", "防御类装备;打野类装备"},
+     {"level", "中级"},
+     {"child", ""}},
+    {{"key", "Mystery"}, {"price", "1"}, {"filter", "攻击类装备"}},  // no "level"
+};
+
+void write_data_file(const std::filesystem::path& path, const std::string& plain) {
+    auto& settings = lx::Settings::shared();
+    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
+                                                    settings.string("data_file_iv"));
+    ASSERT_TRUE(cipher);
+    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
+}
+
+using Keys = std::vector<std::string>;
+
+Keys keys_of(const WItemDataMng::RecordList& records) {
+    Keys keys;
+    for (const auto& record : records)
+        keys.push_back(record->value("key", ""));
+    return keys;
+}
+
+}  // namespace
+
+class WItemDataMngTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_items", items.dump());
+        mng().initPara();
+    }
+
+    static WItemDataMng& mng() { return WItemDataMng::shareInstance(); }
+};
+
+TEST_F(WItemDataMngTest, FiltersByCategoryAndTier) {
+    struct Case {
+        std::optional<std::string_view> category;
+        std::optional<std::string_view> tier;
+        Keys expected;
+    };
+    const Case cases[] = {
+        {std::nullopt,
+         std::nullopt,
+         {"tiejian", "bishou", "jisu", "wujin", "shuangjia", "Mystery"}},
+        {"攻击类装备", "全部", {"tiejian", "bishou", "jisu", "wujin", "Mystery"}},
+        {"攻击类装备", "高级", {"wujin", "Mystery"}},  // an item without a tier passes
+        {std::nullopt, "中级", {"jisu", "shuangjia", "Mystery"}},
+        {"打野类装备", std::nullopt, {"shuangjia"}},
+        {"移动类装备", "全部", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.category.value_or("-")) + " " +
+                     std::string(c.tier.value_or("-")));
+        EXPECT_EQ(keys_of(mng().get_item_list_level(c.category, c.tier)), c.expected);
+    }
+}
+
+TEST_F(WItemDataMngTest, LooksItemsUpIgnoringCase) {
+    ASSERT_TRUE(mng().get_item("TieJian"));
+    EXPECT_EQ(mng().get_item("TieJian")->value("key", ""), "tiejian");
+    EXPECT_EQ(mng().get_item("mystery")->value("key", ""), "Mystery");
+    EXPECT_FALSE(mng().get_item(""));
+    EXPECT_FALSE(mng().get_item("nothing"));
+}
+
+TEST_F(WItemDataMngTest, ChildListsAndParents) {
+    EXPECT_EQ(mng().get_item("wujin")->at(WItemDataMng::child_array_key),
+              (Keys{"jisu", "tiejian", ""}));
+    EXPECT_FALSE(mng().get_item("shuangjia")->contains(WItemDataMng::child_array_key));
+    EXPECT_FALSE(mng().get_item("tiejian")->contains(WItemDataMng::child_array_key));
+
+    EXPECT_EQ(keys_of(mng().get_parents("tiejian")), (Keys{"jisu", "wujin"}));
+    EXPECT_EQ(keys_of(mng().get_parents("jisu")), (Keys{"wujin"}));
+    EXPECT_TRUE(mng().get_parents("TIEJIAN").empty());  // exact
+    EXPECT_EQ(keys_of(mng().get_parents("")), (Keys{"wujin"}));
+    EXPECT_TRUE(mng().get_parents("wujin").empty());
+}
+
+TEST_F(WItemDataMngTest, ReloadCheckTakesTheDownloadedFileWhenFlagged) {
+    auto path = WGlobalDataMng::get_save_file_path_ver(kWDataKindItem, "20170101");
+    write_data_file(*path, R"([{"key": "xin", "child": "a;b"}])");
+    lx::UserDefaults::standard().set_string("kW_Local_Key_save_item_version", "20170101");
+
+    mng().check_force_reload_data();
+    EXPECT_EQ(mng().array_item()->size(), items.size());
+
+    auto& global = WGlobalDataMng::shareInstance();
+    global.set_is_need_force_reload_item(true);
+    global.set_is_need_force_reload_hero(true);
+    mng().check_force_reload_data();
+    EXPECT_EQ(keys_of(*mng().array_item()), (Keys{"xin"}));
+    EXPECT_EQ(mng().get_item("xin")->at(WItemDataMng::child_array_key), (Keys{"a", "b"}));
+    EXPECT_FALSE(global.is_need_force_reload_item());
+    EXPECT_TRUE(global.is_need_force_reload_hero());
+}
+
+TEST_F(WItemDataMngTest, NoFileLeavesEveryListEmpty) {
+    lx::FileSystem::remove_all(WGlobalDataMng::get_assets_path());
+    mng().initPara();
+
+    EXPECT_TRUE(mng().array_item()->empty());
+    EXPECT_TRUE(mng().get_item_list_level(std::nullopt, std::nullopt).empty());
+    EXPECT_FALSE(mng().get_item("tiejian"));
+}

@@ -1,0 +1,147 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/WComFunc.h"
+#include "app/data/WGlobalDataMng.h"
+#include "app/data/WRuneDataMng.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/app/data/DataTestSupport.h"
+
+namespace {
+
+nlohmann::json props(std::initializer_list<const char*> names) {
+    nlohmann::json common = nlohmann::json::array();
+    for (const char* name : names)
+        common.push_back({{"key", name}, {"value", "1"}});
+    return common;
+}
+
+const nlohmann::json runes = {
+    {{"key", "1"}, {"filter", "红色;五级"}, {"common", props({"攻击速度", "暴击率"})}},
+    {{"key", "2"}, {"filter", "红色;四级"}, {"common", props({"暴击率"})}},
+    {{"key", "5"}, {"filter", "蓝色;五级"}, {"common", props({"物理攻击"})}},
+    // A longer name ending with another rune's name, and an entry without a name.
+    {{"key", "8"},
+     {"filter", "绿色;五级"},
+     {"common", {{{"key", "最大物理攻击"}, {"value", "1"}}, {{"value", "3"}}}}},
+    {{"key", "Ab"}, {"filter", "绿色;一级"}},   // no properties
+    {{"key", "nf"}, {"common", "not a list"}},  // no "filter": matches every word
+};
+
+void write_data_file(const std::filesystem::path& path, const std::string& plain) {
+    auto& settings = lx::Settings::shared();
+    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
+                                                    settings.string("data_file_iv"));
+    ASSERT_TRUE(cipher);
+    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
+}
+
+using Keys = std::vector<std::string>;
+
+Keys keys_of(const WRuneDataMng::RecordList& records) {
+    Keys keys;
+    for (const auto& record : records)
+        keys.push_back(record->value("key", ""));
+    return keys;
+}
+
+}  // namespace
+
+class WRuneDataMngTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_runes", runes.dump());
+        mng().initPara();
+    }
+
+    static WRuneDataMng& mng() { return WRuneDataMng::shareInstance(); }
+};
+
+TEST_F(WRuneDataMngTest, FiltersByEveryWord) {
+    struct Case {
+        std::vector<std::string> words;
+        Keys expected;
+    };
+    const Case cases[] = {
+        {{}, {"1", "2", "5", "8", "Ab", "nf"}},
+        {{"五级", "红色"}, {"1", "nf"}},
+        {{"五级"}, {"1", "5", "8", "nf"}},
+        {{"绿色", "一级"}, {"Ab", "nf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        EXPECT_EQ(keys_of(mng().get_rune_list_pro(c.words, {})), c.expected);
+    }
+    // Property names take no part in the choice.
+    EXPECT_EQ(keys_of(mng().get_rune_list_pro({"红色", "五级"}, {"物理攻击"})), (Keys{"1", "nf"}));
+}
+
+TEST_F(WRuneDataMngTest, PropertyKeysAreAddedAtLoad) {
+    struct Case {
+        const char* key;
+        Keys names;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1", {"攻击速度", "暴击率"}, "攻击速度|;|暴击率|;|"},
+        {"8", {"最大物理攻击"}, "最大物理攻击|;|"},
+        {"Ab", {}, "|;|"},
+        {"nf", {}, "|;|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto rune = mng().get_rune(c.key);
+        ASSERT_TRUE(rune);
+        EXPECT_EQ(rune->at(WRuneDataMng::props_array_key), c.names);
+        EXPECT_EQ(rune->at(WRuneDataMng::props_str_key), c.text);
+    }
+}
+
+TEST_F(WRuneDataMngTest, LooksRunesUpIgnoringCase) {
+    ASSERT_TRUE(mng().get_rune("aB"));
+    EXPECT_EQ(mng().get_rune("aB")->value("key", ""), "Ab");
+    EXPECT_FALSE(mng().get_rune(""));
+    EXPECT_FALSE(mng().get_rune("99"));
+}
+
+TEST_F(WRuneDataMngTest, RelatedRunesShareAPropertyName) {
+    struct Case {
+        const char* key;
+        Keys related;
+    };
+    const Case cases[] = {
+        {"1", {"1", "2"}},
+        {"2", {"1", "2"}},
+        // "最大物理攻击|;|" holds "物理攻击|;|", but not the other way round.
+        {"5", {"5", "8"}},
+        {"8", {"8"}},
+        {"Ab", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(keys_of(mng().get_relation_rune_list(*mng().get_rune(c.key))), c.related);
+    }
+}
+
+TEST_F(WRuneDataMngTest, ReloadCheckTakesTheDownloadedFileWhenFlagged) {
+    auto path = WGlobalDataMng::get_save_file_path_ver(kWDataKindRune, "20160328");
+    write_data_file(*path, R"([{"key": "30", "common": [{"key": "法术攻击", "value": "4"}]}])");
+    lx::UserDefaults::standard().set_string("kW_Local_Key_save_rune_version", "20160328");
+
+    mng().check_force_reload_data();
+    EXPECT_EQ(mng().array_rune()->size(), runes.size());
+
+    auto& global = WGlobalDataMng::shareInstance();
+    global.set_is_need_force_reload_rune(true);
+    mng().check_force_reload_data();
+    EXPECT_EQ(keys_of(*mng().array_rune()), (Keys{"30"}));
+    EXPECT_EQ(mng().get_rune("30")->at(WRuneDataMng::props_str_key), "法术攻击|;|");
+    EXPECT_FALSE(global.is_need_force_reload_rune());
+}
