@@ -91,7 +91,11 @@ TEST(Regex, EscapedPatternMatchesUserTextLiterally) {
     EXPECT_EQ(found->range().location, 2u);
     EXPECT_EQ(found->text(), user_text);
 
-    const auto in_class = Regex::compile("[" + Regex::escaped_pattern("]-^\\") + "]+");
+    // Escaped text also stays literal inside a character class.
+    std::string class_pattern = "[";
+    class_pattern += Regex::escaped_pattern("]-^\\");
+    class_pattern += "]+";
+    const auto in_class = Regex::compile(class_pattern);
     ASSERT_TRUE(in_class);
     EXPECT_TRUE(in_class->matches_entirely("^]\\-"));
     EXPECT_FALSE(in_class->matches_entirely("a"));
