@@ -13,10 +13,24 @@ namespace lx {
 
 namespace {
 
-const char* const pinned_font_files[] = {
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-};
+// The system family comes from Debian's fonts-noto-cjk. Its folder is read through
+// fontconfig's own cache (written when the package was installed), which takes a millisecond
+// where scanning the two files takes most of a second; every other file of that folder is
+// rejected, so only these two ever answer.
+constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts/opentype/noto</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <selectfont>
+    <rejectfont><glob>/usr/share/fonts/opentype/noto/*</glob></rejectfont>
+    <acceptfont>
+      <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</glob>
+      <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
+    </acceptfont>
+  </selectfont>
+</fontconfig>
+)";
 
 bool is_font_file(const std::filesystem::path& path) {
     auto ext = path.extension().string();
@@ -27,8 +41,9 @@ bool is_font_file(const std::filesystem::path& path) {
 
 FcConfig* build_config() {
     FcConfig* config = FcConfigCreate();
-    for (const char* file : pinned_font_files)
-        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(pinned_fonts_config),
+                                   FcTrue);
+    FcConfigBuildFonts(config);
 
     std::error_code error;
     std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);

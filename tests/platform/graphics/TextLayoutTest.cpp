@@ -144,6 +144,10 @@ TEST(TextLayout, MissingNamedFontFallsBackToTheSystemFont) {
     EXPECT_EQ(fallback, Font::system(14));
     EXPECT_EQ(Font::named("", 9), Font::system(9));
     EXPECT_EQ(Font::named("Noto Sans CJK SC", 11), Font::system(11));
+    EXPECT_EQ(Font::named("NotoSansCJKsc-Bold", 11), Font::bold_system(11));
+    // Installed beside the pinned files, but not pinned.
+    EXPECT_EQ(Font::named("Noto Serif CJK SC", 11), Font::system(11));
+    EXPECT_EQ(Font::named("DejaVu Sans", 11), Font::system(11));
     EXPECT_EQ(TextLayout::measure_line("灵犀", fallback),
               TextLayout::measure_line("灵犀", Font::system(14)));
 }
