@@ -180,6 +180,16 @@ TEST(DispatchQueueTest, SerialSyncWaitsForEarlierTasksFromManyThreads) {
     }
 }
 
+TEST(DispatchQueueDeathTest, SerialSyncFromItsOwnTaskStopsWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto queue = DispatchQueue::make_serial("self");
+            queue->sync([&] { queue->sync([] {}); });
+        },
+        "SerialQueue 'self': sync from its own task");
+}
+
 TEST(DispatchQueueTest, Labels) {
     EXPECT_EQ(DispatchQueue::make_serial("WHeroTabView.o_queen_setup_data")->label(),
               "WHeroTabView.o_queen_setup_data");
