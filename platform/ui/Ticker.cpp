@@ -20,8 +20,10 @@ Ticker::~Ticker() {
 }
 
 void Ticker::start() {
+    // A running ticker schedules afresh: its timer may have been dropped with every other timer
+    // (a test's clock scope ends that way).
     if (state_->running)
-        return;
+        RunLoop::main().cancel_timer(state_->timer);
     state_->running = true;
     // The timer holds the state, not the ticker: a step may destroy the ticker's owner.
     std::weak_ptr<State> weak = state_;

@@ -19,6 +19,7 @@ public:
     Ticker(const Ticker&) = delete;
     Ticker& operator=(const Ticker&) = delete;
 
+    // Starting a running ticker reschedules its timer.
     void start();
     void stop();
     bool is_running() const;
