@@ -225,8 +225,8 @@ void View::remove_from_superview() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     superview_.reset();
     parent->set_needs_display();
-    if (is_first_responder())
-        resign_first_responder();
+    if (auto responder = first_responder(); responder && responder->is_descendant_of(*this))
+        responder->drop_first_responder();
     did_move_to_superview();
     if (old_window)
         set_window_recursive();
@@ -276,8 +276,9 @@ void View::set_hidden(bool hidden) {
     if (hidden == hidden_)
         return;
     hidden_ = hidden;
-    if (hidden && first_responder() && first_responder()->is_descendant_of(*this))
-        first_responder()->resign_first_responder();
+    if (auto responder = first_responder();
+        hidden && responder && responder->is_descendant_of(*this))
+        responder->drop_first_responder();
     set_needs_display();
 }
 
@@ -565,6 +566,8 @@ bool View::become_first_responder() {
         return false;
     if (is_first_responder())
         return true;
+    if (!should_become_first_responder())
+        return false;
     if (auto current = first_responder(); current && !current->resign_first_responder())
         return false;
     first_responder_slot() = weak_from_this();
@@ -576,10 +579,20 @@ bool View::become_first_responder() {
 bool View::resign_first_responder() {
     if (!is_first_responder())
         return true;
+    if (!should_resign_first_responder())
+        return false;
     first_responder_slot().reset();
     did_resign_first_responder();
     set_needs_display();
     return true;
+}
+
+void View::drop_first_responder() {
+    if (!is_first_responder())
+        return;
+    first_responder_slot().reset();
+    did_resign_first_responder();
+    set_needs_display();
 }
 
 bool View::is_first_responder() const {

@@ -192,6 +192,9 @@ protected:
     virtual void frame_did_change(const Rect& /*old_frame*/) {}
     // The bounds origin moved (a scroll view scrolled).
     virtual void bounds_origin_did_change() {}
+    // Asked when becoming or resigning; false keeps things as they are.
+    virtual bool should_become_first_responder() { return true; }
+    virtual bool should_resign_first_responder() { return true; }
     virtual void did_become_first_responder() {}
     virtual void did_resign_first_responder() {}
 
@@ -217,6 +220,8 @@ private:
     void adopt_children();
     void adopt_subtree();
     void paint(Painter& painter);
+    // Gives up first responder status without asking (the view left the tree or was hidden).
+    void drop_first_responder();
     Presentation& presentation();
     void drop_presentation_if_empty();
 

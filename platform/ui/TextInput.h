@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace lx {
+
+class TextInputClient;
+
+// Where the host hands keyboard and input-method text: to the first responder when it takes
+// text (a focused text field). Each call answers whether a view took it.
+class TextInput {
+public:
+    static bool insert_text(const std::string& text);
+    static bool delete_backward();
+    static bool press_return();
+
+    // The view taking text now, or nothing (the host may show its input method only then).
+    static std::shared_ptr<TextInputClient> focused_client();
+};
+
+}  // namespace lx
