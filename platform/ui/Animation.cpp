@@ -179,8 +179,11 @@ bool Animation::tick(double now) {
         double elapsed = now - animation->start - animation->options.delay;
         double t =
             animation->duration > 0 ? std::clamp(elapsed / animation->duration, 0.0, 1.0) : 1.0;
-        bool done = t >= 1.0;
-        double eased = ease(animation->options.curve, t);
+        // An animation whose views are all gone has nothing left to move.
+        const bool orphaned = std::all_of(animation->tracks.begin(), animation->tracks.end(),
+                                          [](const Track& track) { return track.view.expired(); });
+        const bool done = t >= 1.0 || orphaned;
+        const double eased = ease(animation->options.curve, t);
         for (const Track& track : animation->tracks) {
             auto view = track.view.lock();
             if (!view)
