@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/platform/ui/TouchSequence.h"
+#include "tests/support/ManualClockScope.h"
+
+namespace lx {
+namespace {
+
+class RecordingDelegate : public ScrollViewDelegate {
+public:
+    void scroll_view_did_scroll(ScrollView& view) override {
+        offsets.push_back(view.content_offset().y);
+        if (view.is_dragging())
+            min_while_dragging = std::min(min_while_dragging, view.content_offset().y);
+    }
+    void scroll_view_will_begin_dragging(ScrollView&) override { log.push_back("will-drag"); }
+    void scroll_view_did_end_dragging(ScrollView&, bool decelerate) override {
+        log.push_back(decelerate ? "end-drag-decelerate" : "end-drag");
+    }
+    void scroll_view_did_end_decelerating(ScrollView&) override { log.push_back("end-decel"); }
+    void scroll_view_did_end_scrolling_animation(ScrollView&) override {
+        log.push_back("end-animation");
+    }
+
+    std::vector<double> offsets;
+    double min_while_dragging = 0;
+    std::vector<std::string> log;
+};
+
+struct ScrollFixture : ::testing::Test {
+    ScrollFixture() : root(View::make(Rect(0, 0, 320, 480))), touches(*root) {
+        scroll = View::make<ScrollView>(Rect(0, 0, 320, 480));
+        scroll->set_content_size({320, 2000});
+        scroll->set_delegate(delegate);
+        root->add_subview(scroll);
+    }
+    void advance(double seconds) {
+        clock.advance(seconds);
+        touches.time += seconds;
+        RunLoop::main().drain();
+    }
+
+    test::ManualClockScope clock;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<View> root;
+    std::shared_ptr<ScrollView> scroll;
+    test::TouchSequence touches;
+};
+
+TEST_F(ScrollFixture, PullingPastTheTopGoesNegativeThenSpringsBack) {
+    touches.drag({160, 100}, {160, 300}, 10, 0.016);
+    EXPECT_TRUE(scroll->is_dragging());
+    const double pulled = scroll->content_offset().y;
+    EXPECT_LT(pulled, -50);
+    EXPECT_GT(pulled, -190);  // resistance: less than the 190 points the finger moved
+    touches.time += 0.3;      // the finger rests, then lifts: no fling
+    touches.up({160, 300});
+    EXPECT_FALSE(scroll->is_dragging());
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"will-drag", "end-drag-decelerate"}));
+    EXPECT_LT(delegate->min_while_dragging, -50);
+
+    advance(0.1);
+    EXPECT_LT(scroll->content_offset().y, 0);
+    EXPECT_GT(scroll->content_offset().y, pulled);
+    advance(2);
+    EXPECT_EQ(scroll->content_offset().y, 0);
+    EXPECT_FALSE(scroll->is_decelerating());
+    EXPECT_EQ(delegate->log.back(), "end-decel");
+}
+
+TEST_F(ScrollFixture, AnInsetSetWhileDraggingBecomesTheRestOffset) {
+    struct Refresh : RecordingDelegate {
+        void scroll_view_did_end_dragging(ScrollView& view, bool) override {
+            if (view.content_offset().y < -65)
+                view.set_content_inset({60, 0, 0, 0});
+        }
+    };
+    auto refresh = std::make_shared<Refresh>();
+    scroll->set_delegate(refresh);
+    touches.drag({160, 50}, {160, 400}, 10, 0.016);
+    touches.time += 0.3;
+    touches.up({160, 400});
+    advance(2);
+    EXPECT_EQ(scroll->content_offset().y, -60);
+}
+
+TEST_F(ScrollFixture, FlingDeceleratesWithinTheContent) {
+    scroll->set_content_offset({0, 800});
+    touches.drag({160, 400}, {160, 200}, 4, 0.016);
+    touches.up({160, 200});  // lifted while moving fast
+    EXPECT_EQ(delegate->log.back(), "end-drag-decelerate");
+    EXPECT_TRUE(scroll->is_decelerating());
+    const double released = scroll->content_offset().y;
+    advance(0.2);
+    EXPECT_GT(scroll->content_offset().y, released);
+    advance(10);
+    EXPECT_FALSE(scroll->is_decelerating());
+    EXPECT_LE(scroll->content_offset().y, scroll->maximum_content_offset().y);
+    EXPECT_EQ(delegate->log.back(), "end-decel");
+}
+
+TEST_F(ScrollFixture, DragCancelsTheButtonUnderTheFinger) {
+    auto button = View::make<Button>(Rect(0, 100, 320, 44));
+    int fired = 0;
+    int cancelled = 0;
+    button->add_action(ControlEventTouchUpInside, [&](Control&) { ++fired; });
+    button->add_action(ControlEventTouchCancel, [&](Control&) { ++cancelled; });
+    scroll->add_subview(button);
+
+    touches.drag({160, 120}, {160, 60}, 5, 0.016);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(button->is_highlighted());
+    touches.time += 0.3;
+    touches.up({160, 60});
+    EXPECT_EQ(fired, 0);
+
+    touches.tap({160, 120 - scroll->content_offset().y});  // a still tap reaches the button
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ScrollFixture, DragAlongAnAxisThatCannotScrollPassesThrough) {
+    touches.drag({100, 100}, {250, 100}, 5, 0.016);  // sideways, content only scrolls down
+    EXPECT_FALSE(scroll->is_dragging());
+    EXPECT_EQ(scroll->content_offset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollFixture, PagingSettlesOnAPage) {
+    scroll->set_content_size({960, 480});
+    scroll->set_paging_enabled(true);
+    touches.drag({300, 200}, {200, 200}, 5, 0.05);  // slowly, a third of a page
+    touches.time += 0.3;
+    touches.up({200, 200});
+    advance(2);
+    EXPECT_EQ(scroll->content_offset().x, 0);
+
+    touches.drag({300, 200}, {100, 200}, 5, 0.05);
+    touches.time += 0.3;
+    touches.up({100, 200});
+    advance(2);
+    EXPECT_EQ(scroll->content_offset().x, 320);
+}
+
+TEST_F(ScrollFixture, AnimatedOffsetArrivesOnTheClock) {
+    scroll->set_content_offset({0, 300}, true);
+    EXPECT_EQ(scroll->content_offset().y, 0);
+    advance(0.1);
+    EXPECT_GT(scroll->content_offset().y, 0);
+    advance(0.3);
+    EXPECT_EQ(scroll->content_offset().y, 300);
+    EXPECT_EQ(delegate->log.back(), "end-animation");
+}
+
+TEST_F(ScrollFixture, WheelScrollsTheScrollViewUnderThePointerWithinLimits) {
+    EXPECT_TRUE(ScrollView::scroll_wheel(*root, {100, 100}, 0, 120));
+    EXPECT_EQ(scroll->content_offset().y, 120);
+    EXPECT_TRUE(ScrollView::scroll_wheel(*root, {100, 100}, 0, -500));
+    EXPECT_EQ(scroll->content_offset().y, 0);  // no bouncing past the top
+    EXPECT_FALSE(ScrollView::scroll_wheel(*root, {100, 100}, 0, -10));
+    scroll->scroll_by(0, 5000);
+    EXPECT_EQ(scroll->content_offset().y, 2000 - 480);
+}
+
+TEST_F(ScrollFixture, ScrollRectToVisibleMovesTheLeast) {
+    scroll->scroll_rect_to_visible(Rect(0, 600, 320, 100), false);
+    EXPECT_EQ(scroll->content_offset().y, 700 - 480);
+    scroll->scroll_rect_to_visible(Rect(0, 100, 320, 50), false);
+    EXPECT_EQ(scroll->content_offset().y, 100);
+}
+
+}  // namespace
+}  // namespace lx

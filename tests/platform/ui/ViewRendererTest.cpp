@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewRenderer.h"
+#include "tests/support/ManualClockScope.h"
+
+namespace lx {
+namespace {
+
+void expect_near(Color actual, Color expected) {
+    EXPECT_NEAR(actual.r, expected.r, 0.02);
+    EXPECT_NEAR(actual.g, expected.g, 0.02);
+    EXPECT_NEAR(actual.b, expected.b, 0.02);
+    EXPECT_NEAR(actual.a, expected.a, 0.02);
+}
+
+struct RenderFixture : ::testing::Test {
+    RenderFixture() : root(View::make(Rect(0, 0, 100, 100))), surface({100, 100}, 2) {
+        root->set_background_color(Color::white());
+    }
+    Color at(Point p) {
+        ViewRenderer::render_into(*root, surface);
+        return surface.color_at(p);
+    }
+    std::shared_ptr<View> root;
+    ImageSurface surface;
+};
+
+TEST_F(RenderFixture, SubviewsDrawOverTheirSuperviewAtTheirFrames) {
+    auto box = View::make(Rect(10, 10, 20, 20));
+    box->set_background_color(Color::red());
+    root->add_subview(box);
+    expect_near(at({15, 15}), Color::red());
+    expect_near(at({35, 15}), Color::white());
+    box->set_hidden(true);
+    expect_near(at({15, 15}), Color::white());
+}
+
+TEST_F(RenderFixture, ClippingCutsSubviewsAndRoundsCorners) {
+    auto frame = View::make(Rect(10, 10, 40, 40));
+    frame->set_background_color(Color::blue());
+    auto spill = View::make(Rect(20, 20, 60, 60));
+    spill->set_background_color(Color::red());
+    frame->add_subview(spill);
+    root->add_subview(frame);
+    expect_near(at({60, 60}), Color::red());  // no clipping: the subview spills over
+
+    frame->set_clips_to_bounds(true);
+    expect_near(at({60, 60}), Color::white());
+    expect_near(at({45, 45}), Color::red());
+
+    frame->set_corner_radius(20);  // a circle: its corners show the root
+    expect_near(at({11, 11}), Color::white());
+    expect_near(at({48.5, 48.5}), Color::white());
+    expect_near(at({30, 12}), Color::blue());
+}
+
+TEST_F(RenderFixture, AlphaBlendsTheWholeSubtreeOnce) {
+    auto outer = View::make(Rect(0, 0, 50, 50));
+    outer->set_background_color(Color::black());
+    auto inner = View::make(Rect(0, 0, 50, 50));
+    inner->set_background_color(Color::black());
+    outer->add_subview(inner);
+    outer->set_alpha(0.5);
+    root->add_subview(outer);
+    // One layer at half alpha: mid grey, not the darker grey of two blended blacks.
+    expect_near(at({25, 25}), Color::white(0.5));
+}
+
+TEST_F(RenderFixture, BordersDrawInsideTheEdge) {
+    auto box = View::make(Rect(10, 10, 40, 40));
+    box->set_border_width(4);
+    box->set_border_color(Color::green());
+    root->add_subview(box);
+    expect_near(at({11, 30}), Color::green());
+    expect_near(at({30, 30}), Color::white());
+    expect_near(at({9, 30}), Color::white());
+}
+
+TEST_F(RenderFixture, AnimationsDrawTheirInBetweenValues) {
+    test::ManualClockScope clock;
+    auto box = View::make(Rect(0, 0, 20, 20));
+    box->set_background_color(Color::red());
+    root->add_subview(box);
+    View::animate(1, [&] { box->set_frame(Rect(80, 0, 20, 20)); });
+    expect_near(at({5, 5}), Color::red());  // drawn where it started
+    clock.advance(1.1);
+    RunLoop::main().drain();
+    expect_near(at({5, 5}), Color::white());
+    expect_near(at({85, 5}), Color::red());
+}
+
+TEST(ViewRendererTest, WritesAPngOfTheTree) {
+    auto root = View::make(Rect(50, 50, 120, 40));
+    root->set_background_color(Color::white());
+    auto label = View::make<Label>(Rect(0, 0, 120, 40));
+    label->set_text("灵犀宝");
+    root->add_subview(label);
+    auto image = ViewRenderer::render(*root, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel_width(), 240);
+    EXPECT_EQ(image->pixel_height(), 80);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lingxi-render-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(ViewRenderer::write_png(*root, path.string(), 1));
+    auto back = Image::from_file(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixel_width(), 120);
+}
+
+}  // namespace
+}  // namespace lx
