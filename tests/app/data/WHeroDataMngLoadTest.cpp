@@ -192,3 +192,30 @@ TEST_F(WHeroDataMngLoadTest, ReadersSeeWholeSnapshotsWhileReloadsRun) {
         reader.join();
     EXPECT_EQ(torn, 0);
 }
+
+// The files and configuration the build puts into the bundle, read as the app reads them.
+class WHeroDataMngShippedDataTest : public lx::test::AppHomeTest {};
+
+TEST_F(WHeroDataMngShippedDataTest, ShippedHeroesAndConfigurationAgree) {
+    if (!lx::FileSystem::exists(WGlobalDataMng::get_assets_path() / "json" / "dolm_heroes"))
+        GTEST_SKIP() << "the bundle's resources are not built";
+    auto& mng = WHeroDataMng::shareInstance();
+    mng.initPara();
+
+    EXPECT_EQ(mng.array_hero()->size(), 36u);
+    auto keys = [](const WHeroDataMng::CopyList& list) {
+        std::vector<std::string> out;
+        for (const auto& record : list)
+            out.push_back(record->value("key", ""));
+        return out;
+    };
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keys(mng.get_new_hero({})), (Keys{"daqiao", "taiyizhenren", "zhangliang"}));
+    EXPECT_TRUE(mng.is_hero_unpublish("daqiao"));
+    EXPECT_EQ(keys(mng.get_stronger_hero({})), (Keys{"anqila", "lianpo", "zhongwuyan"}));
+    EXPECT_EQ(keys(mng.get_weaker_hero({})), (Keys{"houyi", "libai", "nakelulu"}));
+    EXPECT_EQ(keys(mng.get_hero_list({"新增皮肤"})), (Keys{"libai", "zhaoyun", "sunshangxiang"}));
+    auto price = mng.get_hero_price_KX("zhugeliang");
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->value("points", ""), "588");
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WItemDataMng.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Record.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/data/DataTestSupport.h"
@@ -137,4 +139,33 @@ TEST_F(WItemDataMngTest, NoFileLeavesEveryListEmpty) {
     EXPECT_TRUE(mng().array_item()->empty());
     EXPECT_TRUE(mng().get_item_list_level(std::nullopt, std::nullopt).empty());
     EXPECT_FALSE(mng().get_item("tiejian"));
+}
+
+// The item file the build puts into the bundle, read as the app reads it.
+class WItemDataMngShippedDataTest : public lx::test::AppHomeTest {};
+
+TEST_F(WItemDataMngShippedDataTest, EveryComponentIsAnItemThatKnowsItsParent) {
+    if (!lx::FileSystem::exists(WGlobalDataMng::get_assets_path() / "json" / "dolm_items"))
+        GTEST_SKIP() << "the bundle's resources are not built";
+    auto& mng = WItemDataMng::shareInstance();
+    mng.initPara();
+
+    ASSERT_EQ(mng.array_item()->size(), 62u);
+    for (const auto& item : *mng.array_item()) {
+        const nlohmann::json* children = lx::Record::array(*item, WItemDataMng::child_array_key);
+        if (!children)
+            continue;
+        for (const auto& child : *children) {
+            std::string key = child.get<std::string>();
+            SCOPED_TRACE(item->value("key", "") + " <- " + key);
+            EXPECT_TRUE(mng.get_item(key));
+            auto parents = mng.get_parents(key);
+            EXPECT_NE(std::find(parents.begin(), parents.end(), item), parents.end());
+        }
+    }
+    for (const char* category :
+         {"攻击类装备", "法术类装备", "防御类装备", "移动类装备", "打野类装备"}) {
+        for (const char* tier : {"高级", "中级", "初级"})
+            EXPECT_FALSE(mng.get_item_list_level(category, tier).empty()) << category << tier;
+    }
 }

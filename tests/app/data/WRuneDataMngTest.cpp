@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,4 +146,30 @@ TEST_F(WRuneDataMngTest, ReloadCheckTakesTheDownloadedFileWhenFlagged) {
     EXPECT_EQ(keys_of(*mng().array_rune()), (Keys{"30"}));
     EXPECT_EQ(mng().get_rune("30")->at(WRuneDataMng::props_str_key), "法术攻击|;|");
     EXPECT_FALSE(global.is_need_force_reload_rune());
+}
+
+// The rune file the build puts into the bundle, read as the app reads it.
+class WRuneDataMngShippedDataTest : public lx::test::AppHomeTest {};
+
+TEST_F(WRuneDataMngShippedDataTest, EveryRuneHasPropertiesAndRelatesToItself) {
+    if (!lx::FileSystem::exists(WGlobalDataMng::get_assets_path() / "json" / "dolm_runes"))
+        GTEST_SKIP() << "the bundle's resources are not built";
+    auto& mng = WRuneDataMng::shareInstance();
+    mng.initPara();
+
+    ASSERT_EQ(mng.array_rune()->size(), 46u);
+    for (const auto& rune : *mng.array_rune()) {
+        SCOPED_TRACE(rune->value("key", ""));
+        EXPECT_FALSE(rune->at(WRuneDataMng::props_array_key).empty());
+        auto related = mng.get_relation_rune_list(*rune);
+        EXPECT_NE(std::find(related.begin(), related.end(), rune), related.end());
+    }
+    // The rune tab's section pictures: a red, a blue and a green level-five rune.
+    const std::pair<const char*, const char*> section_runes[] = {
+        {"1", "红色;五级"}, {"5", "蓝色;五级"}, {"8", "绿色;五级"}};
+    for (const auto& [key, filter] : section_runes) {
+        auto rune = mng.get_rune(key);
+        ASSERT_TRUE(rune) << key;
+        EXPECT_EQ(rune->value("filter", ""), filter);
+    }
 }
