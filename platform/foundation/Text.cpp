@@ -271,9 +271,10 @@ ByteRange Text::byte_range_for_utf16(std::string_view text, TextRange range) {
 }
 
 TextRange Text::utf16_range_for_bytes(std::string_view text, ByteRange range) {
-    const std::size_t start = utf16_index_of_byte(text, range.offset, false);
-    const std::size_t end_byte = range.offset + std::min(range.length, text.size());
-    const std::size_t end = std::max(start, utf16_index_of_byte(text, end_byte, true));
+    const std::size_t first = std::min(range.offset, text.size());
+    const std::size_t last = first + std::min(range.length, text.size() - first);
+    const std::size_t start = utf16_index_of_byte(text, first, false);
+    const std::size_t end = last > first ? utf16_index_of_byte(text, last, true) : start;
     return {start, end - start};
 }
 

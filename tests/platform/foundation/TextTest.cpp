@@ -63,6 +63,9 @@ TEST(Text, IndexConversionsClampAndNeverSplitACodePoint) {
     EXPECT_EQ(Text::byte_range_for_utf16(text, {1, 2}), (ByteRange{1, 7}));
     EXPECT_EQ(Text::utf16_range_for_bytes(text, {1, 3}), (TextRange{1, 1}));
     EXPECT_EQ(Text::utf16_range_for_bytes(text, {2, 3}), (TextRange{1, 3}));  // widened
+    EXPECT_EQ(Text::utf16_range_for_bytes(text, {5, 0}), (TextRange{2, 0}));
+    EXPECT_EQ(Text::utf16_range_for_bytes(text, {std::numeric_limits<std::size_t>::max(), 9}),
+              (TextRange{5, 0}));
 }
 
 TEST(Text, IllFormedUtf8ReadsAsReplacementCharacters) {
