@@ -35,6 +35,8 @@ namespace {
 // | news_site_url            | the game-news site                      | scheme://host       |
 // | video_api_url            | the video open interface                | scheme://host       |
 // | content_server_url       | content server root (asset images)      | scheme://host       |
+// | baidu_ad_url             | Baidu banner ad address (none: no ads)  | http(s) address     |
+// | qq_ad_url                | QQ banner ad address (none: no ads)     | http(s) address     |
 const std::map<std::string, std::string, std::less<>>& built_in() {
     static const std::map<std::string, std::string, std::less<>> values = {
         {"online_config_app_key", "31bec872734117eb9eee1f9d"},
@@ -58,6 +60,8 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"news_site_url", "http://news.lingxi.example"},
         {"video_api_url", "https://video-api.lingxi.example"},
         {"content_server_url", "http://content.lingxi.example"},
+        {"baidu_ad_url", ""},
+        {"qq_ad_url", ""},
     };
     return values;
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/data/WGlobalDataMng.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
+#include "services/AnalyticsService.h"
+#include "services/OnlineConfigService.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UiTest.h"
+
+// A screen test with the app around it: a fresh app home, the online configuration served by a
+// loopback server, the app-wide state back to a fresh launch and analytics recording.
+class AppUiTest : public lx::test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lingxi-home-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        lx::AppPaths::set_home(home_);
+        lx::Settings::shared().reset();
+        lx::Settings::shared().set(OnlineConfigService::url_setting, server_.url("/config"));
+        lx::Settings::shared().set("baidu_ad_url", "");
+        lx::Settings::shared().set("qq_ad_url", "");
+        WGlobalDataMng::shareInstance().initPara();
+        AnalyticsService::shared().start("test");
+    }
+
+    void TearDown() override {
+        UiTest::TearDown();
+        lx::RunLoop::main().drain();
+        lx::Settings::shared().reset();
+        lx::AppPaths::set_home({});
+        lx::FileSystem::remove_all(home_);
+    }
+
+    // Makes `values` the online configuration.
+    void configure(const nlohmann::json& values) {
+        server_.serve("/config", values.dump());
+        ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
+    }
+
+    // Runs the main queue until the condition holds or a few seconds of real time pass; for
+    // work that comes back from a global queue.
+    bool wait_until(const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            driver().drain();
+        }
+        return true;
+    }
+
+    // The analytics event ids recorded so far, in order.
+    static std::vector<std::string> analytics_events() {
+        std::vector<std::string> events;
+        auto text = lx::FileSystem::read_file(AnalyticsService::log_path());
+        if (!text)
+            return events;
+        size_t start = 0;
+        while (start < text->size()) {
+            size_t end = text->find('\n', start);
+            if (end == std::string::npos)
+                end = text->size();
+            auto line = nlohmann::json::parse(text->substr(start, end - start), nullptr, false);
+            if (line.is_object() && line.value("type", "") == "event")
+                events.push_back(line.value("id", ""));
+            start = end + 1;
+        }
+        return events;
+    }
+
+    lx::test::FixtureServer server_;
+    std::filesystem::path home_;
+};
