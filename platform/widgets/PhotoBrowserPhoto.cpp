@@ -1,0 +1,68 @@
+#include "platform/widgets/PhotoBrowserPhoto.h"
+
+#include <cstdint>
+#include <span>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/HttpClient.h"
+
+namespace lx {
+
+std::shared_ptr<PhotoBrowserPhoto> PhotoBrowserPhoto::with_url(std::string url) {
+    return std::make_shared<PhotoBrowserPhoto>(std::move(url), nullptr);
+}
+
+std::shared_ptr<PhotoBrowserPhoto> PhotoBrowserPhoto::with_image(ImageRef image) {
+    return std::make_shared<PhotoBrowserPhoto>(std::string(), std::move(image));
+}
+
+PhotoBrowserPhoto::PhotoBrowserPhoto(std::string url, ImageRef image)
+    : url_(std::move(url)), image_(std::move(image)) {
+    if (image_)
+        state_ = State::Loaded;
+}
+
+void PhotoBrowserPhoto::load(std::function<void()> done) {
+    if (state_ == State::Loaded || state_ == State::Failed) {
+        if (done)
+            done();
+        return;
+    }
+    if (done)
+        waiting_.push_back(std::move(done));
+    if (state_ == State::Loading)
+        return;
+    state_ = State::Loading;
+    if (url_.empty()) {
+        finish(nullptr);
+        return;
+    }
+    // The photo may be dropped while its picture downloads; the result is then thrown away.
+    std::weak_ptr<PhotoBrowserPhoto> weak = weak_from_this();
+    DispatchQueue::global()->async([weak, url = url_] {
+        HttpOptions options;
+        options.max_body_bytes = kMaxBytes;
+        std::optional<std::string> body = HttpClient::get(url, options).body_if_ok();
+        ImageRef image;
+        if (body) {
+            auto bytes =
+                std::span(reinterpret_cast<const std::uint8_t*>(body->data()), body->size());
+            image = Image::from_data(bytes);
+        }
+        main_async([weak, image = std::move(image)] {
+            if (auto photo = weak.lock())
+                photo->finish(image);
+        });
+    });
+}
+
+void PhotoBrowserPhoto::finish(ImageRef image) {
+    image_ = std::move(image);
+    state_ = image_ ? State::Loaded : State::Failed;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& done : waiting)
+        done();
+}
+
+}  // namespace lx

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+
+namespace lx {
+
+// One picture of a PhotoBrowser: an image given at once, or one loaded from an http(s) address
+// when the browser first needs it. Loading runs on the global queue (a 10-second time-out and a
+// size cap); the state changes and the waiting callbacks run on the main thread. Main thread
+// only, except for the background download itself.
+class PhotoBrowserPhoto : public std::enable_shared_from_this<PhotoBrowserPhoto> {
+public:
+    enum class State { Waiting, Loading, Loaded, Failed };
+
+    static std::shared_ptr<PhotoBrowserPhoto> with_url(std::string url);
+    static std::shared_ptr<PhotoBrowserPhoto> with_image(ImageRef image);
+
+    const std::string& url() const { return url_; }
+    State state() const { return state_; }
+    // Nothing until loaded.
+    const ImageRef& image() const { return image_; }
+
+    // Starts loading when nothing has been tried yet; `done` runs on the main thread once the
+    // photo is loaded or has failed (at once when it already has). A failed photo is not tried
+    // again.
+    void load(std::function<void()> done = {});
+
+    // Larger pictures are refused.
+    static constexpr size_t kMaxBytes = 16 * 1024 * 1024;
+
+    PhotoBrowserPhoto(std::string url, ImageRef image);
+
+private:
+    void finish(ImageRef image);
+
+    std::string url_;
+    ImageRef image_;
+    State state_ = State::Waiting;
+    std::vector<std::function<void()>> waiting_;
+};
+
+using PhotoBrowserPhotoRef = std::shared_ptr<PhotoBrowserPhoto>;
+
+}  // namespace lx

@@ -1,0 +1,97 @@
+#include "platform/widgets/StyledTextLabel.h"
+
+#include <algorithm>
+
+#include "platform/graphics/Painter.h"
+
+namespace lx {
+
+StyledTextLabel::StyledTextLabel(Rect frame) : View(frame) {
+    set_user_interaction_enabled(false);
+    restyle();
+}
+
+void StyledTextLabel::set_text(std::string text) {
+    if (text == plain_)
+        return;
+    plain_ = std::move(text);
+    restyle();
+}
+
+void StyledTextLabel::set_font(Font font) {
+    font_ = std::move(font);
+    restyle();
+}
+
+void StyledTextLabel::set_text_color(Color color) {
+    text_color_ = color;
+    restyle();
+}
+
+void StyledTextLabel::set_text_alignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    set_needs_display();
+}
+
+void StyledTextLabel::set_number_of_lines(int lines) {
+    number_of_lines_ = std::max(0, lines);
+    set_needs_display();
+}
+
+void StyledTextLabel::set_line_break_mode(LineBreakMode mode) {
+    line_break_mode_ = mode;
+    set_needs_display();
+}
+
+void StyledTextLabel::set_font_for_range(TextRange range, Font font) {
+    range_styles_.push_back({range, std::move(font), std::nullopt});
+    restyle();
+}
+
+void StyledTextLabel::set_color_for_range(TextRange range, Color color) {
+    range_styles_.push_back({range, std::nullopt, color});
+    restyle();
+}
+
+void StyledTextLabel::clear_range_styles() {
+    range_styles_.clear();
+    restyle();
+}
+
+// The styles are kept apart from the text, so that they survive a new text, font or colour;
+// the attributed text is rebuilt from them whenever one of those changes.
+void StyledTextLabel::restyle() {
+    styled_ = AttributedText(plain_, font_, text_color_);
+    for (const RangeStyle& style : range_styles_) {
+        if (style.font)
+            styled_.set_font(style.range, *style.font);
+        if (style.color)
+            styled_.set_color(style.range, *style.color);
+    }
+    set_needs_display();
+}
+
+Rect StyledTextLabel::text_rect() const {
+    const Rect b = bounds();
+    if (plain_.empty() || b.width() <= 0)
+        return {};
+    const double max_height = number_of_lines_ == 1 ? 0 : b.height();
+    const Size size = styled_.measure(b.width(), number_of_lines_, max_height, line_break_mode_);
+    return Rect(b.x(), b.y() + (b.height() - size.height) / 2, b.width(), size.height);
+}
+
+Size StyledTextLabel::size_that_fits(Size size) const {
+    if (plain_.empty())
+        return {0, 0};
+    const double width = number_of_lines_ == 1 ? 0 : size.width;
+    return styled_.measure(width, number_of_lines_, 0, line_break_mode_);
+}
+
+void StyledTextLabel::draw(Painter& painter) {
+    const Rect rect = text_rect();
+    if (rect.is_empty())
+        return;
+    painter.draw_attributed_text(styled_, rect, alignment_, line_break_mode_, number_of_lines_);
+}
+
+}  // namespace lx

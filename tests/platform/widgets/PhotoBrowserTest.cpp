@@ -1,0 +1,231 @@
+#include "platform/widgets/PhotoBrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UiTest.h"
+
+namespace lx::test {
+namespace {
+
+class ListDelegate : public PhotoBrowserDelegate {
+public:
+    explicit ListDelegate(std::vector<PhotoBrowserPhotoRef> photos) : photos(std::move(photos)) {}
+
+    std::size_t numberOfPhotosInPhotoBrowser(PhotoBrowser&) override { return photos.size(); }
+    PhotoBrowserPhotoRef photoBrowser_photoAtIndex(PhotoBrowser&, std::size_t index) override {
+        return index < photos.size() ? photos[index] : nullptr;
+    }
+
+    std::vector<PhotoBrowserPhotoRef> photos;
+};
+
+ImageRef solid_picture(Color color) {
+    ImageSurface surface({40, 30}, 1);
+    surface.painter().fill_rect(Rect(0, 0, 40, 30), color);
+    return surface.image();
+}
+
+// A window with a screen that presents browsers, in an app home of its own (the album).
+class PhotoBrowserTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lingxi-photos-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        AppPaths::set_home(home_);
+        opener_ = ViewController::make();
+        window().set_root_view_controller(opener_);
+        settle();
+    }
+
+    void TearDown() override {
+        UiTest::TearDown();
+        AppPaths::set_home({});
+        FileSystem::remove_all(home_);
+    }
+
+    std::shared_ptr<PhotoBrowser> present(std::shared_ptr<ListDelegate> source,
+                                          std::size_t first_page = 0) {
+        delegate_ = std::move(source);
+        auto browser = ViewController::make<PhotoBrowser>(delegate_);
+        browser->set_back_button_image(solid_picture(Color::white()));
+        browser->set_current_page_index(first_page);
+        auto navigation = ViewController::make<NavigationController>(browser);
+        EXPECT_TRUE(opener_->present(navigation, true));
+        settle();
+        return browser;
+    }
+
+    // Waits for the background loads to report to the main thread.
+    void wait_for(const std::function<bool()>& done) {
+        RunLoop::main().run_until(done, 10);
+        ASSERT_TRUE(done());
+    }
+
+    std::filesystem::path home_;
+    std::shared_ptr<ViewController> opener_;
+    std::shared_ptr<ListDelegate> delegate_;
+};
+
+TEST_F(PhotoBrowserTest, PagesThroughThePhotosStartingAtTheGivenPage) {
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+                               PhotoBrowserPhoto::with_image(solid_picture(Color::red())),
+                               PhotoBrowserPhoto::with_image(solid_picture(Color::green())),
+                               PhotoBrowserPhoto::with_image(solid_picture(Color::blue()))}),
+                           1);
+    const double width = browser->view()->bounds().width();
+    EXPECT_EQ(browser->photo_count(), 3u);
+    EXPECT_EQ(browser->current_index(), 1u);
+    EXPECT_EQ(browser->navigation_item().title(), "2 / 3");
+    EXPECT_EQ(browser->scroll_view()->content_offset().x, width);
+    EXPECT_EQ(browser->scroll_view()->content_size().width, 3 * width);
+    EXPECT_TRUE(browser->image_view_at(1)->image());
+
+    // A swipe to the left settles on the next page.
+    driver().scroll(browser->scroll_view(), width * 0.7, 0);
+    driver().advance(1);
+    EXPECT_EQ(browser->current_index(), 2u);
+    EXPECT_EQ(browser->scroll_view()->content_offset().x, 2 * width);
+    EXPECT_EQ(browser->navigation_item().title(), "3 / 3");
+
+    // Past the last page it springs back.
+    driver().scroll(browser->scroll_view(), width * 0.7, 0);
+    driver().advance(1);
+    EXPECT_EQ(browser->scroll_view()->content_offset().x, 2 * width);
+    EXPECT_EQ(browser->current_index(), 2u);
+
+    browser->set_current_page_index(7);
+    EXPECT_EQ(browser->current_index(), 2u);
+    browser->set_current_page_index(0);
+    EXPECT_EQ(browser->navigation_item().title(), "1 / 3");
+    EXPECT_EQ(browser->scroll_view()->content_offset().x, 0);
+}
+
+TEST_F(PhotoBrowserTest, LoadsPicturesFromAddressesAndShowsWhichFailed) {
+    FixtureServer server;
+    const std::string png_path = (home_ / "picture.png").string();
+    ASSERT_TRUE(solid_picture(Color::red())->write_png(png_path));
+    server.serve("/a.png", *FileSystem::read_file(png_path), 200, "image/png");
+    server.serve("/not-a-picture", "hello");
+
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        PhotoBrowserPhoto::with_url(server.url("/a.png")),
+        PhotoBrowserPhoto::with_url(server.url("/missing.png")),
+        PhotoBrowserPhoto::with_url(server.url("/not-a-picture")),
+        PhotoBrowserPhoto::with_url("file:///etc/passwd"), nullptr}));
+
+    // The shown page and the next load at once; the others wait until they come near.
+    EXPECT_EQ(browser->status_label_at(0)->text(), PhotoBrowser::kLoadingText);
+    EXPECT_EQ(delegate_->photos[2]->state(), PhotoBrowserPhoto::State::Waiting);
+    wait_for([&] { return browser->image_view_at(0)->image() != nullptr; });
+    EXPECT_EQ(browser->image_view_at(0)->image()->size(), Size(40, 30));
+    EXPECT_EQ(browser->status_label_at(0)->text(), "");
+    wait_for([&] { return delegate_->photos[1]->state() == PhotoBrowserPhoto::State::Failed; });
+    EXPECT_EQ(browser->status_label_at(1)->text(), PhotoBrowser::kLoadFailedText);
+
+    for (std::size_t page = 2; page < 5; ++page) {
+        browser->set_current_page_index(page);
+        wait_for([&] {
+            auto photo = delegate_->photos[page];
+            return !photo || photo->state() == PhotoBrowserPhoto::State::Failed;
+        });
+        EXPECT_EQ(browser->status_label_at(page)->text(), PhotoBrowser::kLoadFailedText) << page;
+        EXPECT_FALSE(browser->image_view_at(page)->image());
+    }
+    EXPECT_EQ(server.request_count("/a.png"), 1);
+}
+
+TEST_F(PhotoBrowserTest, SavesTheShownPictureToTheAlbumWithItsMessages) {
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        PhotoBrowserPhoto::with_image(solid_picture(Color::red())),
+        PhotoBrowserPhoto::with_url("http://127.0.0.1:9/never.png")}));
+
+    std::vector<std::optional<std::filesystem::path>> saved;
+    auto record = [&](std::optional<std::filesystem::path> path) { saved.push_back(path); };
+    ASSERT_TRUE(browser->save_current_photo(record));
+    EXPECT_FALSE(browser->message_label()->is_hidden());
+    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSavingText);
+    wait_for([&] { return saved.size() == 1; });
+    ASSERT_TRUE(saved[0]);
+    EXPECT_EQ(*saved[0], PhotoBrowser::photo_album_dir() / "IMG_0001.png");
+    EXPECT_EQ(PhotoBrowser::photo_album_dir(), home_ / "Photos");
+    auto written = Image::from_file(saved[0]->string());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size(), Size(40, 30));
+    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSavedText);
+    driver().advance(PhotoBrowser::kMessageDuration + 0.1);
+    EXPECT_TRUE(browser->message_label()->is_hidden());
+
+    // A second save takes the next name; only finished files are in the album.
+    ASSERT_TRUE(browser->save_current_photo(record));
+    wait_for([&] { return saved.size() == 2; });
+    EXPECT_EQ(FileSystem::list_directory(PhotoBrowser::photo_album_dir()),
+              (std::vector<std::string>{"IMG_0001.png", "IMG_0002.png"}));
+    driver().advance(PhotoBrowser::kMessageDuration + 0.1);
+
+    // A picture that has not loaded is not saved, and nothing is shown.
+    browser->set_current_page_index(1);
+    EXPECT_FALSE(browser->save_current_photo(record));
+    EXPECT_TRUE(browser->message_label()->is_hidden());
+}
+
+TEST_F(PhotoBrowserTest, AFailedSaveSaysSo) {
+    // A file where the album folder should be: nothing can be written.
+    ASSERT_TRUE(FileSystem::write_file_atomic(PhotoBrowser::photo_album_dir(), "x"));
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        PhotoBrowserPhoto::with_image(solid_picture(Color::red()))}));
+    bool failed = false;
+    ASSERT_TRUE(browser->save_current_photo(
+        [&](std::optional<std::filesystem::path> path) { failed = !path; }));
+    wait_for([&] { return failed; });
+    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSaveFailedText);
+}
+
+TEST_F(PhotoBrowserTest, TheBarClosesOrSavesAndAPushedBrowserKeepsTheBackButton) {
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        PhotoBrowserPhoto::with_image(solid_picture(Color::red()))}));
+    ASSERT_EQ(browser->navigation_item().right_items().size(), 1u);
+    EXPECT_EQ(browser->navigation_item().right_items()[0]->title(), PhotoBrowser::kSaveTitle);
+    ASSERT_EQ(browser->navigation_item().left_items().size(), 1u);
+    auto close = std::dynamic_pointer_cast<Button>(
+        browser->navigation_item().left_items()[0]->custom_view());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->frame().size, Size(30, 30));
+    EXPECT_TRUE(close->current_background_image());
+
+    ASSERT_TRUE(driver().tap_text(PhotoBrowser::kSaveTitle));
+    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSavingText);
+    wait_for([&] { return browser->message_label()->text() == PhotoBrowser::kSavedText; });
+
+    ASSERT_TRUE(driver().tap(close));
+    settle();
+    EXPECT_FALSE(opener_->presented_view_controller());
+
+    // Pushed above another screen, the browser keeps the standard back button.
+    auto below = ViewController::make();
+    auto navigation = ViewController::make<NavigationController>(below);
+    window().set_root_view_controller(navigation);
+    auto pushed = ViewController::make<PhotoBrowser>(delegate_);
+    navigation->push(pushed, false);
+    settle();
+    EXPECT_TRUE(pushed->navigation_item().left_items().empty());
+    EXPECT_EQ(pushed->navigation_item().right_items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace lx::test

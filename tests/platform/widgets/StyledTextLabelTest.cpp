@@ -1,0 +1,79 @@
+#include "platform/widgets/StyledTextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace lx {
+namespace {
+
+const Color kGrey = Color::rgb255(80, 80, 80);
+const Color kBlue = Color::rgb255(0, 67, 124);
+
+TEST(StyledTextLabelTest, RangeStylesLieOverTheLabelsFontAndColour) {
+    StyledTextLabel label(Rect(0, 0, 300, 14));
+    label.set_font(Font::bold_system(14));
+    label.set_text_color(kGrey);
+    label.set_text("冷却:12秒");
+    label.set_color_for_range({0, 3}, kBlue);
+    label.set_font_for_range({3, 2}, Font::system(10));
+
+    const AttributedText& styled = label.styled_text();
+    EXPECT_EQ(styled.color_at(0), kBlue);
+    EXPECT_EQ(styled.color_at(2), kBlue);
+    EXPECT_EQ(styled.color_at(3), kGrey);
+    EXPECT_EQ(styled.font_at(0), Font::bold_system(14));
+    EXPECT_EQ(styled.font_at(4), Font::system(10));
+    EXPECT_EQ(styled.font_at(5), Font::bold_system(14));
+    EXPECT_EQ(label.visible_text(), "冷却:12秒");
+}
+
+TEST(StyledTextLabelTest, StylesSurviveANewTextAndColourAndAreCutToAShorterText) {
+    StyledTextLabel label(Rect(0, 0, 300, 14));
+    label.set_text("消耗:60法力");
+    label.set_color_for_range({0, 3}, kBlue);
+    label.set_text_color(kGrey);
+    label.set_text("消耗");
+    EXPECT_EQ(label.styled_text().color_at(0), kBlue);
+    EXPECT_EQ(label.styled_text().color_at(1), kBlue);
+    EXPECT_EQ(label.styled_text().length(), 2u);
+
+    label.set_text("消耗:无");
+    EXPECT_EQ(label.styled_text().color_at(2), kBlue);
+    EXPECT_EQ(label.styled_text().color_at(3), kGrey);
+
+    label.clear_range_styles();
+    EXPECT_EQ(label.styled_text().color_at(0), kGrey);
+}
+
+TEST(StyledTextLabelTest, MeasuresLikeALabelAndDrawsEachRangeInItsColour) {
+    auto label = std::make_shared<StyledTextLabel>(Rect(0, 0, 200, 40));
+    label->set_background_color(Color::white());
+    label->set_font(Font::bold_system(30));
+    label->set_text("■■");
+    label->set_color_for_range({0, 1}, Color::red());
+    label->set_text_color(Color::blue());
+
+    const Size one_line = label->size_that_fits({200, 0});
+    EXPECT_GT(one_line.width, 30);
+    EXPECT_EQ(one_line.height, std::ceil(Font::bold_system(30).line_height()));
+    EXPECT_TRUE(StyledTextLabel().size_that_fits({100, 100}).is_empty());
+
+    ImageSurface surface({200, 40}, 1);
+    ViewRenderer::render_into(*label, surface);
+    const Rect text = label->text_rect();
+    const double glyph = one_line.width / 2;
+    const double middle_y = text.y() + text.height() / 2;
+    const Color first = surface.color_at({glyph / 2, middle_y});
+    const Color second = surface.color_at({glyph * 1.5, middle_y});
+    EXPECT_GT(first.r, 0.8);
+    EXPECT_LT(first.b, 0.2);
+    EXPECT_GT(second.b, 0.8);
+    EXPECT_LT(second.r, 0.2);
+}
+
+}  // namespace
+}  // namespace lx
