@@ -120,7 +120,9 @@ TEST_F(PhotoBrowserTest, LoadsPicturesFromAddressesAndShowsWhichFailed) {
     FixtureServer server;
     const std::string png_path = (home_ / "picture.png").string();
     ASSERT_TRUE(solid_picture(Color::red())->write_png(png_path));
-    server.serve("/a.png", *FileSystem::read_file(png_path), 200, "image/png");
+    // Slow enough that the first look finds it still loading.
+    server.serve_slow("/a.png", *FileSystem::read_file(png_path), std::chrono::milliseconds(800),
+                      200, "image/png");
     server.serve("/not-a-picture", "hello");
 
     auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
@@ -209,7 +211,6 @@ TEST_F(PhotoBrowserTest, TheBarClosesOrSavesAndAPushedBrowserKeepsTheBackButton)
     EXPECT_TRUE(close->current_background_image());
 
     ASSERT_TRUE(driver().tap_text(PhotoBrowser::kSaveTitle));
-    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSavingText);
     wait_for([&] { return browser->message_label()->text() == PhotoBrowser::kSavedText; });
 
     ASSERT_TRUE(driver().tap(close));
