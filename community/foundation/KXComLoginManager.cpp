@@ -1,0 +1,42 @@
+#include "community/foundation/KXComLoginManager.h"
+
+namespace {
+
+struct LoginState {
+    std::shared_ptr<KXComLoginDelegate> handler;
+    std::optional<std::string> app_key;
+};
+
+LoginState& state() {
+    static LoginState login;
+    return login;
+}
+
+}  // namespace
+
+void KXComLoginManager::set_handler(std::shared_ptr<KXComLoginDelegate> handler) {
+    state().handler = std::move(handler);
+}
+
+std::shared_ptr<KXComLoginDelegate> KXComLoginManager::handler() {
+    return state().handler;
+}
+
+void KXComLoginManager::setAppKey(const std::string& app_key) {
+    auto handler = state().handler;
+    if (!handler || !handler->setAppKey)
+        return;
+    state().app_key = app_key;
+    handler->setAppKey(app_key);
+}
+
+std::optional<std::string> KXComLoginManager::appKey() {
+    return state().app_key;
+}
+
+bool KXComLoginManager::handleOpenURL(const std::string& url) {
+    auto handler = state().handler;
+    if (!handler || !handler->handleOpenURL)
+        return false;
+    return handler->handleOpenURL(url);
+}
