@@ -1,0 +1,142 @@
+#include "platform/host/HeadlessHost.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/dispatch/DelayScheduler.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/host/Driver.h"
+#include "platform/host/Script.h"
+#include "platform/host/ScriptRunner.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+namespace lx {
+
+HeadlessHost::HeadlessHost(const HostOptions& options)
+    : options_(options),
+      clock_(std::make_shared<ManualClock>()),
+      previous_clock_(Clock::current()),
+      previous_device_(Device::current()),
+      application_(std::make_shared<Application>()) {
+    Clock::set_current(clock_);
+    Device::set_current(
+        Device::named(options_.device).value_or(Device::phone()).with_scale(options_.scale));
+    Application::set_shared(application_);
+}
+
+HeadlessHost::~HeadlessHost() {
+    if (driver_)
+        driver_->settle();
+    if (application_->is_launched())
+        application_->terminate();
+    if (window_)
+        window_->set_root_view_controller(nullptr);
+    driver_.reset();
+    window_.reset();
+    Application::set_shared(nullptr);
+    application_.reset();
+    // Whatever is still scheduled belongs to this host's time.
+    RunLoop::main().cancel_all_timers();
+    DelayScheduler::shared().discard_all();
+    Clock::set_current(previous_clock_);
+    Device::set_current(previous_device_);
+}
+
+bool HeadlessHost::launch(std::shared_ptr<ApplicationDelegate> delegate, std::string* error) {
+    auto fail = [error](const char* reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    application_->set_delegate(std::move(delegate));
+    if (!application_->launch())
+        return fail("the application did not finish launching");
+    window_ = application_->key_window();
+    if (!window_)
+        return fail("the application made no key window");
+    driver_ = std::make_unique<Driver>(window_, *clock_);
+    settle_start_up();
+    return true;
+}
+
+void HeadlessHost::pass_time(double seconds) {
+    driver_->drain();
+    while (seconds > 1e-9) {
+        double step = std::min(Driver::kFrame, seconds);
+        clock_->advance(step);
+        seconds -= step;
+        // Runs what falls due and whatever other threads post meanwhile.
+        RunLoop::main().run_until([] { return false; }, kRealWaitPerFrame);
+    }
+    driver_->drain();
+}
+
+void HeadlessHost::settle_start_up() {
+    driver_->settle();
+    pass_time(kStartUpSeconds);
+    driver_->settle();
+}
+
+bool HeadlessHost::write_screenshot(const std::string& path) {
+    return ViewRenderer::write_png(*window_, path, options_.scale);
+}
+
+bool HeadlessHost::write_tree(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << driver_->dump_tree();
+    return static_cast<bool>(file.flush());
+}
+
+int HeadlessHost::run(std::ostream& out, std::ostream& err) {
+    if (!options_.screenshot_path.empty() && !write_screenshot(options_.screenshot_path)) {
+        err << "lingxi: cannot write the screenshot to " << options_.screenshot_path << "\n";
+        return 1;
+    }
+    if (!options_.dump_tree_path.empty() && !write_tree(options_.dump_tree_path)) {
+        err << "lingxi: cannot write the view tree to " << options_.dump_tree_path << "\n";
+        return 1;
+    }
+    if (!options_.script_path.empty())
+        return run_script(options_.script_path, err);
+    if (options_.screenshot_path.empty() && options_.dump_tree_path.empty()) {
+        if (!write_screenshot(kDefaultScreenshot)) {
+            err << "lingxi: cannot write the screenshot to " << kDefaultScreenshot << "\n";
+            return 1;
+        }
+        out << "lingxi: wrote the first screen to " << kDefaultScreenshot << "\n";
+    }
+    return 0;
+}
+
+int HeadlessHost::run_script(const std::string& path, std::ostream& err) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        err << "lingxi: cannot read the script " << path << "\n";
+        return 1;
+    }
+    std::ostringstream source;
+    source << file.rdbuf();
+    std::string problem;
+    auto script = Script::parse(source.str(), &problem);
+    if (!script) {
+        err << "lingxi: " << path << ", " << problem << "\n";
+        return 1;
+    }
+    ScriptRunner runner(
+        *driver_, [this](double seconds) { pass_time(seconds); },
+        [this](const std::string& file) { return write_screenshot(file); });
+    if (!runner.run(*script, &problem)) {
+        err << "lingxi: " << path << ", " << problem << "\n"
+            << "The window's views:\n"
+            << driver_->dump_tree();
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace lx

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host/HostOptions.h"
+#include "platform/ui/Device.h"
+
+namespace lx {
+
+class Application;
+class ApplicationDelegate;
+class Clock;
+class Driver;
+class ManualClock;
+class Window;
+
+// Runs the application without a window, on a manual clock of its own: launches it, lets
+// start-up settle, then does what the options ask (a screenshot, a tree dump, a script) and
+// ends. While it lives it is the process's application, device and clock; it puts the old ones
+// back when it goes. Main thread only.
+class HeadlessHost {
+public:
+    explicit HeadlessHost(const HostOptions& options);
+    ~HeadlessHost();
+
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Launches the application with the delegate and lets start-up settle. False, with the
+    // reason, when the delegate refuses to launch or makes no key window.
+    bool launch(std::shared_ptr<ApplicationDelegate> delegate, std::string* error);
+
+    // After launch: the screenshot and tree the options name, then their script. With none of
+    // these it writes the screen to kDefaultScreenshot. Reports on `out` and `err`; answers the
+    // process's exit code (0, or 1 when a file cannot be written or the script fails).
+    int run(std::ostream& out, std::ostream& err);
+
+    Driver& driver() { return *driver_; }
+    const std::shared_ptr<Window>& window() const { return window_; }
+
+    // Moves the clock a frame at a time, running what falls due and giving work finishing on
+    // other threads a moment of real time to post its results back.
+    void pass_time(double seconds);
+    // Lets start-up work finish: animations, delays within kStartUpSeconds, posted results.
+    void settle_start_up();
+
+    // False when the file cannot be written.
+    bool write_screenshot(const std::string& path);
+    bool write_tree(const std::string& path);
+
+    static constexpr double kStartUpSeconds = 1;
+    // Real time given to other threads per frame of clock time.
+    static constexpr double kRealWaitPerFrame = 0.002;
+    static constexpr const char* kDefaultScreenshot = "lingxi-screen.png";
+
+private:
+    int run_script(const std::string& path, std::ostream& err);
+
+    HostOptions options_;
+    std::shared_ptr<ManualClock> clock_;
+    std::shared_ptr<Clock> previous_clock_;
+    Device previous_device_;
+    std::shared_ptr<Application> application_;
+    std::shared_ptr<Window> window_;
+    std::unique_ptr<Driver> driver_;
+};
+
+}  // namespace lx

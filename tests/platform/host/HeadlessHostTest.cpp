@@ -1,0 +1,192 @@
+#include "platform/host/HeadlessHost.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/host/Driver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace lx::test {
+namespace {
+
+// A first screen with a button that pushes a second, a text field, and a label that changes
+// three seconds after launch.
+class FirstScreen : public ViewController {
+protected:
+    void view_did_load() override {
+        set_title("首页");
+        auto open = View::make<Button>(Rect(20, 100, 120, 44));
+        open->set_title("进入");
+        open->set_title_color(Color::black());
+        open->add_action(ControlEventTouchUpInside, [this](Control&) {
+            auto second = ViewController::make();
+            second->set_title("第二页");
+            navigation_controller()->push(second, true);
+        });
+        view()->add_subview(open);
+        auto field = View::make<TextField>(Rect(20, 160, 200, 30));
+        field->set_placeholder("昵称");
+        view()->add_subview(field);
+        auto status = View::make<Label>(Rect(20, 200, 200, 30));
+        status->set_text("计时中");
+        view()->add_subview(status);
+        RunLoop::main().add_timer(3, [status] { status->set_text("计时结束"); });
+    }
+};
+
+class TestDelegate : public ApplicationDelegate {
+public:
+    explicit TestDelegate(bool make_window = true) : make_window_(make_window) {}
+
+    bool did_finish_launching(Application&) override {
+        if (!make_window_)
+            return true;
+        window_ = View::make<Window>(Screen::bounds());
+        window_->set_background_color(Color::white());
+        window_->set_root_view_controller(
+            ViewController::make<NavigationController>(ViewController::make<FirstScreen>()));
+        window_->make_key_and_visible();
+        return true;
+    }
+
+private:
+    bool make_window_;
+    std::shared_ptr<Window> window_;
+};
+
+class HeadlessHostTest : public AppHomeTest {
+protected:
+    std::string path(const std::string& name) const { return (home() / name).string(); }
+
+    std::string write_script(const std::string& text) {
+        std::ofstream(path("script.txt")) << text;
+        return path("script.txt");
+    }
+
+    int run(HostOptions options) {
+        HeadlessHost host(options);
+        std::string error;
+        EXPECT_TRUE(host.launch(std::make_shared<TestDelegate>(), &error)) << error;
+        return host.run(out, err);
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(HeadlessHostTest, AScriptTapsByTextWaitsTypesAndWritesFiles) {
+    HostOptions options;
+    options.script_path = write_script(
+        "# the first screen, then the second\n"
+        "expect \"计时中\"\n"
+        "tap 昵称\n"
+        "type \"小明\"\n"
+        "expect 小明\n"
+        "wait 3\n"
+        "expect \"计时结束\"\n"
+        "screenshot " +
+        path("first.png") +
+        "\n"
+        "tap \"进入\"\n"
+        "expect \"第二页\"\n"
+        "dump \"" +
+        path("tree.txt") + "\"\n");
+    EXPECT_EQ(run(options), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    auto image = Image::from_file(path("first.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel_width(), 750);
+    EXPECT_EQ(image->pixel_height(), 1334);
+    std::ifstream tree(path("tree.txt"));
+    std::string text((std::istreambuf_iterator<char>(tree)), {});
+    EXPECT_NE(text.find("\"第二页\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Window (0, 0, 375, 667)"), std::string::npos) << text;
+}
+
+TEST_F(HeadlessHostTest, AFailingCommandStopsTheScriptWithItsLineAndExitsNonZero) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"expect \"进入\"\nexpect \"不存在\"\ntap \"进入\"\n",
+         "line 2: expect \"不存在\": no visible view shows this text"},
+        {"tap \"不存在\"\n", "line 1: tap \"不存在\": no visible view shows this text"},
+        // The timer has not fired yet: start-up lasts a second, the label changes at three.
+        {"expect 计时结束\n", "line 1: expect \"计时结束\": no visible view shows this text"},
+        {"type \"你好\"\n", "line 1: type \"你好\": no text field has the keyboard"},
+        {"screenshot /nonexistent/folder/x.png\n",
+         "line 1: screenshot: cannot write /nonexistent/folder/x.png"},
+        {"tap\n", "line 1: expected tap \"text\""},
+    };
+    for (const auto& c : cases) {
+        err.str("");
+        HostOptions options;
+        options.script_path = write_script(c.script);
+        EXPECT_EQ(run(options), 1) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    // A failed check shows the view tree, so the author sees what was on screen.
+    EXPECT_EQ(err.str().find("The window's views"), std::string::npos);
+    err.str("");
+    HostOptions options;
+    options.script_path = write_script("expect \"不存在\"\n");
+    run(options);
+    EXPECT_NE(err.str().find("Button (20, 100, 120, 44) \"进入\""), std::string::npos) << err.str();
+
+    options.script_path = path("missing.txt");
+    EXPECT_EQ(run(options), 1);
+}
+
+TEST_F(HeadlessHostTest, WithoutRequestsItWritesTheFirstScreenToTheCurrentFolder) {
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(home());
+    int code = run({});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), "lingxi: wrote the first screen to lingxi-screen.png\n");
+    EXPECT_TRUE(Image::from_file(path("lingxi-screen.png")));
+
+    out.str("");
+    HostOptions options;
+    options.screenshot_path = path("shot.png");
+    options.dump_tree_path = path("tree.txt");
+    options.device = "phone-small";
+    options.scale = 1;
+    EXPECT_EQ(run(options), 0);
+    EXPECT_EQ(out.str(), "");
+    auto image = Image::from_file(path("shot.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel_width(), 320);
+    EXPECT_TRUE(std::filesystem::exists(path("tree.txt")));
+}
+
+TEST_F(HeadlessHostTest, AnApplicationWithoutAWindowFailsToLaunchAndTheHostPutsThingsBack) {
+    auto clock = Clock::current();
+    auto application = Application::shared();
+    {
+        HeadlessHost host({});
+        EXPECT_NE(Clock::current(), clock);
+        std::string error;
+        EXPECT_FALSE(host.launch(std::make_shared<TestDelegate>(false), &error));
+        EXPECT_EQ(error, "the application made no key window");
+    }
+    EXPECT_EQ(Clock::current(), clock);
+    EXPECT_EQ(Device::current().name(), "phone");
+}
+
+}  // namespace
+}  // namespace lx::test
