@@ -1,0 +1,104 @@
+#include "platform/widgets/RemoteImageCache.h"
+
+#include <chrono>
+#include <span>
+#include <system_error>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/foundation/Sha256.h"
+#include "platform/foundation/Url.h"
+
+namespace lx {
+
+namespace {
+
+constexpr std::size_t kMemoryBytes = 32 * 1024 * 1024;
+
+bool is_web_address(const std::string& url) {
+    auto parsed = Url::parse(url);
+    return parsed && parsed->is_web();
+}
+
+ImageRef decode(const std::string& bytes) {
+    return Image::from_data(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool is_fresh(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(file, error);
+    if (error)
+        return false;
+    const auto age = std::filesystem::file_time_type::clock::now() - written;
+    return std::chrono::duration<double>(age).count() < RemoteImageCache::kMaxAgeSeconds;
+}
+
+}  // namespace
+
+RemoteImageCache& RemoteImageCache::shared() {
+    static auto* cache = new RemoteImageCache();
+    return *cache;
+}
+
+RemoteImageCache::RemoteImageCache() : memory_(kMemoryBytes) {}
+
+std::filesystem::path RemoteImageCache::folder() {
+    return AppPaths::caches() / "RemoteImages";
+}
+
+std::filesystem::path RemoteImageCache::file_for(const std::string& url) {
+    return folder() / Sha256::hex(url);
+}
+
+ImageRef RemoteImageCache::cached(const std::string& url) {
+    return memory_.cached(url);
+}
+
+bool RemoteImageCache::is_cached(const std::string& url) {
+    if (url.empty())
+        return false;
+    if (memory_.cached(url))
+        return true;
+    const auto file = file_for(url);
+    return FileSystem::exists(file) && is_fresh(file);
+}
+
+ImageRef RemoteImageCache::from_disk(const std::string& url) {
+    const auto file = file_for(url);
+    if (!is_fresh(file))
+        return nullptr;
+    auto bytes = FileSystem::read_file(file);
+    if (!bytes)
+        return nullptr;
+    ImageRef image = decode(*bytes);
+    if (!image)
+        FileSystem::remove(file);  // a damaged file is fetched again
+    return image;
+}
+
+ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
+    if (!is_web_address(url))
+        return nullptr;
+    if (auto image = memory_.cached(url))
+        return image;
+    ImageRef image = from_disk(url);
+    if (!image) {
+        HttpOptions options;
+        options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));
+        options.max_body_bytes = max_bytes;
+        auto body = HttpClient::get(url, options).body_if_ok();
+        if (!body || body->empty())
+            return nullptr;
+        image = decode(*body);
+        if (!image)
+            return nullptr;
+        if (FileSystem::create_directories(folder()))
+            FileSystem::write_file_atomic(file_for(url), *body);
+    }
+    memory_.insert(url, image);
+    return image;
+}
+
+}  // namespace lx

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/ImageView.h"
+#include "platform/widgets/RemoteImageCache.h"
+
+namespace lx {
+
+// An image view that shows the picture at an http(s) address. A picture in memory shows at
+// once; otherwise the placeholder shows while a global-queue task reads it from the disk cache
+// or downloads it (RemoteImageCache), and the picture replaces the placeholder on the main
+// thread. A failed load (no such picture, a bad or non-http(s) address, a body too large or
+// not an image) leaves the placeholder. A newer address, or cancel(), makes the older load's
+// result be dropped. Main thread only.
+class RemoteImageView : public ImageView {
+public:
+    // Called on the main thread once per address set: whether the picture came.
+    using Completion = std::function<void(RemoteImageView&, bool loaded)>;
+
+    explicit RemoteImageView(Rect frame = {});
+    ~RemoteImageView() override;
+
+    const char* class_name() const override { return "RemoteImageView"; }
+
+    const ImageRef& placeholder_image() const { return placeholder_; }
+    // Shown at once unless a loaded picture is showing.
+    void set_placeholder_image(ImageRef placeholder);
+
+    const std::string& image_url() const { return url_; }
+    // Starts showing the address. An outcome known at once (a picture in memory, an empty or
+    // non-http(s) address) is shown and reported before this returns.
+    void set_image_url(std::string url);
+    void set_image_url_placeholder(std::string url, ImageRef placeholder);
+    // Drops the load under way; what shows stays.
+    void cancel();
+    bool is_loading() const { return loading_; }
+    // Whether the picture shown came from the address (not the placeholder).
+    bool shows_loaded_image() const { return shows_loaded_; }
+
+    void set_completion(Completion completion) { completion_ = std::move(completion); }
+    // The largest download accepted, in bytes.
+    std::size_t max_bytes() const { return max_bytes_; }
+    void set_max_bytes(std::size_t bytes) { max_bytes_ = bytes; }
+
+private:
+    void finish(ImageRef image);
+
+    ImageRef placeholder_;
+    std::string url_;
+    Completion completion_;
+    std::size_t max_bytes_ = RemoteImageCache::kDefaultMaxBytes;
+    // Counts addresses set and cancels, so only the newest load's result is shown.
+    std::uint64_t generation_ = 0;
+    bool loading_ = false;
+    bool shows_loaded_ = false;
+};
+
+}  // namespace lx

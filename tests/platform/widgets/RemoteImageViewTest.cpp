@@ -1,0 +1,158 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/widgets/RemoteImageView.h"
+#include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
+
+namespace lx {
+namespace {
+
+class RemoteImageViewTest : public test::AppHomeTest {
+protected:
+    void SetUp() override {
+        AppHomeTest::SetUp();
+        RemoteImageCache::shared().clear_memory();
+        placeholder = Image::solid(Color::gray());
+        server.serve("/a.png", png(30, 20), 200, "image/png");
+    }
+
+    // PNG bytes of a picture of a size in pixels.
+    std::string png(double w, double h) {
+        ImageSurface surface({w, h}, 1);
+        surface.painter().fill_rect({0, 0, w, h}, Color::red());
+        const auto file = home() / "made.png";
+        EXPECT_TRUE(surface.write_png(file.string()));
+        return FileSystem::read_file(file).value_or("");
+    }
+
+    // A view with the placeholder, recording what its loads reported.
+    std::shared_ptr<RemoteImageView> make_view() {
+        auto view = View::make<RemoteImageView>(Rect(0, 0, 90, 60));
+        view->set_placeholder_image(placeholder);
+        view->set_completion([this](RemoteImageView&, bool loaded) { outcomes.push_back(loaded); });
+        return view;
+    }
+
+    // Runs the main loop until the view's load has ended.
+    void wait(const RemoteImageView& view) {
+        EXPECT_TRUE(RunLoop::main().run_until([&] { return !view.is_loading(); }, 15));
+    }
+
+    test::FixtureServer server;
+    ImageRef placeholder;
+    std::vector<bool> outcomes;
+};
+
+TEST_F(RemoteImageViewTest, ShowsThePlaceholderThenThePicture) {
+    auto view = make_view();
+    const std::string url = server.url("/a.png");
+    view->set_image_url(url);
+    EXPECT_TRUE(view->is_loading());
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_TRUE(outcomes.empty());
+
+    wait(*view);
+    ASSERT_TRUE(view->image());
+    EXPECT_NE(view->image(), placeholder);
+    EXPECT_EQ(view->image()->size(), (Size{30, 20}));
+    EXPECT_TRUE(view->shows_loaded_image());
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_TRUE(FileSystem::exists(RemoteImageCache::file_for(url)));
+    EXPECT_TRUE(RemoteImageCache::file_for(url).string().starts_with(
+        (home() / "Library" / "Caches").string()));
+}
+
+TEST_F(RemoteImageViewTest, FailedLoadsKeepThePlaceholder) {
+    server.serve("/text", "not a picture");
+    server.serve_bytes("/huge.png", 64 * 1024, true);
+    const std::vector<std::string> urls = {
+        server.url("/missing.png"),  // 404
+        server.url("/text"),        server.url("/huge.png"), "",
+        "not an address",           "ftp://127.0.0.1/a.png", "file:///etc/passwd",
+        "http://127.0.0.1:1/a.png",  // nothing listens
+    };
+    for (const std::string& url : urls) {
+        outcomes.clear();
+        auto view = make_view();
+        view->set_max_bytes(32 * 1024);
+        view->set_image_url(url);
+        wait(*view);
+        EXPECT_EQ(view->image(), placeholder) << url;
+        EXPECT_FALSE(view->shows_loaded_image()) << url;
+        EXPECT_EQ(outcomes, std::vector<bool>{false}) << url;
+        EXPECT_FALSE(RemoteImageCache::shared().is_cached(url)) << url;
+    }
+    EXPECT_FALSE(FileSystem::exists(RemoteImageCache::folder()));
+}
+
+TEST_F(RemoteImageViewTest, CachedPicturesComeFromMemoryThenDisk) {
+    const std::string url = server.url("/a.png");
+    auto first = make_view();
+    first->set_image_url(url);
+    wait(*first);
+    ASSERT_EQ(server.request_count("/a.png"), 1);
+
+    // In memory: shown and reported before set_image_url returns.
+    auto second = make_view();
+    second->set_image_url(url);
+    EXPECT_FALSE(second->is_loading());
+    EXPECT_EQ(second->image(), first->image());
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
+
+    // From the disk cache once memory is cleared.
+    RemoteImageCache::shared().clear_memory();
+    EXPECT_TRUE(RemoteImageCache::shared().is_cached(url));
+    auto third = make_view();
+    third->set_image_url(url);
+    wait(*third);
+    EXPECT_TRUE(third->shows_loaded_image());
+    EXPECT_EQ(server.request_count("/a.png"), 1);
+
+    // A file past its age is fetched again.
+    RemoteImageCache::shared().clear_memory();
+    std::filesystem::last_write_time(
+        RemoteImageCache::file_for(url),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+    EXPECT_FALSE(RemoteImageCache::shared().is_cached(url));
+    auto fourth = make_view();
+    fourth->set_image_url(url);
+    wait(*fourth);
+    EXPECT_TRUE(fourth->shows_loaded_image());
+    EXPECT_EQ(server.request_count("/a.png"), 2);
+}
+
+TEST_F(RemoteImageViewTest, OnlyTheNewestAddressShows) {
+    server.serve_slow("/slow.png", png(50, 50), std::chrono::milliseconds(300), 200, "image/png");
+    auto view = make_view();
+    view->set_image_url(server.url("/slow.png"));
+    view->set_image_url(server.url("/a.png"));
+    wait(*view);
+    EXPECT_EQ(view->image()->size(), (Size{30, 20}));
+    // The slow answer arrives later and is dropped.
+    RunLoop::main().run_until(
+        [&] { return RemoteImageCache::shared().is_cached(server.url("/slow.png")); }, 5);
+    RunLoop::main().run_until([] { return false; }, 0.2);
+    EXPECT_EQ(view->image()->size(), (Size{30, 20}));
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+
+    // A cancelled load shows nothing when it ends.
+    RemoteImageCache::shared().clear_memory();
+    FileSystem::remove_all(RemoteImageCache::folder());
+    view->set_placeholder_image(placeholder);
+    view->set_image_url(server.url("/slow.png"));
+    view->cancel();
+    EXPECT_FALSE(view->is_loading());
+    RunLoop::main().run_until(
+        [&] { return RemoteImageCache::shared().is_cached(server.url("/slow.png")); }, 5);
+    RunLoop::main().run_until([] { return false; }, 0.2);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
+}  // namespace
+}  // namespace lx
