@@ -1,0 +1,202 @@
+#include "datascreens/WHeroDetailViewController.h"
+
+#include "app/WBaseNavigationController.h"
+#include "app/WImageButton.h"
+#include "app/data/WHeroDataMng.h"
+#include "app/data/WImageMgr.h"
+#include "datascreens/WHeroDetailBuildPage.h"
+#include "datascreens/WHeroDetailMainPage.h"
+#include "datascreens/WHeroDetailSkillPage.h"
+#include "platform/foundation/Record.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/widgets/PhotoBrowser.h"
+
+namespace {
+
+constexpr double kFootButtonSize = 40;
+constexpr int kPageCount = 3;
+
+}  // namespace
+
+WHeroDetailViewController::WHeroDetailViewController() = default;
+
+WHeroDetailViewController::~WHeroDetailViewController() = default;
+
+std::shared_ptr<WHeroDetailViewController> WHeroDetailViewController::self_ref() {
+    return std::static_pointer_cast<WHeroDetailViewController>(shared_from_this());
+}
+
+void WHeroDetailViewController::view_did_load() {
+    WBaseViewController::view_did_load();
+    setup_view();
+}
+
+void WHeroDetailViewController::setup_view() {
+    if (!dic_hero_)
+        dic_hero_ = std::make_shared<const nlohmann::json>(nlohmann::json::object());
+    auto& heroes = WHeroDataMng::shareInstance();
+    hero_key_ = lx::Record::string(*dic_hero_, "key").value_or("");
+    dic_KX_hero_detail_ = heroes.get_KX_hero_detail(hero_key_);
+    is_fav_ = heroes.check_is_hero_fav(hero_key_);
+    setupNavBarView(lx::Record::string(*dic_hero_, "name"));
+    setupLeftBtn();
+    init_foot_menu();
+    init_main_tab();
+    setup_bottom_banner();
+    view()->bring_subview_to_front(view_foot_);
+}
+
+void WHeroDetailViewController::init_foot_menu() {
+    array_foot_menu_ = {"简", "技", "物", "攻", "视", "原"};
+    const double width = kWScreenW - 10;
+    view_foot_ = lx::View::make(lx::Rect(5, kWScreenH - kBottomBarHeight - 40 - 1, width, 40));
+    view_foot_->set_alpha(0.8);
+    view_foot_->set_user_interaction_enabled(true);
+    view()->add_subview(view_foot_);
+
+    const auto count = static_cast<double>(array_foot_menu_.size());
+    const double gap = (width - kFootButtonSize * count) / (count - 1);
+    std::weak_ptr<WHeroDetailViewController> weak = self_ref();
+    for (std::size_t i = 0; i < array_foot_menu_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const lx::Rect frame(static_cast<double>(i) * (kFootButtonSize + gap), 0, kFootButtonSize,
+                             kFootButtonSize);
+        auto tile = lx::View::make(frame);
+        tile->set_corner_radius(kFootButtonSize / 2);
+        tile->set_background_color(i == 0 ? WHeroDetailPage::kAccent : WHeroDetailPage::kTextGrey);
+        tile->set_tag(kTileTag + index);
+        view_foot_->add_subview(tile);
+
+        auto label = lx::View::make<lx::Label>(frame);
+        label->set_text_color(lx::Color::white());
+        label->set_font(lx::Font::system(20));
+        label->set_text_alignment(lx::TextAlignment::Center);
+        label->set_text(array_foot_menu_[i]);
+        label->set_tag(kLabelTag + index);
+        view_foot_->add_subview(label);
+
+        auto button = lx::View::make<lx::Button>(frame);
+        button->set_tag(kButtonTag + index);
+        button->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control& sender) {
+            if (auto self = weak.lock())
+                self->actionClickMenu(sender);
+        });
+        view_foot_->add_subview(button);
+    }
+}
+
+void WHeroDetailViewController::actionClickMenu(lx::Control& sender) {
+    const int index = sender.tag() - kButtonTag;
+    if (index < 0 || index >= static_cast<int>(array_foot_menu_.size()))
+        return;
+    if (index < kPageCount)
+        show_tab(index);
+    view()->bring_subview_to_front(view_foot_);
+}
+
+void WHeroDetailViewController::show_tab(int index) {
+    if (index < 0 || index >= kPageCount)
+        return;
+    for (int i = 0; i < static_cast<int>(array_foot_menu_.size()); ++i) {
+        if (auto tile = view_foot_->view_with_tag(kTileTag + i))
+            tile->set_background_color(i == index ? WHeroDetailPage::kAccent
+                                                  : WHeroDetailPage::kTextGrey);
+    }
+    if (index == 1 && !tab_sv_skill_)
+        init_skill_tab();
+    if (index == 2 && !tab_sv_item_)
+        init_item_tab();
+    tab_sv_main_->set_hidden(index != 0);
+    if (tab_sv_skill_)
+        tab_sv_skill_->set_hidden(index != 1);
+    if (tab_sv_item_)
+        tab_sv_item_->set_hidden(index != 2);
+}
+
+lx::Rect WHeroDetailViewController::page_frame() const {
+    return lx::Rect(0, kNavBarHeight, kWScreenW, kWScreenH - kNavBarHeight - kBottomBarHeight);
+}
+
+template <class Page>
+std::shared_ptr<Page> WHeroDetailViewController::make_page() {
+    auto page = lx::View::make<Page>(page_frame(),
+                                     WHeroDetailSource{dic_hero_, dic_KX_hero_detail_, hero_key_},
+                                     std::static_pointer_cast<WHeroDetailPageDelegate>(self_ref()));
+    view()->add_subview(page);
+    page->draw_page();
+    // The foot menu floats above every page.
+    if (view_foot_)
+        view()->bring_subview_to_front(view_foot_);
+    return page;
+}
+
+void WHeroDetailViewController::init_main_tab() {
+    tab_sv_main_ = make_page<WHeroDetailMainPage>();
+}
+
+void WHeroDetailViewController::init_skill_tab() {
+    tab_sv_skill_ = make_page<WHeroDetailSkillPage>();
+}
+
+void WHeroDetailViewController::init_item_tab() {
+    tab_sv_item_ = make_page<WHeroDetailBuildPage>();
+}
+
+void WHeroDetailViewController::actionClickHero(WImageButton& button) {
+    const std::string* key = button.o_data_as<std::string>();
+    if (!key)
+        return;
+    auto hero = WHeroDataMng::shareInstance().get_hero(*key);
+    if (!hero)
+        return;
+    auto detail = lx::ViewController::make<WHeroDetailViewController>();
+    detail->set_dic_hero(hero);
+    if (auto navigation = navigation_controller())
+        navigation->push(detail, true);
+}
+
+void WHeroDetailViewController::actionClickSkin(WImageButton& button) {
+    const nlohmann::json* entry = button.o_data_as<nlohmann::json>();
+    if (!entry)
+        return;
+    const nlohmann::json& skin = *entry;
+    std::vector<lx::PhotoBrowserPhotoRef> photos;
+    if (auto portrait = lx::Record::string(skin, "portrait"))
+        photos.push_back(lx::PhotoBrowserPhoto::with_url(*portrait));
+    if (const nlohmann::json* shots = lx::Record::array(skin, "screenshot")) {
+        for (const auto& shot : *shots) {
+            if (shot.is_string())
+                photos.push_back(lx::PhotoBrowserPhoto::with_url(shot.get<std::string>()));
+        }
+    }
+    if (photos.empty())
+        return;
+    array_skins_ = std::move(photos);
+    auto browser = lx::ViewController::make<lx::PhotoBrowser>(
+        std::static_pointer_cast<lx::PhotoBrowserDelegate>(self_ref()));
+    browser->set_back_button_image(WImageMgr::com_image("icon_white_left.png"));
+    browser->set_current_page_index(0);
+    auto navigation = lx::ViewController::make<WBaseNavigationController>(browser);
+    present(navigation, true);
+}
+
+void WHeroDetailViewController::action_fav(lx::Button& button) {
+    is_fav_ = !is_fav_;
+    WHeroDataMng::shareInstance().set_fav_hero_add(hero_key_, is_fav_);
+    _draw_fav_btn_state(button);
+}
+
+void WHeroDetailViewController::_draw_fav_btn_state(lx::Button& button) {
+    button.set_image(WImageMgr::com_image(is_fav_ ? "icon_fav.png" : "icon_unfav.png"));
+}
+
+std::size_t WHeroDetailViewController::numberOfPhotosInPhotoBrowser(lx::PhotoBrowser&) {
+    return array_skins_.size();
+}
+
+lx::PhotoBrowserPhotoRef WHeroDetailViewController::photoBrowser_photoAtIndex(lx::PhotoBrowser&,
+                                                                              std::size_t index) {
+    return index < array_skins_.size() ? array_skins_[index] : nullptr;
+}

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/widgets/PhotoBrowser.h"
+#include "tests/datascreens/HeroDetailTest.h"
+
+using nlohmann::json;
+
+namespace {
+
+const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
+const lx::Color kGrey = lx::Color::rgb255(80, 80, 80);
+
+class HeroDetailScreenTest : public HeroDetailTest {
+protected:
+    // The colours of the six foot-menu circles.
+    static std::vector<lx::Color> tile_colours(const WHeroDetailViewController& detail) {
+        std::vector<lx::Color> colours;
+        for (int i = 0; i < 6; ++i)
+            colours.push_back(detail.view_foot()->view_with_tag(100 + i)->background_color());
+        return colours;
+    }
+
+    static std::vector<lx::Color> lit(int index) {
+        std::vector<lx::Color> colours(6, kGrey);
+        colours[static_cast<std::size_t>(index)] = kAccent;
+        return colours;
+    }
+};
+
+TEST_F(HeroDetailScreenTest, OpensOnTheMainPageUnderItsTitleWithTheFootMenuOnTop) {
+    auto detail = open_shipped("libai");
+    EXPECT_EQ(detail->hero_key(), "libai");
+    EXPECT_EQ(detail->label_title()->text(), "李白");
+    ASSERT_TRUE(detail->tab_sv_main());
+    EXPECT_FALSE(detail->tab_sv_skill());
+    EXPECT_FALSE(detail->tab_sv_item());
+    EXPECT_EQ(detail->tab_sv_main()->frame(), lx::Rect(0, 44, 375, 667 - 44 - 50));
+
+    auto foot = detail->view_foot();
+    EXPECT_EQ(foot->frame(), lx::Rect(5, 667 - 50 - 40 - 1, 365, 40));
+    EXPECT_DOUBLE_EQ(foot->alpha(), 0.8);
+    EXPECT_EQ(detail->view()->subviews().back(), foot);
+    EXPECT_EQ(detail->array_foot_menu(),
+              (std::vector<std::string>{"简", "技", "物", "攻", "视", "原"}));
+    // Six 40-point circles spread over the bar: the gap is (365 - 240) / 5 = 25.
+    for (int i = 0; i < 6; ++i) {
+        const lx::Rect frame(i * 65.0, 0, 40, 40);
+        EXPECT_EQ(foot->view_with_tag(100 + i)->frame(), frame);
+        EXPECT_DOUBLE_EQ(foot->view_with_tag(100 + i)->corner_radius(), 20);
+        auto label = std::dynamic_pointer_cast<lx::Label>(foot->view_with_tag(200 + i));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), detail->array_foot_menu()[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(label->font(), lx::Font::system(20));
+        EXPECT_EQ(foot->view_with_tag(300 + i)->frame(), frame);
+    }
+    EXPECT_EQ(tile_colours(*detail), lit(0));
+}
+
+TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
+    auto detail = open_shipped("libai");
+    auto main_page = detail->tab_sv_main();
+
+    ASSERT_TRUE(driver().tap_text("技"));
+    auto skill_page = detail->tab_sv_skill();
+    ASSERT_TRUE(skill_page);
+    EXPECT_TRUE(main_page->is_hidden());
+    EXPECT_FALSE(skill_page->is_hidden());
+    EXPECT_FALSE(detail->tab_sv_item());
+    EXPECT_EQ(tile_colours(*detail), lit(1));
+    EXPECT_EQ(skill_page->frame(), main_page->frame());
+    EXPECT_TRUE(driver().is_visible(*driver().find_text("英雄技能")));
+
+    ASSERT_TRUE(driver().tap_text("技"));
+    EXPECT_EQ(detail->tab_sv_skill(), skill_page);
+
+    ASSERT_TRUE(driver().tap_text("物"));
+    auto build_page = detail->tab_sv_item();
+    ASSERT_TRUE(build_page);
+    EXPECT_TRUE(skill_page->is_hidden());
+    EXPECT_FALSE(build_page->is_hidden());
+    EXPECT_EQ(tile_colours(*detail), lit(2));
+
+    // The screens behind these three come later: the page and its lit button stay as they are.
+    for (const char* later : {"攻", "视", "原"}) {
+        ASSERT_TRUE(driver().tap_text(later));
+        EXPECT_EQ(tile_colours(*detail), lit(2)) << later;
+        EXPECT_FALSE(build_page->is_hidden());
+        EXPECT_EQ(navigation_->top_view_controller(), detail);
+        EXPECT_EQ(detail->view()->subviews().back(), detail->view_foot());
+    }
+
+    ASSERT_TRUE(driver().tap_text("简"));
+    EXPECT_FALSE(main_page->is_hidden());
+    EXPECT_TRUE(skill_page->is_hidden());
+    EXPECT_TRUE(build_page->is_hidden());
+    EXPECT_EQ(detail->tab_sv_main(), main_page);
+    EXPECT_EQ(tile_colours(*detail), lit(0));
+
+    detail->show_tab(3);
+    EXPECT_EQ(tile_colours(*detail), lit(0));
+}
+
+TEST_F(HeroDetailScreenTest, FavouriteButtonStoresTheHeroAndAnnouncesTheChange) {
+    std::atomic<int> announced{0};
+    auto& centre = lx::NotificationCenter::default_center();
+    auto token =
+        centre.add_observer("kW_Notify_HeroInfoChg", [&](const lx::Notification&) { ++announced; });
+    auto detail = open_shipped("libai");
+    EXPECT_FALSE(detail->is_fav());
+    auto fav = std::dynamic_pointer_cast<lx::Button>(driver().find_accessibility_label("fav"));
+    ASSERT_TRUE(fav);
+    EXPECT_EQ(fav->frame(), lx::Rect(375 - 60, 15, 40, 40));
+    EXPECT_EQ(fav->image_for_state(lx::ControlStateNormal), WImageMgr::com_image("icon_unfav.png"));
+
+    ASSERT_TRUE(driver().tap(fav));
+    EXPECT_TRUE(detail->is_fav());
+    EXPECT_EQ(fav->image_for_state(lx::ControlStateNormal), WImageMgr::com_image("icon_fav.png"));
+    EXPECT_TRUE(WHeroDataMng::shareInstance().check_is_hero_fav("libai"));
+    EXPECT_EQ(lx::UserDefaults::standard().string("kW_Local_Key_hero_fav"), "libai");
+    EXPECT_TRUE(wait_until([&] { return announced == 1; }));
+
+    // A screen opened later starts from the stored state.
+    auto again = open_shipped("libai");
+    EXPECT_TRUE(again->is_fav());
+
+    ASSERT_TRUE(driver().tap(driver().find_accessibility_label("fav")));
+    EXPECT_FALSE(again->is_fav());
+    EXPECT_FALSE(WHeroDataMng::shareInstance().check_is_hero_fav("libai"));
+    EXPECT_FALSE(lx::UserDefaults::standard().string("kW_Local_Key_hero_fav"));
+    EXPECT_TRUE(wait_until([&] { return announced == 2; }));
+    centre.remove_observer(token);
+}
+
+TEST_F(HeroDetailScreenTest, ARelatedHeroOpensItsOwnDetailAndAnUnknownKeyNothing) {
+    auto detail = open_shipped("libai");
+    auto buttons = image_buttons(*detail->tab_sv_main());
+    auto partner = std::find_if(buttons.begin(), buttons.end(),
+                                [](const std::shared_ptr<WImageButton>& button) {
+                                    const std::string* key = button->o_data_as<std::string>();
+                                    return key && *key == "zhongwuyan";
+                                });
+    ASSERT_NE(partner, buttons.end());
+    ASSERT_TRUE(driver().tap(*partner));
+    settle();
+    auto top =
+        std::dynamic_pointer_cast<WHeroDetailViewController>(navigation_->top_view_controller());
+    ASSERT_TRUE(top);
+    EXPECT_NE(top, detail);
+    EXPECT_EQ(top->hero_key(), "zhongwuyan");
+    navigation_->pop(false);
+    settle();
+
+    WImageButton stranger;
+    stranger.set_o_data(std::string("nobody"));
+    detail->actionClickHero(stranger);
+    stranger.set_o_data(42);
+    detail->actionClickHero(stranger);
+    settle();
+    EXPECT_EQ(navigation_->top_view_controller(), detail);
+}
+
+TEST_F(HeroDetailScreenTest, ASkinOpensItsPicturesInThePhotoBrowser) {
+    auto detail = open_shipped("libai");
+    auto buttons = image_buttons(*detail->tab_sv_main());
+    auto skin = std::find_if(buttons.begin(), buttons.end(),
+                             [](const std::shared_ptr<WImageButton>& button) {
+                                 return button->o_data_as<json>() != nullptr;
+                             });
+    ASSERT_NE(skin, buttons.end());
+    detail->tab_sv_main()->set_content_offset(lx::Point(0, (*skin)->frame().y() - 10));
+    ASSERT_TRUE(driver().tap(*skin));
+    settle();
+
+    auto navigation =
+        std::dynamic_pointer_cast<WBaseNavigationController>(detail->presented_view_controller());
+    ASSERT_TRUE(navigation);
+    auto browser = std::dynamic_pointer_cast<lx::PhotoBrowser>(navigation->top_view_controller());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->photo_count(), 3u);
+    EXPECT_EQ(browser->current_index(), 0u);
+    ASSERT_EQ(detail->array_skins().size(), 3u);
+    EXPECT_EQ(detail->array_skins()[0]->url(),
+              "http://res.lingxi.invalid/skins/libai_1/portrait.jpg");
+    EXPECT_EQ(detail->array_skins()[2]->url(),
+              "http://res.lingxi.invalid/skins/libai_1/shot_2.jpg");
+    lx::PhotoBrowser& shown = *browser;
+    EXPECT_EQ(detail->numberOfPhotosInPhotoBrowser(shown), 3u);
+    EXPECT_EQ(detail->photoBrowser_photoAtIndex(shown, 2), detail->array_skins()[2]);
+    EXPECT_FALSE(detail->photoBrowser_photoAtIndex(shown, 3));
+
+    ASSERT_TRUE(driver().tap(driver().find_accessibility_label("close")));
+    settle();
+    EXPECT_FALSE(detail->presented_view_controller());
+
+    // A skin without pictures opens nothing.
+    WImageButton bare;
+    bare.set_o_data(json{{"key", "libai_1"}, {"screenshot", "not a list"}});
+    detail->actionClickSkin(bare);
+    settle();
+    EXPECT_FALSE(detail->presented_view_controller());
+    EXPECT_EQ(detail->array_skins().size(), 3u);
+}
+
+TEST_F(HeroDetailScreenTest, ARecordWithOnlyAKeyAndNameStillOpensEveryPage) {
+    auto detail = open_record(json{{"key", "zz_nobody"}, {"name", "无名"}});
+    EXPECT_EQ(detail->label_title()->text(), "无名");
+    ASSERT_TRUE(driver().tap_text("技"));
+    ASSERT_TRUE(driver().tap_text("物"));
+    EXPECT_TRUE(section_titles(*detail->tab_sv_main()).empty());
+    EXPECT_EQ(section_titles(*detail->tab_sv_skill()), (std::vector<std::string>{"英雄技能"}));
+    EXPECT_TRUE(section_titles(*detail->tab_sv_item()).empty());
+    // The head block and the empty change log's 10 points, then the 40 below.
+    EXPECT_EQ(detail->tab_sv_main()->content_size(), lx::Size(375, 81 + 10 + 40));
+    EXPECT_EQ(detail->tab_sv_skill()->content_size(), lx::Size(375, 35 + 40));
+    EXPECT_EQ(detail->tab_sv_item()->content_size(), lx::Size(375, 40));
+
+    auto empty = open(nullptr);
+    EXPECT_EQ(empty->hero_key(), "");
+    EXPECT_EQ(empty->label_title()->text(), "");
+}
+
+}  // namespace
