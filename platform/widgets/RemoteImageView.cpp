@@ -21,6 +21,9 @@ void RemoteImageView::set_image_url_placeholder(std::string url, ImageRef placeh
 }
 
 void RemoteImageView::set_image_url(std::string url) {
+    // A cell drawn again with the same address keeps the load under way.
+    if (loading_ && url == url_)
+        return;
     const std::uint64_t generation = ++generation_;
     url_ = std::move(url);
     loading_ = false;

@@ -32,7 +32,8 @@ public:
 
     const std::string& image_url() const { return url_; }
     // Starts showing the address. An outcome known at once (a picture in memory, an empty or
-    // non-http(s) address) is shown and reported before this returns.
+    // non-http(s) address) is shown and reported before this returns. The address of the load
+    // under way changes nothing.
     void set_image_url(std::string url);
     void set_image_url_placeholder(std::string url, ImageRef placeholder);
     // Drops the load under way; what shows stays.

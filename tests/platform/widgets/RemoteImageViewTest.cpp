@@ -55,6 +55,7 @@ TEST_F(RemoteImageViewTest, ShowsThePlaceholderThenThePicture) {
     EXPECT_TRUE(view->is_loading());
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_TRUE(outcomes.empty());
+    view->set_image_url(url);  // drawn again while loading: still one load
 
     wait(*view);
     ASSERT_TRUE(view->image());
@@ -62,6 +63,7 @@ TEST_F(RemoteImageViewTest, ShowsThePlaceholderThenThePicture) {
     EXPECT_EQ(view->image()->size(), (Size{30, 20}));
     EXPECT_TRUE(view->shows_loaded_image());
     EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(server.request_count("/a.png"), 1);
     EXPECT_TRUE(FileSystem::exists(RemoteImageCache::file_for(url)));
     EXPECT_TRUE(RemoteImageCache::file_for(url).string().starts_with(
         (home() / "Library" / "Caches").string()));
