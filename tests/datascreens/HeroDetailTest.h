@@ -113,7 +113,9 @@ protected:
         page.set_hidden(false);
         page.set_frame(lx::Rect(frame.x(), frame.y(), frame.width(), page.content_size().height));
         page.set_background_color(lx::Color::white());
-        const auto folder = std::filesystem::current_path() / "screenshots";
+        // Beside the test program, in the build folder.
+        const auto folder =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(lx::ViewRenderer::write_png(page, (folder / name).string()));
         page.set_frame(frame);
