@@ -1,0 +1,164 @@
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Label.h"
+#include "services/BaiduBannerAd.h"
+#include "services/QQBannerAd.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/UiTest.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Everything a banner tells its owner, in order.
+class Recorder : public BaiduBannerAdDelegate, public QQBannerAdDelegate {
+public:
+    std::string baidu_publisher_id() override { return "pub 1"; }
+    void baidu_banner_will_display(BaiduBannerAd&) override { events.push_back("will"); }
+    void baidu_banner_failed_to_display(BaiduBannerAd&, const lx::Error& error) override {
+        events.push_back("fail:" + std::to_string(error.code));
+    }
+    void baidu_banner_did_impress(BaiduBannerAd&) override { events.push_back("show"); }
+    void baidu_banner_did_click(BaiduBannerAd&) override { events.push_back("click"); }
+
+    void qq_banner_did_receive(QQBannerAd&) override { events.push_back("receive"); }
+    void qq_banner_failed_to_receive(QQBannerAd&, const lx::Error& error) override {
+        events.push_back("fail:" + std::to_string(error.code));
+    }
+    void qq_banner_did_expose(QQBannerAd&) override { events.push_back("show"); }
+
+    std::vector<std::string> events;
+};
+
+class BannerAdTest : public lx::test::UiTest {
+protected:
+    void TearDown() override {
+        UiTest::TearDown();
+        lx::Settings::shared().reset();
+    }
+
+    bool wait_until(const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            driver().drain();
+        }
+        return true;
+    }
+
+    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    lx::test::FixtureServer server_;
+};
+
+TEST_F(BannerAdTest, RepliesWithoutABannerAreRefused) {
+    struct Case {
+        const char* body;
+        bool usable;
+        const char* click_url;
+    };
+    const Case cases[] = {
+        {R"({"text":"广告","click_url":"https://a.example/x"})", true, "https://a.example/x"},
+        {R"j({"text":"广告","click_url":"javascript:alert(1)"})j", true, ""},
+        {R"({"text":"广告","click_url":"file:///etc/passwd"})", true, ""},
+        {R"({"image_url":"ftp://a.example/i.png"})", false, ""},
+        {R"({"text":""})", false, ""},
+        {R"({"text":5})", false, ""},
+        {R"(["text"])", false, ""},
+        {"not json", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string image_url;
+        auto banner = BannerAdView::parse_reply(c.body, image_url);
+        ASSERT_EQ(banner.has_value(), c.usable);
+        if (banner) {
+            EXPECT_EQ(banner->click_url, c.click_url);
+        }
+    }
+}
+
+TEST_F(BannerAdTest, WithoutAnAddressTheBannerFailsAndDrawsNothing) {
+    lx::Settings::shared().set(BaiduBannerAd::address_setting_key, "");
+    auto banner = lx::View::make<BaiduBannerAd>(BaiduBannerAdType::Banner, lx::Rect(0, 0, 375, 50),
+                                                recorder_, "7");
+    window().add_subview(banner);
+    banner->start();
+    EXPECT_EQ(recorder_->events,
+              (std::vector<std::string>{"fail:" + std::to_string(BannerAdView::NoAddress)}));
+    EXPECT_TRUE(banner->subviews().empty());
+    EXPECT_FALSE(banner->banner());
+}
+
+TEST_F(BannerAdTest, ABannerIsAskedWithItsIdsAndDrawn) {
+    std::string query;
+    server_.handle("/baidu", [&query](const httplib::Request& request, httplib::Response& reply) {
+        query = request.get_param_value("publisher") + "|" + request.get_param_value("unit");
+        reply.set_content(json{{"text", "百度横幅"}}.dump(), "application/json");
+    });
+    lx::Settings::shared().set(BaiduBannerAd::address_setting_key, server_.url("/baidu"));
+    auto banner = lx::View::make<BaiduBannerAd>(BaiduBannerAdType::Banner,
+                                                lx::Rect(0, 617, 375, 50), recorder_, "2417305");
+    window().add_subview(banner);
+    banner->start();
+    ASSERT_TRUE(wait_until([&] { return banner->banner().has_value(); }));
+    EXPECT_EQ(query, "pub 1|2417305");
+    EXPECT_EQ(recorder_->events, (std::vector<std::string>{"will", "show"}));
+    auto text = driver().find_text("百度横幅");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(driver().is_visible(*text));
+    // No click address: the tap is counted but nothing opens.
+    ASSERT_TRUE(driver().tap(text));
+    EXPECT_EQ(recorder_->events.back(), "click");
+    EXPECT_TRUE(application().opened_urls().empty());
+}
+
+TEST_F(BannerAdTest, TheQQBannerAsksAgainEveryRefreshIntervalWhileInAView) {
+    server_.serve("/qq", json{{"text", "腾讯横幅"}}.dump());
+    lx::Settings::shared().set(QQBannerAd::address_setting_key, server_.url("/qq"));
+    auto banner = lx::View::make<QQBannerAd>(lx::Rect(0, 0, 320, 50), "1105348921", "70608");
+    banner->set_delegate(recorder_);
+    banner->set_refresh_interval(30);
+    window().add_subview(banner);
+    banner->load_ad_and_show();
+    ASSERT_TRUE(wait_until([&] { return banner->banner().has_value(); }));
+    EXPECT_EQ(server_.request_count("/qq"), 1);
+
+    driver().advance(29);
+    EXPECT_EQ(server_.request_count("/qq"), 1);
+    driver().advance(1.1);
+    ASSERT_TRUE(wait_until([&] { return recorder_->events.size() == 4; }));
+    EXPECT_EQ(server_.request_count("/qq"), 2);
+    EXPECT_EQ(recorder_->events, (std::vector<std::string>{"receive", "show", "receive", "show"}));
+
+    banner->remove_from_superview();
+    driver().advance(31);
+    EXPECT_EQ(server_.request_count("/qq"), 2);
+}
+
+TEST_F(BannerAdTest, AFailedFetchIsReportedAndTriedAgainLater) {
+    server_.serve("/qq", "busy", 503);
+    lx::Settings::shared().set(QQBannerAd::address_setting_key, server_.url("/qq"));
+    auto banner = lx::View::make<QQBannerAd>(lx::Rect(0, 0, 320, 50), "1", "2");
+    banner->set_delegate(recorder_);
+    banner->set_refresh_interval(30);
+    window().add_subview(banner);
+    banner->load_ad_and_show();
+    ASSERT_TRUE(wait_until([&] { return !recorder_->events.empty(); }));
+    EXPECT_EQ(recorder_->events,
+              (std::vector<std::string>{"fail:" + std::to_string(BannerAdView::LoadFailed)}));
+    EXPECT_TRUE(banner->subviews().empty());
+    driver().advance(30.1);
+    ASSERT_TRUE(wait_until([&] { return recorder_->events.size() == 2; }));
+}
+
+}  // namespace
