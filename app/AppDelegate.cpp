@@ -28,6 +28,9 @@ std::string setting(const char* key) {
 
 }  // namespace
 
+AppDelegate::AppDelegate(std::shared_ptr<lx::DispatchQueue> job_queue)
+    : job_queue_(job_queue ? std::move(job_queue) : lx::DispatchQueue::global()) {}
+
 AppDelegate::~AppDelegate() {
     auto& center = lx::NotificationCenter::default_center();
     if (update_done_token_)
@@ -101,9 +104,8 @@ void AppDelegate::do_regist_sdks(lx::Application& application) {
 
 void AppDelegate::notify_KXOnlincfgOK() {
     // Both jobs block (configuration readings, downloads) and take their own locks.
-    auto queue = lx::DispatchQueue::global();
-    queue->async([] { WGlobalDataMng::shareInstance().init_KX_import_para(); });
-    queue->async([] { WGlobalDataMng::shareInstance().check_data_update(); });
+    job_queue_->async([] { WGlobalDataMng::shareInstance().init_KX_import_para(); });
+    job_queue_->async([] { WGlobalDataMng::shareInstance().check_data_update(); });
 }
 
 void AppDelegate::notify_update_data_done() {

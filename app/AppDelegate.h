@@ -8,6 +8,7 @@
 #include "platform/ui/Device.h"
 
 namespace lx {
+class DispatchQueue;
 class Label;
 class Window;
 }  // namespace lx
@@ -28,7 +29,9 @@ public:
     static constexpr double kUpdateBannerSeconds = 5;
     static constexpr double kLocalNotificationBannerSeconds = 3;
 
-    AppDelegate() = default;
+    // The configuration jobs run on `job_queue`: the global queue, unless a test wants to wait
+    // for them on a serial one.
+    explicit AppDelegate(std::shared_ptr<lx::DispatchQueue> job_queue = nullptr);
     ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -54,6 +57,7 @@ private:
     // A black strip across the top of the window with the text, gone after `seconds`.
     void show_top_banner(const std::string& text, double font_size, double seconds);
 
+    std::shared_ptr<lx::DispatchQueue> job_queue_;
     std::shared_ptr<lx::Window> window_;
     lx::NotificationCenter::Token update_done_token_ = 0;
     lx::NotificationCenter::Token online_config_token_ = 0;

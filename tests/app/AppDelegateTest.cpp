@@ -5,6 +5,7 @@
 #include "app/WBaseNavigationController.h"
 #include "app/WTabBarController.h"
 #include "community/foundation/KXComLoginManager.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/host/Driver.h"
 #include "platform/ui/Label.h"
@@ -27,9 +28,20 @@ protected:
         configure({{"ios_show_mobi_ad", "YES"},
                    {"ios_mobi_ads_cnt", "1"},
                    {"ios_mobi_ads_1", R"([{"name":"自家广告"}])"}});
+        driver().drain();  // the notice of that check
+        // Heard before the delegate hears it, in the same post.
+        config_token_ = lx::NotificationCenter::default_center().add_observer(
+            OnlineConfigService::did_finish_notification,
+            [this](const lx::Notification&) { ++configurations_; });
     }
 
     void TearDown() override {
+        if (delegate_) {
+            // The launch's configuration jobs must not outlive the test.
+            EXPECT_TRUE(wait_until([&] { return configurations_ > 0; }));
+            jobs_->sync([] {});
+        }
+        lx::NotificationCenter::default_center().remove_observer(config_token_);
         app_driver_.reset();
         if (delegate_)
             application().set_delegate(nullptr);
@@ -39,7 +51,7 @@ protected:
 
     // Launches the app the way the host does.
     void launch() {
-        delegate_ = std::make_shared<AppDelegate>();
+        delegate_ = std::make_shared<AppDelegate>(jobs_);
         application().schedule_local_notification({"旧提醒", 100});
         application().set_delegate(delegate_);
         ASSERT_TRUE(application().launch());
@@ -59,6 +71,9 @@ protected:
 
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<lx::Driver> app_driver_;
+    std::shared_ptr<lx::DispatchQueue> jobs_ = lx::DispatchQueue::make_serial("test.jobs");
+    lx::NotificationCenter::Token config_token_ = 0;
+    int configurations_ = 0;
 };
 
 TEST_F(AppDelegateTest, LaunchBuildsTheShellAndHandsItOver) {
