@@ -1,0 +1,240 @@
+#include "datascreens/WMainHeroCell.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/WComFunc.h"
+#include "app/data/WImageMgr.h"
+#include "platform/foundation/Record.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+
+const char* const kGoldIcon = "icon_gold.png";
+const char* const kPointsIcon = "icon_points.png";
+const char* const kDiamondIcon = "icon_diamond.png";
+
+std::shared_ptr<lx::ImageView> make_currency_icon(const std::string& name, lx::Point at) {
+    auto icon = lx::View::make<lx::ImageView>(lx::Rect(at.x, at.y, 10, 10));
+    icon->set_clips_to_bounds(true);
+    if (!name.empty())
+        icon->set_image(WImageMgr::com_image(name));
+    return icon;
+}
+
+std::shared_ptr<lx::Label> make_value_label(const lx::Rect& frame, const std::string& value) {
+    auto label = lx::View::make<lx::Label>(frame);
+    label->set_background_color(lx::Color::clear());
+    label->set_text_color(lx::Color::black());
+    label->set_font(lx::Font::bold_system(8));
+    label->set_number_of_lines(1);
+    label->set_text_alignment(lx::TextAlignment::Left);
+    label->set_text(WComFunc::kick_h_t_blank(value));
+    return label;
+}
+
+std::shared_ptr<lx::Label> make_or_label(lx::Point at) {
+    auto label = lx::View::make<lx::Label>(lx::Rect(at.x, at.y, 10, 10));
+    label->set_text_color(lx::Color::red());
+    label->set_font(lx::Font::system(10));
+    label->set_text_alignment(lx::TextAlignment::Left);
+    label->set_text("或");
+    return label;
+}
+
+std::shared_ptr<lx::Label> make_tile_label(const lx::Rect& frame, double font_size, int tag) {
+    auto label = lx::View::make<lx::Label>(frame);
+    label->set_background_color(lx::Color::clear());
+    label->set_text_color(kAccent);
+    label->set_text_alignment(lx::TextAlignment::Center);
+    label->set_font(lx::Font::bold_system(font_size));
+    label->set_number_of_lines(1);
+    label->set_tag(tag);
+    return label;
+}
+
+// A price worth drawing next to a currency icon: digits once trimmed.
+bool numeric(const std::optional<std::string>& value) {
+    return WComFunc::is_num(value);
+}
+
+}  // namespace
+
+WMainHeroCell::WMainHeroCell(std::string reuse_identifier)
+    : lx::TableViewCell(lx::TableViewCellStyle::Default, std::move(reuse_identifier)),
+      cnt_per_row_(tiles_per_row()) {
+    set_selection_style(lx::TableViewCellSelectionStyle::None);
+}
+
+int WMainHeroCell::tiles_per_row() {
+    return lx::Device::current().idiom() == lx::UserInterfaceIdiom::Pad ? 6 : 4;
+}
+
+double WMainHeroCell::row_height(double row_width) {
+    const int n = tiles_per_row();
+    return (row_width - 10.0 * n) / n + 70;
+}
+
+void WMainHeroCell::init_cell(double row_width) {
+    const int n = cnt_per_row_;
+    const double s = (row_width - 10.0 * n) / n;
+    std::weak_ptr<lx::View> weak_self = weak_from_this();
+    for (int i = 0; i < n; ++i) {
+        const double x = 5 + i * (s + 10);
+
+        auto icon = lx::View::make<lx::ImageView>(lx::Rect(x, 10, s, s));
+        icon->set_clips_to_bounds(true);
+        icon->set_corner_radius(s / 2);
+        icon->set_tag(kIconTag + i);
+        content_view()->add_subview(icon);
+
+        auto strip = lx::View::make(lx::Rect(x - 3, s + 12, s + 6, 15));
+        strip->set_background_color(lx::Color::white());
+        strip->set_tag(kPriceTag + i);
+        content_view()->add_subview(strip);
+
+        content_view()->add_subview(
+            make_tile_label(lx::Rect(x - 2.5, s + 27, s + 5, 15), 11, kTitleTag + i));
+        content_view()->add_subview(
+            make_tile_label(lx::Rect(x - 2.5, s + 42, s + 5, 15), 12, kNameTag + i));
+
+        // Added last, so it lies over the tile and takes its taps.
+        auto button = lx::View::make<lx::Button>(lx::Rect(x, 0, s, s + 50));
+        button->set_tag(kButtonTag + i);
+        button->add_action(lx::ControlEventTouchUpInside, [weak_self](lx::Control& sender) {
+            if (auto self = weak_self.lock())
+                static_cast<WMainHeroCell&>(*self).actionClick(sender);
+        });
+        content_view()->add_subview(button);
+    }
+}
+
+void WMainHeroCell::setArray_heros(WHeroDataMng::CopyList heroes) {
+    if (heroes.size() > static_cast<size_t>(cnt_per_row_))
+        heroes.resize(cnt_per_row_);
+    array_heros_ = std::move(heroes);
+}
+
+void WMainHeroCell::draw_cell() {
+    for (int i = 0; i < cnt_per_row_; ++i) {
+        if (i < static_cast<int>(array_heros_.size()) && array_heros_[i]) {
+            hide_by_idx_hiden(i, false);
+            draw_tile(i, *array_heros_[i]);
+        } else {
+            hide_by_idx_hiden(i, true);
+        }
+    }
+}
+
+void WMainHeroCell::draw_tile(int index, nlohmann::json& hero) {
+    WHeroDataMng::shareInstance().setup_tmp_keys(hero);
+
+    auto icon = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kIconTag + index));
+    if (!icon)
+        return;
+    icon->set_image(WImageMgr::hero_image(lx::Record::string(hero, "key").value_or("")));
+
+    if (lx::Record::boolean(hero, WHeroDataMng::key_is_unpublished).value_or(false)) {
+        const lx::Rect f = icon->frame();
+        auto mark = lx::View::make<lx::ImageView>(
+            lx::Rect(f.x() + f.width() * 2 / 3, f.y(), f.width() / 3, f.height() / 3),
+            WImageMgr::com_image("icon_no_publish.png"));
+        mark->set_clips_to_bounds(true);
+        mark->set_tag(kUnpublishedTag + index);
+        content_view()->add_subview(mark);
+    }
+
+    if (auto strip = view_with_tag(kPriceTag + index))
+        draw_point_view_hero(*strip, hero);
+    if (auto title = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kTitleTag + index)))
+        title->set_text(lx::Record::string(hero, "title").value_or(""));
+    if (auto name = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kNameTag + index)))
+        name->set_text(lx::Record::string(hero, "name").value_or(""));
+}
+
+void WMainHeroCell::hide_by_idx_hiden(int index, bool hidden) {
+    for (int tag : {kButtonTag, kIconTag, kPriceTag, kTitleTag, kNameTag}) {
+        if (auto view = view_with_tag(tag + index))
+            view->set_hidden(hidden);
+    }
+    while (auto mark = view_with_tag(kUnpublishedTag + index))
+        mark->remove_from_superview();
+}
+
+void WMainHeroCell::draw_point_view_hero(lx::View& strip, nlohmann::json& hero) {
+    WHeroDataMng::shareInstance().setup_tmp_keys(hero);
+    const nlohmann::json price = WHeroDataMng::shown_price(hero);
+    const auto gold = lx::Record::string(price, "gold");
+    const auto points = lx::Record::string(price, "points");
+    const auto diamond = lx::Record::string(price, "diamond");
+
+    while (!strip.subviews().empty())
+        strip.subviews().back()->remove_from_superview();
+
+    const double w = strip.bounds().width();
+    // The first price fills the left half; "或" and the second price the right half.
+    auto add_pair = [&](const char* first_icon, const std::string& first,
+                        const std::string& second_icon, const std::string& second) {
+        strip.add_subview(make_currency_icon(first_icon, {0, 0}));
+        strip.add_subview(make_value_label(lx::Rect(11, 0, w / 2 - 11, 12), first));
+        strip.add_subview(make_or_label({w / 2, 0}));
+        strip.add_subview(make_currency_icon(second_icon, {w / 2 + 10, 0}));
+        strip.add_subview(make_value_label(lx::Rect(w / 2 + 21, 0, w - (w / 2 + 21), 10), second));
+    };
+
+    if (gold && !numeric(gold)) {
+        // A note in place of a price ("即将上线"), across the whole strip.
+        auto note = make_value_label(lx::Rect(0, 0, w, 10), *gold);
+        note->set_text_alignment(lx::TextAlignment::Center);
+        strip.add_subview(note);
+        return;
+    }
+    if (gold) {
+        std::string second, second_icon;
+        if (numeric(points)) {
+            second = *points;
+            second_icon = kPointsIcon;
+        } else if (numeric(diamond)) {
+            second = *diamond;
+            second_icon = kDiamondIcon;
+        }
+        add_pair(kGoldIcon, *gold, second_icon, second);
+        return;
+    }
+    if (numeric(points) && numeric(diamond)) {
+        add_pair(kPointsIcon, *points, kDiamondIcon, *diamond);
+        return;
+    }
+
+    // A single price, centred with its icon.
+    std::string value, icon_name;
+    if (numeric(points)) {
+        value = *points;
+        icon_name = kPointsIcon;
+    } else if (numeric(diamond)) {
+        value = *diamond;
+        icon_name = kDiamondIcon;
+    }
+    auto icon = make_currency_icon(icon_name, {0, 0});
+    auto label = make_value_label(lx::Rect(11, 0, w - 11, 10), value);
+    const double t = lx::TextLayout::measure_line(label->text(), label->font()).width;
+    const double x = (w - t - 12 - 15) / 2;
+    icon->set_frame(lx::Rect(x, 0, 10, 10));
+    label->set_frame(lx::Rect(x + 11, 0, t + 10, 10));
+    strip.add_subview(icon);
+    strip.add_subview(label);
+}
+
+void WMainHeroCell::actionClick(lx::Control& button) {
+    const int index = button.tag() - kButtonTag;
+    if (button.tag() < kButtonTag || index >= static_cast<int>(array_heros_.size()))
+        return;
+    if (auto delegate = delegate_.lock())
+        delegate->click_hero_hero_cell(array_heros_[index], *this);
+}

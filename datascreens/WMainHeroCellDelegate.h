@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+class WMainHeroCell;
+
+// Hears taps on the hero tiles of a WMainHeroCell.
+class WMainHeroCellDelegate {
+public:
+    virtual ~WMainHeroCellDelegate() = default;
+
+    // The tapped hero (the copy the cell was given) and the cell it sits in.
+    virtual void click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+                                      WMainHeroCell& cell) = 0;
+};

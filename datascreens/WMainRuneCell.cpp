@@ -1,0 +1,140 @@
+#include "datascreens/WMainRuneCell.h"
+
+#include <utility>
+
+#include "app/WComFunc.h"
+#include "app/data/WImageMgr.h"
+#include "platform/foundation/Record.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+const lx::Color kGrey = lx::Color::white(0.31373);
+
+// The tile width and the picture height (a picture is 90 wide to 105 high, half a tile wide).
+double tile_size() {
+    const int n = WMainRuneCell::tiles_per_row();
+    return (WComFunc::screen_w() - 10.0 * n) / n;
+}
+
+double picture_height(double s) {
+    return s / 2 * 105 / 90;
+}
+
+std::shared_ptr<lx::Label> make_label(const lx::Rect& frame, lx::Color color, lx::Font font) {
+    auto label = lx::View::make<lx::Label>(frame);
+    label->set_background_color(lx::Color::clear());
+    label->set_text_color(color);
+    label->set_text_alignment(lx::TextAlignment::Center);
+    label->set_font(std::move(font));
+    label->set_number_of_lines(1);
+    return label;
+}
+
+}  // namespace
+
+WMainRuneCell::WMainRuneCell(std::string reuse_identifier)
+    : lx::TableViewCell(lx::TableViewCellStyle::Default, std::move(reuse_identifier)),
+      cnt_per_row_(tiles_per_row()) {
+    set_selection_style(lx::TableViewCellSelectionStyle::None);
+}
+
+int WMainRuneCell::tiles_per_row() {
+    return lx::Device::current().idiom() == lx::UserInterfaceIdiom::Pad ? 6 : 3;
+}
+
+double WMainRuneCell::get_cell_h() {
+    return picture_height(tile_size()) + 70;
+}
+
+void WMainRuneCell::init_cell(double /*width*/) {
+    const double s = tile_size();
+    const double h = picture_height(s);
+    std::weak_ptr<lx::View> weak_self = weak_from_this();
+    for (int i = 0; i < cnt_per_row_; ++i) {
+        const double x = 5 + i * (s + 10);
+
+        auto picture = lx::View::make<lx::ImageView>(lx::Rect(x + (s - s / 2) / 2, 10, s / 2, h));
+        picture->set_clips_to_bounds(true);
+        picture->set_tag(kImageTag + i);
+        content_view()->add_subview(picture);
+
+        auto name = make_label(lx::Rect(x, h + 15, s, 15), kNoticeBlue, lx::Font::bold_system(15));
+        name->set_tag(kNameTag + i);
+        content_view()->add_subview(name);
+
+        for (int j = 0; j < kPropertyLines; ++j) {
+            auto line =
+                make_label(lx::Rect(x, h + 31 + 12 * j, s, 12), kGrey, lx::Font::system(11));
+            line->set_tag(property_tag(i, j));
+            content_view()->add_subview(line);
+        }
+
+        // Added last, so it lies over the tile and takes its taps.
+        auto button = lx::View::make<lx::Button>(lx::Rect(x, 10, s, get_cell_h()));
+        button->set_tag(kButtonTag + i);
+        button->add_action(lx::ControlEventTouchUpInside, [weak_self](lx::Control& sender) {
+            if (auto self = weak_self.lock())
+                static_cast<WMainRuneCell&>(*self).actionClick(sender);
+        });
+        content_view()->add_subview(button);
+    }
+}
+
+void WMainRuneCell::setArray_runes(WRuneDataMng::RecordList runes) {
+    if (runes.size() > static_cast<size_t>(cnt_per_row_))
+        runes.resize(cnt_per_row_);
+    array_runes_ = std::move(runes);
+}
+
+void WMainRuneCell::draw_cell() {
+    for (int i = 0; i < cnt_per_row_; ++i) {
+        const bool shown = i < static_cast<int>(array_runes_.size()) && array_runes_[i];
+        hide_by_idx_hiden(i, !shown);
+        if (shown)
+            draw_tile(i, *array_runes_[i]);
+    }
+}
+
+void WMainRuneCell::draw_tile(int index, const nlohmann::json& rune) {
+    if (auto picture = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kImageTag + index)))
+        picture->set_image(WImageMgr::rune_image(lx::Record::string(rune, "key").value_or("")));
+    if (auto name = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kNameTag + index)))
+        name->set_text(lx::Record::string(rune, "name").value_or(""));
+
+    const nlohmann::json* common = lx::Record::array(rune, "common");
+    if (!common)
+        return;
+    for (int j = 0; j < kPropertyLines && j < static_cast<int>(common->size()); ++j) {
+        auto line = std::dynamic_pointer_cast<lx::Label>(view_with_tag(property_tag(index, j)));
+        if (!line)
+            continue;
+        const nlohmann::json& entry = (*common)[j];
+        line->set_text(lx::Record::string(entry, "key").value_or("") + "+" +
+                       lx::Record::string(entry, "value").value_or(""));
+        line->set_hidden(false);
+    }
+}
+
+void WMainRuneCell::hide_by_idx_hiden(int index, bool hidden) {
+    for (int tag : {kButtonTag, kImageTag, kNameTag}) {
+        if (auto view = view_with_tag(tag + index))
+            view->set_hidden(hidden);
+    }
+    for (int j = 0; j < kPropertyLines; ++j) {
+        if (auto line = view_with_tag(property_tag(index, j)))
+            line->set_hidden(true);
+    }
+}
+
+void WMainRuneCell::actionClick(lx::Control& button) {
+    const int index = button.tag() - kButtonTag;
+    if (button.tag() < kButtonTag || index >= static_cast<int>(array_runes_.size()))
+        return;
+    if (auto delegate = delegate_.lock())
+        delegate->click_rune_rune_cell(array_runes_[index], *this);
+}
