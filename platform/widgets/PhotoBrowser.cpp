@@ -147,7 +147,10 @@ void PhotoBrowser::setup_left_btn() {
         if (auto self = weak.lock())
             self->dismiss(true);
     });
-    navigation_item().set_left_item(BarButtonItem::with_custom_view(close));
+    // The bar stretches a button item to its own height; a plain holder keeps the 30 points.
+    auto holder = View::make(Rect(0, 0, 30, 30));
+    holder->add_subview(close);
+    navigation_item().set_left_item(BarButtonItem::with_custom_view(holder));
 }
 
 void PhotoBrowser::setup_right_btn() {

@@ -204,10 +204,11 @@ TEST_F(PhotoBrowserTest, TheBarClosesOrSavesAndAPushedBrowserKeepsTheBackButton)
     ASSERT_EQ(browser->navigation_item().right_items().size(), 1u);
     EXPECT_EQ(browser->navigation_item().right_items()[0]->title(), PhotoBrowser::kSaveTitle);
     ASSERT_EQ(browser->navigation_item().left_items().size(), 1u);
-    auto close = std::dynamic_pointer_cast<Button>(
-        browser->navigation_item().left_items()[0]->custom_view());
+    auto close = std::dynamic_pointer_cast<Button>(driver().find_accessibility_label("close"));
     ASSERT_TRUE(close);
-    EXPECT_EQ(close->frame().size, Size(30, 30));
+    EXPECT_EQ(close->superview(), browser->navigation_item().left_items()[0]->custom_view());
+    EXPECT_EQ(close->convert_rect_to(close->bounds(), nullptr).size, Size(30, 30));
+    EXPECT_EQ(close->convert_rect_to(close->bounds(), nullptr).y(), 7);
     EXPECT_TRUE(close->current_background_image());
 
     ASSERT_TRUE(driver().tap_text(PhotoBrowser::kSaveTitle));
