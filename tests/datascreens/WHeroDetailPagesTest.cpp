@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/widgets/StyledTextLabel.h"
 #include "tests/datascreens/HeroDetailTest.h"
@@ -426,6 +427,39 @@ TEST_F(HeroDetailPagesTest, BuildEdgeCases) {
         json{{"key", "zz_build2"},
              {"recommend_items", json::array({json{{"title", "备用"}, {"items", "tiejian"}}})}});
     EXPECT_TRUE(label_with_text(*build_page(fallback), "备用"));
+}
+
+TEST_F(HeroDetailPagesTest, ASmallPhoneNarrowsTheGridsAndRuneColumns) {
+    lx::Device::set_current(lx::Device::phone_small());
+    json heroes = json::array(), runes = json::array();
+    for (int i = 0; i < 13; ++i)
+        heroes.push_back("hero_" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        runes.push_back("1");
+    auto detail = open_record(
+        json{{"key", "zz_small"},
+             {"relation", json::array({json{{"name", "组"}, {"order", heroes}, {"des", "说明"}}})},
+             {"rune", json::array({json{{"name", "十个"}, {"order", runes}}})}});
+    EXPECT_EQ(detail->tab_sv_main()->frame(), lx::Rect(0, 44, 320, 568 - 44 - 50));
+    // (310 - 6 x 40) / 5 = 14 between the circles.
+    EXPECT_EQ(detail->view_foot()->view_with_tag(105)->frame().x(), 5 * 54);
+
+    // 6 columns: 13 heroes take 3 rows before the description.
+    auto& main_page = *detail->tab_sv_main();
+    const double group_y = label_with_text(main_page, "组")->frame().y();
+    EXPECT_EQ(label_with_text(main_page, "说明")->frame().y(), group_y + 16 + 135 + 3);
+    EXPECT_EQ(image_buttons(main_page)[12]->frame().origin, lx::Point(20, group_y + 16 + 90));
+
+    // Rune columns of 106.67 with icons of 35.56 x 41.48; ten runes take four rows.
+    auto page = build_page(detail);
+    auto buttons = image_buttons(*page);
+    ASSERT_EQ(buttons.size(), 10u);
+    EXPECT_NEAR(buttons[4]->frame().x(), 320.0 / 3 + 320.0 / 9, 1e-9);
+    EXPECT_NEAR(buttons[4]->frame().width(), 35.56, 0.01);
+    EXPECT_NEAR(buttons[4]->frame().height(), 41.48, 0.01);
+    // The rune page, from its name down, takes 20 + 4 x 107.48 + 8 points.
+    const double page_top = label_with_text(*page, "十个")->frame().y();
+    EXPECT_NEAR(page->content_size().height - 40 - page_top, 20 + 4 * 107.48 + 8, 0.01);
 }
 
 }  // namespace
