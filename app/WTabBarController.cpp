@@ -5,12 +5,13 @@
 #include "app/WTabPlaceholderViewController.h"
 #include "community/feeds/WMainSNSViewController.h"
 #include "community/feeds/WMainSelfMadeViewController.h"
+#include "datascreens/WMainDataViewController.h"
 
 namespace {
 
 // The root screen of the game-data tab.
 std::shared_ptr<lx::ViewController> make_data_tab_root() {
-    return std::make_shared<WTabPlaceholderViewController>("数据");
+    return std::make_shared<WMainDataViewController>();
 }
 
 std::shared_ptr<lx::ViewController> make_tab_root(size_t index) {

@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "tests/app/AppUiTest.h"
 
 namespace {
@@ -21,6 +22,9 @@ protected:
         shell_ = std::make_shared<WTabBarController>();
         WGlobalDataMng::shareInstance().setup_tabbar(shell_);
         window().set_root_view_controller(shell_);
+        settle();
+        // The data tab's first page loads its heroes behind a blocking HUD.
+        ASSERT_TRUE(wait_until([] { return !lx::ProgressHUD::is_visible(); }));
         settle();
     }
 
@@ -89,7 +93,7 @@ TEST_F(TabShellTest, LaunchShowsTheDataTabUnderTheBar) {
         EXPECT_EQ(root(i)->is_view_loaded(), i == 2) << i;
     EXPECT_EQ(root(3)->class_name(), std::string("WMainSelfMadeViewController"));
     EXPECT_EQ(root(4)->class_name(), std::string("WMainSNSViewController"));
-    EXPECT_TRUE(driver().is_visible(*driver().find_text("数据")));
+    EXPECT_TRUE(driver().is_visible(*driver().find_text("英雄")));
     EXPECT_FALSE(bar->is_hidden());
 }
 

@@ -53,7 +53,9 @@ void DataScreenTest::run_until(const std::function<bool()>& condition) {
 }
 
 void DataScreenTest::write_screenshot(const std::string& name) {
-    const auto folder = std::filesystem::current_path() / "screenshots";
+    // Beside the test program, in the build folder.
+    const auto folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
     lx::FileSystem::create_directories(folder);
     EXPECT_TRUE(lx::ViewRenderer::write_png(window(), (folder / name).string()));
 }

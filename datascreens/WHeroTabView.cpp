@@ -1,0 +1,371 @@
+#include "datascreens/WHeroTabView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/WComFunc.h"
+#include "app/WHFTableView.h"
+#include "datascreens/WHeroDetailViewController.h"
+#include "datascreens/WMainHeroCell.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Record.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/widgets/ProgressHUD.h"
+
+namespace {
+
+const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kTileGrey = lx::Color::white(0.31373);
+const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+
+const char* const kHeroCellId = "HeroCell";
+const char* const kNoticeCellId = "CELL";
+const char* const kLoading = "加载中";
+
+constexpr int kTileTag = 100;
+constexpr int kTileLabelTag = 200;
+constexpr int kTileButtonTag = 300;
+
+}  // namespace
+
+std::shared_ptr<lx::View> WHeroTabView::make_section_header(const std::string& text) {
+    auto header = lx::View::make(lx::Rect(0, 0, WComFunc::screen_w(), 20));
+    auto label = lx::View::make<lx::Label>(lx::Rect(8, 3, 200, 20));
+    label->set_font(lx::Font::bold_system(18));
+    label->set_text_color(kAccent);
+    label->set_text_alignment(lx::TextAlignment::Left);
+    label->set_number_of_lines(1);
+    label->set_text(text);
+    const double width = lx::TextLayout::measure(text, label->font(), 200, 1, 20).width;
+    label->set_frame(lx::Rect(8, 3, width, 20));
+    header->add_subview(label);
+    return header;
+}
+
+WHeroTabView::WHeroTabView()
+    : cnt_per_row_(WMainHeroCell::tiles_per_row()), sections_(std::make_shared<Sections>()) {}
+
+WHeroTabView::~WHeroTabView() {
+    if (hero_info_observer_)
+        lx::NotificationCenter::default_center().remove_observer(hero_info_observer_);
+}
+
+const std::vector<std::string>& WHeroTabView::foot_menu_words() {
+    static const std::vector<std::string> words = {"全部", "王者排行", "皮肤", "周免", "收割",
+                                                   "先手", "团队增益", "团控", "回复", "突进"};
+    return words;
+}
+
+const std::vector<std::string>& WHeroTabView::role_words() {
+    static const std::vector<std::string> words = {"战士", "法师", "坦克", "刺客", "射手", "辅助"};
+    return words;
+}
+
+std::string WHeroTabView::tile_text(const std::string& word) {
+    const std::u16string units = lx::Text::to_utf16(word);
+    const size_t half = units.size() / 2;
+    return lx::Text::from_utf16(units.substr(0, half)) + "\n" +
+           lx::Text::from_utf16(units.substr(half));
+}
+
+std::shared_ptr<WHeroTabView::Sections> WHeroTabView::build_sections(const std::string& filter) {
+    auto& heroes = WHeroDataMng::shareInstance();
+    auto built = std::make_shared<Sections>();
+    built->filter = filter;
+    built->notice = heroes.get_notify_and_new();
+    if (built->notice)
+        built->list.push_back({kNoticeWord, true, {}});
+
+    auto add = [&](std::string word, WHeroDataMng::CopyList list) {
+        if (!list.empty())
+            built->list.push_back({std::move(word), false, std::move(list)});
+    };
+    add("收藏", heroes.get_hero_list({filter, "收藏"}));
+    add("最新", heroes.get_new_hero({filter}));
+    add("增强", heroes.get_stronger_hero({filter}));
+    add("削弱", heroes.get_weaker_hero({filter}));
+    for (const auto& role : role_words())
+        add(role, heroes.get_hero_list({filter, role}));
+    return built;
+}
+
+std::shared_ptr<WHeroTabView> WHeroTabView::self() {
+    return std::static_pointer_cast<WHeroTabView>(shared_from_this());
+}
+
+void WHeroTabView::setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
+                                   lx::Rect frame) {
+    WBaseTabView::setupView_frame(parent, frame);
+    o_queen_setup_data_ = lx::DispatchQueue::make_serial("WHeroTabView.o_queen_setup_data");
+    set_background_color(lx::Color::clear());
+    setup_data_with_filter(kFilterAll);
+    setup_view();
+}
+
+void WHeroTabView::setup_view() {
+    std::weak_ptr<WHeroTabView> weak = self();
+    hero_info_observer_ = lx::NotificationCenter::default_center().add_observer(
+        WHeroDataMng::hero_info_changed_notification, [weak](const lx::Notification&) {
+            // Posted from a background queue: the mark is set on the main thread.
+            lx::main_async([weak] {
+                if (auto page = weak.lock())
+                    page->notify_hero_chg();
+            });
+        });
+
+    const lx::Rect b = bounds();
+    table_ = lx::View::make<WHFTableView>(lx::Rect(0, 0, b.width(), b.height() - kFootHeight));
+    table_->set_data_source(std::weak_ptr<lx::TableViewDataSource>(self()));
+    table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self()));
+    table_->set_background_color(lx::Color::clear());
+    table_->set_separator_style(lx::TableViewCellSeparatorStyle::None);
+    table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
+    table_->setParaWithDelegate(std::weak_ptr<WHFTableViewDelegate>(self()));
+    add_subview(table_);
+
+    init_foot_menu();
+    refreshData(*table_);
+}
+
+void WHeroTabView::setup_data_with_filter(const std::string& filter) {
+    filter_ = filter;
+    sections_ = build_sections(filter);
+}
+
+void WHeroTabView::init_foot_menu() {
+    const lx::Rect b = bounds();
+    view_foot_ = lx::View::make(lx::Rect(0, b.height() - kFootHeight, b.width(), 40));
+    view_foot_->set_background_color(lx::Color::clear());
+    view_foot_->set_user_interaction_enabled(true);
+    add_subview(view_foot_);
+
+    const auto& words = foot_menu_words();
+    const double w = b.width() / words.size();
+    std::weak_ptr<WHeroTabView> weak = self();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const lx::Rect frame(i * w + 0.5, 0, w - 1, 40);
+        const bool opens_screen = words[i] == kSkinsWord || words[i] == kRankingWord;
+
+        auto tile = lx::View::make(frame);
+        tile->set_background_color(i == 0 ? kAccent : kTileGrey);
+        tile->set_corner_radius(3);
+        tile->set_tag(kTileTag + i);
+        view_foot_->add_subview(tile);
+
+        auto label = lx::View::make<lx::Label>(frame);
+        label->set_text_color(opens_screen ? kAccent : lx::Color::white());
+        label->set_font(opens_screen ? lx::Font::bold_system(10) : lx::Font::system(10));
+        label->set_text_alignment(lx::TextAlignment::Center);
+        label->set_number_of_lines(2);
+        label->set_text(tile_text(words[i]));
+        label->set_tag(kTileLabelTag + i);
+        view_foot_->add_subview(label);
+
+        auto button = lx::View::make<lx::Button>(frame);
+        button->set_tag(kTileButtonTag + i);
+        button->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control& sender) {
+            if (auto page = weak.lock())
+                page->actionClickFilter(sender);
+        });
+        view_foot_->add_subview(button);
+    }
+}
+
+void WHeroTabView::actionClickFilter(lx::Control& button) {
+    const auto& words = foot_menu_words();
+    const int index = button.tag() - kTileButtonTag;
+    if (button.tag() < kTileButtonTag || index >= static_cast<int>(words.size()))
+        return;
+    // The skins and ranking screens are not part of the app yet; their tiles leave the page
+    // as it is.
+    if (words[index] == kSkinsWord || words[index] == kRankingWord)
+        return;
+    select_tile(index);
+    filter_ = words[index];
+    refreshData(*table_);
+}
+
+void WHeroTabView::select_tile(int index) {
+    for (size_t i = 0; i < foot_menu_words().size(); ++i) {
+        if (auto tile = view_foot_->view_with_tag(kTileTag + i))
+            tile->set_background_color(static_cast<int>(i) == index ? kAccent : kTileGrey);
+    }
+}
+
+void WHeroTabView::redraw_view() {
+    const bool refresh = !is_hidden() && need_redraw;
+    WBaseTabView::redraw_view();
+    if (refresh && table_)
+        refreshData(*table_);
+}
+
+void WHeroTabView::notify_hero_chg() {
+    need_redraw = true;
+}
+
+double WHeroTabView::get_notify_high(const std::string& text) const {
+    if (text.empty())
+        return 30;
+    const double measured =
+        lx::TextLayout::measure(WComFunc::chg_html_to_text(text), lx::Font::bold_system(15),
+                                bounds().width() - 30)
+            .height;
+    return measured < 30 ? 30 : measured + 10;
+}
+
+void WHeroTabView::refreshData(WHFTableView& table) {
+    table.o_hasMore = false;
+    table.o_isLoading = false;
+    table.o_isRefreshing = true;
+    sections_ = std::make_shared<Sections>();
+    sections_->filter = filter_;
+    table.reload_data();
+    lx::ProgressHUD::show(kLoading, lx::ProgressHUDMask::Black);
+
+    const std::uint64_t refresh = ++refresh_count_;
+    std::weak_ptr<WHeroTabView> weak = self();
+    o_queen_setup_data_->async([weak, refresh, filter = filter_] {
+        WHeroDataMng::shareInstance().check_force_reload_data();
+        auto built = build_sections(filter);
+        lx::main_async([weak, refresh, built = std::move(built)]() mutable {
+            if (auto page = weak.lock())
+                page->adopt_sections(std::move(built), refresh);
+        });
+    });
+}
+
+void WHeroTabView::adopt_sections(std::shared_ptr<Sections> sections, std::uint64_t refresh) {
+    // A later refresh is on its way; its lists are the ones to show.
+    if (refresh != refresh_count_)
+        return;
+    sections_ = std::move(sections);
+    lx::ProgressHUD::dismiss();
+    table_->reload_data();
+}
+
+std::int64_t WHeroTabView::getTotalRows(const nlohmann::json* /*ret_data*/) {
+    return 100;
+}
+
+int WHeroTabView::number_of_sections(lx::TableView&) {
+    return static_cast<int>(sections_->list.size());
+}
+
+int WHeroTabView::number_of_rows_in_section(lx::TableView&, int section) {
+    if (section < 0 || section >= static_cast<int>(sections_->list.size()))
+        return 0;
+    const Section& shown = sections_->list[section];
+    if (shown.notice)
+        return 1;
+    return static_cast<int>((shown.heroes.size() + cnt_per_row_ - 1) / cnt_per_row_);
+}
+
+std::shared_ptr<lx::TableViewCell> WHeroTabView::cell_for_row_at(lx::TableView& table,
+                                                                 const lx::IndexPath& index_path) {
+    const Section& shown = sections_->list.at(index_path.section);
+    if (shown.notice)
+        return notice_cell(table);
+    return hero_cell(table, shown, index_path.row);
+}
+
+std::shared_ptr<lx::TableViewCell> WHeroTabView::notice_cell(lx::TableView& table) {
+    auto cell = table.dequeue_reusable_cell(kNoticeCellId);
+    if (!cell) {
+        cell = lx::View::make<lx::TableViewCell>(lx::TableViewCellStyle::Default, kNoticeCellId);
+        cell->set_selection_style(lx::TableViewCellSelectionStyle::None);
+        auto label = lx::View::make<lx::Label>();
+        label->set_font(lx::Font::system(15));
+        label->set_number_of_lines(0);
+        label->set_text_alignment(lx::TextAlignment::Left);
+        label->set_text_color(kNoticeBlue);
+        label->set_tag(kNoticeLabelTag);
+        cell->content_view()->add_subview(label);
+    }
+    const std::string des =
+        sections_->notice ? lx::Record::string(*sections_->notice, "des").value_or("") : "";
+    if (auto label = std::dynamic_pointer_cast<lx::Label>(cell->view_with_tag(kNoticeLabelTag))) {
+        label->set_frame(lx::Rect(10, 0, bounds().width() - 30, get_notify_high(des)));
+        label->set_text(WComFunc::chg_html_to_text(des));
+    }
+    return cell;
+}
+
+std::shared_ptr<lx::TableViewCell> WHeroTabView::hero_cell(lx::TableView& table,
+                                                           const Section& section,
+                                                           int row) {
+    auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table.dequeue_reusable_cell(kHeroCellId));
+    if (!cell) {
+        cell = lx::View::make<WMainHeroCell>(kHeroCellId);
+        cell->init_cell(table.bounds().width());
+        cell->set_delegate(std::weak_ptr<WMainHeroCellDelegate>(self()));
+    }
+    const size_t begin = std::min(section.heroes.size(), static_cast<size_t>(row) * cnt_per_row_);
+    const size_t end = std::min(section.heroes.size(), begin + cnt_per_row_);
+    cell->setArray_heros({section.heroes.begin() + begin, section.heroes.begin() + end});
+    cell->draw_cell();
+    return cell;
+}
+
+std::optional<std::string> WHeroTabView::title_for_header_in_section(lx::TableView&, int section) {
+    if (section < 0 || section >= static_cast<int>(sections_->list.size()))
+        return std::string();
+    const Section& shown = sections_->list[section];
+    return shown.notice ? shown.word : header_text(section);
+}
+
+std::string WHeroTabView::header_text(int section) const {
+    const Section& shown = sections_->list.at(section);
+    return shown.word + " " + (shown.notice ? "" : sections_->filter);
+}
+
+std::optional<double> WHeroTabView::height_for_row_at(lx::TableView&,
+                                                      const lx::IndexPath& index_path) {
+    if (index_path.section < 0 || index_path.section >= static_cast<int>(sections_->list.size()))
+        return std::nullopt;
+    if (sections_->list[index_path.section].notice) {
+        const std::string des =
+            sections_->notice ? lx::Record::string(*sections_->notice, "des").value_or("") : "";
+        return get_notify_high(des);
+    }
+    return WMainHeroCell::row_height(WComFunc::screen_w());
+}
+
+std::optional<double> WHeroTabView::height_for_header_in_section(lx::TableView&, int) {
+    return 30.0;
+}
+
+std::shared_ptr<lx::View> WHeroTabView::view_for_header_in_section(lx::TableView&, int section) {
+    if (section < 0 || section >= static_cast<int>(sections_->list.size()))
+        return nullptr;
+    return make_section_header(header_text(section));
+}
+
+void WHeroTabView::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+        table->scrollViewDidScroll(scroll_view);
+}
+
+void WHeroTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) {
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+        table->scrollViewDidEndDragging_willDecelerate(scroll_view, decelerate);
+}
+
+void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+                                        WMainHeroCell&) {
+    open_hero_detail(hero);
+}
+
+void WHeroTabView::open_hero_detail(const std::shared_ptr<nlohmann::json>& hero) {
+    auto parent = parent_vc.lock();
+    auto navigation = parent ? parent->navigation_controller() : nullptr;
+    if (!hero || !navigation)
+        return;
+    auto detail = std::make_shared<WHeroDetailViewController>();
+    detail->set_dic_hero(hero);
+    navigation->push(detail, true);
+}

@@ -1,0 +1,240 @@
+#include "datascreens/WItemTabView.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/WComFunc.h"
+#include "app/WHFTableView.h"
+#include "datascreens/WHeroTabView.h"
+#include "datascreens/WMainItemCell.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/widgets/ProgressHUD.h"
+
+namespace {
+
+const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kTileGrey = lx::Color::white(0.31373);
+
+const char* const kItemCellId = "ItemCell";
+const char* const kLoading = "加载中";
+
+constexpr int kTileTag = 100;
+constexpr int kTileLabelTag = 200;
+constexpr int kTileButtonTag = 300;
+
+}  // namespace
+
+WItemTabView::WItemTabView()
+    : cnt_per_row_(WMainItemCell::tiles_per_row()), sections_(std::make_shared<Sections>()) {}
+
+const std::vector<std::string>& WItemTabView::foot_menu_words() {
+    static const std::vector<std::string> words = {"全部", "高级", "中级", "初级"};
+    return words;
+}
+
+const std::vector<std::string>& WItemTabView::category_words() {
+    static const std::vector<std::string> words = {"攻击类装备", "法术类装备", "防御类装备",
+                                                   "移动类装备", "打野类装备"};
+    return words;
+}
+
+std::shared_ptr<const WItemTabView::Sections> WItemTabView::build_sections(
+    const std::string& tier) {
+    auto built = std::make_shared<Sections>();
+    built->tier = tier;
+    for (const auto& category : category_words()) {
+        auto items = WItemDataMng::shareInstance().get_item_list_level(category, tier);
+        // Equal prices keep their file order.
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return cmp_price_desc(*a, *b); });
+        if (!items.empty())
+            built->list.push_back({category, std::move(items)});
+    }
+    return built;
+}
+
+std::shared_ptr<lx::View> WItemTabView::make_tier_menu(const lx::Rect& page_bounds,
+                                                       const std::vector<std::string>& words,
+                                                       std::function<void(lx::Control&)> on_tap) {
+    auto menu =
+        lx::View::make(lx::Rect(0, page_bounds.height() - kFootHeight, page_bounds.width(), 40));
+    menu->set_background_color(lx::Color::clear());
+    menu->set_user_interaction_enabled(true);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const lx::Rect frame(40 * i + 0.5, 0, 39, 40);
+
+        auto tile = lx::View::make(frame);
+        tile->set_background_color(i == 0 ? kAccent : kTileGrey);
+        tile->set_corner_radius(3);
+        tile->set_tag(kTileTag + i);
+        menu->add_subview(tile);
+
+        auto label = lx::View::make<lx::Label>(frame);
+        label->set_text_color(lx::Color::white());
+        label->set_font(lx::Font::system(12));
+        label->set_text_alignment(lx::TextAlignment::Center);
+        label->set_text(words[i]);
+        label->set_tag(kTileLabelTag + i);
+        menu->add_subview(label);
+
+        auto button = lx::View::make<lx::Button>(frame);
+        button->set_tag(kTileButtonTag + i);
+        button->add_action(lx::ControlEventTouchUpInside, on_tap);
+        menu->add_subview(button);
+    }
+    return menu;
+}
+
+void WItemTabView::select_tier_tile(lx::View& menu, size_t count, int index) {
+    for (size_t i = 0; i < count; ++i) {
+        if (auto tile = menu.view_with_tag(kTileTag + i))
+            tile->set_background_color(static_cast<int>(i) == index ? kAccent : kTileGrey);
+    }
+}
+
+std::shared_ptr<WItemTabView> WItemTabView::self() {
+    return std::static_pointer_cast<WItemTabView>(shared_from_this());
+}
+
+void WItemTabView::setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
+                                   lx::Rect frame) {
+    WBaseTabView::setupView_frame(parent, frame);
+    set_background_color(lx::Color::clear());
+    setup_data_with_filter(kFilterAll);
+    setup_view();
+}
+
+void WItemTabView::setup_view() {
+    const lx::Rect b = bounds();
+    table_ = lx::View::make<WHFTableView>(lx::Rect(0, 0, b.width(), b.height() - kFootHeight));
+    table_->set_data_source(std::weak_ptr<lx::TableViewDataSource>(self()));
+    table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self()));
+    table_->set_background_color(lx::Color::clear());
+    table_->set_separator_style(lx::TableViewCellSeparatorStyle::None);
+    table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
+    table_->setParaWithDelegate(std::weak_ptr<WHFTableViewDelegate>(self()));
+    add_subview(table_);
+
+    init_foot_menu();
+    refreshData(*table_);
+}
+
+void WItemTabView::setup_data_with_filter(const std::string& tier) {
+    filter_ = tier;
+    sections_ = build_sections(tier);
+}
+
+void WItemTabView::init_foot_menu() {
+    std::weak_ptr<WItemTabView> weak = self();
+    view_foot_ = make_tier_menu(bounds(), foot_menu_words(), [weak](lx::Control& sender) {
+        if (auto page = weak.lock())
+            page->actionClickFilter(sender);
+    });
+    add_subview(view_foot_);
+}
+
+void WItemTabView::actionClickFilter(lx::Control& button) {
+    const auto& words = foot_menu_words();
+    const int index = button.tag() - kTileButtonTag;
+    if (button.tag() < kTileButtonTag || index >= static_cast<int>(words.size()))
+        return;
+    select_tier_tile(*view_foot_, words.size(), index);
+    filter_ = words[index];
+    refreshData(*table_);
+}
+
+void WItemTabView::refreshData(WHFTableView& table) {
+    table.o_hasMore = false;
+    table.o_isLoading = false;
+    table.o_isRefreshing = true;
+    sections_ = std::make_shared<Sections>(Sections{filter_, {}});
+    table.reload_data();
+    lx::ProgressHUD::show(kLoading, lx::ProgressHUDMask::Black);
+
+    const std::uint64_t refresh = ++refresh_count_;
+    std::weak_ptr<WItemTabView> weak = self();
+    lx::DispatchQueue::global()->async([weak, refresh, tier = filter_] {
+        WItemDataMng::shareInstance().check_force_reload_data();
+        auto built = build_sections(tier);
+        lx::main_async([weak, refresh, built = std::move(built)]() mutable {
+            if (auto page = weak.lock())
+                page->adopt_sections(std::move(built), refresh);
+        });
+    });
+}
+
+void WItemTabView::adopt_sections(std::shared_ptr<const Sections> sections, std::uint64_t refresh) {
+    // Rebuilds on the global queue may finish out of order: only the last one asked for counts.
+    if (refresh != refresh_count_)
+        return;
+    sections_ = std::move(sections);
+    lx::ProgressHUD::dismiss();
+    table_->reload_data();
+}
+
+std::int64_t WItemTabView::getTotalRows(const nlohmann::json* /*ret_data*/) {
+    return 100;
+}
+
+int WItemTabView::number_of_sections(lx::TableView&) {
+    return static_cast<int>(sections_->list.size());
+}
+
+int WItemTabView::number_of_rows_in_section(lx::TableView&, int section) {
+    if (section < 0 || section >= static_cast<int>(sections_->list.size()))
+        return 0;
+    return static_cast<int>((sections_->list[section].items.size() + cnt_per_row_ - 1) /
+                            cnt_per_row_);
+}
+
+std::shared_ptr<lx::TableViewCell> WItemTabView::cell_for_row_at(lx::TableView& table,
+                                                                 const lx::IndexPath& index_path) {
+    auto cell = std::dynamic_pointer_cast<WMainItemCell>(table.dequeue_reusable_cell(kItemCellId));
+    if (!cell) {
+        cell = lx::View::make<WMainItemCell>(kItemCellId);
+        cell->init_cell(table.bounds().width());
+        cell->set_delegate(std::weak_ptr<WMainItemCellDelegate>(self()));
+    }
+    const auto& items = sections_->list.at(index_path.section).items;
+    const size_t begin = std::min(items.size(), static_cast<size_t>(index_path.row) * cnt_per_row_);
+    const size_t end = std::min(items.size(), begin + cnt_per_row_);
+    cell->setArray_items({items.begin() + begin, items.begin() + end});
+    cell->draw_cell();
+    return cell;
+}
+
+std::optional<std::string> WItemTabView::title_for_header_in_section(lx::TableView&, int section) {
+    if (section < 0 || section >= static_cast<int>(sections_->list.size()))
+        return std::string();
+    return sections_->list[section].category + " " + sections_->tier;
+}
+
+std::optional<double> WItemTabView::height_for_row_at(lx::TableView&, const lx::IndexPath&) {
+    const int n = cnt_per_row_;
+    return (WComFunc::screen_w() - 10.0 * n) / n + 55;
+}
+
+std::optional<double> WItemTabView::height_for_header_in_section(lx::TableView&, int) {
+    return 30.0;
+}
+
+std::shared_ptr<lx::View> WItemTabView::view_for_header_in_section(lx::TableView& table,
+                                                                   int section) {
+    if (section < 0 || section >= static_cast<int>(sections_->list.size()))
+        return nullptr;
+    return WHeroTabView::make_section_header(*title_for_header_in_section(table, section));
+}
+
+void WItemTabView::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+        table->scrollViewDidScroll(scroll_view);
+}
+
+void WItemTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) {
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+        table->scrollViewDidEndDragging_willDecelerate(scroll_view, decelerate);
+}
+
+void WItemTabView::click_item_item_cell(const WItemDataMng::Record&, WMainItemCell&) {}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "app/WBaseViewController.h"
+
+class WHeroTabView;
+class WItemTabView;
+class WRuneTabView;
+
+namespace lx {
+class Button;
+class Control;
+class ImageView;
+}  // namespace lx
+
+// The root screen of the game-data tab: a white strip with the words "英雄", "物品" and "符文"
+// over one of three pages (heroes, items, runes), and a gear that opens the settings. A page is
+// made the first time its word is chosen and kept from then on; choosing a word hides the
+// other pages. Each appearance after the first lets the pages refresh when they asked to.
+class WMainDataViewController : public WBaseViewController {
+public:
+    WMainDataViewController();
+    ~WMainDataViewController() override;
+
+    const char* class_name() const override { return "WMainDataViewController"; }
+
+    void initView();
+    void actionClickTab(lx::Control& button);
+    // Shows page 0 (heroes), 1 (items) or 2 (runes); any other index only recolours the words.
+    void showTab(int index);
+    void actionSetting(lx::Control& sender);
+
+    const std::array<std::shared_ptr<lx::Button>, 3>& tabBtn() const { return tabBtn_; }
+    const std::shared_ptr<lx::ImageView>& line_tab() const { return line_tab_; }
+    const std::shared_ptr<WHeroTabView>& hero_view() const { return hero_view_; }
+    const std::shared_ptr<WItemTabView>& item_view() const { return item_view_; }
+    const std::shared_ptr<WRuneTabView>& rune_view() const { return rune_view_; }
+
+    static constexpr double kStripHeight = 38;
+    static constexpr double kTabBarHeight = 44;
+    static constexpr int kTabButtonTag = 100;
+
+protected:
+    void view_did_load() override;
+    void view_did_appear(bool animated) override;
+
+private:
+    // The pages' frame: between the strip and the tab bar.
+    lx::Rect page_frame() const;
+
+    std::array<std::shared_ptr<lx::Button>, 3> tabBtn_;
+    std::shared_ptr<WHeroTabView> hero_view_;
+    std::shared_ptr<WItemTabView> item_view_;
+    std::shared_ptr<WRuneTabView> rune_view_;
+    std::shared_ptr<lx::ImageView> line_tab_;
+};

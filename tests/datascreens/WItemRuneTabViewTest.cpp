@@ -1,0 +1,153 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/data/WImageMgr.h"
+#include "datascreens/WHeroTabView.h"
+#include "datascreens/WItemTabView.h"
+#include "datascreens/WMainItemCell.h"
+#include "datascreens/WMainRuneCell.h"
+#include "datascreens/WRuneTabView.h"
+#include "platform/foundation/Record.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "tests/datascreens/DataHomeTest.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kGrey = lx::Color::white(0.31373);
+
+class DataTabsTest : public DataHomeTest {
+protected:
+    void choose(int word) {
+        ASSERT_TRUE(driver().tap(home_->tabBtn()[word]));
+        wait_for_refresh();
+    }
+
+    static int price(const WItemDataMng::Record& item) {
+        return std::stoi(lx::Record::string(*item, "price").value_or("0"));
+    }
+};
+
+TEST_F(DataTabsTest, WordsSwitchPagesMadeOnce) {
+    choose(1);
+    auto items = home_->item_view();
+    ASSERT_TRUE(items);
+    EXPECT_FALSE(items->is_hidden());
+    EXPECT_TRUE(home_->hero_view()->is_hidden());
+    EXPECT_FALSE(home_->rune_view());
+    EXPECT_EQ(home_->tabBtn()[1]->current_title_color(), kAccent);
+    EXPECT_EQ(home_->tabBtn()[0]->current_title_color(), lx::Color::black());
+    EXPECT_EQ(home_->line_tab()->frame().x(), home_->tabBtn()[1]->frame().x());
+    write_screenshot("data-home-items.png");
+
+    choose(1);
+    EXPECT_EQ(home_->item_view(), items);
+
+    choose(2);
+    ASSERT_TRUE(home_->rune_view());
+    EXPECT_TRUE(items->is_hidden());
+    EXPECT_FALSE(home_->rune_view()->is_hidden());
+    EXPECT_EQ(home_->line_tab()->frame().x(), home_->tabBtn()[2]->frame().x());
+    EXPECT_EQ(home_->line_tab()->frame().y(), 35);
+    write_screenshot("data-home-runes.png");
+
+    choose(0);
+    EXPECT_FALSE(home_->hero_view()->is_hidden());
+    EXPECT_TRUE(home_->rune_view()->is_hidden());
+
+    // An index outside the three only recolours the words.
+    home_->showTab(5);
+    EXPECT_FALSE(home_->hero_view()->is_hidden());
+    for (const auto& button : home_->tabBtn())
+        EXPECT_EQ(button->current_title_color(), lx::Color::black());
+}
+
+TEST_F(DataTabsTest, ItemsByCategoryDearestFirst) {
+    choose(1);
+    auto& page = *home_->item_view();
+    auto& table = *page.table();
+    EXPECT_EQ(headers(table), (Words{"攻击类装备 全部", "法术类装备 全部", "防御类装备 全部",
+                                     "移动类装备 全部", "打野类装备 全部"}));
+    for (const auto& section : page.sections().list) {
+        SCOPED_TRACE(section.category);
+        EXPECT_EQ(
+            section.items.size(),
+            WItemDataMng::shareInstance().get_item_list_level(section.category, "全部").size());
+        for (size_t i = 1; i < section.items.size(); ++i)
+            EXPECT_GE(price(section.items[i - 1]), price(section.items[i]));
+    }
+    const double s = (375 - 40) / 4.0;
+    EXPECT_EQ(table.rect_for_row_at({0, 0}).height(), s + 55);
+}
+
+TEST_F(DataTabsTest, TierFilterAndTheLastChoiceWins) {
+    choose(1);
+    auto& page = *home_->item_view();
+    auto& foot = *page.view_foot();
+    EXPECT_EQ(foot.view_with_tag(101)->frame(), lx::Rect(40.5, 0, 39, 40));
+
+    // Two choices before the first rebuild is back: the page shows the second.
+    page.actionClickFilter(static_cast<lx::Control&>(*foot.view_with_tag(302)));
+    page.actionClickFilter(static_cast<lx::Control&>(*foot.view_with_tag(303)));
+    wait_for_refresh();
+    EXPECT_EQ(page.filter(), "初级");
+    EXPECT_EQ(foot.view_with_tag(103)->background_color(), kAccent);
+    EXPECT_EQ(foot.view_with_tag(102)->background_color(), kGrey);
+    ASSERT_FALSE(page.sections().list.empty());
+    EXPECT_EQ(page.sections().tier, "初级");
+    for (const auto& section : page.sections().list) {
+        for (const auto& item : section.items)
+            EXPECT_EQ(lx::Record::string(*item, "level"), "初级") << item->dump();
+    }
+    EXPECT_EQ(headers(*page.table()).front(), "攻击类装备 初级");
+
+    // The drawn tiles are green.
+    auto cell = std::dynamic_pointer_cast<WMainItemCell>(page.table()->cell_for_row_at({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::static_pointer_cast<lx::Label>(cell->view_with_tag(500))->text_color(),
+              WMainItemCell::price_color("初级"));
+}
+
+TEST_F(DataTabsTest, RunesOfALevelInColourSections) {
+    choose(2);
+    auto& page = *home_->rune_view();
+    auto& table = *page.table();
+    EXPECT_EQ(headers(table), (Words{"红色 五级", "蓝色 五级", "绿色 五级"}));
+    EXPECT_EQ(table.rect_for_row_at({0, 0}).height(), WMainRuneCell::get_cell_h());
+
+    auto header = table.header_view_for_section(0);
+    ASSERT_TRUE(header);
+    const auto& parts = header->subviews();
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_EQ(std::static_pointer_cast<lx::ImageView>(parts[0])->image(),
+              WImageMgr::asset_image("rune_1.jpg"));
+    Words texts;
+    for (size_t i = 1; i < parts.size(); ++i)
+        texts.push_back(parts[i]->visible_text());
+    EXPECT_EQ(texts, (Words{"红色", ":侧重", "攻击 攻速 暴击", "五级"}));
+    // Left to right, each as wide as its text.
+    EXPECT_EQ(parts[1]->frame().x(), 28);
+    EXPECT_EQ(parts[2]->frame().x(), parts[1]->frame().max_x() + 2);
+    EXPECT_EQ(parts[3]->frame().x(), parts[2]->frame().max_x() + 3);
+    EXPECT_EQ(parts[4]->frame().x(), parts[3]->frame().max_x() + 3);
+
+    for (const auto& section : page.sections().list) {
+        for (const auto& rune : section.runes) {
+            const std::string filter = lx::Record::string(*rune, "filter").value_or("");
+            EXPECT_NE(filter.find("五级"), std::string::npos);
+            EXPECT_NE(filter.find(section.colour.word), std::string::npos);
+        }
+    }
+
+    ASSERT_TRUE(driver().tap(page.view_foot()->view_with_tag(304)));
+    wait_for_refresh();
+    EXPECT_EQ(headers(table), (Words{"红色 一级", "蓝色 一级", "绿色 一级"}));
+}
+
+}  // namespace
