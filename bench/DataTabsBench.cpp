@@ -1,0 +1,75 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/WHFTableView.h"
+#include "datascreens/WHeroTabView.h"
+#include "datascreens/WItemTabView.h"
+#include "datascreens/WRuneTabView.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace {
+
+// The page frame of the data home on a 375 x 667 phone: under the 38-point strip, above the
+// 44-point tab bar.
+const lx::Rect kPageFrame(0, 38, 375, 667 - 38 - 44);
+
+// A page set up as the data home makes it, with the first refresh's lists handed back.
+template <class Page>
+std::shared_ptr<Page> make_page() {
+    auto page = lx::View::make<Page>();
+    page->setupView_frame(nullptr, kPageFrame);
+    lx::RunLoop::main().run_until([&] { return page->table()->number_of_sections() > 0; }, 10);
+    return page;
+}
+
+// One full refresh: every list rebuilt from the data manager with the built-in data, the table
+// reloaded and the page drawn once at scale 2.
+template <class Page, class Rebuild>
+void refresh(benchmark::State& state, Rebuild rebuild) {
+    auto page = make_page<Page>();
+    lx::ImageSurface surface(kPageFrame.size, 2);
+    for (auto _ : state) {
+        rebuild(*page);
+        page->table()->reload_data();
+        lx::ViewRenderer::render_into(*page, surface);
+    }
+}
+
+void BM_HeroTabRefresh(benchmark::State& state) {
+    refresh<WHeroTabView>(state, [](WHeroTabView& page) { page.setup_data_with_filter("全部"); });
+}
+BENCHMARK(BM_HeroTabRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_ItemTabRefresh(benchmark::State& state) {
+    refresh<WItemTabView>(state, [](WItemTabView& page) { page.setup_data_with_filter("全部"); });
+}
+BENCHMARK(BM_ItemTabRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_RuneTabRefresh(benchmark::State& state) {
+    refresh<WRuneTabView>(state,
+                          [](WRuneTabView& page) { page.setup_data_with_filter_pro("五级", {}); });
+}
+BENCHMARK(BM_RuneTabRefresh)->Unit(benchmark::kMillisecond);
+
+// One frame of the hero list scrolled by a screen: the rows coming into view take reused
+// cells, are drawn for their heroes and the page is painted. Wraps to the top at the end.
+void BM_HeroListScrollOneScreen(benchmark::State& state) {
+    auto page = make_page<WHeroTabView>();
+    auto& table = *page->table();
+    lx::ImageSurface surface(kPageFrame.size, 2);
+    lx::ViewRenderer::render_into(*page, surface);
+    const double screen = table.bounds().height();
+    for (auto _ : state) {
+        double y = table.content_offset().y + screen;
+        if (y > table.maximum_content_offset().y)
+            y = 0;
+        table.set_content_offset({0, y});
+        lx::ViewRenderer::render_into(*page, surface);
+    }
+}
+BENCHMARK(BM_HeroListScrollOneScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
