@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/Touch.h"
+
+namespace lx {
+
+// One piece of input for the application, in window points, as the window host hands it on.
+struct HostInput {
+    enum class Kind {
+        Touch,      // phase and point
+        Wheel,      // point, and how far the content moves (dx, dy) in points
+        Text,       // text typed or composed by the input method
+        Backspace,  // delete the character before the caret
+        Return,
+        Redraw,  // the host window must be drawn again
+        Quit,
+    };
+
+    explicit HostInput(Kind kind = Kind::Redraw) : kind(kind) {}
+
+    Kind kind;
+    TouchPhase phase = TouchPhase::Began;
+    Point point;
+    double dx = 0;
+    double dy = 0;
+    std::string text;
+};
+
+}  // namespace lx

@@ -1,0 +1,92 @@
+#include "platform/host/SdlEventTranslator.h"
+
+namespace lx {
+
+SdlEventTranslator::SdlEventTranslator(Size window_size, Size screen_size)
+    : window_size_(window_size), screen_size_(screen_size) {}
+
+Point SdlEventTranslator::to_points(double x, double y) const {
+    double sx = window_size_.width > 0 ? screen_size_.width / window_size_.width : 1;
+    double sy = window_size_.height > 0 ? screen_size_.height / window_size_.height : 1;
+    return {x * sx, y * sy};
+}
+
+std::optional<HostInput> SdlEventTranslator::touch(TouchPhase phase, Point point) {
+    HostInput input;
+    input.kind = HostInput::Kind::Touch;
+    input.phase = phase;
+    input.point = point;
+    return input;
+}
+
+std::optional<HostInput> SdlEventTranslator::window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            set_window_size({static_cast<double>(event.data1), static_cast<double>(event.data2)});
+            return HostInput{HostInput::Kind::Redraw};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return HostInput{HostInput::Kind::Redraw};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!pressing_)
+                return std::nullopt;
+            pressing_ = false;
+            return touch(TouchPhase::Cancelled, pointer_);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<HostInput> SdlEventTranslator::translate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return HostInput{HostInput::Kind::Quit};
+        case SDL_WINDOWEVENT:
+            return window_event(event.window);
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT)
+                return std::nullopt;
+            pointer_ = to_points(event.button.x, event.button.y);
+            pressing_ = true;
+            return touch(TouchPhase::Began, pointer_);
+        case SDL_MOUSEMOTION:
+            pointer_ = to_points(event.motion.x, event.motion.y);
+            if (!pressing_)
+                return std::nullopt;
+            return touch(TouchPhase::Moved, pointer_);
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !pressing_)
+                return std::nullopt;
+            pointer_ = to_points(event.button.x, event.button.y);
+            pressing_ = false;
+            return touch(TouchPhase::Ended, pointer_);
+        case SDL_MOUSEWHEEL: {
+            // Wheel up shows what is above: the content offset goes down.
+            double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            HostInput input{HostInput::Kind::Wheel};
+            input.point = pointer_;
+            input.dx = event.wheel.x * kWheelStep * flip;
+            input.dy = -event.wheel.y * kWheelStep * flip;
+            return input;
+        }
+        case SDL_TEXTINPUT: {
+            HostInput input{HostInput::Kind::Text};
+            input.text = event.text.text;
+            return input;
+        }
+        case SDL_KEYDOWN:
+            switch (event.key.keysym.sym) {
+                case SDLK_BACKSPACE:
+                    return HostInput{HostInput::Kind::Backspace};
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    return HostInput{HostInput::Kind::Return};
+                default:
+                    return std::nullopt;
+            }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace lx

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/host/HostOptions.h"
+#include "platform/ui/Device.h"
+
+namespace lx {
+
+class Application;
+class ApplicationDelegate;
+class ImageSurface;
+class SdlEventTranslator;
+class Window;
+struct HostInput;
+
+// Runs the application for a person: a phone-sized SDL2 window (the device's screen at its
+// scale, shrunk to fit the display when it is smaller) on the steady clock. The main run loop
+// waits in SDL's event queue; mouse, wheel, keys and text input reach the application through
+// SdlEventTranslator, and the window is drawn again only after something marked it. Closing the
+// window ends the run. Main thread only.
+class WindowHost {
+public:
+    explicit WindowHost(const HostOptions& options);
+    ~WindowHost();
+
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Opens the window. False, with SDL's reason, when there is no display to open it on.
+    bool open(std::string* error);
+    // Launches the application and runs until the window is closed. Answers the exit code.
+    int run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream& err);
+
+private:
+    void pump_events(double max_wait_seconds);
+    void handle(const SDL_Event& event);
+    void handle(const HostInput& input);
+    void draw_if_needed();
+    void update_text_input();
+    void close();
+
+    HostOptions options_;
+    Device device_;
+    SDL_Window* sdl_window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Uint32 wake_event_ = 0;
+    // One wake event in SDL's queue at a time, however many tasks are posted.
+    std::shared_ptr<std::atomic<bool>> wake_pending_;
+    std::unique_ptr<SdlEventTranslator> translator_;
+    std::unique_ptr<ImageSurface> surface_;
+    std::shared_ptr<Application> application_;
+    std::shared_ptr<Window> window_;
+    bool text_input_on_ = false;
+    bool force_redraw_ = true;
+};
+
+}  // namespace lx
