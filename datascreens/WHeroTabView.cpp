@@ -1,7 +1,6 @@
 #include "datascreens/WHeroTabView.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "app/WComFunc.h"

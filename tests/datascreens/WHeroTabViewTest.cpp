@@ -192,6 +192,16 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
     EXPECT_EQ(page().sections().list[1].heroes[0]->value("key", ""), key);
 }
 
+TEST_F(WHeroTabViewTest, PullDownRefreshesTheList) {
+    const auto before = headers(table());
+    const lx::Rect shown = driver().visible_rect(table()).value();
+    driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
+    EXPECT_TRUE(lx::ProgressHUD::is_visible());
+    EXPECT_EQ(table().number_of_sections(), 0);
+    wait_for_refresh();
+    EXPECT_EQ(headers(table()), before);
+}
+
 TEST_F(WHeroTabViewTest, HiddenPageKeepsItsMarkUntilShown) {
     page().need_redraw = true;
     ASSERT_TRUE(driver().tap(home_->tabBtn()[1]));
