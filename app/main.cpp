@@ -1,6 +1,37 @@
-#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("lingxi: the application core is not wired yet");
-    return 0;
+#include "app/AppDelegate.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostOptions.h"
+#include "platform/host/demo/DemoApplicationDelegate.h"
+
+namespace {
+
+// What runs: the application, or the platform's gallery with --demo.
+std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::HostOptions& options) {
+    if (options.demo)
+        return std::make_shared<lx::DemoApplicationDelegate>();
+    return std::make_shared<AppDelegate>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = lx::HostOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::cerr << "lingxi: " << error << "\n" << lx::HostOptions::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << lx::HostOptions::usage();
+        return 0;
+    }
+    if (!options->home_dir.empty())
+        lx::AppPaths::set_home(options->home_dir);
+    return lx::Host::run(*options, make_application_delegate(*options));
 }

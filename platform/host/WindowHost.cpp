@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <algorithm>
 #include <ostream>
+#include <string>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
@@ -23,6 +24,16 @@ namespace {
 // Room left on the display for the window's title bar.
 constexpr int kTitleBarAllowance = 48;
 
+// SDL falls back to drivers that draw nowhere when it finds no screen; they count only when
+// asked for by name (tests do).
+bool shows_on_screen() {
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy")
+        return true;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested && driver == requested;
+}
+
 }  // namespace
 
 WindowHost::WindowHost(const HostOptions& options)
@@ -38,6 +49,13 @@ bool WindowHost::open(std::string* error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();
+        return false;
+    }
+    if (!shows_on_screen()) {
+        if (error)
+            *error = std::string("no screen, only SDL's ") + SDL_GetCurrentVideoDriver() +
+                     " video driver";
+        SDL_Quit();
         return false;
     }
     Size points = device_.screen_size();
