@@ -26,6 +26,8 @@ protected:
         lx::FileSystem::create_directories(bundle_);
         lx::AppPaths::set_resource_dir(bundle_);
         lx::Settings::shared().set(OnlineConfigService::url_setting, server_.url("/config"));
+        // Posts left queued by an earlier test in this process must not count as ours.
+        lx::RunLoop::main().drain();
         token_ = lx::NotificationCenter::default_center().add_observer(
             OnlineConfigService::did_finish_notification, [this](const lx::Notification&) {
                 on_main_thread_ = lx::RunLoop::main().is_loop_thread();
@@ -34,6 +36,7 @@ protected:
     }
 
     void TearDown() override {
+        lx::RunLoop::main().drain();
         lx::NotificationCenter::default_center().remove_observer(token_);
         lx::AppPaths::set_resource_dir({});
         AppHomeTest::TearDown();
