@@ -9,8 +9,9 @@
 #include "platform/foundation/JsonWriter.h"
 
 AnalyticsService& AnalyticsService::shared() {
-    static AnalyticsService service;
-    return service;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* service = new AnalyticsService();
+    return *service;
 }
 
 std::filesystem::path AnalyticsService::log_path() {

@@ -1,8 +1,9 @@
 #include "services/CommunitySession.h"
 
 CommunitySession& CommunitySession::shared() {
-    static CommunitySession session;
-    return session;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* session = new CommunitySession();
+    return *session;
 }
 
 void CommunitySession::set_app_key(std::string app_key) {

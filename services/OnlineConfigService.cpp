@@ -11,8 +11,9 @@
 #include "platform/foundation/Url.h"
 
 OnlineConfigService& OnlineConfigService::shared() {
-    static OnlineConfigService service;
-    return service;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* service = new OnlineConfigService();
+    return *service;
 }
 
 std::filesystem::path OnlineConfigService::store_path() {

@@ -29,8 +29,9 @@ std::optional<std::string> qq_hex_scheme(const std::string& app_id) {
 }  // namespace
 
 SocialShareService& SocialShareService::shared() {
-    static SocialShareService service;
-    return service;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* service = new SocialShareService();
+    return *service;
 }
 
 void SocialShareService::set_app_key(std::string app_key) {

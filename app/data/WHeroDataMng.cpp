@@ -66,8 +66,9 @@ struct WHeroDataMng::TagLists {
 };
 
 WHeroDataMng& WHeroDataMng::shareInstance() {
-    static WHeroDataMng instance;
-    return instance;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* instance = new WHeroDataMng();
+    return *instance;
 }
 
 WHeroDataMng::WHeroDataMng() : table_(std::make_shared<const Table>()) {

@@ -39,13 +39,15 @@ private:
 };
 
 ImageCache& interface_cache() {
-    static ImageCache cache;
-    return cache;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* cache = new ImageCache();
+    return *cache;
 }
 
 ImageCache& game_cache() {
-    static ImageCache cache;
-    return cache;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* cache = new ImageCache();
+    return *cache;
 }
 
 }  // namespace

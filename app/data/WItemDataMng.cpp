@@ -15,8 +15,9 @@ constexpr const char* tier_all = "全部";
 }  // namespace
 
 WItemDataMng& WItemDataMng::shareInstance() {
-    static WItemDataMng instance;
-    return instance;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* instance = new WItemDataMng();
+    return *instance;
 }
 
 WItemDataMng::WItemDataMng() : array_item_(std::make_shared<const RecordList>()) {

@@ -8,8 +8,9 @@
 #include "platform/foundation/Text.h"
 
 WRuneDataMng& WRuneDataMng::shareInstance() {
-    static WRuneDataMng instance;
-    return instance;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* instance = new WRuneDataMng();
+    return *instance;
 }
 
 WRuneDataMng::WRuneDataMng() : array_rune_(std::make_shared<const RecordList>()) {

@@ -8,8 +8,9 @@ struct LoginState {
 };
 
 LoginState& state() {
-    static LoginState login;
-    return login;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* login = new LoginState();
+    return *login;
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* s = new State();
+    return *s;
 }
 
 std::filesystem::path env_path(const char* name) {

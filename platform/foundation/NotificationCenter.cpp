@@ -5,8 +5,9 @@
 namespace lx {
 
 NotificationCenter& NotificationCenter::default_center() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* center = new NotificationCenter();
+    return *center;
 }
 
 NotificationCenter::Token NotificationCenter::add_observer(std::string name, Handler handler) {

@@ -69,8 +69,9 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
 }  // namespace
 
 Settings& Settings::shared() {
-    static Settings settings;
-    return settings;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* settings = new Settings();
+    return *settings;
 }
 
 std::filesystem::path Settings::file_path() {

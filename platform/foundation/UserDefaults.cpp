@@ -9,8 +9,9 @@
 namespace lx {
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults;
-    return defaults;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* defaults = new UserDefaults();
+    return *defaults;
 }
 
 std::filesystem::path UserDefaults::file_path() {

@@ -16,8 +16,9 @@ std::size_t pixel_bytes(const Image& image) {
 ImageCache::ImageCache(std::size_t capacity_bytes) : cache_(capacity_bytes) {}
 
 ImageCache& ImageCache::shared() {
-    static ImageCache cache(96 * 1024 * 1024);
-    return cache;
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* cache = new ImageCache(96 * 1024 * 1024);
+    return *cache;
 }
 
 ImageRef ImageCache::image(const std::string& path) {
