@@ -399,22 +399,24 @@ private:
                          cairo_set_source_rgb(cr, 1.0, 0.78, 0.2);
                          cairo_fill(cr);
                      } else {
-                         cairo_set_source_rgb(cr, 1, 1, 1);
+                         // Drawn on the white hero page, so the outline takes the accent.
+                         cairo_set_source_rgb(cr, 204 / 255.0, 84 / 255.0, 40 / 255.0);
                          cairo_set_line_width(cr, 1.8);
                          cairo_stroke(cr);
                      }
                  });
         }
-        icon("btn_setting.png", 25, 25, [](lx::Painter& p, const Rect& b, cairo_t* cr) {
-            cairo_set_source_rgb(cr, 1, 1, 1);
+        // The gear sits on the data home's white top strip: grey teeth, white hub.
+        icon("btn_setting.png", 25, 25, [](lx::Painter& p, const Rect& b, cairo_t*) {
+            const Color grey = Color::rgb255(80, 80, 80);
             for (int i = 0; i < 8; ++i) {
                 double a = i * M_PI / 4;
                 p.draw_line({b.mid_x() + std::cos(a) * 6, b.mid_y() + std::sin(a) * 6},
-                            {b.mid_x() + std::cos(a) * 10.5, b.mid_y() + std::sin(a) * 10.5},
-                            Color::white(), 3.5);
+                            {b.mid_x() + std::cos(a) * 10.5, b.mid_y() + std::sin(a) * 10.5}, grey,
+                            3.5);
             }
-            p.fill_ellipse(Rect(b.mid_x() - 8, b.mid_y() - 8, 16, 16), Color::white());
-            p.fill_ellipse(Rect(b.mid_x() - 3.5, b.mid_y() - 3.5, 7, 7), Color::rgb255(80, 80, 80));
+            p.fill_ellipse(Rect(b.mid_x() - 8, b.mid_y() - 8, 16, 16), grey);
+            p.fill_ellipse(Rect(b.mid_x() - 3.5, b.mid_y() - 3.5, 7, 7), Color::white());
         });
         icon("bg_add.png", 60, 60, [](lx::Painter& p, const Rect& b, cairo_t*) {
             p.fill_rounded_rect(b.inset_by({1, 1, 1, 1}), 6, Color::white(0.96));
