@@ -49,12 +49,8 @@ void CollectionView::register_supplementary_view(const std::string& kind,
 std::shared_ptr<CollectionViewCell> CollectionView::dequeue_reusable_cell(
     const std::string& identifier,
     const IndexPath&) {
-    if (auto it = cell_queues_.find(identifier); it != cell_queues_.end() && !it->second.empty()) {
-        auto cell = std::move(it->second.back());
-        it->second.pop_back();
-        cell->prepare_for_reuse();
+    if (auto cell = cells_.dequeue(identifier))
         return cell;
-    }
     auto factory = cell_factories_.find(identifier);
     if (factory == cell_factories_.end() || !factory->second)
         return nullptr;
@@ -69,13 +65,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeue_reusable_supplem
     const std::string& identifier,
     const IndexPath&) {
     const auto key = std::make_pair(kind, identifier);
-    if (auto it = supplementary_queues_.find(key);
-        it != supplementary_queues_.end() && !it->second.empty()) {
-        auto view = std::move(it->second.back());
-        it->second.pop_back();
-        view->prepare_for_reuse();
+    if (auto view = supplementary_queue_.dequeue(key))
         return view;
-    }
     auto factory = supplementary_factories_.find(key);
     if (factory == supplementary_factories_.end() || !factory->second)
         return nullptr;
@@ -86,16 +77,13 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeue_reusable_supplem
 }
 
 size_t CollectionView::reusable_cell_count() const {
-    size_t count = 0;
-    for (const auto& [identifier, queue] : cell_queues_)
-        count += queue.size();
-    return count;
+    return cells_.queued_count();
 }
 
 void CollectionView::reload_data() {
     drop_all_views();
     selected_.reset();
-    pressed_.reset();
+    cells_.cancel_press();
     layout_valid_ = false;
     ensure_layout();
     set_needs_layout();
@@ -121,15 +109,8 @@ void CollectionView::ensure_layout() {
     layout_->prepare(*this);
     set_content_size(layout_->content_size());
     // Cells of items that no longer exist leave.
-    for (auto it = visible_cells_.begin(); it != visible_cells_.end();) {
-        if (it->first.row >= layout_->number_of_items(it->first.section)) {
-            auto cell = it->second;
-            it = visible_cells_.erase(it);
-            recycle(cell);
-        } else {
-            ++it;
-        }
-    }
+    cells_.recycle_if(
+        [&](const IndexPath& path) { return path.row >= layout_->number_of_items(path.section); });
 }
 
 int CollectionView::number_of_sections() {
@@ -147,29 +128,19 @@ Rect CollectionView::frame_for_item_at(const IndexPath& path) {
     return layout_->frame_for_item(path);
 }
 
-void CollectionView::recycle(const std::shared_ptr<CollectionReusableView>& view,
-                             const std::string& kind) {
+void CollectionView::recycle_supplementary(const std::shared_ptr<CollectionReusableView>& view,
+                                           const std::string& kind) {
     view->remove_from_superview();
-    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) {
-        cell->set_highlighted(false);
-        cell->set_selected(false);
-        if (!cell->reuse_identifier().empty())
-            cell_queues_[cell->reuse_identifier()].push_back(cell);
-        return;
-    }
     if (!view->reuse_identifier().empty())
-        supplementary_queues_[{kind, view->reuse_identifier()}].push_back(view);
+        supplementary_queue_.enqueue({kind, view->reuse_identifier()}, view);
 }
 
 void CollectionView::drop_all_views() {
-    auto cells = std::move(visible_cells_);
-    visible_cells_.clear();
-    for (const auto& [path, cell] : cells)
-        recycle(cell);
+    cells_.recycle_all();
     auto supplementary = std::move(visible_supplementary_);
     visible_supplementary_.clear();
     for (const auto& [key, view] : supplementary)
-        recycle(view, key.kind);
+        recycle_supplementary(view, key.kind);
 }
 
 void CollectionView::layout_subviews() {
@@ -182,27 +153,20 @@ void CollectionView::tile() {
     const Rect visible = bounds();
     const auto wanted_paths = layout_->items_in_rect(visible);
     const std::set<IndexPath> wanted(wanted_paths.begin(), wanted_paths.end());
-    for (auto it = visible_cells_.begin(); it != visible_cells_.end();) {
-        if (wanted.count(it->first)) {
-            it->second->set_frame(layout_->frame_for_item(it->first));
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_cells_.erase(it);
-        recycle(cell);
-    }
+    cells_.recycle_if([&](const IndexPath& path) { return !wanted.count(path); });
     auto ds = data_source();
     for (const IndexPath& path : wanted) {
-        if (visible_cells_.count(path))
+        if (auto cell = cells_.find(path)) {
+            cell->set_frame(layout_->frame_for_item(path));
             continue;
+        }
         std::shared_ptr<CollectionViewCell> cell = ds ? ds->cell_for_item_at(*this, path) : nullptr;
         if (!cell)
             cell = View::make<CollectionViewCell>();  // a data source without a cell: blank
         cell->set_frame(layout_->frame_for_item(path));
         cell->set_selected(selected_ == path);
         insert_subview_at(cell, 0);
-        visible_cells_[path] = cell;
+        cells_.insert(path, cell);
         if (auto d = delegate())
             d->will_display_cell(*this, *cell, path);
     }
@@ -224,7 +188,7 @@ void CollectionView::tile() {
         auto view = it->second;
         const std::string kind = it->first.kind;
         it = visible_supplementary_.erase(it);
-        recycle(view, kind);
+        recycle_supplementary(view, kind);
     }
     for (const SupplementaryKey& key : wanted_supplementary) {
         const Rect frame = key.kind == kSectionHeader ? layout_->frame_for_header(key.section)
@@ -245,31 +209,21 @@ void CollectionView::tile() {
 
 std::shared_ptr<CollectionViewCell> CollectionView::cell_for_item_at(const IndexPath& path) {
     layout_if_needed();
-    auto it = visible_cells_.find(path);
-    return it != visible_cells_.end() ? it->second : nullptr;
+    return cells_.find(path);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visible_cells() {
     layout_if_needed();
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [path, cell] : visible_cells_)
-        cells.push_back(cell);
-    return cells;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> CollectionView::index_paths_for_visible_items() {
     layout_if_needed();
-    std::vector<IndexPath> paths;
-    for (const auto& [path, cell] : visible_cells_)
-        paths.push_back(path);
-    return paths;
+    return cells_.index_paths();
 }
 
 std::optional<IndexPath> CollectionView::index_path_for_cell(const CollectionViewCell& cell) const {
-    for (const auto& [path, visible] : visible_cells_)
-        if (visible.get() == &cell)
-            return path;
-    return std::nullopt;
+    return cells_.index_path_for(cell);
 }
 
 std::optional<IndexPath> CollectionView::index_path_for_item_at_point(Point point) {
@@ -322,15 +276,15 @@ void CollectionView::select_item_at(const std::optional<IndexPath>& path,
                                     bool animated,
                                     CollectionViewScrollPosition position) {
     if (selected_) {
-        if (auto it = visible_cells_.find(*selected_); it != visible_cells_.end())
-            it->second->set_selected(false);
+        if (auto cell = cells_.find(*selected_))
+            cell->set_selected(false);
         selected_.reset();
     }
     if (!path || frame_for_item_at(*path).is_empty())
         return;
     selected_ = path;
-    if (auto it = visible_cells_.find(*path); it != visible_cells_.end())
-        it->second->set_selected(true);
+    if (auto cell = cells_.find(*path))
+        cell->set_selected(true);
     if (position != CollectionViewScrollPosition::None)
         scroll_to_item_at(*path, position, animated);
 }
@@ -339,20 +293,8 @@ void CollectionView::deselect_item_at(const IndexPath& path, bool) {
     if (selected_ != path)
         return;
     selected_.reset();
-    if (auto it = visible_cells_.find(path); it != visible_cells_.end())
-        it->second->set_selected(false);
-}
-
-std::optional<IndexPath> CollectionView::item_for_touch(const Touch& touch) const {
-    for (auto view = touch.view.lock(); view; view = view->superview()) {
-        if (view.get() == this)
-            return std::nullopt;
-        if (view->superview().get() == this) {
-            auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view);
-            return cell ? index_path_for_cell(*cell) : std::nullopt;
-        }
-    }
-    return std::nullopt;
+    if (auto cell = cells_.find(path))
+        cell->set_selected(false);
 }
 
 void CollectionView::touches_began(const Touch& touch) {
@@ -360,33 +302,16 @@ void CollectionView::touches_began(const Touch& touch) {
         ScrollView::touches_began(touch);
         return;
     }
-    pressed_.reset();
-    if (!allows_selection_)
-        return;
-    pressed_ = item_for_touch(touch);
-    if (pressed_)
-        if (auto it = visible_cells_.find(*pressed_); it != visible_cells_.end())
-            it->second->set_highlighted(true);
+    cells_.press(allows_selection_ ? cells_.index_path_for_touch(*this, touch) : std::nullopt);
 }
 
 void CollectionView::touches_ended(const Touch& touch) {
-    auto pressed = pressed_;
-    pressed_.reset();
-    if (!pressed)
-        return;
-    auto it = visible_cells_.find(*pressed);
-    if (it == visible_cells_.end())
-        return;
-    it->second->set_highlighted(false);
-    if (item_for_touch(touch) == pressed)
-        select_by_user(*pressed);
+    if (auto path = cells_.release(cells_.index_path_for_touch(*this, touch)))
+        select_by_user(*path);
 }
 
 void CollectionView::touches_cancelled(const Touch&) {
-    if (pressed_)
-        if (auto it = visible_cells_.find(*pressed_); it != visible_cells_.end())
-            it->second->set_highlighted(false);
-    pressed_.reset();
+    cells_.cancel_press();
 }
 
 void CollectionView::select_by_user(const IndexPath& path) {
@@ -400,8 +325,8 @@ void CollectionView::select_by_user(const IndexPath& path) {
             d->did_deselect_item_at(*this, old);
     }
     selected_ = path;
-    if (auto it = visible_cells_.find(path); it != visible_cells_.end())
-        it->second->set_selected(true);
+    if (auto cell = cells_.find(path))
+        cell->set_selected(true);
     if (d)
         d->did_select_item_at(*this, path);
 }

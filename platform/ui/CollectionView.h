@@ -13,6 +13,8 @@
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/ReusableCells.h"
+#include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 
 namespace lx {
@@ -112,9 +114,9 @@ private:
     void ensure_layout();
     void invalidate();
     void tile();
-    void recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind = {});
+    void recycle_supplementary(const std::shared_ptr<CollectionReusableView>& view,
+                               const std::string& kind);
     void drop_all_views();
-    std::optional<IndexPath> item_for_touch(const Touch& touch) const;
     void select_by_user(const IndexPath& index_path);
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;
@@ -125,15 +127,11 @@ private:
 
     bool layout_valid_ = false;
     Size prepared_for_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_cells_;
+    ReusableCells<CollectionViewCell> cells_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visible_supplementary_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cell_queues_;
-    std::map<std::pair<std::string, std::string>,
-             std::vector<std::shared_ptr<CollectionReusableView>>>
-        supplementary_queues_;
+    ReuseQueue<std::pair<std::string, std::string>, CollectionReusableView> supplementary_queue_;
     bool allows_selection_ = true;
     std::optional<IndexPath> selected_;
-    std::optional<IndexPath> pressed_;
 };
 
 }  // namespace lx

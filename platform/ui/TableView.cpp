@@ -98,20 +98,14 @@ void TableView::set_table_footer_view(std::shared_ptr<View> view) {
 void TableView::reload_data() {
     drop_all_cells();
     selected_.reset();
-    pressed_.reset();
+    cells_.cancel_press();
     rebuild_geometry();
     set_needs_layout();
 }
 
 void TableView::reload_rows_at(const std::vector<IndexPath>& index_paths) {
-    for (const IndexPath& path : index_paths) {
-        auto it = visible_cells_.find(path);
-        if (it == visible_cells_.end())
-            continue;
-        auto cell = it->second;
-        visible_cells_.erase(it);
-        recycle(cell);
-    }
+    for (const IndexPath& path : index_paths)
+        cells_.recycle(path);
     rebuild_geometry();
     set_needs_layout();
 }
@@ -217,17 +211,11 @@ void TableView::rebuild_geometry() {
         y += table_footer_view_->frame().height();
     set_content_size({bounds().width(), y});
     // Cells of rows that no longer exist leave.
-    for (auto it = visible_cells_.begin(); it != visible_cells_.end();) {
-        if (it->first.section >= count ||
-            it->first.row >=
-                static_cast<int>(sections_[static_cast<size_t>(it->first.section)].row_y.size())) {
-            auto cell = it->second;
-            it = visible_cells_.erase(it);
-            recycle(cell);
-        } else {
-            ++it;
-        }
-    }
+    cells_.recycle_if([&](const IndexPath& path) {
+        return path.section >= count ||
+               path.row >=
+                   static_cast<int>(sections_[static_cast<size_t>(path.section)].row_y.size());
+    });
 }
 
 // Geometry ----------------------------------------------------------------------------------
@@ -281,35 +269,15 @@ Rect TableView::pinned_header_rect(int section) {
 // Cells -------------------------------------------------------------------------------------
 
 std::shared_ptr<TableViewCell> TableView::dequeue_reusable_cell(const std::string& identifier) {
-    auto it = reuse_queues_.find(identifier);
-    if (it == reuse_queues_.end() || it->second.empty())
-        return nullptr;
-    auto cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepare_for_reuse();
-    return cell;
+    return cells_.dequeue(identifier);
 }
 
 size_t TableView::reusable_cell_count() const {
-    size_t count = 0;
-    for (const auto& [identifier, queue] : reuse_queues_)
-        count += queue.size();
-    return count;
-}
-
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
-    cell->remove_from_superview();
-    cell->set_highlighted(false);
-    cell->set_selected(false);
-    if (!cell->reuse_identifier().empty())
-        reuse_queues_[cell->reuse_identifier()].push_back(cell);
+    return cells_.queued_count();
 }
 
 void TableView::drop_all_cells() {
-    auto cells = std::move(visible_cells_);
-    visible_cells_.clear();
-    for (const auto& [path, cell] : cells)
-        recycle(cell);
+    cells_.recycle_all();
     for (auto* headers : {&visible_headers_, &visible_footers_}) {
         for (const auto& [section, view] : *headers)
             view->remove_from_superview();
@@ -319,33 +287,21 @@ void TableView::drop_all_cells() {
 
 std::shared_ptr<TableViewCell> TableView::cell_for_row_at(const IndexPath& path) {
     layout_if_needed();
-    auto it = visible_cells_.find(path);
-    return it != visible_cells_.end() ? it->second : nullptr;
+    return cells_.find(path);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visible_cells() {
     layout_if_needed();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    cells.reserve(visible_cells_.size());
-    for (const auto& [path, cell] : visible_cells_)
-        cells.push_back(cell);
-    return cells;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> TableView::index_paths_for_visible_rows() {
     layout_if_needed();
-    std::vector<IndexPath> paths;
-    paths.reserve(visible_cells_.size());
-    for (const auto& [path, cell] : visible_cells_)
-        paths.push_back(path);
-    return paths;
+    return cells_.index_paths();
 }
 
 std::optional<IndexPath> TableView::index_path_for_cell(const TableViewCell& cell) const {
-    for (const auto& [path, visible] : visible_cells_)
-        if (visible.get() == &cell)
-            return path;
-    return std::nullopt;
+    return cells_.index_path_for(cell);
 }
 
 std::optional<IndexPath> TableView::index_path_for_row_at_point(Point point) {
@@ -432,15 +388,7 @@ void TableView::tile_cells(const Rect& visible) {
         }
     }
 
-    for (auto it = visible_cells_.begin(); it != visible_cells_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_cells_.erase(it);
-        recycle(cell);
-    }
+    cells_.recycle_if([&](const IndexPath& path) { return !wanted.count(path); });
 
     auto ds = data_source();
     const double width = bounds().width();
@@ -448,9 +396,9 @@ void TableView::tile_cells(const Rect& visible) {
         const Section& section = sections_[static_cast<size_t>(path.section)];
         const Rect frame(0, section.row_y[static_cast<size_t>(path.row)], width,
                          section.row_h[static_cast<size_t>(path.row)]);
-        if (auto it = visible_cells_.find(path); it != visible_cells_.end()) {
-            it->second->set_frame(frame);
-            it->second->set_separator(separator_for(path));
+        if (auto cell = cells_.find(path)) {
+            cell->set_frame(frame);
+            cell->set_separator(separator_for(path));
             continue;
         }
         std::shared_ptr<TableViewCell> cell = ds ? ds->cell_for_row_at(*this, path) : nullptr;
@@ -460,7 +408,7 @@ void TableView::tile_cells(const Rect& visible) {
         cell->set_separator(separator_for(path));
         cell->set_selected(selected_ == path);
         insert_subview_at(cell, 0);
-        visible_cells_[path] = cell;
+        cells_.insert(path, cell);
         if (auto d = delegate())
             d->will_display_cell(*this, *cell, path);
     }
@@ -583,20 +531,8 @@ void TableView::deselect_row_at(const IndexPath& path, bool animated) {
     if (selected_ != path)
         return;
     selected_.reset();
-    if (auto it = visible_cells_.find(path); it != visible_cells_.end())
-        it->second->set_selected(false, animated);
-}
-
-std::optional<IndexPath> TableView::row_for_touch(const Touch& touch) const {
-    for (auto view = touch.view.lock(); view; view = view->superview()) {
-        if (view.get() == this)
-            return std::nullopt;
-        if (view->superview().get() == this) {
-            auto cell = std::dynamic_pointer_cast<TableViewCell>(view);
-            return cell ? index_path_for_cell(*cell) : std::nullopt;
-        }
-    }
-    return std::nullopt;
+    if (auto cell = cells_.find(path))
+        cell->set_selected(false, animated);
 }
 
 void TableView::touches_began(const Touch& touch) {
@@ -604,35 +540,16 @@ void TableView::touches_began(const Touch& touch) {
         ScrollView::touches_began(touch);
         return;
     }
-    pressed_.reset();
-    if (!allows_selection_)
-        return;
-    pressed_ = row_for_touch(touch);
-    if (!pressed_)
-        return;
-    if (auto it = visible_cells_.find(*pressed_); it != visible_cells_.end())
-        it->second->set_highlighted(true);
+    cells_.press(allows_selection_ ? cells_.index_path_for_touch(*this, touch) : std::nullopt);
 }
 
 void TableView::touches_ended(const Touch& touch) {
-    auto pressed = pressed_;
-    pressed_.reset();
-    if (!pressed)
-        return;
-    auto it = visible_cells_.find(*pressed);
-    if (it == visible_cells_.end())
-        return;
-    it->second->set_highlighted(false);
-    if (row_for_touch(touch) == pressed)
-        select_by_user(*pressed);
+    if (auto path = cells_.release(cells_.index_path_for_touch(*this, touch)))
+        select_by_user(*path);
 }
 
 void TableView::touches_cancelled(const Touch&) {
-    if (pressed_) {
-        if (auto it = visible_cells_.find(*pressed_); it != visible_cells_.end())
-            it->second->set_highlighted(false);
-    }
-    pressed_.reset();
+    cells_.cancel_press();
 }
 
 void TableView::select_by_user(const IndexPath& path) {
@@ -647,8 +564,8 @@ void TableView::select_by_user(const IndexPath& path) {
             d->did_deselect_row_at(*this, old);
     }
     selected_ = target;
-    if (auto it = visible_cells_.find(*target); it != visible_cells_.end())
-        it->second->set_selected(true);
+    if (auto cell = cells_.find(*target))
+        cell->set_selected(true);
     if (d)
         d->did_select_row_at(*this, *target);
 }

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusableCells.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -141,9 +141,7 @@ private:
     Rect pinned_header_rect(int section);
     std::shared_ptr<View> make_header_view(int section, bool footer);
     TableViewCell::Separator separator_for(const IndexPath& index_path) const;
-    void recycle(const std::shared_ptr<TableViewCell>& cell);
     void drop_all_cells();
-    std::optional<IndexPath> row_for_touch(const Touch& touch) const;
     void select_by_user(const IndexPath& index_path);
 
     TableViewStyle style_;
@@ -162,12 +160,10 @@ private:
     bool geometry_valid_ = false;
     std::vector<Section> sections_;
     double footer_view_y_ = 0;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_cells_;
+    ReusableCells<TableViewCell> cells_;
     std::map<int, std::shared_ptr<View>> visible_headers_;
     std::map<int, std::shared_ptr<View>> visible_footers_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuse_queues_;
     std::optional<IndexPath> selected_;
-    std::optional<IndexPath> pressed_;
 };
 
 }  // namespace lx
