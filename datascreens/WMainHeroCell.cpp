@@ -7,7 +7,6 @@
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -67,32 +66,22 @@ bool numeric(const std::optional<std::string>& value) {
 }  // namespace
 
 WMainHeroCell::WMainHeroCell(std::string reuse_identifier)
-    : lx::TableViewCell(lx::TableViewCellStyle::Default, std::move(reuse_identifier)),
-      cnt_per_row_(tiles_per_row()) {
-    set_selection_style(lx::TableViewCellSelectionStyle::None);
-}
+    : WMainTileCell(std::move(reuse_identifier), tiles_per_row()) {}
 
 int WMainHeroCell::tiles_per_row() {
     return lx::Device::current().idiom() == lx::UserInterfaceIdiom::Pad ? 6 : 4;
 }
 
 double WMainHeroCell::row_height(double row_width) {
-    const int n = tiles_per_row();
-    return (row_width - 10.0 * n) / n + 70;
+    return tile_width(row_width, tiles_per_row()) + 70;
 }
 
 void WMainHeroCell::init_cell(double row_width) {
-    const int n = cnt_per_row_;
-    const double s = (row_width - 10.0 * n) / n;
-    std::weak_ptr<lx::View> weak_self = weak_from_this();
-    for (int i = 0; i < n; ++i) {
-        const double x = 5 + i * (s + 10);
+    const double s = tile_width(row_width, cnt_per_row());
+    for (int i = 0; i < cnt_per_row(); ++i) {
+        const double x = tile_x(i, s);
 
-        auto icon = lx::View::make<lx::ImageView>(lx::Rect(x, 10, s, s));
-        icon->set_clips_to_bounds(true);
-        icon->set_corner_radius(s / 2);
-        icon->set_tag(kIconTag + i);
-        content_view()->add_subview(icon);
+        add_round_icon(lx::Rect(x, 10, s, s), kIconTag + i);
 
         auto strip = lx::View::make(lx::Rect(x - 3, s + 12, s + 6, 15));
         strip->set_background_color(lx::Color::white());
@@ -103,33 +92,17 @@ void WMainHeroCell::init_cell(double row_width) {
             make_tile_label(lx::Rect(x - 2.5, s + 27, s + 5, 15), 11, kTitleTag + i));
         content_view()->add_subview(
             make_tile_label(lx::Rect(x - 2.5, s + 42, s + 5, 15), 12, kNameTag + i));
-
-        // Added last, so it lies over the tile and takes its taps.
-        auto button = lx::View::make<lx::Button>(lx::Rect(x, 0, s, s + 50));
-        button->set_tag(kButtonTag + i);
-        button->add_action(lx::ControlEventTouchUpInside, [weak_self](lx::Control& sender) {
-            if (auto self = weak_self.lock())
-                static_cast<WMainHeroCell&>(*self).actionClick(sender);
-        });
-        content_view()->add_subview(button);
+        add_tile_button(i, lx::Rect(x, 0, s, s + 50));
     }
 }
 
 void WMainHeroCell::setArray_heros(WHeroDataMng::CopyList heroes) {
-    if (heroes.size() > static_cast<size_t>(cnt_per_row_))
-        heroes.resize(cnt_per_row_);
+    keep_one_row(heroes);
     array_heros_ = std::move(heroes);
 }
 
 void WMainHeroCell::draw_cell() {
-    for (int i = 0; i < cnt_per_row_; ++i) {
-        if (i < static_cast<int>(array_heros_.size()) && array_heros_[i]) {
-            hide_by_idx_hiden(i, false);
-            draw_tile(i, *array_heros_[i]);
-        } else {
-            hide_by_idx_hiden(i, true);
-        }
-    }
+    draw_tiles(array_heros_, [this](int index, nlohmann::json& hero) { draw_tile(index, hero); });
 }
 
 void WMainHeroCell::draw_tile(int index, nlohmann::json& hero) {
@@ -159,10 +132,7 @@ void WMainHeroCell::draw_tile(int index, nlohmann::json& hero) {
 }
 
 void WMainHeroCell::hide_by_idx_hiden(int index, bool hidden) {
-    for (int tag : {kButtonTag, kIconTag, kPriceTag, kTitleTag, kNameTag}) {
-        if (auto view = view_with_tag(tag + index))
-            view->set_hidden(hidden);
-    }
+    set_tile_views_hidden(index, {kButtonTag, kIconTag, kPriceTag, kTitleTag, kNameTag}, hidden);
     while (auto mark = view_with_tag(kUnpublishedTag + index))
         mark->remove_from_superview();
 }
@@ -232,9 +202,9 @@ void WMainHeroCell::draw_point_view_hero(lx::View& strip, nlohmann::json& hero) 
 }
 
 void WMainHeroCell::actionClick(lx::Control& button) {
-    const int index = button.tag() - kButtonTag;
-    if (button.tag() < kButtonTag || index >= static_cast<int>(array_heros_.size()))
+    const auto index = tapped_index(button, array_heros_.size());
+    if (!index)
         return;
     if (auto delegate = delegate_.lock())
-        delegate->click_hero_hero_cell(array_heros_[index], *this);
+        delegate->click_hero_hero_cell(array_heros_[*index], *this);
 }

@@ -7,11 +7,7 @@
 
 #include "app/data/WHeroDataMng.h"
 #include "datascreens/WMainHeroCellDelegate.h"
-#include "platform/ui/TableViewCell.h"
-
-namespace lx {
-class Control;
-}
+#include "datascreens/WMainTileCell.h"
 
 // One table row of hero tiles: a round icon, the price line, the epithet and the name, with a
 // small mark on the icon of a hero that is not published yet. Prepared once with the row width
@@ -20,7 +16,7 @@ class Control;
 // Tile i is found by tag: button 100 + i, icon 200 + i, price strip 300 + i, epithet 400 + i,
 // name 500 + i, not-published mark 900 + i. Drawing writes the working keys
 // WHeroDataMng::key_is_unpublished and key_price into the given copies where they are absent.
-class WMainHeroCell : public lx::TableViewCell {
+class WMainHeroCell : public WMainTileCell {
 public:
     explicit WMainHeroCell(std::string reuse_identifier = {});
 
@@ -36,18 +32,16 @@ public:
     void setArray_heros(WHeroDataMng::CopyList heroes);
     const WHeroDataMng::CopyList& array_heros() const { return array_heros_; }
     void draw_cell();
-    void hide_by_idx_hiden(int index, bool hidden);
+    void hide_by_idx_hiden(int index, bool hidden) override;
     // Rebuilds the strip's views: the hero's price or prices with their currency icons.
     void draw_point_view_hero(lx::View& strip, nlohmann::json& hero);
-    void actionClick(lx::Control& button);
+    void actionClick(lx::Control& button) override;
 
-    int cnt_per_row() const { return cnt_per_row_; }
     std::shared_ptr<WMainHeroCellDelegate> delegate() const { return delegate_.lock(); }
     void set_delegate(std::weak_ptr<WMainHeroCellDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
 
-    static constexpr int kButtonTag = 100;
     static constexpr int kIconTag = 200;
     static constexpr int kPriceTag = 300;
     static constexpr int kTitleTag = 400;
@@ -57,7 +51,6 @@ public:
 private:
     void draw_tile(int index, nlohmann::json& hero);
 
-    int cnt_per_row_;
     WHeroDataMng::CopyList array_heros_;
     std::weak_ptr<WMainHeroCellDelegate> delegate_;
 };

@@ -4,7 +4,6 @@
 
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -29,10 +28,7 @@ std::shared_ptr<lx::Label> make_tile_label(const lx::Rect& frame, lx::Color colo
 }  // namespace
 
 WMainItemCell::WMainItemCell(std::string reuse_identifier)
-    : lx::TableViewCell(lx::TableViewCellStyle::Default, std::move(reuse_identifier)),
-      cnt_per_row_(tiles_per_row()) {
-    set_selection_style(lx::TableViewCellSelectionStyle::None);
-}
+    : WMainTileCell(std::move(reuse_identifier), tiles_per_row()) {}
 
 int WMainItemCell::tiles_per_row() {
     return lx::Device::current().idiom() == lx::UserInterfaceIdiom::Pad ? 6 : 4;
@@ -47,47 +43,28 @@ lx::Color WMainItemCell::price_color(const std::string& level) {
 }
 
 void WMainItemCell::init_cell(double row_width) {
-    const int n = cnt_per_row_;
-    const double s = (row_width - 10.0 * n) / n;
-    std::weak_ptr<lx::View> weak_self = weak_from_this();
-    for (int i = 0; i < n; ++i) {
-        const double x = 5 + i * (s + 10);
+    const double s = tile_width(row_width, cnt_per_row());
+    for (int i = 0; i < cnt_per_row(); ++i) {
+        const double x = tile_x(i, s);
 
-        auto icon = lx::View::make<lx::ImageView>(lx::Rect(x, 10, s, s));
-        icon->set_clips_to_bounds(true);
-        icon->set_corner_radius(s / 2);
-        icon->set_tag(kIconTag + i);
-        content_view()->add_subview(icon);
+        add_round_icon(lx::Rect(x, 10, s, s), kIconTag + i);
 
         content_view()->add_subview(
             make_tile_label(lx::Rect(x, s + 15, s, 13), lx::Color::black(), kNameTag + i));
         content_view()->add_subview(
             make_tile_label(lx::Rect(x, s + 30, s, 12), kPurple, kPriceTag + i));
-
-        // Added last, so it lies over the tile and takes its taps.
-        auto button = lx::View::make<lx::Button>(lx::Rect(x, 0, s, s + 50));
-        button->set_tag(kButtonTag + i);
-        button->add_action(lx::ControlEventTouchUpInside, [weak_self](lx::Control& sender) {
-            if (auto self = weak_self.lock())
-                static_cast<WMainItemCell&>(*self).actionClick(sender);
-        });
-        content_view()->add_subview(button);
+        add_tile_button(i, lx::Rect(x, 0, s, s + 50));
     }
 }
 
 void WMainItemCell::setArray_items(WItemDataMng::RecordList items) {
-    if (items.size() > static_cast<size_t>(cnt_per_row_))
-        items.resize(cnt_per_row_);
+    keep_one_row(items);
     array_items_ = std::move(items);
 }
 
 void WMainItemCell::draw_cell() {
-    for (int i = 0; i < cnt_per_row_; ++i) {
-        const bool shown = i < static_cast<int>(array_items_.size()) && array_items_[i];
-        hide_by_idx_hiden(i, !shown);
-        if (shown)
-            draw_tile(i, *array_items_[i]);
-    }
+    draw_tiles(array_items_,
+               [this](int index, const nlohmann::json& item) { draw_tile(index, item); });
 }
 
 void WMainItemCell::draw_tile(int index, const nlohmann::json& item) {
@@ -103,16 +80,13 @@ void WMainItemCell::draw_tile(int index, const nlohmann::json& item) {
 }
 
 void WMainItemCell::hide_by_idx_hiden(int index, bool hidden) {
-    for (int tag : {kButtonTag, kIconTag, kNameTag, kPriceTag}) {
-        if (auto view = view_with_tag(tag + index))
-            view->set_hidden(hidden);
-    }
+    set_tile_views_hidden(index, {kButtonTag, kIconTag, kNameTag, kPriceTag}, hidden);
 }
 
 void WMainItemCell::actionClick(lx::Control& button) {
-    const int index = button.tag() - kButtonTag;
-    if (button.tag() < kButtonTag || index >= static_cast<int>(array_items_.size()))
+    const auto index = tapped_index(button, array_items_.size());
+    if (!index)
         return;
     if (auto delegate = delegate_.lock())
-        delegate->click_item_item_cell(array_items_[index], *this);
+        delegate->click_item_item_cell(array_items_[*index], *this);
 }

@@ -5,19 +5,15 @@
 
 #include "app/data/WItemDataMng.h"
 #include "datascreens/WMainItemCellDelegate.h"
+#include "datascreens/WMainTileCell.h"
 #include "platform/graphics/Color.h"
-#include "platform/ui/TableViewCell.h"
-
-namespace lx {
-class Control;
-}
 
 // One table row of item tiles: a round icon, the name and the price, coloured by the item's
 // tier. Prepared once with the row width (init_cell), then filled for each row it shows
 // (setArray_items, draw_cell).
 //
 // Tile i is found by tag: button 100 + i, icon 200 + i, name 400 + i, price 500 + i.
-class WMainItemCell : public lx::TableViewCell {
+class WMainItemCell : public WMainTileCell {
 public:
     explicit WMainItemCell(std::string reuse_identifier = {});
 
@@ -33,16 +29,14 @@ public:
     void setArray_items(WItemDataMng::RecordList items);
     const WItemDataMng::RecordList& array_items() const { return array_items_; }
     void draw_cell();
-    void hide_by_idx_hiden(int index, bool hidden);
-    void actionClick(lx::Control& button);
+    void hide_by_idx_hiden(int index, bool hidden) override;
+    void actionClick(lx::Control& button) override;
 
-    int cnt_per_row() const { return cnt_per_row_; }
     std::shared_ptr<WMainItemCellDelegate> delegate() const { return delegate_.lock(); }
     void set_delegate(std::weak_ptr<WMainItemCellDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
 
-    static constexpr int kButtonTag = 100;
     static constexpr int kIconTag = 200;
     static constexpr int kNameTag = 400;
     static constexpr int kPriceTag = 500;
@@ -50,7 +44,6 @@ public:
 private:
     void draw_tile(int index, const nlohmann::json& item);
 
-    int cnt_per_row_;
     WItemDataMng::RecordList array_items_;
     std::weak_ptr<WMainItemCellDelegate> delegate_;
 };

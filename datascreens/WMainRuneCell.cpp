@@ -5,7 +5,6 @@
 #include "app/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,8 +16,7 @@ const lx::Color kGrey = lx::Color::white(0.31373);
 
 // The tile width and the picture height (a picture is 90 wide to 105 high, half a tile wide).
 double tile_size() {
-    const int n = WMainRuneCell::tiles_per_row();
-    return (WComFunc::screen_w() - 10.0 * n) / n;
+    return WMainTileCell::tile_width(WComFunc::screen_w(), WMainRuneCell::tiles_per_row());
 }
 
 double picture_height(double s) {
@@ -38,10 +36,7 @@ std::shared_ptr<lx::Label> make_label(const lx::Rect& frame, lx::Color color, lx
 }  // namespace
 
 WMainRuneCell::WMainRuneCell(std::string reuse_identifier)
-    : lx::TableViewCell(lx::TableViewCellStyle::Default, std::move(reuse_identifier)),
-      cnt_per_row_(tiles_per_row()) {
-    set_selection_style(lx::TableViewCellSelectionStyle::None);
-}
+    : WMainTileCell(std::move(reuse_identifier), tiles_per_row()) {}
 
 int WMainRuneCell::tiles_per_row() {
     return lx::Device::current().idiom() == lx::UserInterfaceIdiom::Pad ? 6 : 3;
@@ -54,9 +49,8 @@ double WMainRuneCell::get_cell_h() {
 void WMainRuneCell::init_cell(double /*width*/) {
     const double s = tile_size();
     const double h = picture_height(s);
-    std::weak_ptr<lx::View> weak_self = weak_from_this();
-    for (int i = 0; i < cnt_per_row_; ++i) {
-        const double x = 5 + i * (s + 10);
+    for (int i = 0; i < cnt_per_row(); ++i) {
+        const double x = tile_x(i, s);
 
         auto picture = lx::View::make<lx::ImageView>(lx::Rect(x + (s - s / 2) / 2, 10, s / 2, h));
         picture->set_clips_to_bounds(true);
@@ -73,31 +67,18 @@ void WMainRuneCell::init_cell(double /*width*/) {
             line->set_tag(property_tag(i, j));
             content_view()->add_subview(line);
         }
-
-        // Added last, so it lies over the tile and takes its taps.
-        auto button = lx::View::make<lx::Button>(lx::Rect(x, 10, s, get_cell_h()));
-        button->set_tag(kButtonTag + i);
-        button->add_action(lx::ControlEventTouchUpInside, [weak_self](lx::Control& sender) {
-            if (auto self = weak_self.lock())
-                static_cast<WMainRuneCell&>(*self).actionClick(sender);
-        });
-        content_view()->add_subview(button);
+        add_tile_button(i, lx::Rect(x, 10, s, get_cell_h()));
     }
 }
 
 void WMainRuneCell::setArray_runes(WRuneDataMng::RecordList runes) {
-    if (runes.size() > static_cast<size_t>(cnt_per_row_))
-        runes.resize(cnt_per_row_);
+    keep_one_row(runes);
     array_runes_ = std::move(runes);
 }
 
 void WMainRuneCell::draw_cell() {
-    for (int i = 0; i < cnt_per_row_; ++i) {
-        const bool shown = i < static_cast<int>(array_runes_.size()) && array_runes_[i];
-        hide_by_idx_hiden(i, !shown);
-        if (shown)
-            draw_tile(i, *array_runes_[i]);
-    }
+    draw_tiles(array_runes_,
+               [this](int index, const nlohmann::json& rune) { draw_tile(index, rune); });
 }
 
 void WMainRuneCell::draw_tile(int index, const nlohmann::json& rune) {
@@ -121,10 +102,7 @@ void WMainRuneCell::draw_tile(int index, const nlohmann::json& rune) {
 }
 
 void WMainRuneCell::hide_by_idx_hiden(int index, bool hidden) {
-    for (int tag : {kButtonTag, kImageTag, kNameTag}) {
-        if (auto view = view_with_tag(tag + index))
-            view->set_hidden(hidden);
-    }
+    set_tile_views_hidden(index, {kButtonTag, kImageTag, kNameTag}, hidden);
     for (int j = 0; j < kPropertyLines; ++j) {
         if (auto line = view_with_tag(property_tag(index, j)))
             line->set_hidden(true);
@@ -132,9 +110,9 @@ void WMainRuneCell::hide_by_idx_hiden(int index, bool hidden) {
 }
 
 void WMainRuneCell::actionClick(lx::Control& button) {
-    const int index = button.tag() - kButtonTag;
-    if (button.tag() < kButtonTag || index >= static_cast<int>(array_runes_.size()))
+    const auto index = tapped_index(button, array_runes_.size());
+    if (!index)
         return;
     if (auto delegate = delegate_.lock())
-        delegate->click_rune_rune_cell(array_runes_[index], *this);
+        delegate->click_rune_rune_cell(array_runes_[*index], *this);
 }

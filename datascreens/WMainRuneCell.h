@@ -5,11 +5,7 @@
 
 #include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
-#include "platform/ui/TableViewCell.h"
-
-namespace lx {
-class Control;
-}
+#include "datascreens/WMainTileCell.h"
 
 // One table row of rune tiles: the rune picture, its name and up to three property lines.
 // Tiles are sized from the screen width, whatever the table's width, so get_cell_h answers the
@@ -18,7 +14,7 @@ class Control;
 //
 // Tile i is found by tag: button 100 + i, picture 200 + i, name 400 + i, property line j
 // 800 + 10 i + j.
-class WMainRuneCell : public lx::TableViewCell {
+class WMainRuneCell : public WMainTileCell {
 public:
     explicit WMainRuneCell(std::string reuse_identifier = {});
 
@@ -35,16 +31,14 @@ public:
     const WRuneDataMng::RecordList& array_runes() const { return array_runes_; }
     void draw_cell();
     // Hides or shows the tile's button, picture and name; its property lines always hide.
-    void hide_by_idx_hiden(int index, bool hidden);
-    void actionClick(lx::Control& button);
+    void hide_by_idx_hiden(int index, bool hidden) override;
+    void actionClick(lx::Control& button) override;
 
-    int cnt_per_row() const { return cnt_per_row_; }
     std::shared_ptr<WMainRuneCellDelegate> delegate() const { return delegate_.lock(); }
     void set_delegate(std::weak_ptr<WMainRuneCellDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
 
-    static constexpr int kButtonTag = 100;
     static constexpr int kImageTag = 200;
     static constexpr int kNameTag = 400;
     static constexpr int kPropertyTag = 800;
@@ -55,7 +49,6 @@ public:
 private:
     void draw_tile(int index, const nlohmann::json& rune);
 
-    int cnt_per_row_;
     WRuneDataMng::RecordList array_runes_;
     std::weak_ptr<WMainRuneCellDelegate> delegate_;
 };
