@@ -1,10 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
@@ -13,6 +16,32 @@
 #include "services/OnlineConfigService.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+
+using Keys = std::vector<std::string>;
+
+// The "key" of each record, in order.
+template <typename RecordList>
+Keys keys_of(const RecordList& records) {
+    Keys keys;
+    for (const auto& record : records)
+        keys.push_back(record->value("key", ""));
+    return keys;
+}
+
+// Writes `plain` encrypted the way the build tool and the data-file update store data files.
+inline void write_data_file(const std::filesystem::path& path, const std::string& plain) {
+    auto& settings = lx::Settings::shared();
+    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
+                                                    settings.string("data_file_iv"));
+    ASSERT_TRUE(cipher);
+    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
+}
+
+// Writes the bundle's built-in data file of the name ("dolm_heroes", "dolm_items", ...).
+inline void write_built_in_data_file(const std::string& name, const std::string& plain) {
+    write_data_file(WGlobalDataMng::get_assets_path() / "json" / name, plain);
+}
 
 // A fresh app home and bundle, a loopback server that stands in for the configuration, data and
 // image hosts, and the app-wide state back to a fresh launch.

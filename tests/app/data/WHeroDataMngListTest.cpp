@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -34,31 +32,13 @@ const nlohmann::json heroes = {
     {{"key", "wuming"}, {"name", "无名"}},  // no "filter": passes every word
 };
 
-void write_data_file(const std::filesystem::path& path, const std::string& plain) {
-    auto& settings = lx::Settings::shared();
-    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
-                                                    settings.string("data_file_iv"));
-    ASSERT_TRUE(cipher);
-    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
-    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
-}
-
-std::vector<std::string> keys_of(const WHeroDataMng::CopyList& records) {
-    std::vector<std::string> keys;
-    for (const auto& record : records)
-        keys.push_back(record->value("key", ""));
-    return keys;
-}
-
-using Keys = std::vector<std::string>;
-
 }  // namespace
 
 class WHeroDataMngListTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_heroes", heroes.dump());
+        write_built_in_data_file("dolm_heroes", heroes.dump());
         lx::Settings::shared().set("official_site_url", server_.url());
         mng().initPara();
     }

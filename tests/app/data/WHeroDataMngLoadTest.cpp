@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/data/DataTestSupport.h"
 
@@ -24,23 +22,6 @@ const nlohmann::json downloaded_heroes = {
     {{"key", "zhangliang"}, {"name", "张良"}, {"filter", "法师"}},
 };
 
-// Encrypted the way the build tool and the data-file update store them.
-void write_data_file(const std::filesystem::path& path, const std::string& plain) {
-    auto& settings = lx::Settings::shared();
-    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
-                                                    settings.string("data_file_iv"));
-    ASSERT_TRUE(cipher);
-    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
-    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
-}
-
-std::vector<std::string> keys_of(const WHeroDataMng::RecordList& records) {
-    std::vector<std::string> keys;
-    for (const auto& record : records)
-        keys.push_back(record->value("key", ""));
-    return keys;
-}
-
 }  // namespace
 
 class WHeroDataMngLoadTest : public DataTest {
@@ -51,7 +32,7 @@ protected:
     }
 
     void write_built_in(const std::string& plain) {
-        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_heroes", plain);
+        write_built_in_data_file("dolm_heroes", plain);
     }
 
     // A downloaded hero file of the version, with the version saved as the update does.
@@ -203,18 +184,12 @@ TEST_F(WHeroDataMngShippedDataTest, ShippedHeroesAndConfigurationAgree) {
     mng.initPara();
 
     EXPECT_EQ(mng.array_hero()->size(), 36u);
-    auto keys = [](const WHeroDataMng::CopyList& list) {
-        std::vector<std::string> out;
-        for (const auto& record : list)
-            out.push_back(record->value("key", ""));
-        return out;
-    };
-    using Keys = std::vector<std::string>;
-    EXPECT_EQ(keys(mng.get_new_hero({})), (Keys{"daqiao", "taiyizhenren", "zhangliang"}));
+    EXPECT_EQ(keys_of(mng.get_new_hero({})), (Keys{"daqiao", "taiyizhenren", "zhangliang"}));
     EXPECT_TRUE(mng.is_hero_unpublish("daqiao"));
-    EXPECT_EQ(keys(mng.get_stronger_hero({})), (Keys{"anqila", "lianpo", "zhongwuyan"}));
-    EXPECT_EQ(keys(mng.get_weaker_hero({})), (Keys{"houyi", "libai", "nakelulu"}));
-    EXPECT_EQ(keys(mng.get_hero_list({"新增皮肤"})), (Keys{"libai", "zhaoyun", "sunshangxiang"}));
+    EXPECT_EQ(keys_of(mng.get_stronger_hero({})), (Keys{"anqila", "lianpo", "zhongwuyan"}));
+    EXPECT_EQ(keys_of(mng.get_weaker_hero({})), (Keys{"houyi", "libai", "nakelulu"}));
+    EXPECT_EQ(keys_of(mng.get_hero_list({"新增皮肤"})),
+              (Keys{"libai", "zhaoyun", "sunshangxiang"}));
     auto price = mng.get_hero_price_KX("zhugeliang");
     ASSERT_TRUE(price);
     EXPECT_EQ(price->value("points", ""), "588");

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WRuneDataMng.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/data/DataTestSupport.h"
 
@@ -35,31 +33,13 @@ const nlohmann::json runes = {
     {{"key", "nf"}, {"common", "not a list"}},  // no "filter": matches every word
 };
 
-void write_data_file(const std::filesystem::path& path, const std::string& plain) {
-    auto& settings = lx::Settings::shared();
-    auto cipher = WComFunc::AES128_operation_key_iv(plain, 0, settings.string("data_file_key"),
-                                                    settings.string("data_file_iv"));
-    ASSERT_TRUE(cipher);
-    ASSERT_TRUE(lx::FileSystem::create_directories(path.parent_path()));
-    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, *cipher));
-}
-
-using Keys = std::vector<std::string>;
-
-Keys keys_of(const WRuneDataMng::RecordList& records) {
-    Keys keys;
-    for (const auto& record : records)
-        keys.push_back(record->value("key", ""));
-    return keys;
-}
-
 }  // namespace
 
 class WRuneDataMngTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        write_data_file(WGlobalDataMng::get_assets_path() / "json" / "dolm_runes", runes.dump());
+        write_built_in_data_file("dolm_runes", runes.dump());
         mng().initPara();
     }
 
