@@ -148,6 +148,16 @@ void View::insert_subview_at(std::shared_ptr<View> view, size_t index) {
 }
 
 void View::insert_subview_below(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling) {
+    insert_subview_next_to(std::move(view), sibling, 0);
+}
+
+void View::insert_subview_above(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling) {
+    insert_subview_next_to(std::move(view), sibling, 1);
+}
+
+void View::insert_subview_next_to(std::shared_ptr<View> view,
+                                  const std::shared_ptr<View>& sibling,
+                                  size_t offset) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     if (it == subviews_.end() || view == sibling) {
         add_subview(std::move(view));
@@ -157,19 +167,7 @@ void View::insert_subview_below(std::shared_ptr<View> view, const std::shared_pt
     if (view)
         view->remove_from_superview();
     it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    attach_subview(std::move(view), static_cast<size_t>(it - subviews_.begin()));
-}
-
-void View::insert_subview_above(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling) {
-    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    if (it == subviews_.end() || view == sibling) {
-        add_subview(std::move(view));
-        return;
-    }
-    if (view)
-        view->remove_from_superview();
-    it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    attach_subview(std::move(view), static_cast<size_t>(it - subviews_.begin()) + 1);
+    attach_subview(std::move(view), static_cast<size_t>(it - subviews_.begin()) + offset);
 }
 
 void View::attach_subview(std::shared_ptr<View> view, size_t index) {

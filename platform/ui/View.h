@@ -214,6 +214,11 @@ private:
     void resize_subviews(Size old_size);
     void set_window_recursive();
     void attach_subview(std::shared_ptr<View> view, size_t index);
+    // At the sibling's index plus the offset (0 below it, 1 above it); at the top when the
+    // sibling is not a subview.
+    void insert_subview_next_to(std::shared_ptr<View> view,
+                                const std::shared_ptr<View>& sibling,
+                                size_t offset);
     // Subviews and recognisers added before this view was owned by a shared_ptr (in a
     // constructor) could not link back to it; they are linked once it is shared: when it joins
     // a superview, is laid out or is hit-tested.
