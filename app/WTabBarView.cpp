@@ -16,24 +16,25 @@ constexpr double icon_size_h = 32;
 }  // namespace
 
 const std::vector<std::string>& WTabBarView::titles() {
-    static const std::vector<std::string> names = {"视频", "攻略", "数据", "原创", "一起玩"};
-    return names;
+    static const auto* names =
+        new std::vector<std::string>{"视频", "攻略", "数据", "原创", "一起玩"};
+    return *names;
 }
 
 const std::vector<std::string>& WTabBarView::icon_names() {
-    static const std::vector<std::string> names = {
+    static const auto* names = new std::vector<std::string>{
         "menu_ic_video.png",  "menu_ic_strategy.png", "menu_ic_data.png",
         "menu_ic_create.png", "menu_ic_social.png",
     };
-    return names;
+    return *names;
 }
 
 const std::vector<std::string>& WTabBarView::selected_icon_names() {
-    static const std::vector<std::string> names = {
+    static const auto* names = new std::vector<std::string>{
         "menu_ic_video_pressed.png",  "menu_ic_strategy_pressed.png", "menu_ic_data_pressed.png",
         "menu_ic_create_pressed.png", "menu_ic_social_pressed.png",
     };
-    return names;
+    return *names;
 }
 
 WTabBarView::WTabBarView(lx::Rect frame, std::weak_ptr<WTabBarDelegate> delegate)

@@ -55,14 +55,15 @@ WHeroTabView::~WHeroTabView() {
 }
 
 const std::vector<std::string>& WHeroTabView::foot_menu_words() {
-    static const std::vector<std::string> words = {"全部", "王者排行", "皮肤", "周免", "收割",
-                                                   "先手", "团队增益", "团控", "回复", "突进"};
-    return words;
+    static const auto* words = new std::vector<std::string>{
+        "全部", "王者排行", "皮肤", "周免", "收割", "先手", "团队增益", "团控", "回复", "突进"};
+    return *words;
 }
 
 const std::vector<std::string>& WHeroTabView::role_words() {
-    static const std::vector<std::string> words = {"战士", "法师", "坦克", "刺客", "射手", "辅助"};
-    return words;
+    static const auto* words =
+        new std::vector<std::string>{"战士", "法师", "坦克", "刺客", "射手", "辅助"};
+    return *words;
 }
 
 std::string WHeroTabView::tile_text(const std::string& word) {

@@ -30,14 +30,14 @@ WItemTabView::WItemTabView()
     : cnt_per_row_(WMainItemCell::tiles_per_row()), sections_(std::make_shared<Sections>()) {}
 
 const std::vector<std::string>& WItemTabView::foot_menu_words() {
-    static const std::vector<std::string> words = {"全部", "高级", "中级", "初级"};
-    return words;
+    static const auto* words = new std::vector<std::string>{"全部", "高级", "中级", "初级"};
+    return *words;
 }
 
 const std::vector<std::string>& WItemTabView::category_words() {
-    static const std::vector<std::string> words = {"攻击类装备", "法术类装备", "防御类装备",
-                                                   "移动类装备", "打野类装备"};
-    return words;
+    static const auto* words = new std::vector<std::string>{
+        "攻击类装备", "法术类装备", "防御类装备", "移动类装备", "打野类装备"};
+    return *words;
 }
 
 std::shared_ptr<const WItemTabView::Sections> WItemTabView::build_sections(

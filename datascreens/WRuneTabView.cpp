@@ -48,17 +48,17 @@ WRuneTabView::WRuneTabView()
     : cnt_per_row_(WMainRuneCell::tiles_per_row()), sections_(std::make_shared<Sections>()) {}
 
 const std::vector<std::string>& WRuneTabView::foot_menu_words() {
-    static const std::vector<std::string> words = {"五级", "四级", "三级", "二级", "一级"};
-    return words;
+    static const auto* words = new std::vector<std::string>{"五级", "四级", "三级", "二级", "一级"};
+    return *words;
 }
 
 const std::vector<WRuneTabView::Colour>& WRuneTabView::colours() {
-    static const std::vector<Colour> list = {
+    static const auto* list = new std::vector<Colour>{
         {"红色", "rune_1.jpg", "攻击 攻速 暴击"},
         {"蓝色", "rune_5.jpg", "生命 吸血 功能"},
         {"绿色", "rune_8.jpg", "防御 穿透 功能"},
     };
-    return list;
+    return *list;
 }
 
 std::shared_ptr<const WRuneTabView::Sections> WRuneTabView::build_sections(

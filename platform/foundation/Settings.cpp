@@ -38,7 +38,7 @@ namespace {
 // | baidu_ad_url             | Baidu banner ad address (none: no ads)  | http(s) address     |
 // | qq_ad_url                | QQ banner ad address (none: no ads)     | http(s) address     |
 const std::map<std::string, std::string, std::less<>>& built_in() {
-    static const std::map<std::string, std::string, std::less<>> values = {
+    static const auto* values = new std::map<std::string, std::string, std::less<>>{
         {"online_config_app_key", "31bec872734117eb9eee1f9d"},
         {"online_config_url", "https://config.lingxi.example"},
         {"analytics_phone_app_key", "7f159e1542ae44ce81c1f807"},
@@ -63,7 +63,7 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"baidu_ad_url", ""},
         {"qq_ad_url", ""},
     };
-    return values;
+    return *values;
 }
 
 }  // namespace

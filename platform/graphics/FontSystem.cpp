@@ -140,11 +140,12 @@ FontSystem::DescriptionPtr FontSystem::description(const Font& font) {
 }
 
 std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::optional<Resolved>, std::less<>> known;
+    // Never destroyed: text may still be laid out on a worker while the process exits.
+    static auto* mutex = new std::mutex;
+    static auto* known = new std::map<std::string, std::optional<Resolved>, std::less<>>;
 
-    std::lock_guard lock(mutex);
-    if (auto found = known.find(name); found != known.end())
+    std::lock_guard lock(*mutex);
+    if (auto found = known->find(name); found != known->end())
         return found->second;
     std::string key(name);
     std::optional<Resolved> result;
@@ -155,7 +156,7 @@ std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
                 break;
         }
     }
-    known.emplace(key, result);
+    known->emplace(key, result);
     return result;
 }
 
