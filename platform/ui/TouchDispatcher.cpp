@@ -11,6 +11,25 @@ bool is_active(GestureState state) {
     return state == GestureState::Began || state == GestureState::Changed;
 }
 
+// Recognisers and views take touches through the same four handlers.
+template <typename Responder>
+void send_to(Responder& responder, const Touch& touch) {
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            responder.touches_began(touch);
+            break;
+        case TouchPhase::Moved:
+            responder.touches_moved(touch);
+            break;
+        case TouchPhase::Ended:
+            responder.touches_ended(touch);
+            break;
+        case TouchPhase::Cancelled:
+            responder.touches_cancelled(touch);
+            break;
+    }
+}
+
 }  // namespace
 
 TouchDispatcher::~TouchDispatcher() {
@@ -73,38 +92,12 @@ void TouchDispatcher::deliver(const Touch& touch) {
             (state != GestureState::Possible && !is_active(state)))
             continue;
         recognizer->remember(touch);
-        switch (touch.phase) {
-            case TouchPhase::Began:
-                recognizer->touches_began(touch);
-                break;
-            case TouchPhase::Moved:
-                recognizer->touches_moved(touch);
-                break;
-            case TouchPhase::Ended:
-                recognizer->touches_ended(touch);
-                break;
-            case TouchPhase::Cancelled:
-                recognizer->touches_cancelled(touch);
-                break;
-        }
+        send_to(*recognizer, touch);
     }
     auto target = target_;
     if (!target || cancelled_for_gesture_)
         return;
-    switch (touch.phase) {
-        case TouchPhase::Began:
-            target->touches_began(touch);
-            break;
-        case TouchPhase::Moved:
-            target->touches_moved(touch);
-            break;
-        case TouchPhase::Ended:
-            target->touches_ended(touch);
-            break;
-        case TouchPhase::Cancelled:
-            target->touches_cancelled(touch);
-            break;
-    }
+    send_to(*target, touch);
 }
 
 void TouchDispatcher::recognizer_did_recognize(GestureRecognizer& recognizer) {
