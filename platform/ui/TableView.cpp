@@ -29,33 +29,28 @@ TableView::~TableView() = default;
 
 void TableView::set_data_source(std::weak_ptr<TableViewDataSource> data_source) {
     data_source_ = std::move(data_source);
-    geometry_valid_ = false;
-    set_needs_layout();
+    invalidate_geometry();
 }
 
 void TableView::set_delegate(std::weak_ptr<TableViewDelegate> delegate) {
     ScrollView::set_delegate(delegate);
     delegate_ = std::move(delegate);
-    geometry_valid_ = false;
-    set_needs_layout();
+    invalidate_geometry();
 }
 
 void TableView::set_row_height(double height) {
     row_height_ = height;
-    geometry_valid_ = false;
-    set_needs_layout();
+    invalidate_geometry();
 }
 
 void TableView::set_section_header_height(double height) {
     section_header_height_ = height;
-    geometry_valid_ = false;
-    set_needs_layout();
+    invalidate_geometry();
 }
 
 void TableView::set_section_footer_height(double height) {
     section_footer_height_ = height;
-    geometry_valid_ = false;
-    set_needs_layout();
+    invalidate_geometry();
 }
 
 void TableView::set_separator_style(TableViewCellSeparatorStyle style) {
@@ -74,21 +69,23 @@ void TableView::set_separator_inset(EdgeInsets inset) {
 }
 
 void TableView::set_table_header_view(std::shared_ptr<View> view) {
-    if (table_header_view_)
-        table_header_view_->remove_from_superview();
-    table_header_view_ = std::move(view);
-    if (table_header_view_)
-        add_subview(table_header_view_);
-    geometry_valid_ = false;
-    set_needs_layout();
+    replace_table_view(table_header_view_, std::move(view));
 }
 
 void TableView::set_table_footer_view(std::shared_ptr<View> view) {
-    if (table_footer_view_)
-        table_footer_view_->remove_from_superview();
-    table_footer_view_ = std::move(view);
-    if (table_footer_view_)
-        add_subview(table_footer_view_);
+    replace_table_view(table_footer_view_, std::move(view));
+}
+
+void TableView::replace_table_view(std::shared_ptr<View>& slot, std::shared_ptr<View> view) {
+    if (slot)
+        slot->remove_from_superview();
+    slot = std::move(view);
+    if (slot)
+        add_subview(slot);
+    invalidate_geometry();
+}
+
+void TableView::invalidate_geometry() {
     geometry_valid_ = false;
     set_needs_layout();
 }

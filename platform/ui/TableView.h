@@ -131,6 +131,8 @@ private:
         double end = 0;
     };
 
+    // Row and section geometry is measured again at the next layout.
+    void invalidate_geometry();
     void ensure_geometry();
     void rebuild_geometry();
     double header_height(int section, bool footer);
@@ -142,6 +144,8 @@ private:
     std::shared_ptr<View> make_header_view(int section, bool footer);
     TableViewCell::Separator separator_for(const IndexPath& index_path) const;
     void drop_all_cells();
+    // Swaps the table's header or footer view.
+    void replace_table_view(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void select_by_user(const IndexPath& index_path);
 
     TableViewStyle style_;
