@@ -16,7 +16,13 @@ public:
     using Completion = std::function<
         void(const nlohmann::json& reply, int status, const std::optional<lx::Error>& error)>;
 
+    using AllTopicsHandler = std::function<void(int count, Completion completion)>;
+
     // All topics of the community, at most `count`: {"items": [{"id", "name", ...}, ...]}.
     // Callable from any thread.
     static void allTopics(int count, Completion completion);
+
+    // Installs what answers allTopics (a backend, or a test's fake); an empty handler restores
+    // the empty reply. The handler owns the completion and may call it on any thread, or never.
+    static void set_all_topics_handler(AllTopicsHandler handler);
 };

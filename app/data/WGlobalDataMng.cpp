@@ -245,6 +245,10 @@ std::optional<nlohmann::json> WGlobalDataMng::get_mobi_ad_info() {
 
 // --- Topics ---
 
+void WGlobalDataMng::set_topic_reply_wait(double seconds) {
+    topic_reply_wait_seconds_ = seconds;
+}
+
 std::optional<nlohmann::json> WGlobalDataMng::get_topic_by_id(
     const std::optional<std::string>& topic_id) {
     if (!topic_id)
@@ -270,11 +274,13 @@ void WGlobalDataMng::_get_topics_from_srv() {
             return;
     }
     lx::DispatchQueue::global()->async([this] {
-        // One fetch at a time: a later job waits here until the reply before it was handled.
-        semp_feed_.wait();
+        // One fetch at a time: a later job waits here until the reply before it was handled,
+        // but only so long, so that one lost reply cannot hold up every later fetch. Only a
+        // fetch that took its turn gives it back, so the count never grows past one.
+        const bool took_turn = semp_feed_.wait_for(topic_reply_wait_seconds_.load());
         CommunityHttpApi::allTopics(
-            topic_fetch_count,
-            [this](const nlohmann::json& reply, int, const std::optional<lx::Error>& error) {
+            topic_fetch_count, [this, took_turn](const nlohmann::json& reply, int,
+                                                 const std::optional<lx::Error>& error) {
                 {
                     std::lock_guard lock(lock_feed_);
                     const nlohmann::json* items = lx::Record::array(reply, "items");
@@ -285,7 +291,8 @@ void WGlobalDataMng::_get_topics_from_srv() {
                         }
                     }
                 }
-                semp_feed_.signal();
+                if (took_turn)
+                    semp_feed_.signal();
             });
     });
 }

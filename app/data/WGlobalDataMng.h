@@ -71,6 +71,9 @@ public:
     // a fetch (when the cache is empty) and blocks the calling thread for a second before looking
     // again.
     std::optional<nlohmann::json> get_topic_by_id(const std::optional<std::string>& topic_id);
+    // How long a fetch waits for the reply of the fetch before it (20 s, twice the request
+    // time-out) before going ahead on its own.
+    void set_topic_reply_wait(double seconds);
 
     // --- Data files ---
 
@@ -157,6 +160,7 @@ private:
     std::mutex lock_feed_;
     std::map<std::string, nlohmann::json> dic_topic_x_;
     lx::Semaphore semp_feed_{1};
+    std::atomic<double> topic_reply_wait_seconds_{20};
 
     std::atomic<bool> force_reload_hero_{false};
     std::atomic<bool> force_reload_item_{false};

@@ -1,6 +1,10 @@
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include "services/CommunityHttpApi.h"
 #include "tests/app/data/DataTestSupport.h"
 
 using nlohmann::json;
@@ -81,6 +85,47 @@ TEST_F(AppStateTest, ATopicMissWaitsASecondAndAnswersNothing) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     // The fetch it started answers on the main queue.
     lx::RunLoop::main().drain();
+}
+
+TEST_F(AppStateTest, ALostTopicReplyDoesNotHoldUpTheNextFetch) {
+    std::mutex mutex;
+    std::vector<CommunityHttpApi::Completion> withheld;
+    CommunityHttpApi::set_all_topics_handler([&](int, CommunityHttpApi::Completion completion) {
+        std::lock_guard lock(mutex);
+        withheld.push_back(std::move(completion));
+    });
+    auto asked = [&] {
+        std::lock_guard lock(mutex);
+        return withheld.size();
+    };
+    // A late reply; taken out under the lock, since a fetch it lets go may add to the list.
+    auto reply_late = [&](size_t index) {
+        CommunityHttpApi::Completion completion;
+        {
+            std::lock_guard lock(mutex);
+            completion = std::move(withheld[index]);
+        }
+        completion(nlohmann::json::object(), 500, lx::Error{"test", 1, "lost"});
+    };
+    mng.set_topic_reply_wait(0.05);
+    // Both misses start a fetch; the first one's reply has not come when the second one goes.
+    EXPECT_EQ(mng.get_topic_by_id(std::string("a")), std::nullopt);
+    EXPECT_EQ(mng.get_topic_by_id(std::string("b")), std::nullopt);
+    EXPECT_TRUE(lx::RunLoop::main().run_until([&] { return asked() == 2; }, 20));
+
+    // Late replies give back only the turn that was taken: a third fetch still waits for the
+    // reply of the one before it.
+    mng.set_topic_reply_wait(20);
+    reply_late(0);
+    reply_late(1);
+    EXPECT_EQ(mng.get_topic_by_id(std::string("c")), std::nullopt);
+    EXPECT_TRUE(lx::RunLoop::main().run_until([&] { return asked() == 3; }, 20));
+    EXPECT_EQ(mng.get_topic_by_id(std::string("d")), std::nullopt);
+    EXPECT_EQ(asked(), 3u);
+    reply_late(2);
+    EXPECT_TRUE(lx::RunLoop::main().run_until([&] { return asked() == 4; }, 20));
+    reply_late(3);
+    CommunityHttpApi::set_all_topics_handler({});
 }
 
 class FakeShell : public WTabBarHost {
