@@ -1,12 +1,12 @@
 #include "datascreens/WHeroTabView.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WMainHeroCell.h"
+#include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
@@ -262,7 +262,7 @@ int WHeroTabView::number_of_rows_in_section(lx::TableView&, int section) {
     const Section& shown = sections_->list[section];
     if (shown.notice)
         return 1;
-    return static_cast<int>((shown.heroes.size() + cnt_per_row_ - 1) / cnt_per_row_);
+    return WTileRows::count(shown.heroes.size(), cnt_per_row_);
 }
 
 std::shared_ptr<lx::TableViewCell> WHeroTabView::cell_for_row_at(lx::TableView& table,
@@ -304,9 +304,7 @@ std::shared_ptr<lx::TableViewCell> WHeroTabView::hero_cell(lx::TableView& table,
         cell->init_cell(table.bounds().width());
         cell->set_delegate(std::weak_ptr<WMainHeroCellDelegate>(self()));
     }
-    const size_t begin = std::min(section.heroes.size(), static_cast<size_t>(row) * cnt_per_row_);
-    const size_t end = std::min(section.heroes.size(), begin + cnt_per_row_);
-    cell->setArray_heros({section.heroes.begin() + begin, section.heroes.begin() + end});
+    cell->setArray_heros(WTileRows::row(section.heroes, row, cnt_per_row_));
     cell->draw_cell();
     return cell;
 }

@@ -7,6 +7,7 @@
 #include "app/WHFTableView.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainItemCell.h"
+#include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -185,8 +186,7 @@ int WItemTabView::number_of_sections(lx::TableView&) {
 int WItemTabView::number_of_rows_in_section(lx::TableView&, int section) {
     if (section < 0 || section >= static_cast<int>(sections_->list.size()))
         return 0;
-    return static_cast<int>((sections_->list[section].items.size() + cnt_per_row_ - 1) /
-                            cnt_per_row_);
+    return WTileRows::count(sections_->list[section].items.size(), cnt_per_row_);
 }
 
 std::shared_ptr<lx::TableViewCell> WItemTabView::cell_for_row_at(lx::TableView& table,
@@ -197,10 +197,8 @@ std::shared_ptr<lx::TableViewCell> WItemTabView::cell_for_row_at(lx::TableView& 
         cell->init_cell(table.bounds().width());
         cell->set_delegate(std::weak_ptr<WMainItemCellDelegate>(self()));
     }
-    const auto& items = sections_->list.at(index_path.section).items;
-    const size_t begin = std::min(items.size(), static_cast<size_t>(index_path.row) * cnt_per_row_);
-    const size_t end = std::min(items.size(), begin + cnt_per_row_);
-    cell->setArray_items({items.begin() + begin, items.begin() + end});
+    cell->setArray_items(
+        WTileRows::row(sections_->list.at(index_path.section).items, index_path.row, cnt_per_row_));
     cell->draw_cell();
     return cell;
 }

@@ -1,6 +1,5 @@
 #include "datascreens/WRuneTabView.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/WComFunc.h"
@@ -8,6 +7,7 @@
 #include "app/data/WImageMgr.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainRuneCell.h"
+#include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Control.h"
@@ -168,8 +168,7 @@ int WRuneTabView::number_of_sections(lx::TableView&) {
 int WRuneTabView::number_of_rows_in_section(lx::TableView&, int section) {
     if (section < 0 || section >= static_cast<int>(sections_->list.size()))
         return 0;
-    return static_cast<int>((sections_->list[section].runes.size() + cnt_per_row_ - 1) /
-                            cnt_per_row_);
+    return WTileRows::count(sections_->list[section].runes.size(), cnt_per_row_);
 }
 
 std::shared_ptr<lx::TableViewCell> WRuneTabView::cell_for_row_at(lx::TableView& table,
@@ -180,10 +179,8 @@ std::shared_ptr<lx::TableViewCell> WRuneTabView::cell_for_row_at(lx::TableView& 
         cell->init_cell(table.bounds().width());
         cell->set_delegate(std::weak_ptr<WMainRuneCellDelegate>(self()));
     }
-    const auto& runes = sections_->list.at(index_path.section).runes;
-    const size_t begin = std::min(runes.size(), static_cast<size_t>(index_path.row) * cnt_per_row_);
-    const size_t end = std::min(runes.size(), begin + cnt_per_row_);
-    cell->setArray_runes({runes.begin() + begin, runes.begin() + end});
+    cell->setArray_runes(
+        WTileRows::row(sections_->list.at(index_path.section).runes, index_path.row, cnt_per_row_));
     cell->draw_cell();
     return cell;
 }
