@@ -4,6 +4,7 @@
 
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
+#include "datascreens/WDataTabLoading.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WTileRows.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/widgets/ProgressHUD.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
 
 const char* const kHeroCellId = "HeroCell";
 const char* const kNoticeCellId = "CELL";
-const char* const kLoading = "加载中";
 
 constexpr int kTileTag = 100;
 constexpr int kTileLabelTag = 200;
@@ -219,33 +218,26 @@ double WHeroTabView::get_notify_high(const std::string& text) const {
 }
 
 void WHeroTabView::refreshData(WHFTableView& table) {
-    table.o_hasMore = false;
-    table.o_isLoading = false;
-    table.o_isRefreshing = true;
     sections_ = std::make_shared<Sections>();
     sections_->filter = filter_;
-    table.reload_data();
-    lx::ProgressHUD::show(kLoading, lx::ProgressHUDMask::Black);
+    WDataTabLoading::begin(table);
 
-    const std::uint64_t refresh = ++refresh_count_;
     std::weak_ptr<WHeroTabView> weak = self();
-    o_queen_setup_data_->async([weak, refresh, filter = filter_] {
-        WHeroDataMng::shareInstance().check_force_reload_data();
-        auto built = build_sections(filter);
-        lx::main_async([weak, refresh, built = std::move(built)]() mutable {
+    rebuild_.start(
+        o_queen_setup_data_,
+        [filter = filter_] {
+            WHeroDataMng::shareInstance().check_force_reload_data();
+            return build_sections(filter);
+        },
+        [weak](std::shared_ptr<Sections> built) {
             if (auto page = weak.lock())
-                page->adopt_sections(std::move(built), refresh);
+                page->adopt_sections(std::move(built));
         });
-    });
 }
 
-void WHeroTabView::adopt_sections(std::shared_ptr<Sections> sections, std::uint64_t refresh) {
-    // A later refresh is on its way; its lists are the ones to show.
-    if (refresh != refresh_count_)
-        return;
+void WHeroTabView::adopt_sections(std::shared_ptr<Sections> sections) {
     sections_ = std::move(sections);
-    lx::ProgressHUD::dismiss();
-    table_->reload_data();
+    WDataTabLoading::end(*table_);
 }
 
 std::int64_t WHeroTabView::getTotalRows(const nlohmann::json* /*ret_data*/) {

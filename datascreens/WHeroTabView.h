@@ -9,6 +9,7 @@
 #include "app/WHFTableViewDelegate.h"
 #include "app/data/WHeroDataMng.h"
 #include "datascreens/WMainHeroCellDelegate.h"
+#include "datascreens/WNewestRebuild.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -121,8 +122,8 @@ private:
     void select_tile(int index);
     // Opens the hero detail screen for a tapped hero.
     void open_hero_detail(const std::shared_ptr<nlohmann::json>& hero);
-    // Hands a rebuild's lists to the table; only the latest refresh's lists are taken.
-    void adopt_sections(std::shared_ptr<Sections> sections, std::uint64_t refresh);
+    // Hands the newest rebuild's lists to the table.
+    void adopt_sections(std::shared_ptr<Sections> sections);
 
     int cnt_per_row_;
     std::string filter_ = kFilterAll;
@@ -130,6 +131,6 @@ private:
     std::shared_ptr<WHFTableView> table_;
     std::shared_ptr<lx::View> view_foot_;
     std::shared_ptr<Sections> sections_;
-    std::uint64_t refresh_count_ = 0;
+    WNewestRebuild<std::shared_ptr<Sections>> rebuild_;
     lx::NotificationCenter::Token hero_info_observer_ = 0;
 };

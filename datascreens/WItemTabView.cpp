@@ -5,13 +5,13 @@
 
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
+#include "datascreens/WDataTabLoading.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainItemCell.h"
 #include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/widgets/ProgressHUD.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
 const lx::Color kTileGrey = lx::Color::white(0.31373);
 
 const char* const kItemCellId = "ItemCell";
-const char* const kLoading = "加载中";
 
 constexpr int kTileTag = 100;
 constexpr int kTileLabelTag = 200;
@@ -147,32 +146,25 @@ void WItemTabView::actionClickFilter(lx::Control& button) {
 }
 
 void WItemTabView::refreshData(WHFTableView& table) {
-    table.o_hasMore = false;
-    table.o_isLoading = false;
-    table.o_isRefreshing = true;
     sections_ = std::make_shared<Sections>(Sections{filter_, {}});
-    table.reload_data();
-    lx::ProgressHUD::show(kLoading, lx::ProgressHUDMask::Black);
+    WDataTabLoading::begin(table);
 
-    const std::uint64_t refresh = ++refresh_count_;
     std::weak_ptr<WItemTabView> weak = self();
-    lx::DispatchQueue::global()->async([weak, refresh, tier = filter_] {
-        WItemDataMng::shareInstance().check_force_reload_data();
-        auto built = build_sections(tier);
-        lx::main_async([weak, refresh, built = std::move(built)]() mutable {
+    rebuild_.start(
+        lx::DispatchQueue::global(),
+        [tier = filter_] {
+            WItemDataMng::shareInstance().check_force_reload_data();
+            return build_sections(tier);
+        },
+        [weak](std::shared_ptr<const Sections> built) {
             if (auto page = weak.lock())
-                page->adopt_sections(std::move(built), refresh);
+                page->adopt_sections(std::move(built));
         });
-    });
 }
 
-void WItemTabView::adopt_sections(std::shared_ptr<const Sections> sections, std::uint64_t refresh) {
-    // Rebuilds on the global queue may finish out of order: only the last one asked for counts.
-    if (refresh != refresh_count_)
-        return;
+void WItemTabView::adopt_sections(std::shared_ptr<const Sections> sections) {
     sections_ = std::move(sections);
-    lx::ProgressHUD::dismiss();
-    table_->reload_data();
+    WDataTabLoading::end(*table_);
 }
 
 std::int64_t WItemTabView::getTotalRows(const nlohmann::json* /*ret_data*/) {

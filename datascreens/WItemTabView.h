@@ -10,6 +10,7 @@
 #include "app/WHFTableViewDelegate.h"
 #include "app/data/WItemDataMng.h"
 #include "datascreens/WMainItemCellDelegate.h"
+#include "datascreens/WNewestRebuild.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -99,12 +100,12 @@ public:
 
 private:
     std::shared_ptr<WItemTabView> self();
-    void adopt_sections(std::shared_ptr<const Sections> sections, std::uint64_t refresh);
+    void adopt_sections(std::shared_ptr<const Sections> sections);
 
     int cnt_per_row_;
     std::string filter_ = kFilterAll;
     std::shared_ptr<WHFTableView> table_;
     std::shared_ptr<lx::View> view_foot_;
     std::shared_ptr<const Sections> sections_;
-    std::uint64_t refresh_count_ = 0;
+    WNewestRebuild<std::shared_ptr<const Sections>> rebuild_;
 };

@@ -5,6 +5,7 @@
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataTabLoading.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainRuneCell.h"
 #include "datascreens/WTileRows.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/widgets/ProgressHUD.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
 const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
 
 const char* const kRuneCellId = "RCell";
-const char* const kLoading = "加载中";
 
 constexpr int kTileButtonTag = 300;
 
@@ -129,32 +128,25 @@ void WRuneTabView::actionClickFilter(lx::Control& button) {
 }
 
 void WRuneTabView::refreshData(WHFTableView& table) {
-    table.o_hasMore = false;
-    table.o_isLoading = false;
-    table.o_isRefreshing = true;
     sections_ = std::make_shared<Sections>(Sections{filter_, {}});
-    table.reload_data();
-    lx::ProgressHUD::show(kLoading, lx::ProgressHUDMask::Black);
+    WDataTabLoading::begin(table);
 
-    const std::uint64_t refresh = ++refresh_count_;
     std::weak_ptr<WRuneTabView> weak = self();
-    lx::DispatchQueue::global()->async([weak, refresh, level = filter_] {
-        WRuneDataMng::shareInstance().check_force_reload_data();
-        auto built = build_sections(level, {});
-        lx::main_async([weak, refresh, built = std::move(built)]() mutable {
+    rebuild_.start(
+        lx::DispatchQueue::global(),
+        [level = filter_] {
+            WRuneDataMng::shareInstance().check_force_reload_data();
+            return build_sections(level, {});
+        },
+        [weak](std::shared_ptr<const Sections> built) {
             if (auto page = weak.lock())
-                page->adopt_sections(std::move(built), refresh);
+                page->adopt_sections(std::move(built));
         });
-    });
 }
 
-void WRuneTabView::adopt_sections(std::shared_ptr<const Sections> sections, std::uint64_t refresh) {
-    // Rebuilds on the global queue may finish out of order: only the last one asked for counts.
-    if (refresh != refresh_count_)
-        return;
+void WRuneTabView::adopt_sections(std::shared_ptr<const Sections> sections) {
     sections_ = std::move(sections);
-    lx::ProgressHUD::dismiss();
-    table_->reload_data();
+    WDataTabLoading::end(*table_);
 }
 
 std::int64_t WRuneTabView::getTotalRows(const nlohmann::json* /*ret_data*/) {

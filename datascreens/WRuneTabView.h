@@ -9,6 +9,7 @@
 #include "app/WHFTableViewDelegate.h"
 #include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
+#include "datascreens/WNewestRebuild.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -100,12 +101,12 @@ public:
 private:
     std::shared_ptr<WRuneTabView> self();
     std::shared_ptr<lx::View> make_header(const Section& section) const;
-    void adopt_sections(std::shared_ptr<const Sections> sections, std::uint64_t refresh);
+    void adopt_sections(std::shared_ptr<const Sections> sections);
 
     int cnt_per_row_;
     std::string filter_ = kFirstLevel;
     std::shared_ptr<WHFTableView> table_;
     std::shared_ptr<lx::View> view_foot_;
     std::shared_ptr<const Sections> sections_;
-    std::uint64_t refresh_count_ = 0;
+    WNewestRebuild<std::shared_ptr<const Sections>> rebuild_;
 };

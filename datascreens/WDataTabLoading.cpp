@@ -1,0 +1,21 @@
+#include "datascreens/WDataTabLoading.h"
+
+#include "app/WHFTableView.h"
+#include "platform/widgets/ProgressHUD.h"
+
+namespace WDataTabLoading {
+
+void begin(WHFTableView& table) {
+    table.o_hasMore = false;
+    table.o_isLoading = false;
+    table.o_isRefreshing = true;
+    table.reload_data();
+    lx::ProgressHUD::show("加载中", lx::ProgressHUDMask::Black);
+}
+
+void end(WHFTableView& table) {
+    lx::ProgressHUD::dismiss();
+    table.reload_data();
+}
+
+}  // namespace WDataTabLoading
