@@ -177,9 +177,12 @@ void ActionSheet::dismiss_with_clicked_button_index(int index, bool animated) {
         delegate->action_sheet_will_dismiss_with_button_index(*this, index);
 
     auto finish = [self, index] {
-        self->mask_->remove_from_superview();
-        self->remove_from_superview();
-        self->mask_->set_alpha(1);
+        // Shown again while it slid away: it stays up.
+        if (!self->visible_) {
+            self->mask_->remove_from_superview();
+            self->remove_from_superview();
+            self->mask_->set_alpha(1);
+        }
         if (auto delegate = self->delegate())
             delegate->action_sheet_did_dismiss_with_button_index(*self, index);
     };

@@ -179,10 +179,13 @@ void AlertView::dismiss_with_clicked_button_index(int index, bool animated) {
         delegate->alert_view_will_dismiss_with_button_index(*this, index);
 
     auto finish = [self, index] {
-        self->mask_->remove_from_superview();
-        self->remove_from_superview();
-        self->mask_->set_alpha(1);
-        self->set_alpha(1);
+        // Shown again while it faded out: it stays up.
+        if (!self->visible_) {
+            self->mask_->remove_from_superview();
+            self->remove_from_superview();
+            self->mask_->set_alpha(1);
+            self->set_alpha(1);
+        }
         if (auto delegate = self->delegate())
             delegate->alert_view_did_dismiss_with_button_index(*self, index);
     };

@@ -107,6 +107,24 @@ TEST_F(ActionSheetTest, SlidesUpToTheBottomAndAnswersTheTappedIndex) {
     EXPECT_EQ(window().subviews().size(), 1u);  // only the screen
 }
 
+TEST_F(ActionSheetTest, ShownAgainWhileSlidingAwayItStaysUp) {
+    auto sheet = View::make<ActionSheet>("请选择图片源:", delegate, "取消", std::nullopt,
+                                         std::vector<std::string>{"拍照"});
+    sheet->show_in_view(nullptr);
+    settle();
+    delegate->log.clear();
+    sheet->dismiss_with_clicked_button_index(1, true);
+    sheet->show_in_view(nullptr);
+    settle();
+    EXPECT_TRUE(sheet->is_visible());
+    EXPECT_EQ(sheet->window(), window_ref());
+    EXPECT_EQ(sheet->frame().max_y(), window().bounds().height());
+    ASSERT_TRUE(driver().tap_text("拍照"));
+    settle();
+    EXPECT_EQ(sheet->window(), nullptr);
+    EXPECT_TRUE(window().subviews().empty());
+}
+
 TEST_F(ActionSheetTest, TheMaskTakesTouchesAndTheDestructiveButtonIsRed) {
     auto below = View::make<Button>(window().bounds());
     int taps = 0;

@@ -1,5 +1,7 @@
 #include "platform/ui/AlertView.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/AlertViewDelegate.h"
@@ -158,6 +160,29 @@ TEST_F(AlertViewTest, DismissingByCodeSkipsTheClickAndASecondTapAnswersNothing) 
     EXPECT_EQ(delegate->log, (Log{"will-dismiss 0", "did-dismiss 0"}));
     alert->dismiss_with_clicked_button_index(1, true);
     EXPECT_EQ(delegate->log.size(), 2u);
+}
+
+TEST_F(AlertViewTest, ShownAgainWhileFadingOutItStaysUp) {
+    auto alert = make_alert("否", {"是"});
+    alert->show();
+    settle();
+    delegate->log.clear();
+    alert->dismiss_with_clicked_button_index(0, true);
+    alert->show();
+    settle();
+    // The first dismissal still reports its end, but leaves the alert shown again in place.
+    auto has = [&](const std::string& entry) {
+        return std::find(delegate->log.begin(), delegate->log.end(), entry) != delegate->log.end();
+    };
+    EXPECT_TRUE(has("did-dismiss 0 in window")) << ::testing::PrintToString(delegate->log);
+    EXPECT_TRUE(has("did-present"));
+    EXPECT_TRUE(alert->is_visible());
+    EXPECT_EQ(alert->window(), window_ref());
+    EXPECT_EQ(window().subviews().size(), 2u);  // the mask and the alert
+    ASSERT_TRUE(driver().tap_text("是"));
+    settle();
+    EXPECT_EQ(alert->window(), nullptr);
+    EXPECT_TRUE(window().subviews().empty());
 }
 
 TEST_F(AlertViewTest, AnAlertOutlivesItsDelegateAndNeedsAKeyWindow) {
