@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -47,9 +48,22 @@ void ThreadPool::work(std::size_t index) {
                 return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            ++running_;
         }
         task();
+        task = nullptr;  // what the task holds goes before it counts as finished
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+        }
+        idle_cv_.notify_all();
     }
+}
+
+bool ThreadPool::wait_until_idle(double timeout_seconds) {
+    const auto timeout = std::chrono::duration<double>(std::clamp(timeout_seconds, 0.0, 86400.0));
+    std::unique_lock lock(mutex_);
+    return idle_cv_.wait_for(lock, timeout, [this] { return tasks_.empty() && running_ == 0; });
 }
 
 void ThreadPool::stop() {

@@ -19,6 +19,10 @@ public:
     void submit(std::function<void()> task);
     std::size_t thread_count() const { return thread_count_; }
 
+    // Waits in real time until no task is queued or running; answers whether that happened
+    // within `timeout_seconds`. Hosts use it to let work started at launch post its results.
+    bool wait_until_idle(double timeout_seconds);
+
 private:
     explicit ThreadPool(std::size_t thread_count);
     void work(std::size_t index);
@@ -26,7 +30,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
+    std::condition_variable idle_cv_;
     std::deque<std::function<void()>> tasks_;
+    std::size_t running_ = 0;
     bool stopping_ = false;
     const std::size_t thread_count_;
 };

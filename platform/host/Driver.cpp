@@ -236,6 +236,8 @@ bool Driver::settle(double max_seconds) {
 // Reading
 
 std::string Driver::dump_tree() const {
+    // Frames and cells as they will be drawn: a reloaded table makes its cells in layout.
+    window_->layout_if_needed();
     return dump_tree(*window_);
 }
 

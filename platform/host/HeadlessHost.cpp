@@ -1,5 +1,6 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "platform/dispatch/DelayScheduler.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/host/Driver.h"
 #include "platform/host/Script.h"
 #include "platform/host/ScriptRunner.h"
@@ -74,6 +76,21 @@ void HeadlessHost::pass_time(double seconds) {
         RunLoop::main().run_until([] { return false; }, kRealWaitPerFrame);
     }
     driver_->drain();
+    await_background_work();
+}
+
+void HeadlessHost::await_background_work() {
+    // Results posted back may start more work (a list built, then its images): go on until
+    // the pool stays idle across a drain of the main loop, or the time is up.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kBackgroundWaitSeconds);
+    auto& pool = ThreadPool::shared();
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool idle = pool.wait_until_idle(kRealWaitPerFrame * 10);
+        driver_->drain();
+        if (idle && pool.wait_until_idle(0))
+            return;
+    }
 }
 
 void HeadlessHost::settle_start_up() {

@@ -42,7 +42,9 @@ public:
     const std::shared_ptr<Window>& window() const { return window_; }
 
     // Moves the clock a frame at a time, running what falls due and giving work finishing on
-    // other threads a moment of real time to post its results back.
+    // other threads a moment of real time to post its results back; then waits (in real time,
+    // at most kBackgroundWaitSeconds) for the background work still under way, so a screenshot
+    // shows what a person would see once loading ends.
     void pass_time(double seconds);
     // Lets start-up work finish: animations, delays within kStartUpSeconds, posted results.
     void settle_start_up();
@@ -54,9 +56,11 @@ public:
     static constexpr double kStartUpSeconds = 1;
     // Real time given to other threads per frame of clock time.
     static constexpr double kRealWaitPerFrame = 0.002;
+    static constexpr double kBackgroundWaitSeconds = 15;
     static constexpr const char* kDefaultScreenshot = "lingxi-screen.png";
 
 private:
+    void await_background_work();
     int run_script(const std::string& path, std::ostream& err);
 
     HostOptions options_;

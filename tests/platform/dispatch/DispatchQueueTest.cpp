@@ -119,6 +119,25 @@ TEST(DispatchQueueTest, SerialQueueOutlivesItsLastReferenceWhileItHasWork) {
     EXPECT_TRUE(ran.wait_for(kGenerousSeconds));
 }
 
+TEST(DispatchQueueTest, ThePoolIsIdleOnlyOnceQueuedAndRunningTasksAreDone) {
+    auto& pool = ThreadPool::shared();
+    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    Semaphore started, release;
+    auto serial = DispatchQueue::make_serial("idle-check");
+    serial->async([&] {
+        started.signal();
+        release.wait();
+    });
+    std::atomic<bool> second_ran{false};
+    serial->async([&] { second_ran = true; });
+    ASSERT_TRUE(started.wait_for(kGenerousSeconds));
+    EXPECT_FALSE(pool.wait_until_idle(0));
+    release.signal();
+    // The serial queue's second task counts too: idle means it has run.
+    EXPECT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    EXPECT_TRUE(second_ran);
+}
+
 TEST(DispatchQueueTest, GlobalQueueRunsTasksAtTheSameTime) {
     ASSERT_GE(ThreadPool::shared().thread_count(), 2u);
     ASSERT_LE(ThreadPool::shared().thread_count(), 8u);

@@ -1,11 +1,15 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/Driver.h"
@@ -14,6 +18,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppHomeTest.h"
@@ -46,23 +53,66 @@ protected:
     }
 };
 
+// A list whose rows come from work on the global queue that takes a while, as a data load
+// does; the table makes its cells only when it lays out.
+class SlowListScreen : public ViewController, public TableViewDataSource {
+protected:
+    void view_did_load() override {
+        table_ = View::make<TableView>(view()->bounds());
+        table_->set_data_source(std::weak_ptr<TableViewDataSource>(
+            std::static_pointer_cast<SlowListScreen>(shared_from_this())));
+        view()->add_subview(table_);
+        std::weak_ptr<SlowListScreen> weak =
+            std::static_pointer_cast<SlowListScreen>(shared_from_this());
+        DispatchQueue::global()->async([weak] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            main_async([weak] {
+                if (auto screen = weak.lock()) {
+                    screen->rows_ = {"第一行", "第二行"};
+                    screen->table_->reload_data();
+                }
+            });
+        });
+    }
+
+    int number_of_rows_in_section(TableView&, int) override {
+        return static_cast<int>(rows_.size());
+    }
+    std::shared_ptr<TableViewCell> cell_for_row_at(TableView& table,
+                                                   const IndexPath& path) override {
+        auto cell = table.dequeue_reusable_cell("Row");
+        if (!cell)
+            cell = View::make<TableViewCell>(TableViewCellStyle::Default, "Row");
+        cell->text_label()->set_text(rows_[path.row]);
+        return cell;
+    }
+
+private:
+    std::shared_ptr<TableView> table_;
+    std::vector<std::string> rows_;
+};
+
 class TestDelegate : public ApplicationDelegate {
 public:
     explicit TestDelegate(bool make_window = true) : make_window_(make_window) {}
+    explicit TestDelegate(std::shared_ptr<ViewController> root)
+        : make_window_(true), root_(std::move(root)) {}
 
     bool did_finish_launching(Application&) override {
         if (!make_window_)
             return true;
         window_ = View::make<Window>(Screen::bounds());
         window_->set_background_color(Color::white());
-        window_->set_root_view_controller(
-            ViewController::make<NavigationController>(ViewController::make<FirstScreen>()));
+        window_->set_root_view_controller(root_ ? root_
+                                                : ViewController::make<NavigationController>(
+                                                      ViewController::make<FirstScreen>()));
         window_->make_key_and_visible();
         return true;
     }
 
 private:
     bool make_window_;
+    std::shared_ptr<ViewController> root_;
     std::shared_ptr<Window> window_;
 };
 
@@ -114,6 +164,20 @@ TEST_F(HeadlessHostTest, AScriptTapsByTextWaitsTypesAndWritesFiles) {
     std::string text((std::istreambuf_iterator<char>(tree)), {});
     EXPECT_NE(text.find("\"第二页\""), std::string::npos) << text;
     EXPECT_NE(text.find("Window (0, 0, 375, 667)"), std::string::npos) << text;
+}
+
+TEST_F(HeadlessHostTest, StartUpWaitsForBackgroundWorkAndTheTreeShowsTheCellsItBrought) {
+    HostOptions options;
+    options.dump_tree_path = path("tree.txt");
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(
+        host.launch(std::make_shared<TestDelegate>(ViewController::make<SlowListScreen>()), &error))
+        << error;
+    EXPECT_EQ(host.run(out, err), 0) << err.str();
+    std::ifstream tree(path("tree.txt"));
+    std::string text((std::istreambuf_iterator<char>(tree)), {});
+    EXPECT_NE(text.find("\"第二行\""), std::string::npos) << text;
 }
 
 TEST_F(HeadlessHostTest, AFailingCommandStopsTheScriptWithItsLineAndExitsNonZero) {
