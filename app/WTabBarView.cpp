@@ -61,7 +61,10 @@ void WTabBarView::layoutBtn() {
         auto button = View::make<lx::Button>(frame, lx::ButtonType::Custom);
         button->set_tag(kButtonTagBase + i);
         button->add_action(lx::ControlEventTouchUpInside,
-                           [this](lx::Control& sender) { actionClick(sender); });
+                           [this, alive = std::weak_ptr<const bool>(alive_)](lx::Control& sender) {
+                               if (!alive.expired())
+                                   actionClick(sender);
+                           });
 
         auto background = View::make<lx::View>(frame);
         background->set_background_color(lx::Color::white());

@@ -57,6 +57,10 @@ private:
     void actionClick(lx::Control& sender);
     void drawViewByIdx();
 
+    // Lets the buttons' actions see whether the bar still exists. The buttons are made while
+    // the bar is being constructed, before it has a weak reference to give them, and a button
+    // may be held past its bar.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     std::weak_ptr<WTabBarDelegate> delegate_;
     std::shared_ptr<lx::ImageView> tabbarView_;
     std::vector<std::shared_ptr<lx::Button>> arrayBtns_;

@@ -178,6 +178,18 @@ TEST_F(TabShellTest, OutOfRangeIndexesChangeNothing) {
     EXPECT_EQ(delegate->chosen, (std::vector<int64_t>{3}));
 }
 
+TEST_F(TabShellTest, AButtonKeptPastItsBarTellsNobody) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto bar = lx::View::make<WTabBarView>(lx::Rect(0, 0, 375, 44), delegate);
+    auto button = bar->arrayBtns()[1];
+    button->send_actions(lx::ControlEventTouchUpInside);
+    EXPECT_EQ(delegate->chosen, (std::vector<int64_t>{1}));
+
+    bar.reset();
+    button->send_actions(lx::ControlEventTouchUpInside);
+    EXPECT_EQ(delegate->chosen, (std::vector<int64_t>{1}));
+}
+
 TEST_F(TabShellTest, NarrowScreenButtonsAreSixtyFourPointsWide) {
     lx::Device::set_current(lx::Device::phone_small());
     auto delegate = std::make_shared<RecordingDelegate>();
