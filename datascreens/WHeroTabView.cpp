@@ -117,16 +117,7 @@ void WHeroTabView::setup_view() {
             });
         });
 
-    const lx::Rect b = bounds();
-    table_ = lx::View::make<WHFTableView>(lx::Rect(0, 0, b.width(), b.height() - kFootHeight));
-    table_->set_data_source(std::weak_ptr<lx::TableViewDataSource>(self()));
-    table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self()));
-    table_->set_background_color(lx::Color::clear());
-    table_->set_separator_style(lx::TableViewCellSeparatorStyle::None);
-    table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    table_->setParaWithDelegate(std::weak_ptr<WHFTableViewDelegate>(self()));
-    add_subview(table_);
-
+    table_ = WDataTabLoading::add_table(self(), kFootHeight);
     init_foot_menu();
     refreshData(*table_);
 }
