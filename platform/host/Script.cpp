@@ -73,6 +73,8 @@ struct Grammar {
     const char* usage;
 };
 
+constexpr double kMaxSeconds = 3600;
+
 constexpr Grammar kGrammar[] = {
     {"tap", ScriptCommand::Kind::Tap, 1, 0, 0, "tap \"text\""},
     {"tap-at", ScriptCommand::Kind::TapAt, 0, 2, 0, "tap-at X Y"},
@@ -125,7 +127,10 @@ std::optional<Script> Script::parse(const std::string& source, std::string* erro
             command.text = (*tokens)[1].text;
         for (size_t i = 1 + grammar->texts; i < tokens->size(); ++i) {
             auto value = number((*tokens)[i]);
-            if (!value || (command.kind == ScriptCommand::Kind::Wait && *value < 0))
+            // Times are stepped through frame by frame, so an absurd one would never finish.
+            const bool is_seconds = command.kind == ScriptCommand::Kind::Wait ||
+                                    (command.kind == ScriptCommand::Kind::Drag && i == 5);
+            if (!value || (is_seconds && (*value < 0 || *value > kMaxSeconds)))
                 return fail(std::string("expected ") + grammar->usage);
             command.numbers.push_back(*value);
         }

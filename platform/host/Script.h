@@ -26,6 +26,7 @@ struct ScriptCommand {
 //   dump FILE             write the window's view tree as text
 //   expect "text"         fail unless a visible view shows the text
 // Texts are quoted ("..." with \" and \\ escapes); a text or file without spaces may stand bare.
+// Times (wait, a drag's seconds) run from 0 to an hour.
 class Script {
 public:
     // Nothing for a script with a bad line; `error` then reads "line N: ...".

@@ -59,6 +59,9 @@ TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
         {"drag 1 2 3 4 5 6\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
         {"wait -1\n", "line 1: expected wait SECONDS"},
         {"wait nan\n", "line 1: expected wait SECONDS"},
+        {"wait 1e300\n", "line 1: expected wait SECONDS"},
+        {"drag 0 0 10 10 1e9\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
+        {"drag 0 0 10 10 -1\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
         {"# ok\nexpect \"open\n", "line 2: unclosed quote"},
     };
     for (const auto& c : cases) {
