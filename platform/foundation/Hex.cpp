@@ -2,9 +2,7 @@
 
 namespace lx {
 
-namespace {
-
-int digit_value(char c) {
+int Hex::digit_value(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -13,8 +11,6 @@ int digit_value(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::string Hex::encode(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";

@@ -13,6 +13,8 @@ public:
     static std::string encode(std::string_view bytes);
     // Either case; nothing for an odd length or a character that is not a digit.
     static std::optional<std::string> decode(std::string_view text);
+    // The value of one hexadecimal digit of either case, or -1.
+    static int digit_value(char c);
 };
 
 }  // namespace lx

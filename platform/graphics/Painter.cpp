@@ -95,15 +95,20 @@ void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, 
     cairo_stroke(cr_);
 }
 
-void Painter::fill_ellipse(const Rect& rect, Color color) {
-    if (rect.is_empty())
-        return;
+void Painter::add_ellipse_path(const Rect& rect) {
     cairo_save(cr_);
     cairo_translate(cr_, rect.mid_x(), rect.mid_y());
     cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    // Restored before filling or stroking, so the pen is not squashed with the path.
     cairo_restore(cr_);
+}
+
+void Painter::fill_ellipse(const Rect& rect, Color color) {
+    if (rect.is_empty())
+        return;
+    add_ellipse_path(rect);
     set_color(color);
     cairo_fill(cr_);
 }
@@ -111,12 +116,7 @@ void Painter::fill_ellipse(const Rect& rect, Color color) {
 void Painter::stroke_ellipse(const Rect& rect, Color color, double line_width) {
     if (rect.is_empty())
         return;
-    cairo_save(cr_);
-    cairo_translate(cr_, rect.mid_x(), rect.mid_y());
-    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr_);  // the pen is not squashed with the path
+    add_ellipse_path(rect);
     set_color(color);
     cairo_set_line_width(cr_, line_width);
     cairo_stroke(cr_);

@@ -71,6 +71,7 @@ public:
 
 private:
     void add_rounded_rect_path(const Rect& rect, double radius);
+    void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
     void draw_image_part(const Image& image,
                          const Rect& source_pixels,
