@@ -25,8 +25,8 @@ std::shared_ptr<Page> make_page() {
     return page;
 }
 
-// One full refresh: every list rebuilt from the data manager with the built-in data, the table
-// reloaded and the page drawn once at scale 2.
+// One full refresh: every list rebuilt from the data manager with the built-in data (as the
+// page's queue does), the table reloaded and the page drawn once at scale 2.
 template <class Page, class Rebuild>
 void refresh(benchmark::State& state, Rebuild rebuild) {
     auto page = make_page<Page>();
@@ -39,18 +39,23 @@ void refresh(benchmark::State& state, Rebuild rebuild) {
 }
 
 void BM_HeroTabRefresh(benchmark::State& state) {
-    refresh<WHeroTabView>(state, [](WHeroTabView& page) { page.setup_data_with_filter("全部"); });
+    refresh<WHeroTabView>(state, [](WHeroTabView&) {
+        benchmark::DoNotOptimize(WHeroTabView::build_sections("全部"));
+    });
 }
 BENCHMARK(BM_HeroTabRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_ItemTabRefresh(benchmark::State& state) {
-    refresh<WItemTabView>(state, [](WItemTabView& page) { page.setup_data_with_filter("全部"); });
+    refresh<WItemTabView>(state, [](WItemTabView&) {
+        benchmark::DoNotOptimize(WItemTabView::build_sections("全部"));
+    });
 }
 BENCHMARK(BM_ItemTabRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_RuneTabRefresh(benchmark::State& state) {
-    refresh<WRuneTabView>(state,
-                          [](WRuneTabView& page) { page.setup_data_with_filter_pro("五级", {}); });
+    refresh<WRuneTabView>(state, [](WRuneTabView&) {
+        benchmark::DoNotOptimize(WRuneTabView::build_sections("五级", {}));
+    });
 }
 BENCHMARK(BM_RuneTabRefresh)->Unit(benchmark::kMillisecond);
 

@@ -102,7 +102,6 @@ void WHeroTabView::setupView_frame(const std::shared_ptr<lx::ViewController>& pa
     WBaseTabView::setupView_frame(parent, frame);
     o_queen_setup_data_ = lx::DispatchQueue::make_serial("WHeroTabView.o_queen_setup_data");
     set_background_color(lx::Color::clear());
-    setup_data_with_filter(kFilterAll);
     setup_view();
 }
 
@@ -120,11 +119,6 @@ void WHeroTabView::setup_view() {
     table_ = WDataTabLoading::add_table(self(), kFootHeight);
     init_foot_menu();
     refreshData(*table_);
-}
-
-void WHeroTabView::setup_data_with_filter(const std::string& filter) {
-    filter_ = filter;
-    sections_ = build_sections(filter);
 }
 
 void WHeroTabView::init_foot_menu() {

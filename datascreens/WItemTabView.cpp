@@ -102,7 +102,6 @@ void WItemTabView::setupView_frame(const std::shared_ptr<lx::ViewController>& pa
                                    lx::Rect frame) {
     WBaseTabView::setupView_frame(parent, frame);
     set_background_color(lx::Color::clear());
-    setup_data_with_filter(kFilterAll);
     setup_view();
 }
 
@@ -110,11 +109,6 @@ void WItemTabView::setup_view() {
     table_ = WDataTabLoading::add_table(self(), kFootHeight);
     init_foot_menu();
     refreshData(*table_);
-}
-
-void WItemTabView::setup_data_with_filter(const std::string& tier) {
-    filter_ = tier;
-    sections_ = build_sections(tier);
 }
 
 void WItemTabView::init_foot_menu() {

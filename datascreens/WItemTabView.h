@@ -59,8 +59,6 @@ public:
     void setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
                          lx::Rect frame) override;
     void setup_view();
-    // Stores the tier and rebuilds the lists here, on the calling thread.
-    void setup_data_with_filter(const std::string& tier);
     void init_foot_menu();
     void actionClickFilter(lx::Control& button);
 

@@ -81,7 +81,6 @@ void WRuneTabView::setupView_frame(const std::shared_ptr<lx::ViewController>& pa
                                    lx::Rect frame) {
     WBaseTabView::setupView_frame(parent, frame);
     set_background_color(lx::Color::clear());
-    setup_data_with_filter_pro(kFirstLevel, {});
     setup_view();
 }
 
@@ -89,12 +88,6 @@ void WRuneTabView::setup_view() {
     table_ = WDataTabLoading::add_table(self(), WItemTabView::kFootHeight);
     init_foot_menu();
     refreshData(*table_);
-}
-
-void WRuneTabView::setup_data_with_filter_pro(const std::string& level,
-                                              const std::vector<std::string>& props) {
-    filter_ = level;
-    sections_ = build_sections(level, props);
 }
 
 void WRuneTabView::init_foot_menu() {

@@ -59,10 +59,6 @@ public:
     void setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
                          lx::Rect frame) override;
     void setup_view();
-    // Stores the level and rebuilds the lists here, on the calling thread. The property names
-    // take no part in the choice.
-    void setup_data_with_filter_pro(const std::string& level,
-                                    const std::vector<std::string>& props);
     void init_foot_menu();
     void actionClickFilter(lx::Control& button);
 
