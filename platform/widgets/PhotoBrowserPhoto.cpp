@@ -1,10 +1,7 @@
 #include "platform/widgets/PhotoBrowserPhoto.h"
 
-#include <cstdint>
-#include <span>
-
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/HttpClient.h"
+#include "platform/widgets/RemoteImageCache.h"
 
 namespace lx {
 
@@ -40,15 +37,7 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     // The photo may be dropped while its picture downloads; the result is then thrown away.
     std::weak_ptr<PhotoBrowserPhoto> weak = weak_from_this();
     DispatchQueue::global()->async([weak, url = url_] {
-        HttpOptions options;
-        options.max_body_bytes = kMaxBytes;
-        std::optional<std::string> body = HttpClient::get(url, options).body_if_ok();
-        ImageRef image;
-        if (body) {
-            auto bytes =
-                std::span(reinterpret_cast<const std::uint8_t*>(body->data()), body->size());
-            image = Image::from_data(bytes);
-        }
+        ImageRef image = RemoteImageCache::shared().load(url, kMaxBytes);
         main_async([weak, image = std::move(image)] {
             if (auto photo = weak.lock())
                 photo->finish(image);
