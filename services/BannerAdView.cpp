@@ -1,7 +1,5 @@
 #include "services/BannerAdView.h"
 
-#include <span>
-
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/widgets/RemoteImageCache.h"
 
 namespace {
 
@@ -83,12 +82,7 @@ BannerAdView::Result BannerAdView::fetch(const std::string& url) {
     if (!banner)
         return {std::nullopt, ad_error(BadReply, "the ad reply holds no banner")};
     if (!image_url.empty()) {
-        options.max_body_bytes = kMaxImageBytes;
-        if (auto bytes = lx::HttpClient::get(image_url, options).body_if_ok()) {
-            std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()),
-                                          bytes->size());
-            banner->image = lx::Image::from_data(data);
-        }
+        banner->image = lx::RemoteImageCache::shared().load(image_url, kMaxImageBytes);
         if (!banner->image && banner->text.empty())
             return {std::nullopt, ad_error(LoadFailed, "the ad image did not load")};
     }
