@@ -75,6 +75,9 @@ TEST(WComFuncText, HtmlToText) {
         {"1 < 2 and more", "1 < 2 and more"},
         {"<b>a</b> <b>b</b> <i>c", "a b c"},
         {"<br/>x", "x"},
+        // Runs go in the order met: a later copy of an earlier tag is not taken out ahead of
+        // the scan, so the "<" before it opens a run that ends at its ">".
+        {"<b>x < y <b>z", "x z"},
         {"&amp;", "&amp;"},
         {"", ""},
     };
