@@ -59,6 +59,7 @@ bool AppDelegate::did_finish_launching(lx::Application& application) {
     window_->set_root_view_controller(shell);
     global.setup_app_delegate(shared_from_this());
     window_->make_key_and_visible();
+    job_queue_->async([] { WGlobalDataMng::clean_update_files(); });
 
     do_regist_sdks(application);
     return true;

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
 #include "platform/foundation/HttpClient.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
@@ -19,9 +20,69 @@
 
 namespace {
 
-void remove_all(std::string& text, std::string_view run) {
-    for (size_t pos; (pos = text.find(run)) != std::string::npos;)
-        text.erase(pos, run.size());
+// A text cut to at most `limit` bytes, at the start of a UTF-8 character.
+void cap_text(std::string& text, size_t limit) {
+    if (text.size() <= limit)
+        return;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
+// Every text anywhere inside the value capped; an explicit stack, as the value comes from
+// outside and may nest deeply.
+void cap_texts(nlohmann::json& value, size_t limit) {
+    std::vector<nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        nlohmann::json* current = pending.back();
+        pending.pop_back();
+        if (current->is_string()) {
+            cap_text(current->get_ref<std::string&>(), limit);
+        } else if (current->is_structured()) {
+            for (auto& child : *current)
+                pending.push_back(&child);
+        }
+    }
+}
+
+// A version part as comparison reads it: its sign and its digits without leading zeros.
+struct VersionPart {
+    bool negative = false;
+    std::string_view digits;
+};
+
+VersionPart version_part(std::string_view part) {
+    size_t at = 0;
+    while (at < part.size()) {
+        size_t next = at;
+        if (!lx::Text::is_whitespace_or_newline(lx::Text::decode_next(part, next)))
+            break;
+        at = next;
+    }
+    VersionPart read;
+    if (at < part.size() && (part[at] == '+' || part[at] == '-'))
+        read.negative = part[at++] == '-';
+    size_t end = at;
+    while (end < part.size() && part[end] >= '0' && part[end] <= '9')
+        ++end;
+    while (at < end && part[at] == '0')
+        ++at;
+    read.digits = part.substr(at, end - at);
+    read.negative = read.negative && !read.digits.empty();  // "-0" is 0
+    return read;
+}
+
+// Whole numbers of any length: the longer digit string is the larger, else the text decides.
+int compare_parts(const VersionPart& a, const VersionPart& b) {
+    if (a.negative != b.negative)
+        return a.negative ? -1 : 1;
+    int magnitude = 0;
+    if (a.digits.size() != b.digits.size())
+        magnitude = a.digits.size() > b.digits.size() ? 1 : -1;
+    else if (int order = a.digits.compare(b.digits); order != 0)
+        magnitude = order > 0 ? 1 : -1;
+    return a.negative ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -37,6 +98,14 @@ std::optional<std::string> WComFunc::tavlo_conf(std::string_view key) {
     if (!value || !value->is_string())
         return std::nullopt;
     return value->get<std::string>();
+}
+
+std::optional<nlohmann::json> WComFunc::tavlo_conf_json(std::string_view key) {
+    auto text = tavlo_conf(key);
+    auto value = text ? lx::JsonReader::parse(*text) : std::nullopt;
+    if (value)
+        cap_texts(*value, label_text_limit);
+    return value;
 }
 
 double WComFunc::screen_w() {
@@ -116,10 +185,8 @@ int WComFunc::comp_v_v2(const std::optional<std::string>& v1,
     auto parts2 = lx::Text::split(*v2, ".");
     size_t count = std::min(parts1.size(), parts2.size());
     for (size_t i = 0; i < count; ++i) {
-        int32_t a = lx::Text::leading_integer(parts1[i]);
-        int32_t b = lx::Text::leading_integer(parts2[i]);
-        if (a != b)
-            return a > b ? 1 : -1;
+        if (int order = compare_parts(version_part(parts1[i]), version_part(parts2[i])))
+            return order;
     }
     return 0;
 }
@@ -139,17 +206,20 @@ std::string WComFunc::kick_h_t_blank(std::string_view text) {
 std::string WComFunc::chg_html_to_text(std::string_view html) {
     std::string text = lx::Text::replace_all_case_insensitive(html, "<br>", "\n");
     text = lx::Text::replace_all_case_insensitive(text, "&middot;", ".");
-    // Each tag found scanning from the start is removed wherever else it occurs too; a "<"
-    // that no ">" follows is plain text.
-    size_t pos = 0;
-    while ((pos = text.find('<', pos)) != std::string::npos) {
-        size_t close = text.find('>', pos);
+    // Each search starts past the tag before, so the text is read once however many tags it
+    // holds; once no ">" is left, the rest is plain text.
+    std::string plain;
+    plain.reserve(text.size());
+    size_t from = 0;
+    for (size_t open; (open = text.find('<', from)) != std::string::npos;) {
+        size_t close = text.find('>', open);
         if (close == std::string::npos)
             break;
-        std::string tag = text.substr(pos, close - pos + 1);
-        remove_all(text, tag);
+        plain.append(text, from, open - from);
+        from = close + 1;
     }
-    return text;
+    plain.append(text, from);
+    return plain;
 }
 
 std::optional<std::string> WComFunc::substr_start_end_src(std::string_view start,
@@ -165,8 +235,11 @@ std::optional<std::string> WComFunc::substr_start_end_src(std::string_view start
     return kick_h_t_blank(rest.substr(0, to));
 }
 
-std::optional<std::string> WComFunc::download_data_from_url(const std::string& url) {
-    auto body = lx::HttpClient::get(url).body_if_ok();
+std::optional<std::string> WComFunc::download_data_from_url(const std::string& url,
+                                                            size_t max_bytes) {
+    lx::HttpOptions options;
+    options.max_body_bytes = max_bytes;
+    auto body = lx::HttpClient::get(url, options).body_if_ok();
     if (!body || body->empty())
         return std::nullopt;
     return body;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/HttpClient.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -26,6 +27,10 @@ public:
     // The online configuration's value under the key when it is a text, else nothing. Every
     // read of the configuration goes through here.
     static std::optional<std::string> tavlo_conf(std::string_view key);
+    // The JSON reading of the key's text, with every text inside it cut to label_text_limit:
+    // configuration texts end up in labels, and a notice of hundreds of KB must not reach one.
+    static std::optional<nlohmann::json> tavlo_conf_json(std::string_view key);
+    static constexpr size_t label_text_limit = 4096;
 
     // The portrait width and height of the screen in points (the smaller and the larger side).
     static double screen_w();
@@ -61,7 +66,8 @@ public:
     // The text before the last "/", or the whole path when it has none.
     static std::string get_parent_path(std::string_view path);
 
-    // Dotted versions compared part by part as numbers over the shorter list: 1, 0 or -1.
+    // Dotted versions compared part by part as whole numbers of any length over the shorter
+    // list: 1, 0 or -1. A part is its leading digits after blanks and a sign; none count 0.
     // A missing text compares equal to anything.
     static int comp_v_v2(const std::optional<std::string>& v1,
                          const std::optional<std::string>& v2);
@@ -72,7 +78,8 @@ public:
     // Tabs and space separators removed at both ends (line breaks stay).
     static std::string kick_h_t_blank(std::string_view text);
 
-    // Breaks become line breaks, "&middot;" a full stop, and every tag is dropped.
+    // Breaks become line breaks, "&middot;" a full stop, and every tag (a "<" up to the next
+    // ">") is dropped, in one pass over the text; a "<" that no ">" follows is plain text.
     static std::string chg_html_to_text(std::string_view html);
 
     // The trimmed text between the first start marker and the first end marker after it.
@@ -81,8 +88,10 @@ public:
                                                            std::string_view source);
 
     // A blocking GET with a 10-second time-out: the body of a status-200 reply that is not
-    // empty, else nothing. Never call it on the main thread.
-    static std::optional<std::string> download_data_from_url(const std::string& url);
+    // empty and not over `max_bytes`, else nothing. Never call it on the main thread.
+    static std::optional<std::string> download_data_from_url(
+        const std::string& url,
+        size_t max_bytes = lx::HttpOptions{}.max_body_bytes);
 
     // Creates the parent folder and writes the file atomically; answers whether it worked.
     static bool write_data_to_file_path(std::string_view data, const std::string& path);

@@ -1,5 +1,7 @@
 #include "services/OnlineConfigService.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -9,6 +11,21 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Url.h"
+
+namespace {
+
+std::optional<std::string> bundled_configuration() {
+    return lx::FileSystem::read_file(lx::AppPaths::resource_dir() / "online_config.json");
+}
+
+std::optional<nlohmann::json> read_configuration(const std::optional<std::string>& text) {
+    auto values = text ? lx::JsonReader::parse(*text) : std::nullopt;
+    if (!values || !OnlineConfigService::is_configuration(*values))
+        return std::nullopt;
+    return values;
+}
+
+}  // namespace
 
 OnlineConfigService& OnlineConfigService::shared() {
     // Never destroyed: background work may still reach it while the process exits.
@@ -35,11 +52,8 @@ std::optional<nlohmann::json> OnlineConfigService::value_for_key(std::string_vie
 }
 
 bool OnlineConfigService::check_now(const std::string& app_key) {
-    auto text = fetch(app_key);
-    if (!text)
-        return false;
-    auto values = lx::JsonReader::parse(*text);
-    if (!values || !values->is_object())
+    auto values = read_configuration(fetch(app_key));
+    if (!values)
         return false;
     adopt(std::move(*values));
     lx::DispatchQueue::main()->async(
@@ -47,13 +61,12 @@ bool OnlineConfigService::check_now(const std::string& app_key) {
     return true;
 }
 
-namespace {
-
-std::optional<std::string> bundled_configuration() {
-    return lx::FileSystem::read_file(lx::AppPaths::resource_dir() / "online_config.json");
+bool OnlineConfigService::is_configuration(const nlohmann::json& values) {
+    if (!values.is_object() || values.empty())
+        return false;
+    return std::all_of(values.begin(), values.end(),
+                       [](const nlohmann::json& value) { return value.is_string(); });
 }
-
-}  // namespace
 
 std::optional<std::string> OnlineConfigService::fetch(const std::string& app_key) const {
     std::string url = lx::Settings::shared().string(url_setting);
@@ -80,11 +93,8 @@ void OnlineConfigService::reload_if_home_changed() {
         return;
     loaded_ = true;
     loaded_generation_ = generation;
-    values_ = nlohmann::json::object();
-    auto text = lx::FileSystem::read_file(store_path());
-    if (!text)
-        text = bundled_configuration();
-    auto kept = text ? lx::JsonReader::parse(*text) : std::nullopt;
-    if (kept && kept->is_object())
-        values_ = std::move(*kept);
+    auto kept = read_configuration(lx::FileSystem::read_file(store_path()));
+    if (!kept)
+        kept = read_configuration(bundled_configuration());
+    values_ = kept ? std::move(*kept) : nlohmann::json::object();
 }

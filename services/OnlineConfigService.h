@@ -9,16 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
-// The online configuration: values by key that the makers tune remotely. A check fetches one
-// JSON object from the address in the setting "online_config_url" (with the app key as the query
-// value "appkey"), or, when no address is set, reads the configuration bundled with the
-// application, so the app works offline. The values of the last good check are kept in the app
-// home and serve reads until the next check completes, also across launches; before any check
-// has ever completed, reads answer from the bundled configuration.
+// The online configuration: text values by key that the makers tune remotely. A check fetches
+// one JSON object from the address in the setting "online_config_url" (with the app key as the
+// query value "appkey"), or, when no address is set (the default), reads the configuration
+// bundled with the application, so the app works offline. The values of the last good check are
+// kept in the app home and serve reads until the next check completes, also across launches;
+// before any check has ever completed, reads answer from the bundled configuration.
 //
 // A completed check replaces the values and posts "OnlineConfigDidFinishedNotification" on the
-// main queue. A check that fails (no reply, a status other than 200, a reply that is not a JSON
-// object) changes nothing and posts nothing. Thread-safe.
+// main queue. A check that fails (no reply, a status other than 200, a reply that is not of the
+// configuration's form) changes nothing and posts nothing. Thread-safe.
 class OnlineConfigService {
 public:
     static constexpr const char* did_finish_notification = "OnlineConfigDidFinishedNotification";
@@ -40,6 +40,10 @@ public:
 
     // Where the kept values live in the current app home.
     static std::filesystem::path store_path();
+
+    // The configuration's form: an object with at least one member, every value a text. An
+    // error reply such as {"error":503,"msg":"busy"} is not one.
+    static bool is_configuration(const nlohmann::json& values);
 
 private:
     std::optional<std::string> fetch(const std::string& app_key) const;

@@ -3,23 +3,15 @@
 #include <string>
 
 #include "app/WComFunc.h"
+#include "app/data/WEncJsonFile.h"
 #include "app/data/WGlobalDataMng.h"
-#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/UserDefaults.h"
 
 std::optional<nlohmann::json> WDataFileLoader::read_records(const std::filesystem::path& path) {
     auto text = WGlobalDataMng::get_real_file_content(path);
     if (!text)
         return std::nullopt;
-    auto decoded = lx::JsonReader::parse(*text);
-    if (!decoded || !decoded->is_array())
-        return std::nullopt;
-    nlohmann::json records = nlohmann::json::array();
-    for (auto& element : *decoded) {
-        if (element.is_object())
-            records.push_back(std::move(element));
-    }
-    return records;
+    return WEncJsonFile::records_in(*text);
 }
 
 std::optional<nlohmann::json> WDataFileLoader::load_records(int kind,
@@ -29,9 +21,10 @@ std::optional<nlohmann::json> WDataFileLoader::load_records(int kind,
     // "2016" (older) from "20170101" (newer), and only a safe version names a file.
     if (saved && WComFunc::comp_v_v2(*saved, WGlobalDataMng::built_in_version(kind)) >= 0) {
         if (auto path = WGlobalDataMng::get_save_file_path_ver(kind, *saved)) {
-            auto records = read_records(*path);
-            if (records && !records->empty())
+            if (auto records = read_records(*path)) {
+                WGlobalDataMng::remove_superseded_data_files(kind, *saved);
                 return records;
+            }
         }
     }
     return read_records(WGlobalDataMng::get_assets_path() / "json" / std::string(built_in_name));

@@ -29,10 +29,24 @@ std::optional<std::string> WEncJsonFile::decrypt(std::string_view cipher) {
     return plain;
 }
 
+std::optional<nlohmann::json> WEncJsonFile::records_in(std::string_view plain_json) {
+    auto decoded = lx::JsonReader::parse(plain_json);
+    if (!decoded || !decoded->is_array())
+        return std::nullopt;
+    nlohmann::json records = nlohmann::json::array();
+    for (auto& element : *decoded) {
+        if (!element.is_object())
+            continue;
+        if (records.size() == max_records)
+            return std::nullopt;
+        records.push_back(std::move(element));
+    }
+    if (records.empty())
+        return std::nullopt;
+    return records;
+}
+
 bool WEncJsonFile::holds_records(std::string_view cipher) {
     auto plain = decrypt(cipher);
-    if (!plain)
-        return false;
-    auto records = lx::JsonReader::parse(*plain);
-    return records && records->is_array() && !records->empty();
+    return plain && records_in(*plain);
 }

@@ -10,7 +10,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/SafeName.h"
@@ -18,6 +17,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
 #include "services/CommunityHttpApi.h"
 
 namespace {
@@ -30,6 +30,12 @@ constexpr double update_notice_delay_seconds = 3;
 constexpr double topic_wait_seconds = 1;
 constexpr int topic_fetch_count = 30;
 constexpr size_t min_data_url_length = 10;
+// Data-file versions are dates ("20160721"), at most a date and time to the minute: a longer
+// part is no real version and, stored, would count newer than every real one that follows.
+constexpr size_t max_version_part_digits = 12;
+// "ios_mobi_ads_cnt" names how many group keys to read; a count beyond this is the limit, so a
+// huge one cannot keep the job reading keys that do not exist.
+constexpr int64_t max_mobi_ad_groups = 200;
 
 // Ad ids used when the configuration names none.
 constexpr const char* built_in_baidu_key = "c3a1f07e";
@@ -70,13 +76,15 @@ bool is_switched_on(const std::optional<std::string>& value) {
 
 // A configuration value holding a JSON object, else nothing.
 std::optional<nlohmann::json> conf_object(std::string_view key) {
-    auto text = WComFunc::tavlo_conf(key);
-    if (!text)
-        return std::nullopt;
-    auto value = lx::JsonReader::parse(*text);
+    auto value = WComFunc::tavlo_conf_json(key);
     if (!value || !value->is_object())
         return std::nullopt;
     return value;
+}
+
+bool is_image(std::string_view bytes) {
+    return lx::Image::from_data(
+               std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) != nullptr;
 }
 
 std::string local_time_stamp() {
@@ -214,11 +222,11 @@ std::string WGlobalDataMng::get_qq_tag() {
 void WGlobalDataMng::_init_self_ads_conf_from_KX() {
     bool show = WComFunc::tavlo_conf("ios_show_mobi_ad") == "YES";
     int64_t groups =
-        lx::Text::leading_integer64(WComFunc::tavlo_conf("ios_mobi_ads_cnt").value_or(""));
+        std::min(lx::Text::leading_integer64(WComFunc::tavlo_conf("ios_mobi_ads_cnt").value_or("")),
+                 max_mobi_ad_groups);
     std::vector<nlohmann::json> ads;
     for (int64_t i = 1; i <= groups; ++i) {
-        auto text = WComFunc::tavlo_conf("ios_mobi_ads_" + std::to_string(i));
-        auto group = text ? lx::JsonReader::parse(*text) : std::nullopt;
+        auto group = WComFunc::tavlo_conf_json("ios_mobi_ads_" + std::to_string(i));
         if (!group || !group->is_array())
             continue;
         for (auto& ad : *group)
@@ -226,8 +234,8 @@ void WGlobalDataMng::_init_self_ads_conf_from_KX() {
     }
     std::lock_guard lock(ad_mutex_);
     is_show_mobi_ads_ = show;
-    // Each reading appends, as the configuration arrives once a launch.
-    array_mobi_ads_.insert(array_mobi_ads_.end(), ads.begin(), ads.end());
+    // Each reading replaces the list: a second reading must not hand out the first one's ads.
+    array_mobi_ads_ = std::move(ads);
 }
 
 bool WGlobalDataMng::is_show_mobi_ads() {
@@ -339,7 +347,7 @@ bool WGlobalDataMng::is_safe_version(std::string_view version) {
     if (version.empty() || version.size() > 64)
         return false;
     for (const auto& part : lx::Text::split(version, ".")) {
-        if (part.empty() ||
+        if (part.empty() || part.size() > max_version_part_digits ||
             !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
     }
@@ -356,6 +364,34 @@ std::optional<std::string> WGlobalDataMng::get_real_file_content(
     if (!cipher)
         return std::nullopt;
     return WEncJsonFile::decrypt(*cipher);
+}
+
+void WGlobalDataMng::clean_update_files() {
+    lx::FileSystem::remove_stale_temp_files(get_update_assets_image_path());
+    for (int kind : {kWDataKindHero, kWDataKindItem, kWDataKindRune}) {
+        if (auto saved = lx::UserDefaults::standard().string(saved_version_key(kind)))
+            remove_superseded_data_files(kind, *saved);
+    }
+    lx::FileSystem::remove_stale_temp_files(get_update_assets_json_path());
+}
+
+void WGlobalDataMng::remove_superseded_data_files(int kind, std::string_view loaded_version) {
+    const KindInfo* info = kind_info(kind);
+    if (!info || !is_safe_version(loaded_version))
+        return;
+    const std::filesystem::path folder = get_update_assets_json_path();
+    const std::string prefix = std::string(info->file_prefix) + "_";
+    constexpr std::string_view suffix = ".json";
+    for (const auto& name : lx::FileSystem::list_directory(folder)) {
+        if (!name.starts_with(prefix) || !name.ends_with(suffix))
+            continue;
+        std::string version =
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (is_safe_version(version) &&
+            WComFunc::comp_v_v2(version, std::string(loaded_version)) < 0)
+            lx::FileSystem::remove(folder / name);
+    }
+    lx::FileSystem::remove_stale_temp_files(folder);
 }
 
 bool WGlobalDataMng::write_file_path(std::string_view data, const std::filesystem::path& path) {
@@ -394,8 +430,9 @@ bool WGlobalDataMng::_do_update_net_data(int kind) {
     if (WComFunc::comp_v_v2(remote, std::string(info->built_in_version)) != 1)
         return false;
     auto& defaults = lx::UserDefaults::standard();
+    // A saved version that names no file (an older build kept any text) holds nothing back.
     if (auto saved = defaults.string(info->saved_key);
-        saved && WComFunc::comp_v_v2(remote, saved) != 1)
+        saved && is_safe_version(*saved) && WComFunc::comp_v_v2(remote, saved) != 1)
         return false;
     auto url = WComFunc::tavlo_conf(info->url_key);
     if (!url || url->size() < min_data_url_length)
@@ -460,13 +497,19 @@ void WGlobalDataMng::down_load_update_asset_image(const std::string& name) {
     std::optional<std::string> prefix;
     {
         std::lock_guard lock(lock_array_load_task_);
-        if (!update_asset_url_prefix_)
+        if (!update_asset_url_prefix_) {
+            // An empty prefix (the bundled value) is no prefix: it is read again next time.
             update_asset_url_prefix_ = WComFunc::tavlo_conf("ios_update_asset_url_prefix_v2");
+            if (update_asset_url_prefix_ && update_asset_url_prefix_->empty())
+                update_asset_url_prefix_.reset();
+        }
         prefix = update_asset_url_prefix_;
     }
     std::string base = prefix.value_or(lx::Settings::shared().string("content_server_url"));
-    auto body = _download_data_file(lx::Url::join(base, lx::Url::percent_encode(name)));
-    if (body)
+    auto body = WComFunc::download_data_from_url(lx::Url::join(base, lx::Url::percent_encode(name)),
+                                                 max_asset_image_bytes);
+    // The image lookup reads whatever is stored here as the picture for the name, for good.
+    if (body && is_image(*body))
         write_file_path(*body, get_update_assets_image_path() / name);
 }
 

@@ -96,10 +96,22 @@ public:
     static bool write_file_path(std::string_view data, const std::filesystem::path& path);
     static std::optional<std::string> _download_data_file(const std::string& url);
 
-    // A version of digits and dots (no empty part), the only form that may name a file.
+    // The largest game image stored: an icon or a skin picture is far smaller.
+    static constexpr size_t max_asset_image_bytes = 2 * 1024 * 1024;
+
+    // A version of digits and dots (no empty part, none over 12 digits), the only form that may
+    // name a file.
     static bool is_safe_version(std::string_view version);
     // A game-image file name that may name a file and travel in an address.
     static bool is_safe_image_name(std::string_view name);
+
+    // Leftovers of earlier runs, cleaned at launch off the main thread: temporary files of
+    // writes cut short in the update folders, and each kind's downloaded files older than its
+    // saved version.
+    static void clean_update_files();
+    // After a kind's downloaded file of `loaded_version` was loaded: removes that kind's older
+    // downloaded files and cut-short writes beside them.
+    static void remove_superseded_data_files(int kind, std::string_view loaded_version);
 
     // Downloads every data file the configuration announces newer than what the app has; runs
     // on a global queue, blocking through the downloads. A kind it stored gets its reload flag
@@ -120,7 +132,8 @@ public:
     bool take_force_reload(int kind);
 
     // Queues a game image for download on a global queue, once per run whatever the letter
-    // case; names outside the safe set are refused.
+    // case; names outside the safe set are refused. Only a body of at most
+    // max_asset_image_bytes that decodes as an image is stored.
     void add_load_task_update_asset_image(const std::optional<std::string>& name);
     void down_load_update_asset_image(const std::string& name);
 

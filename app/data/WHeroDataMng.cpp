@@ -5,6 +5,7 @@
 #include "app/WComFunc.h"
 #include "app/data/WDataFileLoader.h"
 #include "app/data/WGlobalDataMng.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Settings.h"
@@ -22,6 +23,7 @@ constexpr const char* change_buffed = "增强";
 constexpr const char* change_nerfed = "削弱";
 constexpr const char* log_summary_member = "log_des";
 constexpr const char* price_keys[] = {"gold", "points", "diamond"};
+constexpr double week_free_empty_seconds = 5 * 60;
 
 // Keys joined with ";". Empty pieces name no hero, so they are dropped: a stray ";" must not
 // make a list look filled.
@@ -42,10 +44,7 @@ bool contains(const std::vector<std::string>& keys, std::string_view key) {
 
 // The configuration value under the key decoded as a JSON object, else null.
 WHeroDataMng::Record conf_object(const std::string& key) {
-    auto text = WComFunc::tavlo_conf(key);
-    if (!text)
-        return nullptr;
-    auto value = lx::JsonReader::parse(*text);
+    auto value = WComFunc::tavlo_conf_json(key);
     if (!value || !value->is_object())
         return nullptr;
     return std::make_shared<const nlohmann::json>(std::move(*value));
@@ -85,6 +84,7 @@ void WHeroDataMng::initPara() {
         array_hero_new_.clear();
         array_hero_unpublish_.clear();
         array_hero_week_free_.clear();
+        week_free_retry_at_ = 0;
         array_hero_new_skin_.clear();
         url_hero_list_from_qq_.clear();
     }
@@ -237,22 +237,29 @@ std::vector<std::string> WHeroDataMng::_get_hero_list_from_qq() {
 }
 
 std::vector<std::string> WHeroDataMng::_get_hero_week_free() {
-    {
+    // The list found, or the empty answer while it stands; nothing when it is time to fetch.
+    auto kept = [this]() -> std::optional<std::vector<std::string>> {
         std::lock_guard lock(cache_mutex_);
         if (!array_hero_week_free_.empty())
             return array_hero_week_free_;
-    }
+        if (lx::Clock::now_seconds() < week_free_retry_at_)
+            return std::vector<std::string>{};
+        return std::nullopt;
+    };
+    if (auto ids = kept())
+        return *ids;
     std::lock_guard fetch_lock(week_free_fetch_mutex_);
-    {
-        std::lock_guard lock(cache_mutex_);
-        if (!array_hero_week_free_.empty())
-            return array_hero_week_free_;
-    }
+    if (auto ids = kept())
+        return *ids;
     auto ids = _get_hero_list_from_qq();
     if (ids.empty())
         ids = split_keys(WComFunc::tavlo_conf("ios_week_free"));
     std::lock_guard lock(cache_mutex_);
     array_hero_week_free_ = ids;
+    // With neither source answering, the empty answer stands for a while: each list build
+    // would otherwise block on another download.
+    if (ids.empty())
+        week_free_retry_at_ = lx::Clock::now_seconds() + week_free_empty_seconds;
     return ids;
 }
 

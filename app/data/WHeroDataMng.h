@@ -90,8 +90,9 @@ public:
     CopyList get_change_hero_filter(std::string_view change, const Tags& tags);
 
     // Free this week: the official site's file, or the configuration's "ios_week_free" when the
-    // site names none. A found list is kept for the run; while both are empty each call tries
-    // the site again (a blocking download: never on the main thread).
+    // site names none. A found list is kept for the run; when both are empty that answer stands
+    // for five minutes, then a call tries the site again (a blocking download: never on the
+    // main thread).
     bool check_is_hero_week_free(std::string_view key);
     bool check_is_hero_new_skin(std::string_view key);
     bool check_is_hero_fav(std::string_view key);
@@ -146,6 +147,8 @@ private:
     std::vector<std::string> array_hero_new_;
     std::vector<std::string> array_hero_unpublish_;
     std::vector<std::string> array_hero_week_free_;
+    // Until then (on lx::Clock) an empty free-week list is not fetched again.
+    double week_free_retry_at_ = 0;
     std::vector<std::string> array_hero_new_skin_;
     std::string url_hero_list_from_qq_;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 
 #include <fcntl.h>
@@ -13,6 +14,19 @@ namespace lx {
 namespace fs = std::filesystem;
 
 namespace {
+
+// write_file_atomic's temporary name beside "name": ".name.tmp-XXXXXX".
+constexpr std::string_view temp_prefix = ".";
+constexpr std::string_view temp_marker = ".tmp-";
+constexpr std::string_view temp_template = "XXXXXX";
+static_assert(FileSystem::max_atomic_name_bytes ==
+              255 - temp_prefix.size() - temp_marker.size() - temp_template.size());
+
+bool is_temp_name(std::string_view name) {
+    const size_t tail = temp_marker.size() + temp_template.size();
+    return name.size() > temp_prefix.size() + tail && name.starts_with(temp_prefix) &&
+           name.substr(name.size() - tail, temp_marker.size()) == temp_marker;
+}
 
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -72,9 +86,10 @@ bool FileSystem::write_file_atomic(const fs::path& path, std::string_view data) 
         return false;
     fs::path dir = path.parent_path();
     // A hidden name beside the target, so the rename stays within one file system.
-    fs::path temp_path = dir / ".";
+    fs::path temp_path = dir / temp_prefix;
     temp_path += path.filename();
-    temp_path += ".tmp-XXXXXX";
+    temp_path += temp_marker;
+    temp_path += temp_template;
     std::string temp = temp_path.string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -95,6 +110,23 @@ bool FileSystem::write_file_atomic(const fs::path& path, std::string_view data) 
     }
     sync_directory(dir);
     return true;
+}
+
+size_t FileSystem::remove_stale_temp_files(const fs::path& dir, double min_age_seconds) {
+    const auto cutoff =
+        fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
+                                               std::chrono::duration<double>(min_age_seconds));
+    size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (!is_temp_name(it->path().filename().string()) || !it->is_regular_file(entry_ec))
+            continue;
+        const auto written = it->last_write_time(entry_ec);
+        if (!entry_ec && written < cutoff && fs::remove(it->path(), entry_ec))
+            ++removed;
+    }
+    return removed;
 }
 
 bool FileSystem::remove(const fs::path& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@ namespace lx {
 // std::string.
 class FileSystem {
 public:
+    // The longest file name write_file_atomic can write: its temporary name, "." + name +
+    // ".tmp-" and six characters, must itself fit the file system's 255 bytes.
+    static constexpr size_t max_atomic_name_bytes = 255 - 12;
+
     static bool exists(const std::filesystem::path& path);
     static bool is_directory(const std::filesystem::path& path);
     // True when the folder exists afterwards (also when it already did).
@@ -23,6 +28,11 @@ public:
     // exist. On failure the target is untouched, no temporary file is left, and the answer is
     // false. A new file gets mode 0644; a replaced one keeps its mode.
     static bool write_file_atomic(const std::filesystem::path& path, std::string_view data);
+    // Removes the temporary files that write_file_atomic leaves in the folder when the process
+    // dies mid-write. Only those older than `min_age_seconds` go, so a write under way in this
+    // or another process keeps its file. Answers how many were removed.
+    static size_t remove_stale_temp_files(const std::filesystem::path& dir,
+                                          double min_age_seconds = 60);
     // Removes a file or an empty folder; true when nothing is there afterwards.
     static bool remove(const std::filesystem::path& path);
     // Removes a folder with everything in it; true when nothing is there afterwards.

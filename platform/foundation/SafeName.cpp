@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "platform/foundation/FileSystem.h"
+
 namespace lx {
 
 namespace {
@@ -15,7 +17,7 @@ bool is_safe_ascii(char c) {
 }  // namespace
 
 bool SafeName::is_safe(std::string_view name) {
-    if (name.empty() || name.size() > 255 || name.front() == '.')
+    if (name.empty() || name.size() > FileSystem::max_atomic_name_bytes || name.front() == '.')
         return false;
     if (name.find("..") != std::string_view::npos)
         return false;

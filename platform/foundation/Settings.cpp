@@ -11,11 +11,12 @@ namespace {
 // Every key the app reads, with its built-in default. The keys and secrets are this build's
 // own; a deployment puts its real ones into settings.json. The hosts are placeholders under
 // the reserved .example domain: nothing outside is reached unless the settings file says so.
+// No configuration address means the configuration bundled with the app is the one read.
 //
 // | key                      | what                                    | format              |
 // |--------------------------|-----------------------------------------|---------------------|
 // | online_config_app_key    | online-configuration service app key    | 24 lowercase hex    |
-// | online_config_url        | where the online configuration is read  | http(s) address     |
+// | online_config_url        | where the online configuration is read  | http(s) or empty    |
 // | analytics_phone_app_key  | analytics key on a phone; community key | 24 lowercase hex    |
 // | analytics_tablet_app_key | analytics key on a tablet               | 24 lowercase hex    |
 // | community_app_secret     | community service app secret            | 32 lowercase hex    |
@@ -40,7 +41,7 @@ namespace {
 const std::map<std::string, std::string, std::less<>>& built_in() {
     static const auto* values = new std::map<std::string, std::string, std::less<>>{
         {"online_config_app_key", "31bec872734117eb9eee1f9d"},
-        {"online_config_url", "https://config.lingxi.example"},
+        {"online_config_url", ""},
         {"analytics_phone_app_key", "7f159e1542ae44ce81c1f807"},
         {"analytics_tablet_app_key", "99826ac74dcfda4e2d88c9c5"},
         {"community_app_secret", "94f1324a3614b3f1c2d9cc280dd8dd46"},

@@ -1,8 +1,10 @@
+#include <atomic>
 #include <memory>
 #include <thread>
 
 #include "app/AppDelegate.h"
 #include "app/WBaseNavigationController.h"
+#include "app/WComFunc.h"
 #include "app/WTabBarController.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -10,6 +12,7 @@
 #include "platform/host/Driver.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "services/CommunityHttpApi.h"
 #include "services/CommunitySession.h"
 #include "services/SocialShareService.h"
 #include "tests/app/AppUiTest.h"
@@ -123,6 +126,23 @@ TEST_F(AppDelegateTest, ArrivingConfigurationRunsTheBackgroundJobs) {
     // The refresh posts on the main queue; the jobs it starts read the self-served ads.
     ASSERT_TRUE(wait_until([&] { return global.get_mobi_ad_info().has_value(); }));
     EXPECT_EQ(global.get_mobi_ad_info().value()["name"], "自家广告");
+}
+
+TEST_F(AppDelegateTest, WithNoConfigurationAddressTheBundledOneArrivesAndItsJobsRun) {
+    std::atomic<int> topic_fetches{0};
+    CommunityHttpApi::set_all_topics_handler([&](int, CommunityHttpApi::Completion completion) {
+        ++topic_fetches;
+        completion(json::object(), 500, lx::Error{"test", 1, "no topics"});
+    });
+    lx::Settings::shared().reset();  // the built-in settings name no configuration address
+    launch();
+    ASSERT_TRUE(wait_until([&] { return configurations_ > 0; }));
+    jobs_->sync([] {});
+    // The bundle's values replaced the ones kept from the test's own configuration.
+    EXPECT_EQ(WComFunc::tavlo_conf("ios_hero_version"), "20160721");
+    EXPECT_EQ(WComFunc::tavlo_conf("ios_show_mobi_ad"), "NO");
+    EXPECT_TRUE(wait_until([&] { return topic_fetches > 0; }));
+    CommunityHttpApi::set_all_topics_handler({});
 }
 
 TEST_F(AppDelegateTest, UpdateNoticesShowStackedFiveSecondBanners) {

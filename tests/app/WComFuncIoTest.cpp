@@ -2,6 +2,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/WComFunc.h"
 #include "platform/dispatch/RunLoop.h"
@@ -66,13 +67,39 @@ TEST_F(WComFuncIoTest, WritesFilesAtomicallyCreatingFolders) {
 
 TEST_F(WComFuncIoTest, TavloConfAnswersTextsOnly) {
     lx::test::FixtureServer server;
-    server.serve("/config", R"({"text":"YES","number":3,"object":{"a":"b"}})");
     lx::Settings::shared().set(OnlineConfigService::url_setting, server.url("/config"));
+    // Values other than texts are not the configuration's form: such a reply is refused.
+    server.serve("/config", R"({"text":"YES","number":3,"object":{"a":"b"}})");
+    EXPECT_FALSE(OnlineConfigService::shared().check_now("key"));
+    EXPECT_EQ(WComFunc::tavlo_conf("number"), std::nullopt);
+    server.serve("/config", R"({"text":"YES","object":"{\"a\":\"b\"}"})");
     ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
     EXPECT_EQ(WComFunc::tavlo_conf("text"), "YES");
-    EXPECT_EQ(WComFunc::tavlo_conf("number"), std::nullopt);
-    EXPECT_EQ(WComFunc::tavlo_conf("object"), std::nullopt);
+    EXPECT_EQ(WComFunc::tavlo_conf("object"), R"({"a":"b"})");
     EXPECT_EQ(WComFunc::tavlo_conf("missing"), std::nullopt);
+    lx::RunLoop::main().drain();
+}
+
+TEST_F(WComFuncIoTest, TavloConfJsonCutsEveryTextInside) {
+    lx::test::FixtureServer server;
+    lx::Settings::shared().set(OnlineConfigService::url_setting, server.url("/config"));
+    const std::string long_text(3 * WComFunc::label_text_limit, 'a');
+    const nlohmann::json group = {{{"name", long_text}, {"n", 1}}, long_text};
+    const std::string deep = std::string(100000, '[') + "\"x\"" + std::string(100000, ']');
+    server.serve(
+        "/config",
+        nlohmann::json(
+            {{"group", group.dump()}, {"deep", deep}, {"plain", long_text}, {"broken", "{"}})
+            .dump());
+    ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
+
+    const std::string cut(WComFunc::label_text_limit, 'a');
+    const nlohmann::json expected = {{{"name", cut}, {"n", 1}}, cut};
+    EXPECT_EQ(WComFunc::tavlo_conf_json("group"), expected);
+    EXPECT_TRUE(WComFunc::tavlo_conf_json("deep").has_value());   // no recursion to overflow
+    EXPECT_EQ(WComFunc::tavlo_conf_json("plain"), std::nullopt);  // not JSON
+    EXPECT_EQ(WComFunc::tavlo_conf_json("broken"), std::nullopt);
+    EXPECT_EQ(WComFunc::tavlo_conf_json("missing"), std::nullopt);
     lx::RunLoop::main().drain();
 }
 

@@ -32,6 +32,13 @@ TEST(WComFuncVersion, ComparesDottedPartsAsNumbers) {
         {" 3.-1", "3.0", -1},
         {"+4", "4", 0},
         {"99999999999999999999999", "1", 1},
+        // Whole numbers of any length, never saturated.
+        {"99999999999999999999", "99999999999999999998", 1},
+        {"20170101", "99999999999999999999", -1},
+        {"4294967296", "4294967297", -1},
+        {"007.1", "7.01", 0},
+        {"-0", "0", 0},
+        {"1.-2", "1.-10", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WComFunc::comp_v_v2(c.a, c.b), c.expected)
@@ -68,6 +75,9 @@ TEST(WComFuncText, HtmlToText) {
         {"1 < 2 and more", "1 < 2 and more"},
         {"<b>a</b> <b>b</b> <i>c", "a b c"},
         {"<br/>x", "x"},
+        // Runs go in the order met: a later copy of an earlier tag is not taken out ahead of
+        // the scan, so the "<" before it opens a run that ends at its ">".
+        {"<b>x < y <b>z", "x z"},
         {"&amp;", "&amp;"},
         {"", ""},
     };
@@ -75,6 +85,19 @@ TEST(WComFuncText, HtmlToText) {
         EXPECT_EQ(WComFunc::chg_html_to_text(html), text) << html;
     EXPECT_EQ(safe_html_to_text(std::nullopt), "");
     EXPECT_EQ(safe_html_to_text("<font>YES</font>"), "YES");
+}
+
+TEST(WComFuncText, HtmlToTextOfALongNoticeWithDistinctTags) {
+    // Some 250 KB with 20000 distinct tags, the shape of a notice that once froze start-up.
+    std::string html;
+    std::string expected;
+    for (int i = 0; i < 10000; ++i) {
+        html += "<span id=\"n" + std::to_string(i) + "\">字</span><Br>";
+        expected += "字\n";
+    }
+    html += "<" + std::string(100000, '<');
+    expected += "<" + std::string(100000, '<');
+    EXPECT_EQ(WComFunc::chg_html_to_text(html), expected);
 }
 
 TEST(WComFuncText, SubstringBetweenMarkers) {

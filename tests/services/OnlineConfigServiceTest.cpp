@@ -53,7 +53,7 @@ TEST_F(OnlineConfigServiceTest, RefreshFetchesWithTheAppKeyAndPostsOnTheMainThre
     std::string app_key;
     server_.handle("/config", [&](const httplib::Request& request, httplib::Response& response) {
         app_key = request.get_param_value("appkey");
-        response.set_content(R"({"ios_show_mobi_ad":"YES","n":3})", "application/json");
+        response.set_content(R"({"ios_show_mobi_ad":"YES","n":"3"})", "application/json");
     });
     OnlineConfigService service;
     service.refresh("0123abcd");
@@ -61,7 +61,7 @@ TEST_F(OnlineConfigServiceTest, RefreshFetchesWithTheAppKeyAndPostsOnTheMainThre
     EXPECT_TRUE(on_main_thread_);
     EXPECT_EQ(app_key, "0123abcd");
     EXPECT_EQ(service.value_for_key("ios_show_mobi_ad"), json("YES"));
-    EXPECT_EQ(service.value_for_key("n"), json(3));
+    EXPECT_EQ(service.value_for_key("n"), json("3"));
     EXPECT_EQ(service.value_for_key("missing"), std::nullopt);
 }
 
@@ -85,7 +85,9 @@ TEST_F(OnlineConfigServiceTest, AFailedCheckChangesNothingAndPostsNothing) {
     ASSERT_TRUE(service.check_now("key"));
     ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
 
-    for (const char* reply : {"[\"k\",\"other\"]", "\"text\"", "not json", ""}) {
+    // Only an object of texts is a configuration: an error object must not replace it.
+    for (const char* reply : {R"(["k","other"])", R"("text")", "not json", "", "{}",
+                              R"({"error":503,"msg":"busy"})", R"({"k":"other","n":1})"}) {
         server_.serve("/config", reply);
         EXPECT_FALSE(service.check_now("key")) << reply;
     }
@@ -98,6 +100,24 @@ TEST_F(OnlineConfigServiceTest, AFailedCheckChangesNothingAndPostsNothing) {
     EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("kept"));
     lx::RunLoop::main().drain();
     EXPECT_EQ(posted_, 1);
+}
+
+TEST_F(OnlineConfigServiceTest, ByDefaultTheBundledConfigurationArrivesAndIsKept) {
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", R"({"k":"bundled"})");
+    lx::Settings::shared().reset();
+    ASSERT_EQ(lx::Settings::shared().string(OnlineConfigService::url_setting), "");
+    OnlineConfigService service;
+    service.refresh("key");
+    ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
+    EXPECT_EQ(service.value_for_key("k"), json("bundled"));
+    EXPECT_EQ(lx::FileSystem::read_file(OnlineConfigService::store_path()), R"({"k":"bundled"})");
+}
+
+TEST_F(OnlineConfigServiceTest, KeptValuesNotOfTheConfigurationsFormGiveWayToTheBundle) {
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", R"({"k":"bundled"})");
+    lx::FileSystem::create_directories(OnlineConfigService::store_path().parent_path());
+    lx::FileSystem::write_file_atomic(OnlineConfigService::store_path(), R"({"error":503})");
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
 }
 
 TEST_F(OnlineConfigServiceTest, WithoutAnAddressTheBundledConfigurationServes) {

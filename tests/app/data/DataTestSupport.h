@@ -13,6 +13,8 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
 #include "services/OnlineConfigService.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
@@ -41,6 +43,18 @@ inline void write_data_file(const std::filesystem::path& path, const std::string
 // Writes the bundle's built-in data file of the name ("dolm_heroes", "dolm_items", ...).
 inline void write_built_in_data_file(const std::string& name, const std::string& plain) {
     write_data_file(WGlobalDataMng::get_assets_path() / "json" / name, plain);
+}
+
+// PNG bytes of a square picture `side` pixels wide (made in the test's app home).
+inline std::string png_bytes(int side) {
+    lx::ImageSurface surface({static_cast<double>(side), static_cast<double>(side)}, 1);
+    surface.painter().fill_rect({0, 0, static_cast<double>(side), static_cast<double>(side)},
+                                lx::Color::red());
+    auto file = lx::AppPaths::home() / "made.png";
+    EXPECT_TRUE(surface.write_png(file.string()));
+    auto bytes = lx::FileSystem::read_file(file).value_or("");
+    lx::FileSystem::remove(file);
+    return bytes;
 }
 
 // A fresh app home and bundle, a loopback server that stands in for the configuration, data and

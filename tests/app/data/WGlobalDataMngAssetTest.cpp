@@ -11,27 +11,29 @@ bool wait_for_file(const std::filesystem::path& path) {
 }
 
 TEST_F(AssetDownloadTest, ANameIsDownloadedOncePerRunWhateverItsCase) {
-    server_.serve("/img/hero_libai.jpg", "jpeg bytes");
+    const std::string png = png_bytes(4);
+    server_.serve("/img/hero_libai.jpg", png);
     configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
     auto& mng = WGlobalDataMng::shareInstance();
     mng.add_load_task_update_asset_image("hero_libai.jpg");
     mng.add_load_task_update_asset_image("HERO_LIBAI.JPG");
     auto stored = WGlobalDataMng::get_update_assets_image_path() / "hero_libai.jpg";
     ASSERT_TRUE(wait_for_file(stored));
-    EXPECT_EQ(lx::FileSystem::read_file(stored), "jpeg bytes");
+    EXPECT_EQ(lx::FileSystem::read_file(stored), png);
     mng.add_load_task_update_asset_image("hero_libai.jpg");
     EXPECT_EQ(server_.request_count("/img/hero_libai.jpg"), 1);
 }
 
 TEST_F(AssetDownloadTest, NamesArePercentEncodedAndUnsafeNamesRefused) {
     std::string requested_target;
+    const std::string png = png_bytes(4);
     server_.handle("/img/skin_李白_1.jpg",
                    [&](const httplib::Request& request, httplib::Response& response) {
                        requested_target = request.target;
-                       response.set_content("x", "image/jpeg");
+                       response.set_content(png, "image/png");
                    });
-    server_.serve("/img/a b.jpg", "x");
-    server_.serve("/img/.hidden.jpg", "x");
+    server_.serve("/img/a b.jpg", png);
+    server_.serve("/img/.hidden.jpg", png);
     configure({{"ios_update_asset_url_prefix_v2", server_.url("/img/")}});
     auto& mng = WGlobalDataMng::shareInstance();
     for (const char* unsafe :
@@ -49,10 +51,33 @@ TEST_F(AssetDownloadTest, NamesArePercentEncodedAndUnsafeNamesRefused) {
 
 TEST_F(AssetDownloadTest, WithoutAPrefixTheContentServerRootServes) {
     lx::Settings::shared().set("content_server_url", server_.url());
-    server_.serve("/item_tiejian.jpg", "bytes");
-    configure(nlohmann::json::object());
-    WGlobalDataMng::shareInstance().add_load_task_update_asset_image("item_tiejian.jpg");
+    server_.serve("/item_tiejian.jpg", png_bytes(4));
+    server_.serve("/item_duanjian.jpg", png_bytes(4));
+    // Missing and empty (the bundled value) alike.
+    auto& mng = WGlobalDataMng::shareInstance();
+    configure({{"ios_show_mobi_ad", "NO"}});
+    mng.add_load_task_update_asset_image("item_tiejian.jpg");
     EXPECT_TRUE(wait_for_file(WGlobalDataMng::get_update_assets_image_path() / "item_tiejian.jpg"));
+    configure({{"ios_update_asset_url_prefix_v2", ""}});
+    mng.add_load_task_update_asset_image("item_duanjian.jpg");
+    EXPECT_TRUE(
+        wait_for_file(WGlobalDataMng::get_update_assets_image_path() / "item_duanjian.jpg"));
+}
+
+TEST_F(AssetDownloadTest, OnlyAnImageOfAtMostTwoMegabytesIsStored) {
+    configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
+    const std::string png = png_bytes(8);
+    server_.serve("/img/hero_a.jpg", "<html>not found</html>");
+    server_.serve("/img/hero_b.jpg", png.substr(0, png.size() / 2));
+    // A real picture padded past the cap (a PNG reader stops at its end chunk).
+    server_.serve("/img/hero_c.jpg", png + std::string(WGlobalDataMng::max_asset_image_bytes, 0));
+    server_.serve("/img/hero_d.jpg", png + std::string(1000, 0));
+    auto& mng = WGlobalDataMng::shareInstance();
+    for (const char* name : {"hero_a.jpg", "hero_b.jpg", "hero_c.jpg", "hero_d.jpg"})
+        mng.down_load_update_asset_image(name);
+    EXPECT_EQ(server_.request_count("/img/hero_c.jpg"), 1);
+    EXPECT_EQ(lx::FileSystem::list_directory(WGlobalDataMng::get_update_assets_image_path()),
+              (std::vector<std::string>{"hero_d.jpg"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(AppStateTest, OneNetworkOrNone) {
     mng.init_KX_import_para();
     EXPECT_EQ(mng.show_ad_type(), 1);
     // A missing switch makes every ask read the settings again.
-    configure(json::object());
+    configure({{"ios_show_mobi_ad", "NO"}});
     EXPECT_EQ(mng.show_ad_type(), 0);
 }
 
@@ -64,6 +64,34 @@ TEST_F(AppStateTest, SelfServedAdsRotateThroughEveryGroup) {
     for (int i = 0; i < 5; ++i)
         names.push_back(mng.get_mobi_ad_info().value()["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"一", "二", "三", "一", "二"}));
+}
+
+TEST_F(AppStateTest, EachReadingReplacesTheSelfServedAds) {
+    configure({{"ios_show_mobi_ad", "YES"},
+               {"ios_mobi_ads_cnt", "1"},
+               {"ios_mobi_ads_1", R"([{"name":"旧"}])"}});
+    mng.init_KX_import_para();
+    configure({{"ios_show_mobi_ad", "YES"},
+               {"ios_mobi_ads_cnt", "1"},
+               {"ios_mobi_ads_1", R"([{"name":"新"}])"}});
+    mng.init_KX_import_para();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mng.get_mobi_ad_info().value()["name"], "新");
+}
+
+TEST_F(AppStateTest, AHugeAdGroupCountReadsOnlyTheFirstGroups) {
+    for (const char* show : {"NO", "YES"}) {
+        configure({{"ios_show_mobi_ad", show},
+                   {"ios_mobi_ads_cnt", "9223372036854775807"},
+                   {"ios_mobi_ads_1", R"([{"name":"一"}])"},
+                   {"ios_mobi_ads_200", R"([{"name":"二百"}])"},
+                   {"ios_mobi_ads_201", R"([{"name":"二百零一"}])"}});
+        mng.init_KX_import_para();  // returns: the count is bounded
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(mng.get_mobi_ad_info().value()["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"一", "二百", "一"}));
 }
 
 TEST_F(AppStateTest, SelfServedAdsNeedAnExactYes) {

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app/data/WEncJsonFile.h"
@@ -69,18 +71,31 @@ TEST_F(DataUpdateTest, AnAnnouncedUpdateIsStoredFlaggedAndLoadedByTheNextReloadC
     lx::Clock::set_current(nullptr);
 }
 
+// A data file of `count` records.
+std::string records(size_t count) {
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = 0; i < count; ++i)
+        list.push_back({{"key", "k" + std::to_string(i)}});
+    return list.dump();
+}
+
 TEST_F(DataUpdateTest, ADownloadThatIsNotRecordsStoresNothing) {
+    // The loader would drop any of these, so the update must not store them either.
     for (const std::string& body :
          {std::string("plain text, not cipher"), encrypted("[]"), encrypted("{\"key\":1}"),
-          encrypted("not json"), encrypted("[1]").substr(0, 15)}) {
+          encrypted("not json"), encrypted("[1]").substr(0, 15), encrypted("[1,2,3]"),
+          encrypted(R"([[{"key":"a"}],["b"]])"),
+          encrypted(records(WEncJsonFile::max_records + 1))}) {
         announce_heroes("20170101", body);
         mng.check_data_update();
         EXPECT_FALSE(mng.is_need_force_reload_hero());
         EXPECT_EQ(saved_hero_version(), std::nullopt);
         EXPECT_FALSE(lx::FileSystem::exists(WGlobalDataMng::get_update_assets_path() / "json"));
     }
-    // An array of anything counts as records: the data managers look at the records themselves.
-    announce_heroes("20170101", encrypted("[1]"));
+    // One record object is enough; other elements are left to the loader to drop.
+    announce_heroes("20170101", encrypted(R"([1, {"key":"a"}])"));
+    EXPECT_TRUE(mng._do_update_net_data(kWDataKindHero));
+    announce_heroes("20170102", encrypted(records(WEncJsonFile::max_records)));
     EXPECT_TRUE(mng._do_update_net_data(kWDataKindHero));
 }
 
@@ -97,6 +112,8 @@ TEST_F(DataUpdateTest, NothingIsDownloadedUnlessNewerSafeAndReachable) {
         {"../../20170101", server_.url("/heroes.bin")},  // path characters
         {"2017/0101", server_.url("/heroes.bin")},
         {"20170101.", server_.url("/heroes.bin")},
+        {"99999999999999999999", server_.url("/heroes.bin")},  // no real version
+        {"1.1234567890123", server_.url("/heroes.bin")},
         {"20170101", "http://a/"},           // 9 characters
         {"20170101", "file:///etc/passwd"},  // not a web address
     };
@@ -128,6 +145,43 @@ TEST_F(DataUpdateTest, ASecondCheckNeitherDownloadsAgainNorClearsAnUnconsumedFla
     announce_heroes("20170101.10", encrypted(R"([{"key":"b"}])"));
     EXPECT_TRUE(mng._do_update_net_data(kWDataKindHero));
     EXPECT_EQ(saved_hero_version(), "20170101.10");
+}
+
+TEST_F(DataUpdateTest, ASavedVersionThatNamesNoFileHoldsNothingBack) {
+    // Kept by an older build that stored any announced text.
+    lx::UserDefaults::standard().set_string("kW_Local_Key_save_hero_version",
+                                            "99999999999999999999");
+    announce_heroes("20170101", encrypted(R"([{"key":"a"}])"));
+    EXPECT_TRUE(mng._do_update_net_data(kWDataKindHero));
+    EXPECT_EQ(saved_hero_version(), "20170101");
+}
+
+TEST_F(DataUpdateTest, LeftoversOfEarlierRunsAreCleanedUp) {
+    auto json_dir = WGlobalDataMng::get_update_assets_json_path();
+    auto img_dir = WGlobalDataMng::get_update_assets_image_path();
+    ASSERT_TRUE(lx::FileSystem::create_directories(json_dir));
+    ASSERT_TRUE(lx::FileSystem::create_directories(img_dir));
+    auto old_file = [](const std::filesystem::path& path) {
+        ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, "x"));
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    for (const char* name :
+         {"heroes_20170101.json", "heroes_20170102.json", "heroes_20170103.json", "heroes_x.json",
+          "items_1.json", "runes_2.json", ".heroes_20170104.json.tmp-Ab12Cd"})
+        old_file(json_dir / name);
+    old_file(img_dir / ".hero_a.jpg.tmp-Ab12Cd");
+    old_file(img_dir / "hero_a.jpg");
+    lx::UserDefaults::standard().set_string("kW_Local_Key_save_hero_version", "20170102");
+    lx::UserDefaults::standard().set_string("kW_Local_Key_save_rune_version", "3");
+
+    WGlobalDataMng::clean_update_files();
+
+    // Older files of a kind go; the saved one, newer ones and names of no version stay.
+    EXPECT_EQ(lx::FileSystem::list_directory(json_dir),
+              (std::vector<std::string>{"heroes_20170102.json", "heroes_20170103.json",
+                                        "heroes_x.json", "items_1.json"}));
+    EXPECT_EQ(lx::FileSystem::list_directory(img_dir), (std::vector<std::string>{"hero_a.jpg"}));
 }
 
 TEST_F(DataUpdateTest, TheMinimumAppVersionGatesEveryKind) {

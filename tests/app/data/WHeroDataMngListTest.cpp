@@ -11,8 +11,10 @@
 #include "app/data/WHeroDataMng.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/data/DataTestSupport.h"
+#include "tests/support/ManualClockScope.h"
 
 namespace {
 
@@ -148,14 +150,22 @@ TEST_F(WHeroDataMngListTest, FreeWeekFallsBackToTheConfigurationWhenTheSiteNames
     EXPECT_EQ(site_requests(), 1);
 }
 
-TEST_F(WHeroDataMngListTest, FreeWeekWithNeitherSourceIsEmptyAndTriedAgainOncePerList) {
+TEST_F(WHeroDataMngListTest, FreeWeekWithNeitherSourceStaysEmptyForFiveMinutes) {
+    lx::test::ManualClockScope time(1000);
     server_.serve(WHeroDataMng::hero_list_path, "not found", 404);
     configure({{"ios_new_skin", "libai"}});
 
     EXPECT_TRUE(mng().get_hero_list({"周免"}).empty());
     EXPECT_EQ(site_requests(), 1);  // once for the list, not once per hero
 
+    // Later list builds do not block on the site again while the empty answer stands.
     serve_site({"lianpo"});
+    time.advance(299);
+    EXPECT_TRUE(mng().get_hero_list({"周免"}).empty());
+    EXPECT_FALSE(mng().check_is_hero_week_free("lianpo"));
+    EXPECT_EQ(site_requests(), 1);
+
+    time.advance(2);
     EXPECT_EQ(keys_of(mng().get_hero_list({"周免"})), (Keys{"lianpo"}));
     EXPECT_EQ(site_requests(), 2);
 }
@@ -183,6 +193,26 @@ TEST_F(WHeroDataMngListTest, NewAndUnpublishedHeroesFromTheUpdateList) {
     EXPECT_TRUE(mng().is_hero_unpublish("xinhero"));
     EXPECT_FALSE(mng().is_hero_unpublish("daji"));
     EXPECT_FALSE(mng().is_hero_unpublish(""));
+}
+
+TEST_F(WHeroDataMngListTest, ConfigurationTextsAreCutToWhatALabelShows) {
+    // A notice of 214 KB of three-byte characters, and a change log as long.
+    std::string notice;
+    while (notice.size() < 214 * 1024)
+        notice += "公";
+    nlohmann::json info = {{"des", notice}, {"hero_keys", "daji"}};
+    nlohmann::json log = {{"log_des", notice}, {"libai", {{"change", "削弱"}, {"log", notice}}}};
+    configure({{"update_list_info", info.dump()}, {"log_change", log.dump()}});
+
+    const std::string des = mng().get_notify_and_new()->value("des", "");
+    EXPECT_LE(des.size(), WComFunc::label_text_limit);
+    EXPECT_GT(des.size(), WComFunc::label_text_limit - 3);
+    EXPECT_TRUE(lx::Text::is_valid_utf8(des));  // cut between characters
+    EXPECT_EQ(notice.compare(0, des.size(), des), 0);
+    EXPECT_EQ(keys_of(mng().get_new_hero({})), (Keys{"daji"}));
+    EXPECT_LE(mng().get_hero_total_des()->size(), WComFunc::label_text_limit);
+    EXPECT_LE(mng().get_hero_modify_des("libai")->value("log", "").size(),
+              WComFunc::label_text_limit);
 }
 
 TEST_F(WHeroDataMngListTest, UpdateListIsRetriedWhileMissingThenKept) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/data/WEncJsonFile.h"
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "platform/foundation/FileSystem.h"
@@ -74,6 +75,9 @@ TEST_F(WHeroDataMngLoadTest,
     };
     const std::vector<std::string> built_in = {"libai", "daji"};
     const std::vector<std::string> downloaded = {"zhangliang"};
+    const std::string too_many =
+        nlohmann::json(std::vector<nlohmann::json>(WEncJsonFile::max_records + 1, {{"key", "x"}}))
+            .dump();
     const Case cases[] = {
         {"20160722", "20160722", downloaded_heroes.dump(), downloaded},
         {"20160721", "20160721", downloaded_heroes.dump(), downloaded},
@@ -83,6 +87,8 @@ TEST_F(WHeroDataMngLoadTest,
         {"20160722", "20160722", "[]", built_in},
         {"20160722", "20160722", "{\"key\": \"x\"}", built_in},
         {"20160722", "20160722", "[1, \"two\"]", built_in},
+        {"20160722", "20160722", R"([[{"key": "x"}]])", built_in},
+        {"20160722", "20160722", too_many, built_in},
         {"20160722", "20160722", "not json", built_in},
         {"20160722", "", "", built_in},
         {"../20160722", "20160722", downloaded_heroes.dump(), built_in},
@@ -96,6 +102,18 @@ TEST_F(WHeroDataMngLoadTest,
         mng().initPara();
         EXPECT_EQ(loaded_keys(), c.expected);
     }
+}
+
+TEST_F(WHeroDataMngLoadTest, LoadingADownloadedFileRemovesOlderOnes) {
+    write_downloaded("20170101", downloaded_heroes.dump());
+    write_downloaded("20170102", downloaded_heroes.dump());
+    write_data_file(WGlobalDataMng::get_update_assets_json_path() / "items_20170101.json", "[]");
+
+    mng().initPara();
+
+    EXPECT_EQ(loaded_keys(), (std::vector<std::string>{"zhangliang"}));
+    EXPECT_EQ(lx::FileSystem::list_directory(WGlobalDataMng::get_update_assets_json_path()),
+              (std::vector<std::string>{"heroes_20170102.json", "items_20170101.json"}));
 }
 
 TEST_F(WHeroDataMngLoadTest, FallsBackWhenTheDownloadedFileDoesNotDecrypt) {

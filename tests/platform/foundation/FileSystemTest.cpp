@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -47,6 +51,27 @@ TEST_F(FileSystemTest, FailedWriteKeepsTheOldContent) {
 
     EXPECT_EQ(FileSystem::read_file(file), "old");
     EXPECT_EQ(FileSystem::list_directory(home()), (std::vector<std::string>{"folder", "keep.txt"}));
+}
+
+TEST_F(FileSystemTest, RemovesOnlyTemporaryFilesLeftByCutShortWrites) {
+    auto dir = home() / "data";
+    ASSERT_TRUE(FileSystem::create_directories(dir));
+    const std::vector<std::string> old_names = {
+        ".heroes_1.json.tmp-a1B2c3", ".x.tmp-XXXXXX", "kept.json", ".hidden",
+        "plain.tmp-abcdef",          ".short.tmp-abc"};
+    for (const auto& name : old_names) {
+        ASSERT_TRUE(FileSystem::write_file_atomic(dir / name, "x"));
+        std::filesystem::last_write_time(
+            dir / name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    // A write under way in another thread: its file is fresh.
+    ASSERT_TRUE(FileSystem::write_file_atomic(dir / ".now.json.tmp-q9W8e7", "x"));
+
+    EXPECT_EQ(FileSystem::remove_stale_temp_files(dir), 2u);
+    EXPECT_EQ(FileSystem::list_directory(dir),
+              (std::vector<std::string>{".hidden", ".now.json.tmp-q9W8e7", ".short.tmp-abc",
+                                        "kept.json", "plain.tmp-abcdef"}));
+    EXPECT_EQ(FileSystem::remove_stale_temp_files(home() / "missing"), 0u);
 }
 
 TEST_F(FileSystemTest, ReadsNothingFromMissingFilesAndFolders) {

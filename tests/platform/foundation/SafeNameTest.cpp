@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "platform/foundation/FileSystem.h"
+#include "tests/support/AppHomeTest.h"
+
 namespace lx {
 namespace {
 
@@ -13,7 +16,7 @@ TEST(SafeName, AcceptsPlainFileNames) {
                                  "S4-rank.json",
                                  "a",
                                  "\xE7\x8E\x8B\xE8\x80\x85_1.json",
-                                 std::string(255, 'n')};
+                                 std::string(FileSystem::max_atomic_name_bytes, 'n')};
     for (const auto& name : names)
         EXPECT_TRUE(SafeName::is_safe(name)) << name;
 }
@@ -41,10 +44,22 @@ TEST(SafeName, RejectsAnythingThatCouldLeaveTheFolder) {
         "\xE2\x80\xAE"
         "gpj",           // right-to-left override, not a letter
         "\xEF\xBC\x8F",  // fullwidth solidus
-        std::string(256, 'n'),
+        std::string(FileSystem::max_atomic_name_bytes + 1, 'n'),
+        std::string(255, 'n'),
     };
     for (const auto& name : names)
         EXPECT_FALSE(SafeName::is_safe(name)) << name;
+}
+
+class SafeNameTest : public test::AppHomeTest {};
+
+TEST_F(SafeNameTest, EveryAcceptedLengthCanBeWrittenAtomically) {
+    for (size_t length : {size_t{240}, FileSystem::max_atomic_name_bytes}) {
+        std::string name(length, 'n');
+        ASSERT_TRUE(SafeName::is_safe(name));
+        EXPECT_TRUE(FileSystem::write_file_atomic(home() / name, "x")) << length;
+    }
+    EXPECT_FALSE(SafeName::is_safe(std::string(FileSystem::max_atomic_name_bytes + 1, 'n')));
 }
 
 }  // namespace
