@@ -93,6 +93,7 @@ std::optional<std::string> WHeroRankDataMng::get_rank_file_from_net(const Entry&
     auto both = name_and_file(entry);
     if (!both)
         return std::nullopt;
+    std::lock_guard lock(fetch_mutex_);
     auto fetched = download(both->first, resolved_address(both->second));
     if (!fetched)
         return std::nullopt;
@@ -135,6 +136,7 @@ std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::fetch(const Entry& en
     if (!both)
         return std::nullopt;
     const std::string address = resolved_address(both->second);
+    std::lock_guard lock(fetch_mutex_);
     if (auto kept = read_kept(both->first, address))
         return kept;
     return download(both->first, address);

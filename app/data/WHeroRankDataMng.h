@@ -19,8 +19,9 @@
 // they are written atomically and only then is their address recorded (user default
 // "rank_name_<name>"). A kept copy that no longer decodes is deleted and fetched again.
 //
-// Safe from any thread. Fetching blocks on the network for up to the download time-out: never
-// call get_rank_by_key, get_rank_data or get_rank_file_from_net on the main thread.
+// Safe from any thread. Fetches run one at a time, so a kept copy is never deleted by one caller
+// while another stores it. Fetching blocks on the network for up to the download time-out:
+// never call get_rank_by_key, get_rank_data or get_rank_file_from_net on the main thread.
 class WHeroRankDataMng {
 public:
     // One listed file: {"name": label and cache key, "file": address}.
@@ -78,6 +79,9 @@ private:
     std::optional<Fetched> read_kept(const std::string& name, const std::string& address);
     std::optional<Fetched> download(const std::string& name, const std::string& address);
 
+    // Guards the list only.
     std::mutex mutex_;
     EntryList array_rank_history_;
+    // Held through a whole fetch: the kept copy's check, the download and the store.
+    std::mutex fetch_mutex_;
 };

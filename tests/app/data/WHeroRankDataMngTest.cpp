@@ -1,4 +1,7 @@
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -226,4 +229,16 @@ TEST_F(WHeroRankDataMngTest, APathIsFetchedFromTheContentServer) {
     list({entry("周", "/rank/w1.json")});
     EXPECT_TRUE(mng().get_rank_by_key("周"));
     EXPECT_EQ(recorded_address("周"), server_.url("/rank/w1.json"));
+}
+
+TEST_F(WHeroRankDataMngTest, TwoCallersAtOnceShareOneDownload) {
+    server_.serve_slow("/w1.json", week_one, std::chrono::milliseconds(100));
+    list({entry("周", server_.url("/w1.json"))});
+    std::optional<nlohmann::json> first, second;
+    std::thread other([&] { first = mng().get_rank_by_key("周"); });
+    second = mng().get_rank_by_key("周");
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(server_.request_count("/w1.json"), 1);
 }
