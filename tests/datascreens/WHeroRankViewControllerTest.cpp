@@ -185,9 +185,13 @@ TEST_F(WHeroRankViewControllerTest, TheMenuChoosesRoleOrderAndTierAndRefiltersTh
 }
 
 TEST_F(WHeroRankViewControllerTest, EveryOrderTierAndRoleShowsItsRecordsInAStableOrder) {
-    const WHeroRankList all = WHeroRankViewController::join_heroes(small_file);
+    WHeroRankList all = WHeroRankViewController::join_heroes(small_file);
     // Unknown heroes and non-objects are left out; the record without a tier stays but never shows.
     EXPECT_EQ(all.size(), 8u);
+    // A hero without a "filter" shows only under "全部".
+    all.push_back(std::make_shared<const WHeroRankRecord>(WHeroRankRecord::make(
+        {{"name", "无名"}, {"rank", "倔强青铜"}, {"win", 1}},
+        std::make_shared<const json>(json{{"key", "wuming"}, {"name", "无名"}}))));
 
     // Which shipped heroes hold a role, from their "filter".
     auto has_role = [](const WHeroRankRecord& r, const std::string& role) {
@@ -225,12 +229,12 @@ TEST_F(WHeroRankViewControllerTest, EveryOrderTierAndRoleShowsItsRecordsInAStabl
     };
     const Case cases[] = {
         // 李白 and 亚瑟 share 51.5: the hero key decides (libai before yase).
-        {"胜率排行", "倔强青铜", "全部", {"妲己", "李白", "亚瑟", "廉颇"}},
-        {"出场排行", "倔强青铜", "全部", {"亚瑟", "妲己", "李白", "廉颇"}},
+        {"胜率排行", "倔强青铜", "全部", {"妲己", "李白", "亚瑟", "廉颇", "无名"}},
+        {"出场排行", "倔强青铜", "全部", {"亚瑟", "妲己", "李白", "廉颇", "无名"}},
         // 妲己 and 亚瑟 share 7.
-        {"MVP排行", "倔强青铜", "全部", {"李白", "妲己", "亚瑟", "廉颇"}},
+        {"MVP排行", "倔强青铜", "全部", {"李白", "妲己", "亚瑟", "廉颇", "无名"}},
         // "3.5x" counts as 3.5; a missing kda as 0.
-        {"KDA排行", "倔强青铜", "全部", {"亚瑟", "李白", "妲己", "廉颇"}},
+        {"KDA排行", "倔强青铜", "全部", {"亚瑟", "李白", "妲己", "廉颇", "无名"}},
         {"胜率排行", "倔强青铜", "坦克", {"亚瑟", "廉颇"}},
         {"胜率排行", "最强王者", "战士", {"赵云"}},
         {"KDA排行", "最强王者", "全部", {"孙膑", "赵云", "后羿"}},
