@@ -332,7 +332,8 @@ TEST_F(WHeroRankViewControllerTest, WithoutNetworkOrCopyTheScreenSaysSoUntilARet
 
     // A pull-down tries again, now that the server answers.
     lx::Settings::shared().set("content_server_url", site_.url());
-    ranking->refreshData(*ranking->table());
+    const lx::Rect shown = driver().visible_rect(*ranking->table()).value();
+    driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
     wait_for_refresh();
     EXPECT_TRUE(ranking->label_status()->is_hidden());
     EXPECT_FALSE(ranking->array_show().empty());
