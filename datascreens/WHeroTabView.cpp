@@ -6,6 +6,7 @@
 #include "app/WHFTableView.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "datascreens/WHeroRankViewController.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -165,9 +166,12 @@ void WHeroTabView::actionClickFilter(lx::Control& button) {
     const int index = button.tag() - kTileButtonTag;
     if (button.tag() < kTileButtonTag || index >= static_cast<int>(words.size()))
         return;
-    // The skins and ranking screens are not part of the app yet; their tiles leave the page
-    // as it is.
-    if (words[index] == kSkinsWord || words[index] == kRankingWord)
+    if (words[index] == kRankingWord) {
+        open_ranking();
+        return;
+    }
+    // The skins screen is not part of the app yet; its tile leaves the page as it is.
+    if (words[index] == kSkinsWord)
         return;
     select_tile(index);
     filter_ = words[index];
@@ -343,4 +347,10 @@ void WHeroTabView::open_hero_detail(const std::shared_ptr<nlohmann::json>& hero)
     auto detail = std::make_shared<WHeroDetailViewController>();
     detail->set_dic_hero(hero);
     navigation->push(detail, true);
+}
+
+void WHeroTabView::open_ranking() {
+    auto parent = parent_vc.lock();
+    if (auto navigation = parent ? parent->navigation_controller() : nullptr)
+        navigation->push(std::make_shared<WHeroRankViewController>(), true);
 }

@@ -120,6 +120,8 @@ private:
     void select_tile(int index);
     // Opens the hero detail screen for a tapped hero.
     void open_hero_detail(const std::shared_ptr<nlohmann::json>& hero);
+    // Pushes the hero ranking; the tiles and the list stay as they are.
+    void open_ranking();
     // Hands the newest rebuild's lists to the table.
     void adopt_sections(std::shared_ptr<Sections> sections);
 

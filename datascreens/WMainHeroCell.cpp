@@ -139,7 +139,10 @@ void WMainHeroCell::hide_by_idx_hiden(int index, bool hidden) {
 
 void WMainHeroCell::draw_point_view_hero(lx::View& strip, nlohmann::json& hero) {
     WHeroDataMng::shareInstance().setup_tmp_keys(hero);
-    const nlohmann::json price = WHeroDataMng::shown_price(hero);
+    draw_prices(strip, WHeroDataMng::shown_price(hero));
+}
+
+void WMainHeroCell::draw_prices(lx::View& strip, const nlohmann::json& price) {
     const auto gold = lx::Record::string(price, "gold");
     const auto points = lx::Record::string(price, "points");
     const auto diamond = lx::Record::string(price, "diamond");

@@ -35,6 +35,8 @@ public:
     void hide_by_idx_hiden(int index, bool hidden) override;
     // Rebuilds the strip's views: the hero's price or prices with their currency icons.
     void draw_point_view_hero(lx::View& strip, nlohmann::json& hero);
+    // Rebuilds the strip's views for a {"gold", "points", "diamond"} price object.
+    static void draw_prices(lx::View& strip, const nlohmann::json& price);
     void actionClick(lx::Control& button) override;
 
     std::shared_ptr<WMainHeroCellDelegate> delegate() const { return delegate_.lock(); }

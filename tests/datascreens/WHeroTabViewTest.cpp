@@ -148,9 +148,8 @@ TEST_F(WHeroTabViewTest, FreeWeekFilterKeepsOnlyFreeHeroesInEverySection) {
     }
 }
 
-TEST_F(WHeroTabViewTest, SkinsAndRankingTilesLeaveThePageAsItWas) {
+TEST_F(WHeroTabViewTest, SkinsTileLeavesThePageAsItWas) {
     const auto before = headers(table());
-    tap_tile(*page().view_foot(), 1);
     tap_tile(*page().view_foot(), 2);
     settle();
     EXPECT_FALSE(lx::ProgressHUD::is_visible());
