@@ -5,7 +5,9 @@
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
 #include "datascreens/WDataTabLoading.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -165,9 +167,14 @@ void WHeroTabView::actionClickFilter(lx::Control& button) {
     const int index = button.tag() - kTileButtonTag;
     if (button.tag() < kTileButtonTag || index >= static_cast<int>(words.size()))
         return;
-    // The skins and ranking screens are not part of the app yet; their tiles leave the page
-    // as it is.
-    if (words[index] == kSkinsWord || words[index] == kRankingWord)
+    // The skins and ranking tiles open their screens and leave the page as it is; the ranking
+    // screen is not part of the app yet.
+    if (words[index] == kSkinsWord) {
+        if (auto navigation = WDetailOpening::navigation_of(*this))
+            navigation->push(lx::ViewController::make<WHeroSkinViewController>(), true);
+        return;
+    }
+    if (words[index] == kRankingWord)
         return;
     select_tile(index);
     filter_ = words[index];
