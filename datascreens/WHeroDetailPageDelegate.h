@@ -7,7 +7,7 @@ class WImageButton;
 
 // What the pages of the hero detail screen hand to their screen: taps on the pictures they
 // draw (each button carries its key, or the skin entry for a skin) and the favourite button.
-// Taps on items, runes and skills open nothing unless the screen says otherwise.
+// Taps on skills open nothing unless the screen says otherwise.
 class WHeroDetailPageDelegate {
 public:
     virtual ~WHeroDetailPageDelegate() = default;

@@ -1,17 +1,19 @@
 #include "datascreens/WHeroDetailViewController.h"
 
-#include "app/WBaseNavigationController.h"
 #include "app/WImageButton.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
+#include "app/data/WItemDataMng.h"
+#include "app/data/WRuneDataMng.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailBuildPage.h"
 #include "datascreens/WHeroDetailMainPage.h"
 #include "datascreens/WHeroDetailSkillPage.h"
+#include "datascreens/WSkinBrowser.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/widgets/PhotoBrowser.h"
 
 namespace {
 
@@ -157,29 +159,27 @@ void WHeroDetailViewController::actionClickHero(WImageButton& button) {
         navigation->push(detail, true);
 }
 
+void WHeroDetailViewController::actionClickItem(WImageButton& button) {
+    if (const std::string* key = button.o_data_as<std::string>())
+        WDetailOpening::push_item_detail(navigation_controller(),
+                                         WItemDataMng::shareInstance().get_item(*key));
+}
+
+void WHeroDetailViewController::actionClickRune(WImageButton& button) {
+    if (const std::string* key = button.o_data_as<std::string>())
+        WDetailOpening::push_rune_detail(navigation_controller(),
+                                         WRuneDataMng::shareInstance().get_rune(*key));
+}
+
 void WHeroDetailViewController::actionClickSkin(WImageButton& button) {
     const nlohmann::json* entry = button.o_data_as<nlohmann::json>();
     if (!entry)
         return;
-    const nlohmann::json& skin = *entry;
-    std::vector<lx::PhotoBrowserPhotoRef> photos;
-    if (auto portrait = lx::Record::string(skin, "portrait"))
-        photos.push_back(lx::PhotoBrowserPhoto::with_url(*portrait));
-    if (const nlohmann::json* shots = lx::Record::array(skin, "screenshot")) {
-        for (const auto& shot : *shots) {
-            if (shot.is_string())
-                photos.push_back(lx::PhotoBrowserPhoto::with_url(shot.get<std::string>()));
-        }
-    }
+    auto photos = WSkinBrowser::photos_of(*entry);
     if (photos.empty())
         return;
     array_skins_ = std::move(photos);
-    auto browser = lx::ViewController::make<lx::PhotoBrowser>(
-        std::static_pointer_cast<lx::PhotoBrowserDelegate>(self_ref()));
-    browser->set_back_button_image(WImageMgr::com_image("icon_white_left.png"));
-    browser->set_current_page_index(0);
-    auto navigation = lx::ViewController::make<WBaseNavigationController>(browser);
-    present(navigation, true);
+    WSkinBrowser::present(*this, std::static_pointer_cast<lx::PhotoBrowserDelegate>(self_ref()));
 }
 
 void WHeroDetailViewController::action_fav(lx::Button& button) {

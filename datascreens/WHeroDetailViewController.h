@@ -62,6 +62,9 @@ public:
 
     // WHeroDetailPageDelegate
     void actionClickHero(WImageButton& button) override;
+    // The item (rune) of the button's key opens its detail; a key no record has, nothing.
+    void actionClickItem(WImageButton& button) override;
+    void actionClickRune(WImageButton& button) override;
     void actionClickSkin(WImageButton& button) override;
     void action_fav(lx::Button& button) override;
     void _draw_fav_btn_state(lx::Button& button) override;

@@ -5,8 +5,10 @@
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
 #include "datascreens/WDataTabLoading.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroRankViewController.h"
+#include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -166,13 +168,16 @@ void WHeroTabView::actionClickFilter(lx::Control& button) {
     const int index = button.tag() - kTileButtonTag;
     if (button.tag() < kTileButtonTag || index >= static_cast<int>(words.size()))
         return;
+    // The skins and ranking tiles open their screens and leave the page as it is.
     if (words[index] == kRankingWord) {
         open_ranking();
         return;
     }
-    // The skins screen is not part of the app yet; its tile leaves the page as it is.
-    if (words[index] == kSkinsWord)
+    if (words[index] == kSkinsWord) {
+        if (auto navigation = WDetailOpening::navigation_of(*this))
+            navigation->push(lx::ViewController::make<WHeroSkinViewController>(), true);
         return;
+    }
     select_tile(index);
     filter_ = words[index];
     refreshData(*table_);
@@ -350,7 +355,6 @@ void WHeroTabView::open_hero_detail(const std::shared_ptr<nlohmann::json>& hero)
 }
 
 void WHeroTabView::open_ranking() {
-    auto parent = parent_vc.lock();
-    if (auto navigation = parent ? parent->navigation_controller() : nullptr)
+    if (auto navigation = WDetailOpening::navigation_of(*this))
         navigation->push(std::make_shared<WHeroRankViewController>(), true);
 }

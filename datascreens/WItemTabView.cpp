@@ -6,6 +6,7 @@
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
 #include "datascreens/WDataTabLoading.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainItemCell.h"
 #include "datascreens/WTileRows.h"
@@ -212,4 +213,6 @@ void WItemTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, boo
         table->scrollViewDidEndDragging_willDecelerate(scroll_view, decelerate);
 }
 
-void WItemTabView::click_item_item_cell(const WItemDataMng::Record&, WMainItemCell&) {}
+void WItemTabView::click_item_item_cell(const WItemDataMng::Record& item, WMainItemCell&) {
+    WDetailOpening::push_item_detail(WDetailOpening::navigation_of(*this), item);
+}

@@ -89,8 +89,7 @@ public:
     void scroll_view_did_scroll(lx::ScrollView& scroll_view) override;
     void scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) override;
 
-    // WMainItemCellDelegate: the item detail screen is not part of the app yet, so a tap
-    // opens nothing.
+    // WMainItemCellDelegate: opens the item's detail.
     void click_item_item_cell(const WItemDataMng::Record& item, WMainItemCell& cell) override;
 
     static constexpr const char* kFilterAll = "全部";

@@ -6,6 +6,7 @@
 #include "app/WHFTableView.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WDataTabLoading.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainRuneCell.h"
 #include "datascreens/WTileRows.h"
@@ -207,4 +208,6 @@ void WRuneTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, boo
         table->scrollViewDidEndDragging_willDecelerate(scroll_view, decelerate);
 }
 
-void WRuneTabView::click_rune_rune_cell(const WRuneDataMng::Record&, WMainRuneCell&) {}
+void WRuneTabView::click_rune_rune_cell(const WRuneDataMng::Record& rune, WMainRuneCell&) {
+    WDetailOpening::push_rune_detail(WDetailOpening::navigation_of(*this), rune);
+}

@@ -88,8 +88,7 @@ public:
     void scroll_view_did_scroll(lx::ScrollView& scroll_view) override;
     void scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) override;
 
-    // WMainRuneCellDelegate: the rune detail screen is not part of the app yet, so a tap
-    // opens nothing.
+    // WMainRuneCellDelegate: opens the rune's detail.
     void click_rune_rune_cell(const WRuneDataMng::Record& rune, WMainRuneCell& cell) override;
 
     static constexpr const char* kFirstLevel = "五级";

@@ -174,4 +174,17 @@ bool Image::write_png(const std::string& path) const {
     return surface_ && cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+std::optional<std::string> Image::png_data() const {
+    if (!surface_)
+        return std::nullopt;
+    std::string data;
+    auto append = [](void* closure, const unsigned char* bytes, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface_, append, &data) != CAIRO_STATUS_SUCCESS)
+        return std::nullopt;
+    return data;
+}
+
 }  // namespace lx

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
 
     // Encodes as PNG; false when the file cannot be written.
     bool write_png(const std::string& path) const;
+    // The PNG encoding, or nothing when it fails.
+    std::optional<std::string> png_data() const;
 
     cairo_surface_t* surface() const { return surface_; }
 

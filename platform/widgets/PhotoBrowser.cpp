@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <system_error>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
@@ -41,6 +40,32 @@ private:
 
 constexpr double kMessageWidth = 160;
 constexpr double kMessageHeight = 40;
+
+// The picture as a PNG file of a new name in the album: its path, or nothing when it could not
+// be written.
+std::optional<std::filesystem::path> write_new_album_file(const Image& image,
+                                                          const std::filesystem::path& album) {
+    if (!FileSystem::create_directories(album))
+        return std::nullopt;
+    // Saves from several browsers may run side by side: choosing a free name and taking it
+    // happen under one lock, so two pictures never share a file.
+    static std::mutex album_mutex;
+    std::lock_guard lock(album_mutex);
+    for (int n = 1; n < 1000000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.png", n);
+        const std::filesystem::path target = album / name;
+        if (FileSystem::exists(target))
+            continue;
+        // Written whole to the disk beside the target and renamed, so the album never shows
+        // half a file.
+        auto png = image.png_data();
+        if (png && FileSystem::write_file_atomic(target, *png))
+            return target;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -183,38 +208,16 @@ std::filesystem::path PhotoBrowser::photo_album_dir() {
 
 void PhotoBrowser::write_to_photo_album(ImageRef image, SaveCompletion completion) {
     const std::filesystem::path album = photo_album_dir();
-    DispatchQueue::global()->async([image = std::move(image), album,
-                                    completion = std::move(completion)]() mutable {
-        // Saves from several browsers may run side by side: choosing a free name and taking
-        // it happen under one lock, so two pictures never share a file.
-        static std::mutex album_mutex;
-        std::optional<std::filesystem::path> saved;
-        if (image && FileSystem::create_directories(album)) {
-            std::lock_guard lock(album_mutex);
-            for (int n = 1; n < 1000000; ++n) {
-                char name[32];
-                std::snprintf(name, sizeof name, "IMG_%04d.png", n);
-                const std::filesystem::path target = album / name;
-                if (FileSystem::exists(target))
-                    continue;
-                // Written beside the target and renamed, so the album never shows half a file.
-                const std::filesystem::path partial = album / (std::string(".") + name + ".part");
-                std::error_code error;
-                if (image->write_png(partial.string())) {
-                    std::filesystem::rename(partial, target, error);
-                    if (!error)
-                        saved = target;
-                }
-                if (!saved)
-                    FileSystem::remove(partial);
-                break;
-            }
-        }
-        main_async([completion = std::move(completion), saved = std::move(saved)] {
-            if (completion)
-                completion(saved);
+    DispatchQueue::global()->async(
+        [image = std::move(image), album, completion = std::move(completion)]() mutable {
+            std::optional<std::filesystem::path> saved;
+            if (image)
+                saved = write_new_album_file(*image, album);
+            main_async([completion = std::move(completion), saved = std::move(saved)] {
+                if (completion)
+                    completion(saved);
+            });
         });
-    });
 }
 
 std::shared_ptr<ImageView> PhotoBrowser::image_view_at(std::size_t index) const {

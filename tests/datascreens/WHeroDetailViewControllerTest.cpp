@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "datascreens/WItemDetailViewController.h"
+#include "datascreens/WRuneDetailViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -158,6 +160,39 @@ TEST_F(HeroDetailScreenTest, ARelatedHeroOpensItsOwnDetailAndAnUnknownKeyNothing
     detail->actionClickHero(stranger);
     stranger.set_o_data(42);
     detail->actionClickHero(stranger);
+    settle();
+    EXPECT_EQ(navigation_->top_view_controller(), detail);
+}
+
+TEST_F(HeroDetailScreenTest, BuildPageItemsAndRunesOpenTheirDetailAndUnknownKeysNothing) {
+    auto detail = open_shipped("libai");
+    ASSERT_TRUE(driver().tap_text("物"));
+    auto buttons = image_buttons(*detail->tab_sv_item());
+    ASSERT_GE(buttons.size(), 13u);
+    ASSERT_TRUE(driver().tap(buttons[0]));
+    settle();
+    auto item =
+        std::dynamic_pointer_cast<WItemDetailViewController>(navigation_->top_view_controller());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->dic_item(),
+              WItemDataMng::shareInstance().get_item(*buttons[0]->o_data_as<std::string>()));
+    navigation_->pop(false);
+    settle();
+
+    // The first rune page's second rune, 隐匿.
+    detail->actionClickRune(*buttons[13]);
+    settle();
+    auto rune =
+        std::dynamic_pointer_cast<WRuneDetailViewController>(navigation_->top_view_controller());
+    ASSERT_TRUE(rune);
+    EXPECT_EQ(rune->dic_rune()->value("name", ""), "隐匿");
+    navigation_->pop(false);
+    settle();
+
+    WImageButton stranger;
+    stranger.set_o_data(std::string("nothing"));
+    detail->actionClickItem(stranger);
+    detail->actionClickRune(stranger);
     settle();
     EXPECT_EQ(navigation_->top_view_controller(), detail);
 }

@@ -8,6 +8,7 @@
 #include "app/WComFunc.h"
 #include "app/data/WHeroDataMng.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainHeroCell.h"
 #include "platform/foundation/Record.h"
@@ -148,16 +149,17 @@ TEST_F(WHeroTabViewTest, FreeWeekFilterKeepsOnlyFreeHeroesInEverySection) {
     }
 }
 
-TEST_F(WHeroTabViewTest, SkinsTileLeavesThePageAsItWas) {
+TEST_F(WHeroTabViewTest, SkinsTileOpensTheSkinsScreenAndLeavesThePageAsItWas) {
     const auto before = headers(table());
     tap_tile(*page().view_foot(), 2);
-    settle();
-    EXPECT_FALSE(lx::ProgressHUD::is_visible());
+    wait_for_refresh();
+    ASSERT_EQ(navigation_->view_controllers().size(), 2u);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WHeroSkinViewController>(navigation_->top_view_controller()));
     EXPECT_EQ(page().filter(), "全部");
     EXPECT_EQ(page().view_foot()->view_with_tag(100)->background_color(), kAccent);
     EXPECT_EQ(page().view_foot()->view_with_tag(102)->background_color(), kGrey);
     EXPECT_EQ(headers(table()), before);
-    EXPECT_EQ(navigation_->view_controllers().size(), 1u);
 }
 
 TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {

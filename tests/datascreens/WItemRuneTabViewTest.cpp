@@ -5,9 +5,11 @@
 
 #include "app/data/WImageMgr.h"
 #include "datascreens/WHeroTabView.h"
+#include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainItemCell.h"
 #include "datascreens/WMainRuneCell.h"
+#include "datascreens/WRuneDetailViewController.h"
 #include "datascreens/WRuneTabView.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
@@ -148,6 +150,36 @@ TEST_F(DataTabsTest, RunesOfALevelInColourSections) {
     ASSERT_TRUE(driver().tap(page.view_foot()->view_with_tag(304)));
     wait_for_refresh();
     EXPECT_EQ(headers(table), (Words{"红色 一级", "蓝色 一级", "绿色 一级"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataTabsTest, ATappedItemOrRuneOpensItsDetail) {
+    choose(1);
+    auto items = std::dynamic_pointer_cast<WMainItemCell>(
+        home_->item_view()->table()->cell_for_row_at({0, 0}));
+    ASSERT_TRUE(items);
+    ASSERT_TRUE(driver().tap(items->view_with_tag(101)));
+    settle();
+    auto item =
+        std::dynamic_pointer_cast<WItemDetailViewController>(navigation_->top_view_controller());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->dic_item(), items->array_items()[1]);
+    navigation_->pop(false);
+    settle();
+
+    choose(2);
+    auto runes = std::dynamic_pointer_cast<WMainRuneCell>(
+        home_->rune_view()->table()->cell_for_row_at({0, 0}));
+    ASSERT_TRUE(runes);
+    ASSERT_TRUE(driver().tap(runes->view_with_tag(100)));
+    settle();
+    auto rune =
+        std::dynamic_pointer_cast<WRuneDetailViewController>(navigation_->top_view_controller());
+    ASSERT_TRUE(rune);
+    EXPECT_EQ(rune->dic_rune(), runes->array_runes()[0]);
 }
 
 }  // namespace
