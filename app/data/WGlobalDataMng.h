@@ -102,7 +102,7 @@ public:
     static bool is_safe_image_name(std::string_view name);
 
     // Downloads every data file the configuration announces newer than what the app has; runs
-    // on a global queue, blocking through the downloads. A kind it stored gets its reload flag
+    // on the blocking lane, waiting through the downloads. A kind it stored gets its reload flag
     // set; "kW_notify_updata_done" follows 3 seconds later when any was stored.
     void check_data_update();
     bool _do_update_net_data(int kind);
@@ -119,7 +119,7 @@ public:
     // Reads and clears a kind's flag in one step, so an update landing in between is not lost.
     bool take_force_reload(int kind);
 
-    // Queues a game image for download on a global queue, once per run whatever the letter
+    // Queues a game image for download on the blocking lane, once per run whatever the letter
     // case; names outside the safe set are refused.
     void add_load_task_update_asset_image(const std::optional<std::string>& name);
     void down_load_update_asset_image(const std::string& name);

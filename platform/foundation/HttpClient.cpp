@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/Url.h"
 
 namespace lx {
@@ -184,7 +185,11 @@ HttpResult HttpClient::get(std::string_view url_text, const HttpOptions& options
     if (headers)
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
-    CURLcode result = curl_easy_perform(handle);
+    CURLcode result;
+    {
+        ThreadPool::BlockingScope waiting;
+        result = curl_easy_perform(handle);
+    }
     if (result != CURLE_OK)
         return failure_for(result, transfer, error_text);
 

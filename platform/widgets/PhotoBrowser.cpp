@@ -183,8 +183,8 @@ std::filesystem::path PhotoBrowser::photo_album_dir() {
 
 void PhotoBrowser::write_to_photo_album(ImageRef image, SaveCompletion completion) {
     const std::filesystem::path album = photo_album_dir();
-    DispatchQueue::global()->async([image = std::move(image), album,
-                                    completion = std::move(completion)]() mutable {
+    DispatchQueue::blocking()->async([image = std::move(image), album,
+                                      completion = std::move(completion)]() mutable {
         // Saves from several browsers may run side by side: choosing a free name and taking
         // it happen under one lock, so two pictures never share a file.
         static std::mutex album_mutex;
