@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/foundation/OpenSsl.h"
 #include "platform/foundation/Url.h"
 
 namespace lx {
@@ -16,7 +17,10 @@ namespace {
 
 void init_curl_once() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        OpenSsl::start();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
