@@ -157,9 +157,13 @@ TEST_F(HttpClientTest, AFetchOnAPoolWorkerLetsThePoolRunOtherTasks) {
     // the pool: with every worker the pool may run at once fetching from a hanging host, a
     // serial queue's task still runs.
     server.serve_held("/hang", "late");
+    HttpOptions options;
+    options.timeout = 120s;  // the fetches hang for as long as the probe waits, and longer
     const std::size_t fetches = ThreadPool::shared().limits().parallel;
-    for (std::size_t i = 0; i < fetches; ++i)
-        DispatchQueue::global()->async([url = server.url("/hang")] { HttpClient::get(url); });
+    for (std::size_t i = 0; i < fetches; ++i) {
+        DispatchQueue::global()->async(
+            [url = server.url("/hang"), options] { HttpClient::get(url, options); });
+    }
 
     EXPECT_TRUE(test::serial_task_runs_within(30));
 
