@@ -346,7 +346,7 @@ void ViewController::dismiss_presented(bool animated, std::function<void()> comp
         auto top_view = top->view_;
         auto window = top_view ? top_view->window() : nullptr;
         bool covered_returns =
-            covered->view_ && (covered->view_->window() || covered->view_off_window_);
+            covered->view_ && (covered->view_->window() || covered->covered_view_can_return());
         bool moving = animated && window;
 
         top->begin_appearance_transition(false, moving);
@@ -391,11 +391,22 @@ void ViewController::take_covered_view_off_window(const std::shared_ptr<View>& a
     anchor->remove_from_superview();
 }
 
+bool ViewController::covered_view_can_return() const {
+    auto window = window_left_.lock();
+    if (!view_off_window_ || !window)
+        return false;
+    // A root replaced meanwhile has lost its place in the window and stays out.
+    const bool lost_place = view_off_window_ == view_ &&
+                            window->root_view_controller().get() != this && !presenting_.lock();
+    return !lost_place;
+}
+
 void ViewController::put_covered_view_back(const std::shared_ptr<View>& presented_view) {
+    const bool returns = covered_view_can_return();
     auto view = std::exchange(view_off_window_, nullptr);
     auto window = window_left_.lock();
     window_left_.reset();
-    if (!view || !window)
+    if (!returns)
         return;
     if (presented_view && presented_view->superview() == window)
         window->insert_subview_below(view, presented_view);

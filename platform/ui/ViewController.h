@@ -134,6 +134,7 @@ private:
     void run_when_modal_idle(std::function<void()> operation);
     void dismiss_presented(bool animated, std::function<void()> completion);
     void take_covered_view_off_window(const std::shared_ptr<View>& anchor);
+    bool covered_view_can_return() const;
     void put_covered_view_back(const std::shared_ptr<View>& presented_view);
 
     std::shared_ptr<View> view_;

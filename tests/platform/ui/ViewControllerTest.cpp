@@ -93,6 +93,18 @@ TEST_F(ViewControllerTest, PresentSlidesUpOverTheWindowAndDismissReturns) {
     EXPECT_FALSE(modal->view()->superview());
 }
 
+TEST_F(ViewControllerTest, ARootReplacedUnderAPresentationStaysOutOfTheWindow) {
+    auto modal = make("M");
+    root->present(modal, false);
+    auto next = make("Next");
+    window().set_root_view_controller(next);
+    log->clear();
+    root->dismiss(false);
+    ASSERT_EQ(window().subviews().size(), 1u);
+    EXPECT_EQ(window().subviews()[0], next->view());
+    EXPECT_EQ(*log, (Log{"M will-disappear", "M did-disappear"}));
+}
+
 TEST_F(ViewControllerTest, PresentsOneAtATime) {
     auto first = make("F");
     auto second = make("S");
