@@ -58,7 +58,7 @@ void ThreadPool::submit(std::function<void()> task) {
     cv_.notify_one();
 }
 
-std::size_t ThreadPool::thread_count() {
+std::size_t ThreadPool::thread_count() const {
     std::lock_guard lock(mutex_);
     return threads_;
 }

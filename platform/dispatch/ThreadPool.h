@@ -39,7 +39,7 @@ public:
     void submit(std::function<void()> task);
     const Limits& limits() const { return limits_; }
     // Workers alive now.
-    std::size_t thread_count();
+    std::size_t thread_count() const;
 
     // Waits in real time until no task is queued or running; answers whether that happened
     // within `timeout_seconds`. Hosts use it to let work started at launch post its results.
@@ -67,7 +67,7 @@ private:
 
     const std::string name_;
     const Limits limits_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::condition_variable idle_cv_;
     std::deque<std::function<void()>> tasks_;
