@@ -29,7 +29,7 @@ std::string setting(const char* key) {
 }  // namespace
 
 AppDelegate::AppDelegate(std::shared_ptr<lx::DispatchQueue> job_queue)
-    : job_queue_(job_queue ? std::move(job_queue) : lx::DispatchQueue::global()) {}
+    : job_queue_(job_queue ? std::move(job_queue) : lx::DispatchQueue::blocking()) {}
 
 AppDelegate::~AppDelegate() {
     auto& center = lx::NotificationCenter::default_center();

@@ -29,8 +29,8 @@ public:
     static constexpr double kUpdateBannerSeconds = 5;
     static constexpr double kLocalNotificationBannerSeconds = 3;
 
-    // The launch's clean-up of the update folders and the configuration jobs run on
-    // `job_queue`: the global queue, unless a test wants to wait for them on a serial one.
+    // The launch's clean-up of the update folders and the configuration jobs (they download)
+    // run on `job_queue`: the blocking lane, unless a test wants to wait for them on a serial one.
     explicit AppDelegate(std::shared_ptr<lx::DispatchQueue> job_queue = nullptr);
     ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;

@@ -44,7 +44,7 @@ void BannerAdView::load() {
     std::string url = address + (address.find('?') == std::string::npos ? "?" : "&") +
                       lx::Url::build_query(request_query());
     auto weak = weak_from_this();
-    lx::DispatchQueue::global()->async([weak, url] {
+    lx::DispatchQueue::blocking()->async([weak, url] {
         Result result = fetch(url);
         lx::main_async([weak, result = std::move(result)]() mutable {
             if (auto self = std::static_pointer_cast<BannerAdView>(weak.lock()))

@@ -21,7 +21,7 @@ class Label;
 // network answers a JSON object {"text", "image_url", "click_url"}; the image is optional and
 // only http(s) click addresses are taken. With no address set, or any failure, nothing is drawn
 // and the failure is reported. Subclasses tell their delegates what happened. Main thread only;
-// the fetch runs on a global queue and comes back to the main queue.
+// the fetch runs on the blocking lane and comes back to the main queue.
 class BannerAdView : public lx::Control {
 public:
     // What a network answered, ready to draw.

@@ -38,7 +38,7 @@ std::filesystem::path OnlineConfigService::store_path() {
 }
 
 void OnlineConfigService::refresh(std::string app_key) {
-    lx::DispatchQueue::global()->async(
+    lx::DispatchQueue::blocking()->async(
         [this, app_key = std::move(app_key)] { check_now(app_key); });
 }
 

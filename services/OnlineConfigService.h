@@ -30,7 +30,7 @@ public:
     OnlineConfigService(const OnlineConfigService&) = delete;
     OnlineConfigService& operator=(const OnlineConfigService&) = delete;
 
-    // Starts one check on a global queue and returns at once.
+    // Starts one check on the blocking lane and returns at once.
     void refresh(std::string app_key);
     // Runs one check on the calling thread (never the main one); answers whether it completed.
     bool check_now(const std::string& app_key);

@@ -8,6 +8,7 @@
 #include "app/WComFunc.h"
 #include "app/data/WEncJsonFile.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -271,6 +272,7 @@ std::optional<nlohmann::json> WGlobalDataMng::get_topic_by_id(
     if (auto topic = lookup())
         return topic;
     _get_topics_from_srv();
+    lx::ThreadPool::BlockingScope waiting;
     std::this_thread::sleep_for(std::chrono::duration<double>(topic_wait_seconds));
     return lookup();
 }
@@ -281,7 +283,7 @@ void WGlobalDataMng::_get_topics_from_srv() {
         if (!dic_topic_x_.empty())
             return;
     }
-    lx::DispatchQueue::global()->async([this] {
+    lx::DispatchQueue::blocking()->async([this] {
         // One fetch at a time: a later job waits here until the reply before it was handled,
         // but only so long, so that one lost reply cannot hold up every later fetch. Only a
         // fetch that took its turn gives it back, so the count never grows past one.
@@ -487,7 +489,7 @@ void WGlobalDataMng::add_load_task_update_asset_image(const std::optional<std::s
             return;
         array_load_task_.push_back(*name);
     }
-    lx::DispatchQueue::global()->async(
+    lx::DispatchQueue::blocking()->async(
         [this, name = *name] { down_load_update_asset_image(name); });
 }
 

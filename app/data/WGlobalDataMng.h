@@ -114,7 +114,7 @@ public:
     static void remove_superseded_data_files(int kind, std::string_view loaded_version);
 
     // Downloads every data file the configuration announces newer than what the app has; runs
-    // on a global queue, blocking through the downloads. A kind it stored gets its reload flag
+    // on the blocking lane, waiting through the downloads. A kind it stored gets its reload flag
     // set; "kW_notify_updata_done" follows 3 seconds later when any was stored.
     void check_data_update();
     bool _do_update_net_data(int kind);
@@ -131,7 +131,7 @@ public:
     // Reads and clears a kind's flag in one step, so an update landing in between is not lost.
     bool take_force_reload(int kind);
 
-    // Queues a game image for download on a global queue, once per run whatever the letter
+    // Queues a game image for download on the blocking lane, once per run whatever the letter
     // case; names outside the safe set are refused. Only a body of at most
     // max_asset_image_bytes that decodes as an image is stored.
     void add_load_task_update_asset_image(const std::optional<std::string>& name);

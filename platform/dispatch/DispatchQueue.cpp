@@ -5,6 +5,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 
 namespace lx {
 
@@ -15,7 +16,14 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {
-    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<GlobalQueue>());
+    static auto* queue = new std::shared_ptr<DispatchQueue>(
+        std::make_shared<GlobalQueue>("global", ThreadPool::shared()));
+    return *queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::blocking() {
+    static auto* queue = new std::shared_ptr<DispatchQueue>(
+        std::make_shared<GlobalQueue>("blocking", ThreadPool::blocking()));
     return *queue;
 }
 

@@ -6,8 +6,8 @@
 
 namespace lx {
 
-// The platform's queues: the main queue (the main RunLoop), global concurrent queues backed by
-// one fixed thread pool, and serial queues that run one task at a time on that pool.
+// The platform's queues: the main queue (the main RunLoop), the global concurrent queue and
+// serial queues on the shared ThreadPool, and the blocking lane on a pool of its own.
 class DispatchQueue {
 public:
     virtual ~DispatchQueue() = default;
@@ -15,6 +15,10 @@ public:
     static std::shared_ptr<DispatchQueue> main();
     // One concurrent queue on the shared ThreadPool; tasks start in submission order.
     static std::shared_ptr<DispatchQueue> global();
+    // The lane for jobs that mostly wait: downloads, waits on a reply, slow disk work. A
+    // concurrent queue on ThreadPool::blocking(), so that however many of them hang, the
+    // global and serial queues' tasks never queue behind them.
+    static std::shared_ptr<DispatchQueue> blocking();
     // Runs one task at a time, in submission order, on the pool; it stays alive while it has
     // work.
     static std::shared_ptr<DispatchQueue> make_serial(std::string label);

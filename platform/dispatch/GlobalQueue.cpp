@@ -5,7 +5,7 @@
 namespace lx {
 
 void GlobalQueue::async(std::function<void()> task) {
-    ThreadPool::shared().submit(std::move(task));
+    pool_.submit(std::move(task));
 }
 
 void GlobalQueue::sync(std::function<void()> task) {

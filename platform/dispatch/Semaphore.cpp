@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/dispatch/ThreadPool.h"
+
 namespace lx {
 
 void Semaphore::signal() {
@@ -13,6 +15,7 @@ void Semaphore::signal() {
 }
 
 void Semaphore::wait() {
+    ThreadPool::BlockingScope blocking;
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [this] { return count_ > 0; });
     --count_;
@@ -21,6 +24,7 @@ void Semaphore::wait() {
 bool Semaphore::wait_for(double timeout_seconds) {
     // Beyond a day is as good as forever, and stays within what the clock can represent.
     const auto timeout = std::chrono::duration<double>(std::clamp(timeout_seconds, 0.0, 86400.0));
+    ThreadPool::BlockingScope blocking;
     std::unique_lock lock(mutex_);
     if (!cv_.wait_for(lock, timeout, [this] { return count_ > 0; }))
         return false;

@@ -6,7 +6,8 @@
 namespace lx {
 
 // A counting semaphore. Waits count in real time, not on the Clock: they bound how long a
-// thread blocks on other threads or the network, which a test's clock does not stand for.
+// thread blocks on other threads or the network, which a test's clock does not stand for. A
+// pool worker waiting here lets its pool start another worker meanwhile.
 class Semaphore {
 public:
     explicit Semaphore(long initial_count = 0) : count_(initial_count) {}

@@ -5,26 +5,47 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace lx {
 
+namespace {
+
+// How long a worker the pool need not keep waits for another task before it ends.
+constexpr auto kIdleLinger = std::chrono::seconds(5);
+constexpr std::size_t kMostWorkersWhileWaiting = 64;
+
+// The pool whose task this thread is running, and whether it is inside a BlockingScope
+// already (an inner scope counts for nothing more).
+thread_local ThreadPool* t_pool = nullptr;
+thread_local bool t_blocked = false;
+
+}  // namespace
+
+// The two pools are never destroyed: workers may still be inside a task while the process
+// exits.
 ThreadPool& ThreadPool::shared() {
-    // Never destroyed: workers may still be inside a task while the process exits.
     static ThreadPool* pool = [] {
-        const unsigned hardware = std::thread::hardware_concurrency();
-        auto* created = new ThreadPool(std::clamp(hardware, 2u, 8u));
+        const std::size_t parallel = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+        auto* created =
+            new ThreadPool("lx.pool", {parallel, parallel + kMostWorkersWhileWaiting, parallel});
         std::atexit([] { shared().stop(); });
         return created;
     }();
     return *pool;
 }
 
-ThreadPool::ThreadPool(std::size_t thread_count) : thread_count_(thread_count) {
-    for (std::size_t i = 0; i < thread_count; ++i)
-        std::thread([this, i] { work(i); }).detach();
+ThreadPool& ThreadPool::blocking() {
+    static ThreadPool* pool = [] {
+        auto* created =
+            new ThreadPool("lx.wait", {kMostWorkersWhileWaiting, kMostWorkersWhileWaiting, 0});
+        std::atexit([] { blocking().stop(); });
+        return created;
+    }();
+    return *pool;
 }
+
+ThreadPool::ThreadPool(std::string name, Limits limits) : name_(std::move(name)), limits_(limits) {}
 
 void ThreadPool::submit(std::function<void()> task) {
     {
@@ -32,32 +53,65 @@ void ThreadPool::submit(std::function<void()> task) {
         if (stopping_)
             return;
         tasks_.push_back(std::move(task));
+        start_worker_if_needed_locked();
     }
     cv_.notify_one();
 }
 
-void ThreadPool::work(std::size_t index) {
-    const std::string name = "lx.pool." + std::to_string(index);
-    pthread_setname_np(pthread_self(), name.c_str());
+std::size_t ThreadPool::thread_count() const {
+    std::lock_guard lock(mutex_);
+    return threads_;
+}
+
+void ThreadPool::start_worker_if_needed_locked() {
+    // Idle workers take the queued tasks; a new worker is needed only for the rest, and only
+    // while fewer than `parallel` workers are free to run.
+    const bool uncovered = tasks_.size() > idle_;
+    if (stopping_ || !uncovered || threads_ - blocked_ >= limits_.parallel ||
+        threads_ >= limits_.max_threads)
+        return;
+    ++threads_;
+    const std::string thread_name = name_ + "." + std::to_string(started_++);
+    std::thread([this, thread_name] {
+        pthread_setname_np(pthread_self(), thread_name.c_str());
+        work();
+    }).detach();
+}
+
+bool ThreadPool::worker_is_surplus_locked() const {
+    // Workers that came back from a wait may leave more than `parallel` free to run.
+    return threads_ - blocked_ > limits_.parallel;
+}
+
+void ThreadPool::work() {
+    t_pool = this;
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::function<void()> task;
-        {
-            std::unique_lock lock(mutex_);
-            cv_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (stopping_)
-                return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-            ++running_;
+        ++idle_;
+        const bool has_task =
+            cv_.wait_for(lock, kIdleLinger, [this] { return stopping_ || !tasks_.empty(); });
+        --idle_;
+        if (stopping_)
+            break;
+        if (!has_task) {
+            if (threads_ > limits_.kept_threads)
+                break;
+            continue;
         }
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        ++running_;
+        lock.unlock();
         task();
         task = nullptr;  // what the task holds goes before it counts as finished
-        {
-            std::lock_guard lock(mutex_);
-            --running_;
-        }
-        idle_cv_.notify_all();
+        lock.lock();
+        --running_;
+        if (tasks_.empty() && running_ == 0)
+            idle_cv_.notify_all();
+        if (worker_is_surplus_locked())
+            break;
     }
+    --threads_;
 }
 
 bool ThreadPool::wait_until_idle(double timeout_seconds) {
@@ -72,6 +126,23 @@ void ThreadPool::stop() {
         stopping_ = true;
     }
     cv_.notify_all();
+}
+
+ThreadPool::BlockingScope::BlockingScope() : pool_(t_blocked ? nullptr : t_pool) {
+    if (!pool_)
+        return;
+    t_blocked = true;
+    std::lock_guard lock(pool_->mutex_);
+    ++pool_->blocked_;
+    pool_->start_worker_if_needed_locked();
+}
+
+ThreadPool::BlockingScope::~BlockingScope() {
+    if (!pool_)
+        return;
+    t_blocked = false;
+    std::lock_guard lock(pool_->mutex_);
+    --pool_->blocked_;
 }
 
 }  // namespace lx

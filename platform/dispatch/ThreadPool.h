@@ -5,36 +5,78 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 namespace lx {
 
-// The fixed set of worker threads behind the global and serial queues: one per hardware
-// thread, at least two and at most eight. Tasks start in the order they were submitted.
-// It lives as long as the process and its workers are detached: at exit it stops starting tasks
-// and idle workers end, while a task already running is left to the process's end.
+// Worker threads started as work needs them. A pool lets `parallel` tasks run at a time; a
+// worker that waits inside a BlockingScope (on the network, a disk or another thread) does
+// not count against that, so the pool starts another worker in its place, up to
+// `max_threads` in all. Workers above what the pool keeps end once there is nothing for them.
+//
+// Two pools live as long as the process: `shared()` behind the global and serial queues, for
+// work that keeps a processor busy, and `blocking()`, the lane for jobs that mostly wait on
+// the network or a disk, so that a queue of hanging downloads never stands in front of a list
+// build. Their workers are detached: at exit a pool stops starting tasks and idle workers end,
+// while a task already running is left to the process's end.
 class ThreadPool {
 public:
+    struct Limits {
+        std::size_t parallel;      // tasks running outside a blocking wait at a time
+        std::size_t max_threads;   // workers in all, blocked ones included
+        std::size_t kept_threads;  // workers kept when idle
+    };
+
+    // One task per hardware thread (at least two, at most eight), growing by up to 64 workers
+    // while tasks wait.
     static ThreadPool& shared();
+    // Up to 64 tasks at a time; idle workers end after a few seconds.
+    static ThreadPool& blocking();
+
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
 
     void submit(std::function<void()> task);
-    std::size_t thread_count() const { return thread_count_; }
+    const Limits& limits() const { return limits_; }
+    // Workers alive now.
+    std::size_t thread_count() const;
 
     // Waits in real time until no task is queued or running; answers whether that happened
     // within `timeout_seconds`. Hosts use it to let work started at launch post its results.
     bool wait_until_idle(double timeout_seconds);
 
-private:
-    explicit ThreadPool(std::size_t thread_count);
-    void work(std::size_t index);
-    void stop();
+    // Marks the calling pool worker as waiting for as long as it lives, so that its pool may
+    // start another worker for the queued tasks. On any other thread it does nothing.
+    class BlockingScope {
+    public:
+        BlockingScope();
+        ~BlockingScope();
+        BlockingScope(const BlockingScope&) = delete;
+        BlockingScope& operator=(const BlockingScope&) = delete;
 
-    std::mutex mutex_;
+    private:
+        ThreadPool* pool_;
+    };
+
+private:
+    ThreadPool(std::string name, Limits limits);
+    void stop();
+    void work();
+    void start_worker_if_needed_locked();
+    bool worker_is_surplus_locked() const;
+
+    const std::string name_;
+    const Limits limits_;
+    mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::condition_variable idle_cv_;
     std::deque<std::function<void()>> tasks_;
-    std::size_t running_ = 0;
+    std::size_t threads_ = 0;
+    std::size_t idle_ = 0;     // workers waiting for a task
+    std::size_t running_ = 0;  // workers inside a task
+    std::size_t blocked_ = 0;  // running workers inside a BlockingScope
+    std::size_t started_ = 0;  // workers ever started, for their names
     bool stopping_ = false;
-    const std::size_t thread_count_;
 };
 
 }  // namespace lx

@@ -5,6 +5,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/foundation/OpenSsl.h"
+
 namespace lx {
 
 namespace {
@@ -19,6 +21,7 @@ std::optional<std::string> run(bool encrypt,
         return std::nullopt;
     if (input.size() > static_cast<size_t>(INT_MAX) - Aes128Cbc::block_size)
         return std::nullopt;
+    OpenSsl::start();
     CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!context)
         return std::nullopt;

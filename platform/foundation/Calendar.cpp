@@ -3,9 +3,24 @@
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
 #include <mutex>
 
 namespace lx {
+
+namespace {
+
+// ICU counts days and years in 32-bit fields: fields reaching (or carrying) past a million
+// years would overflow it, and a month of INT_MIN would overflow our own "month - 1".
+bool within_reach(const DateComponents& c) {
+    constexpr double kMostDays = 1e6 * 366;
+    const double days = std::abs(static_cast<double>(c.year)) * 366 +
+                        std::abs(static_cast<double>(c.month)) * 31 +
+                        std::abs(static_cast<double>(c.day));
+    return days <= kMostDays;
+}
+
+}  // namespace
 
 // An ICU calendar is a stateful object (set the time, then read fields), so one calendar
 // serves one caller at a time.
@@ -52,6 +67,8 @@ DateComponents Calendar::components(double seconds_since_epoch) const {
 }
 
 std::optional<double> Calendar::seconds_since_epoch(const DateComponents& c) const {
+    if (!within_reach(c))
+        return std::nullopt;
     std::lock_guard lock(impl_->mutex);
     icu::GregorianCalendar& calendar = *impl_->calendar;
     calendar.clear();

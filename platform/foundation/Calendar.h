@@ -30,6 +30,7 @@ public:
 
     DateComponents components(double seconds_since_epoch) const;
     // The moment the fields name; fields out of range carry over ("January 32" is February 1).
+    // Nothing for fields that reach past a million years.
     std::optional<double> seconds_since_epoch(const DateComponents& components) const;
     // The number of days in the month that holds the moment.
     int days_in_month(double seconds_since_epoch) const;

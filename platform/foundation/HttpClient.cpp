@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/dispatch/ThreadPool.h"
+#include "platform/foundation/OpenSsl.h"
 #include "platform/foundation/Url.h"
 
 namespace lx {
@@ -15,7 +17,10 @@ namespace {
 
 void init_curl_once() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        OpenSsl::start();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -184,7 +189,11 @@ HttpResult HttpClient::get(std::string_view url_text, const HttpOptions& options
     if (headers)
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
-    CURLcode result = curl_easy_perform(handle);
+    CURLcode result;
+    {
+        ThreadPool::BlockingScope waiting;
+        result = curl_easy_perform(handle);
+    }
     if (result != CURLE_OK)
         return failure_for(result, transfer, error_text);
 

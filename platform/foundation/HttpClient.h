@@ -51,7 +51,9 @@ struct HttpResult {
 
 // Blocking HTTP(S) requests over libcurl, one connection per call, safe from any thread.
 // Only http and https are fetched, also across redirects; TLS certificates are verified.
-// Calls block for up to the time-out: never make them on the main thread.
+// Calls block for up to the time-out: never make them on the main thread; jobs that fetch
+// belong on DispatchQueue::blocking(). A pool worker that fetches counts as waiting, so its
+// pool may start another worker meanwhile.
 class HttpClient {
 public:
     static constexpr const char* error_domain = "lx.http";

@@ -9,6 +9,7 @@
 #include <openssl/rand.h>
 
 #include "platform/foundation/Hex.h"
+#include "platform/foundation/OpenSsl.h"
 
 namespace lx {
 
@@ -23,6 +24,7 @@ constexpr int max_iterations = 10'000'000;
 std::optional<std::string> derive(std::string_view password,
                                   std::string_view salt,
                                   int iterations) {
+    OpenSsl::start();
     std::string key(key_size, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()),
@@ -49,6 +51,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 std::string PasswordHash::hash(std::string_view password, int iterations) {
     if (iterations < 1 || iterations > max_iterations)
         return {};
+    OpenSsl::start();
     std::string salt(salt_size, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), salt_size) != 1)
         return {};

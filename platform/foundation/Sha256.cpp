@@ -3,10 +3,12 @@
 #include <openssl/evp.h>
 
 #include "platform/foundation/Hex.h"
+#include "platform/foundation/OpenSsl.h"
 
 namespace lx {
 
 std::string Sha256::digest(std::string_view data) {
+    OpenSsl::start();
     std::string out(digest_size, '\0');
     unsigned int length = 0;
     // One-shot EVP digest; it fails only when memory runs out, which we do not survive anyway.

@@ -110,7 +110,8 @@ std::optional<Url> Url::parse(std::string_view text) {
             host = authority.substr(0, port_colon);
             port = authority.substr(port_colon + 1);
         }
-        if (!host.starts_with('[') && host.find_first_of("[]") != std::string_view::npos)
+        // Outside brackets a colon would be read as the port's on the way back in.
+        if (!host.starts_with('[') && host.find_first_of("[]:") != std::string_view::npos)
             return std::nullopt;
         url.host_ = lower(host);
         if (!port.empty()) {

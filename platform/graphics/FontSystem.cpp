@@ -161,11 +161,3 @@ std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
 }
 
 }  // namespace lx
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig links the parts of its character sets by offsets, not pointers, so LeakSanitizer
-// takes what the configuration (alive for the whole process) still holds for leaks.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif

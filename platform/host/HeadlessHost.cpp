@@ -81,14 +81,17 @@ void HeadlessHost::pass_time(double seconds) {
 
 void HeadlessHost::await_background_work() {
     // Results posted back may start more work (a list built, then its images): go on until
-    // the pool stays idle across a drain of the main loop, or the time is up.
+    // both pools stay idle across a drain of the main loop, or the time is up.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kBackgroundWaitSeconds);
-    auto& pool = ThreadPool::shared();
+    auto pools_idle = [](double timeout_seconds) {
+        return ThreadPool::shared().wait_until_idle(timeout_seconds) &&
+               ThreadPool::blocking().wait_until_idle(timeout_seconds);
+    };
     while (std::chrono::steady_clock::now() < deadline) {
-        const bool idle = pool.wait_until_idle(kRealWaitPerFrame * 10);
+        const bool idle = pools_idle(kRealWaitPerFrame * 10);
         driver_->drain();
-        if (idle && pool.wait_until_idle(0))
+        if (idle && pools_idle(0))
             return;
     }
 }

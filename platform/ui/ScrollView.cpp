@@ -50,6 +50,19 @@ void ScrollView::set_content_size(Size size) {
         return;
     content_size_ = size;
     set_needs_layout();
+    pull_offset_inside_content();
+}
+
+// Content that shrank under the offset (a shorter list) would leave the view blank, or past
+// its end until the next drag. A finger that drags keeps the offset it has, and motion under
+// way pulls back on its own: a deceleration reads the limits at every step.
+void ScrollView::pull_offset_inside_content() {
+    if (dragging_ || motion_ != Motion::None)
+        return;
+    const Point offset = content_offset();
+    const Point limit = maximum_content_offset();
+    if (offset.x > limit.x || offset.y > limit.y)
+        set_offset({std::min(offset.x, limit.x), std::min(offset.y, limit.y)});
 }
 
 void ScrollView::set_content_inset(EdgeInsets inset) {

@@ -24,6 +24,8 @@ public:
     const char* class_name() const override { return "ScrollView"; }
 
     Size content_size() const { return content_size_; }
+    // Content that shrinks under the offset pulls it back to the new end, except while a
+    // finger drags or the content moves.
     void set_content_size(Size size);
     Point content_offset() const { return bounds().origin; }
     // Stops any motion; an animated change eases over 0.3 seconds.
@@ -90,6 +92,7 @@ private:
     double rubber_band(double raw, int axis) const;
     double unband(double shown, int axis) const;
     void set_offset(Point offset);
+    void pull_offset_inside_content();
     void stop_motion();
 
     void handle_pan(PanGestureRecognizer& pan);

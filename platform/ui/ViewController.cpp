@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerView.h"
@@ -288,10 +289,11 @@ bool ViewController::present(const std::shared_ptr<ViewController>& controller,
             else
                 window->add_subview(presented_view);
 
-            auto finish = [controller, covered, covered_visible, completion] {
+            auto finish = [controller, covered, covered_visible, anchor, completion] {
                 if (covered_visible)
                     covered->end_appearance_transition();
                 controller->end_appearance_transition();
+                covered->take_covered_view_off_window(anchor);
                 if (completion)
                     completion();
                 covered->finish_modal_operation();
@@ -343,12 +345,17 @@ void ViewController::dismiss_presented(bool animated, std::function<void()> comp
         }
         auto top_view = top->view_;
         auto window = top_view ? top_view->window() : nullptr;
-        bool covered_returns = covered->view_ && covered->view_->window();
+        bool covered_returns =
+            covered->view_ && (covered->view_->window() || covered->covered_view_can_return());
         bool moving = animated && window;
 
         top->begin_appearance_transition(false, moving);
-        if (covered_returns)
+        if (covered_returns) {
+            // Appearing before it is back in the window, so its return is not taken for a
+            // second appearance.
             covered->begin_appearance_transition(true, moving);
+            covered->put_covered_view_back(top_view);
+        }
         auto finish = [top, top_view, covered, covered_returns, completion] {
             if (top_view)
                 top_view->remove_from_superview();
@@ -369,6 +376,42 @@ void ViewController::dismiss_presented(bool animated, std::function<void()> comp
             [top_view, bounds] { top_view->set_frame(bounds.translated(0, bounds.height())); },
             [finish = std::move(finish)](bool) { finish(); });
     });
+}
+
+// A full-screen presentation hides what it covers: once it is up, the covered window-level
+// view leaves the window, so nothing of it shows through a translucent presented view (a bar
+// of 80 % white) and it is neither drawn nor hit. It comes back below the presented view when
+// the presentation goes.
+void ViewController::take_covered_view_off_window(const std::shared_ptr<View>& anchor) {
+    auto window = anchor ? std::dynamic_pointer_cast<Window>(anchor->superview()) : nullptr;
+    if (!window)
+        return;
+    view_off_window_ = anchor;
+    window_left_ = window;
+    anchor->remove_from_superview();
+}
+
+bool ViewController::covered_view_can_return() const {
+    auto window = window_left_.lock();
+    if (!view_off_window_ || !window)
+        return false;
+    // A root replaced meanwhile has lost its place in the window and stays out.
+    const bool lost_place = view_off_window_ == view_ &&
+                            window->root_view_controller().get() != this && !presenting_.lock();
+    return !lost_place;
+}
+
+void ViewController::put_covered_view_back(const std::shared_ptr<View>& presented_view) {
+    const bool returns = covered_view_can_return();
+    auto view = std::exchange(view_off_window_, nullptr);
+    auto window = window_left_.lock();
+    window_left_.reset();
+    if (!returns)
+        return;
+    if (presented_view && presented_view->superview() == window)
+        window->insert_subview_below(view, presented_view);
+    else
+        window->insert_subview_at(view, 0);
 }
 
 }  // namespace lx

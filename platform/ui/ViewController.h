@@ -11,6 +11,7 @@ namespace lx {
 
 class NavigationController;
 class View;
+class Window;
 
 // Where a controller stands in the appear / disappear cycle.
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
@@ -81,7 +82,8 @@ public:
     std::shared_ptr<NavigationController> navigation_controller() const;
 
     // Modal presentation. The presented controller's view covers the window (sliding up from
-    // the bottom when animated). A controller presents one controller at a time: a second
+    // the bottom when animated); once it is up, the covered view leaves the window until the
+    // dismissal begins. A controller presents one controller at a time: a second
     // present is refused (false, no completion). The completion runs once the presented
     // controller has appeared.
     bool present(const std::shared_ptr<ViewController>& controller,
@@ -131,6 +133,9 @@ private:
     void finish_modal_operation();
     void run_when_modal_idle(std::function<void()> operation);
     void dismiss_presented(bool animated, std::function<void()> completion);
+    void take_covered_view_off_window(const std::shared_ptr<View>& anchor);
+    bool covered_view_can_return() const;
+    void put_covered_view_back(const std::shared_ptr<View>& presented_view);
 
     std::shared_ptr<View> view_;
     std::string title_;
@@ -143,6 +148,10 @@ private:
 
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
+    // The window-level view that a presentation over this controller took off the window,
+    // and that window, until the presentation goes.
+    std::shared_ptr<View> view_off_window_;
+    std::weak_ptr<Window> window_left_;
 
     // Presenting and dismissing animate over the outermost ancestor of the presenter; calls that
     // arrive meanwhile wait here and run in order once it is done.

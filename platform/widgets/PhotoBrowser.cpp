@@ -208,7 +208,7 @@ std::filesystem::path PhotoBrowser::photo_album_dir() {
 
 void PhotoBrowser::write_to_photo_album(ImageRef image, SaveCompletion completion) {
     const std::filesystem::path album = photo_album_dir();
-    DispatchQueue::global()->async(
+    DispatchQueue::blocking()->async(
         [image = std::move(image), album, completion = std::move(completion)]() mutable {
             std::optional<std::filesystem::path> saved;
             if (image)

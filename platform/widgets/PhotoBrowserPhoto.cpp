@@ -36,7 +36,7 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     }
     // The photo may be dropped while its picture downloads; the result is then thrown away.
     std::weak_ptr<PhotoBrowserPhoto> weak = weak_from_this();
-    DispatchQueue::global()->async([weak, url = url_] {
+    DispatchQueue::blocking()->async([weak, url = url_] {
         ImageRef image = RemoteImageCache::shared().load(url, kMaxBytes);
         main_async([weak, image = std::move(image)] {
             if (auto photo = weak.lock())

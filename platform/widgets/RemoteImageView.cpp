@@ -41,7 +41,7 @@ void RemoteImageView::set_image_url(std::string url) {
     loading_ = true;
     std::weak_ptr<RemoteImageView> weak =
         std::static_pointer_cast<RemoteImageView>(shared_from_this());
-    DispatchQueue::global()->async([weak, generation, url = url_, max = max_bytes_] {
+    DispatchQueue::blocking()->async([weak, generation, url = url_, max = max_bytes_] {
         ImageRef image = RemoteImageCache::shared().load(url, max);
         main_async([weak, generation, image = std::move(image)]() mutable {
             auto view = weak.lock();

@@ -225,10 +225,13 @@ TEST_F(HeroDetailScreenTest, ASkinOpensItsPicturesInThePhotoBrowser) {
     EXPECT_EQ(detail->numberOfPhotosInPhotoBrowser(shown), 3u);
     EXPECT_EQ(detail->photoBrowser_photoAtIndex(shown, 2), detail->array_skins()[2]);
     EXPECT_FALSE(detail->photoBrowser_photoAtIndex(shown, 3));
+    // The detail screen's bar, with its "‹ 返回", does not show through the browser's.
+    EXPECT_FALSE(detail->view()->window());
 
     ASSERT_TRUE(driver().tap(driver().find_accessibility_label("close")));
     settle();
     EXPECT_FALSE(detail->presented_view_controller());
+    EXPECT_TRUE(detail->view()->window());
 
     // A skin without pictures opens nothing.
     WImageButton bare;

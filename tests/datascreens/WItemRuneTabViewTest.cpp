@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,15 @@ protected:
     void choose(int word) {
         ASSERT_TRUE(driver().tap(home_->tabBtn()[word]));
         wait_for_refresh();
+    }
+
+    // The table and foot menu of the hero (0), item (1) or rune (2) page.
+    std::pair<std::shared_ptr<WHFTableView>, std::shared_ptr<lx::View>> table_and_foot(int page) {
+        if (page == 0)
+            return {home_->hero_view()->table(), home_->hero_view()->view_foot()};
+        if (page == 1)
+            return {home_->item_view()->table(), home_->item_view()->view_foot()};
+        return {home_->rune_view()->table(), home_->rune_view()->view_foot()};
     }
 
     static int price(const WItemDataMng::Record& item) {
@@ -114,6 +124,30 @@ TEST_F(DataTabsTest, TierFilterAndTheLastChoiceWins) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(std::static_pointer_cast<lx::Label>(cell->view_with_tag(500))->text_color(),
               WMainItemCell::price_color("初级"));
+}
+
+TEST_F(DataTabsTest, AShorterFilterAfterScrollingDownShowsRows) {
+    // Page, the index of its shorter filter's tile, and that filter.
+    const struct {
+        int page;
+        int tile;
+        const char* filter;
+    } cases[] = {{0, 3, "周免"}, {1, 3, "初级"}, {2, 4, "一级"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        choose(c.page);
+        auto [table, foot] = table_and_foot(c.page);
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(driver().scroll(table, 0, 400));
+        driver().advance(5);  // the fling comes to rest
+        ASSERT_FALSE(table->is_decelerating());
+        ASSERT_GT(table->content_offset().y, 0);
+
+        tap_tile(*foot, c.tile);
+        wait_for_refresh();
+        EXPECT_LE(table->content_offset().y, table->maximum_content_offset().y);
+        EXPECT_FALSE(table->index_paths_for_visible_rows().empty());
+    }
 }
 
 TEST_F(DataTabsTest, RunesOfALevelInColourSections) {

@@ -26,7 +26,11 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>()) {
 }
 
 FixtureServer::~FixtureServer() {
-    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    held_cv_.notify_all();
     server_->stop();
     thread_.join();
 }
@@ -56,6 +60,26 @@ void FixtureServer::serve_slow(const std::string& path,
         response.status = status;
         response.set_content(body, content_type.c_str());
     });
+}
+
+void FixtureServer::serve_held(const std::string& path, std::string body) {
+    handle(path, [=, this](const httplib::Request&, httplib::Response& response) {
+        {
+            std::unique_lock lock(mutex_);
+            held_cv_.wait(lock, [this] { return held_released_ || stopping_; });
+            if (stopping_)
+                return;
+        }
+        response.set_content(body, "text/plain");
+    });
+}
+
+void FixtureServer::release_held() {
+    {
+        std::lock_guard lock(mutex_);
+        held_released_ = true;
+    }
+    held_cv_.notify_all();
 }
 
 void FixtureServer::serve_bytes(const std::string& path, size_t size, bool chunked) {

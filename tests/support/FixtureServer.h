@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,10 @@ public:
                     std::chrono::milliseconds delay,
                     int status = 200,
                     std::string content_type = "text/plain");
+    // A reply held back until release_held() or the server stops: a host that takes requests
+    // and then hangs. Requests after the release are answered at once.
+    void serve_held(const std::string& path, std::string body);
+    void release_held();
     // A body of the given size; when chunked the size is not announced in advance.
     void serve_bytes(const std::string& path, size_t size, bool chunked);
     // A redirect to the location (a path of this server or a full address).
@@ -68,6 +73,8 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Handler> routes_;
     std::map<std::string, int> counts_;
+    std::condition_variable held_cv_;
+    bool held_released_ = false;
 };
 
 }  // namespace lx::test

@@ -1,6 +1,8 @@
 #include <httplib.h>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "tests/app/data/DataTestSupport.h"
+#include "tests/support/SerialProbe.h"
 
 namespace {
 
@@ -78,6 +80,21 @@ TEST_F(AssetDownloadTest, OnlyAnImageOfAtMostTwoMegabytesIsStored) {
     EXPECT_EQ(server_.request_count("/img/hero_c.jpg"), 1);
     EXPECT_EQ(lx::FileSystem::list_directory(WGlobalDataMng::get_update_assets_image_path()),
               (std::vector<std::string>{"hero_d.jpg"}));
+}
+
+TEST_F(AssetDownloadTest, HangingImageDownloadsHoldNoSerialTaskBack) {
+    configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
+    auto& mng = WGlobalDataMng::shareInstance();
+    for (int i = 0; i < 32; ++i) {
+        const std::string name = "hero_slow" + std::to_string(i) + ".jpg";
+        server_.serve_held("/img/" + name, "late");
+        mng.add_load_task_update_asset_image(name);
+    }
+
+    EXPECT_TRUE(lx::test::serial_task_runs_within(30));
+
+    server_.release_held();
+    EXPECT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
 }
 
 }  // namespace

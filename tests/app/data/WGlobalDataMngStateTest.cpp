@@ -4,8 +4,10 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "services/CommunityHttpApi.h"
 #include "tests/app/data/DataTestSupport.h"
+#include "tests/support/SerialProbe.h"
 
 using nlohmann::json;
 
@@ -153,6 +155,42 @@ TEST_F(AppStateTest, ALostTopicReplyDoesNotHoldUpTheNextFetch) {
     reply_late(2);
     EXPECT_TRUE(lx::RunLoop::main().run_until([&] { return asked() == 4; }, 20));
     reply_late(3);
+    CommunityHttpApi::set_all_topics_handler({});
+}
+
+TEST_F(AppStateTest, TopicFetchesWaitingForAReplyHoldNoSerialTaskBack) {
+    // The first fetch's reply is held; every later one waits for it on its own thread.
+    std::mutex mutex;
+    bool answering = false;
+    std::vector<CommunityHttpApi::Completion> held;
+    auto lost = [](const CommunityHttpApi::Completion& completion) {
+        completion(nlohmann::json::object(), 500, lx::Error{"test", 1, "lost"});
+    };
+    CommunityHttpApi::set_all_topics_handler([&](int, CommunityHttpApi::Completion completion) {
+        {
+            std::lock_guard lock(mutex);
+            if (!answering) {
+                held.push_back(std::move(completion));
+                return;
+            }
+        }
+        lost(completion);
+    });
+    mng.set_topic_reply_wait(120);
+    for (int i = 0; i < 16; ++i)
+        mng.init_KX_import_para();  // the cache is empty: each starts a fetch
+
+    EXPECT_TRUE(lx::test::serial_task_runs_within(30));
+
+    std::vector<CommunityHttpApi::Completion> late;
+    {
+        std::lock_guard lock(mutex);
+        answering = true;
+        late.swap(held);
+    }
+    for (const auto& completion : late)
+        lost(completion);
+    EXPECT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
     CommunityHttpApi::set_all_topics_handler({});
 }
 

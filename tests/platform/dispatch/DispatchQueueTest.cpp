@@ -139,8 +139,6 @@ TEST(DispatchQueueTest, ThePoolIsIdleOnlyOnceQueuedAndRunningTasksAreDone) {
 }
 
 TEST(DispatchQueueTest, GlobalQueueRunsTasksAtTheSameTime) {
-    ASSERT_GE(ThreadPool::shared().thread_count(), 2u);
-    ASSERT_LE(ThreadPool::shared().thread_count(), 8u);
     // Each task waits for the other: both finish only if they run side by side.
     Semaphore first_started, second_started, done;
     DispatchQueue::global()->async([&] {

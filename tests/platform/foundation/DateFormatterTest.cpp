@@ -94,5 +94,20 @@ TEST(Calendar, ComponentsAndDaysInMonthInAZone) {
     EXPECT_FALSE(Calendar::gregorian("Asia/Nowhere"));
 }
 
+TEST(Calendar, FieldsCarryOverWithinReachAndAbsurdOnesAnswerNothing) {
+    const auto calendar = Calendar::gregorian("UTC");
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->seconds_since_epoch({2015, 13, 1, 0, 0, 0}),
+              calendar->seconds_since_epoch({2016, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(calendar->seconds_since_epoch({2016, 0, 1, 0, 0, 0}),
+              calendar->seconds_since_epoch({2015, 12, 1, 0, 0, 0}));
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    for (const DateComponents& absurd :
+         {DateComponents{2016, kLeast, 1, 0, 0, 0}, DateComponents{2016, kMost, 1, 0, 0, 0},
+          DateComponents{kMost, 1, 1, 0, 0, 0}, DateComponents{2016, 1, kLeast, 0, 0, 0}})
+        EXPECT_FALSE(calendar->seconds_since_epoch(absurd)) << absurd.month;
+}
+
 }  // namespace
 }  // namespace lx

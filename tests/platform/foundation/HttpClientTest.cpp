@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/SerialProbe.h"
 
 namespace lx {
 namespace {
@@ -147,6 +150,25 @@ TEST_F(HttpClientTest, ServesConcurrentCallers) {
         caller.join();
     EXPECT_EQ(ok.load(), 20);
     EXPECT_EQ(server.request_count("/n"), 20);
+}
+
+TEST_F(HttpClientTest, AFetchOnAPoolWorkerLetsThePoolRunOtherTasks) {
+    // A list build that fetches inside its task (the free-week list) holds its worker, not
+    // the pool: with every worker the pool may run at once fetching from a hanging host, a
+    // serial queue's task still runs.
+    server.serve_held("/hang", "late");
+    HttpOptions options;
+    options.timeout = 120s;  // the fetches hang for as long as the probe waits, and longer
+    const std::size_t fetches = ThreadPool::shared().limits().parallel;
+    for (std::size_t i = 0; i < fetches; ++i) {
+        DispatchQueue::global()->async(
+            [url = server.url("/hang"), options] { HttpClient::get(url, options); });
+    }
+
+    EXPECT_TRUE(test::serial_task_runs_within(30));
+
+    server.release_held();
+    EXPECT_TRUE(ThreadPool::shared().wait_until_idle(30));
 }
 
 }  // namespace

@@ -38,10 +38,22 @@ TEST(Url, ParsesItsParts) {
 TEST(Url, RejectsWhatIsNotAUrl) {
     for (const char* text :
          {"", "no scheme", "/relative/path", "://x", "1http://h", "http://h/a b", "http://h:99999/",
-          "http://h:x/", "http://[::1/", "http://h/\xE7\x8E\x8B", "http://h/\n"})
+          "http://h:x/", "http://[::1/", "http://h/\xE7\x8E\x8B", "http://h/\n",
+          "http://a:b:", "http://a:b:80/"})
         EXPECT_FALSE(Url::parse(text)) << text;
     EXPECT_FALSE(Url::parse("javascript:alert(1)")->is_web());
     EXPECT_FALSE(Url::parse("http:///path")->is_web());
+}
+
+TEST(Url, WhatItPrintsParsesBackTheSame) {
+    for (const char* text : {"http://a:", "http://u@:1", "http://a@b@c/p", "http://h:0080",
+                             "http://[::1]:", "http://h#a?b", "x:", "http://h?#"}) {
+        auto url = Url::parse(text);
+        ASSERT_TRUE(url) << text;
+        auto again = Url::parse(url->to_string());
+        ASSERT_TRUE(again) << text;
+        EXPECT_EQ(again->to_string(), url->to_string()) << text;
+    }
 }
 
 TEST(Url, PercentEncodesAComponent) {

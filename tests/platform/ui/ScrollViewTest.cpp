@@ -87,6 +87,28 @@ TEST_F(ScrollFixture, AnInsetSetWhileDraggingBecomesTheRestOffset) {
     EXPECT_EQ(scroll->content_offset().y, -60);
 }
 
+TEST_F(ScrollFixture, ContentThatShrinksPullsTheOffsetBackButNotUnderAFinger) {
+    scroll->set_content_offset({0, 1500});
+    scroll->set_content_size({320, 1000});
+    EXPECT_EQ(scroll->content_offset().y, 520);  // the new end
+    scroll->set_content_size({320, 300});        // shorter than the view: back to the top
+    EXPECT_EQ(scroll->content_offset().y, 0);
+    scroll->set_content_size({320, 2000});  // growing leaves the offset alone
+    EXPECT_EQ(scroll->content_offset().y, 0);
+
+    scroll->set_content_offset({0, 1000});
+    touches.drag({160, 300}, {160, 200}, 10, 0.016);
+    ASSERT_TRUE(scroll->is_dragging());
+    const double dragged = scroll->content_offset().y;
+    ASSERT_GT(dragged, 1000);
+    scroll->set_content_size({320, 1000});
+    EXPECT_EQ(scroll->content_offset().y, dragged);
+    touches.time += 0.3;
+    touches.up({160, 200});
+    advance(2);  // the release springs back to the new end
+    EXPECT_NEAR(scroll->content_offset().y, 520, 0.5);
+}
+
 TEST_F(ScrollFixture, FlingDeceleratesWithinTheContent) {
     scroll->set_content_offset({0, 800});
     touches.drag({160, 400}, {160, 200}, 4, 0.016);

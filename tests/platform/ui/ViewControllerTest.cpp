@@ -69,14 +69,21 @@ TEST_F(ViewControllerTest, PresentSlidesUpOverTheWindowAndDismissReturns) {
     EXPECT_GT(modal->view()->presentation_frame().y(), 0);
     EXPECT_LT(modal->view()->presentation_frame().y(), 667);
     EXPECT_EQ(presented, 0);
+    EXPECT_EQ(root->view()->superview(), window_ref());  // seen under the sliding view
     settle();
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(*log, (Log{"M load", "Root will-disappear animated", "M will-appear animated",
                          "Root did-disappear animated", "M did-appear animated"}));
+    // Once covered, the presenter's view leaves the window: nothing of it shows through.
+    EXPECT_FALSE(root->view()->window());
     log->clear();
 
     modal->dismiss(true, [&] { ++dismissed; });
     EXPECT_EQ(dismissed, 0);
+    // Back at once, below the view sliding away.
+    ASSERT_EQ(window().subviews().size(), 2u);
+    EXPECT_EQ(window().subviews()[0], root->view());
+    EXPECT_EQ(window().subviews()[1], modal->view());
     settle();
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(*log, (Log{"M will-disappear animated", "Root will-appear animated",
@@ -84,6 +91,18 @@ TEST_F(ViewControllerTest, PresentSlidesUpOverTheWindowAndDismissReturns) {
     EXPECT_FALSE(root->presented_view_controller());
     EXPECT_FALSE(modal->presenting_view_controller());
     EXPECT_FALSE(modal->view()->superview());
+}
+
+TEST_F(ViewControllerTest, ARootReplacedUnderAPresentationStaysOutOfTheWindow) {
+    auto modal = make("M");
+    root->present(modal, false);
+    auto next = make("Next");
+    window().set_root_view_controller(next);
+    log->clear();
+    root->dismiss(false);
+    ASSERT_EQ(window().subviews().size(), 1u);
+    EXPECT_EQ(window().subviews()[0], next->view());
+    EXPECT_EQ(*log, (Log{"M will-disappear", "M did-disappear"}));
 }
 
 TEST_F(ViewControllerTest, PresentsOneAtATime) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/widgets/RemoteImageView.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/SerialProbe.h"
 
 namespace lx {
 namespace {
@@ -154,6 +156,23 @@ TEST_F(RemoteImageViewTest, OnlyTheNewestAddressShows) {
     RunLoop::main().run_until([] { return false; }, 0.2);
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
+TEST_F(RemoteImageViewTest, HangingLoadsHoldNoSerialTaskBack) {
+    std::vector<std::shared_ptr<RemoteImageView>> views;
+    for (int i = 0; i < 32; ++i) {
+        const std::string path = "/slow" + std::to_string(i) + ".png";
+        server.serve_held(path, "late");
+        views.push_back(make_view());
+        views.back()->set_image_url(server.url(path));
+    }
+
+    EXPECT_TRUE(test::serial_task_runs_within(30));
+
+    server.release_held();
+    for (const auto& view : views)
+        wait(*view);
+    EXPECT_EQ(outcomes, std::vector<bool>(views.size(), false));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "platform/dispatch/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Semaphore.h"
+#include "tests/support/SerialProbe.h"
+
+namespace lx {
+namespace {
+
+constexpr double kGenerousSeconds = 30;
+
+TEST(ThreadPoolTest, WorkersWaitingOnASemaphoreLetThePoolStartOthersAndEndAfter) {
+    auto& pool = ThreadPool::shared();
+    ASSERT_GE(pool.limits().parallel, 2u);
+    ASSERT_LE(pool.limits().parallel, 8u);
+    // Every worker the pool may run at once waits; more waiting tasks are queued behind them.
+    auto release = std::make_shared<Semaphore>();
+    const std::size_t waiting = pool.limits().parallel + 4;
+    for (std::size_t i = 0; i < waiting; ++i)
+        DispatchQueue::global()->async([release] { release->wait(); });
+
+    EXPECT_TRUE(test::serial_task_runs_within(kGenerousSeconds));
+
+    for (std::size_t i = 0; i < waiting; ++i)
+        release->signal();
+    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    // The workers started for the waits end once they are no longer needed.
+    EXPECT_TRUE(RunLoop::main().run_until(
+        [&] { return pool.thread_count() <= pool.limits().parallel; }, kGenerousSeconds));
+}
+
+TEST(ThreadPoolTest, TheBlockingLaneRunsManyWaitingTasksSideBySide) {
+    // Each task waits until all have started: they finish only if they all run at once.
+    constexpr int kTasks = 32;
+    struct Barrier {
+        std::atomic<int> started{0};
+        Semaphore all_started;
+        Semaphore finished;
+    };
+    auto barrier = std::make_shared<Barrier>();
+    for (int i = 0; i < kTasks; ++i) {
+        DispatchQueue::blocking()->async([barrier] {
+            if (barrier->started.fetch_add(1) + 1 == kTasks) {
+                for (int j = 0; j < kTasks; ++j)
+                    barrier->all_started.signal();
+            }
+            if (barrier->all_started.wait_for(kGenerousSeconds))
+                barrier->finished.signal();
+        });
+    }
+    for (int i = 0; i < kTasks; ++i)
+        ASSERT_TRUE(barrier->finished.wait_for(kGenerousSeconds)) << i;
+    EXPECT_LE(ThreadPool::blocking().thread_count(), ThreadPool::blocking().limits().max_threads);
+}
+
+}  // namespace
+}  // namespace lx
