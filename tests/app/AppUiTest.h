@@ -68,20 +68,30 @@ protected:
     // The analytics event ids recorded so far, in order.
     static std::vector<std::string> analytics_events() {
         std::vector<std::string> events;
+        for (const auto& line : analytics_log()) {
+            if (line.value("type", "") == "event")
+                events.push_back(line.value("id", ""));
+        }
+        return events;
+    }
+
+    // Every analytics line recorded so far, in order.
+    static std::vector<nlohmann::json> analytics_log() {
+        std::vector<nlohmann::json> lines;
         auto text = lx::FileSystem::read_file(AnalyticsService::log_path());
         if (!text)
-            return events;
+            return lines;
         size_t start = 0;
         while (start < text->size()) {
             size_t end = text->find('\n', start);
             if (end == std::string::npos)
                 end = text->size();
             auto line = nlohmann::json::parse(text->substr(start, end - start), nullptr, false);
-            if (line.is_object() && line.value("type", "") == "event")
-                events.push_back(line.value("id", ""));
+            if (line.is_object())
+                lines.push_back(std::move(line));
             start = end + 1;
         }
-        return events;
+        return lines;
     }
 
     lx::test::FixtureServer server_;
