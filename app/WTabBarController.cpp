@@ -6,6 +6,7 @@
 #include "community/feeds/WMainSNSViewController.h"
 #include "community/feeds/WMainSelfMadeViewController.h"
 #include "datascreens/WMainDataViewController.h"
+#include "datascreens/lists/WMainGLViewController.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::shared_ptr<lx::ViewController> make_tab_root(size_t index) {
         case 0:
             return std::make_shared<WTabPlaceholderViewController>("视频");
         case 1:
-            return std::make_shared<WTabPlaceholderViewController>("攻略");
+            return std::make_shared<WMainGLViewController>();
         case 2:
             return make_data_tab_root();
         case 3:

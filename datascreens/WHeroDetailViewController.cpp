@@ -7,6 +7,7 @@
 #include "datascreens/WHeroDetailBuildPage.h"
 #include "datascreens/WHeroDetailMainPage.h"
 #include "datascreens/WHeroDetailSkillPage.h"
+#include "datascreens/lists/WComGLViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr double kFootButtonSize = 40;
 constexpr int kPageCount = 3;
+constexpr int kGuidesIndex = 3;
 
 }  // namespace
 
@@ -93,7 +95,19 @@ void WHeroDetailViewController::actionClickMenu(lx::Control& sender) {
         return;
     if (index < kPageCount)
         show_tab(index);
+    else if (index == kGuidesIndex)
+        open_guides();
     view()->bring_subview_to_front(view_foot_);
+}
+
+void WHeroDetailViewController::open_guides() {
+    auto navigation = navigation_controller();
+    if (!navigation)
+        return;
+    auto guides = std::make_shared<WComGLViewController>();
+    guides->setup_type(lx::Record::string(*dic_hero_, "channelid"),
+                       WComGLViewController::kHeroGuidesKind);
+    navigation->push(guides, true);
 }
 
 void WHeroDetailViewController::show_tab(int index) {

@@ -50,9 +50,12 @@ public:
 
     void setup_view();
     void init_foot_menu();
-    // The foot menu's buttons: 0 to 2 switch the pages; the guide list, video list and posts
-    // screens they lead to are not part of the app yet, so those three only keep the bar on top.
+    // The foot menu's buttons: 0 to 2 switch the pages, 3 ("攻") pushes the hero's guide list;
+    // the video list and posts screens are not part of the app yet, so those two only keep the
+    // bar on top.
     void actionClickMenu(lx::Control& sender);
+    // Pushes the guides of the hero's channel id (WComGLViewController, kind 7).
+    void open_guides();
     // 0 main, 1 skills, 2 build; anything else does nothing.
     void show_tab(int index);
 

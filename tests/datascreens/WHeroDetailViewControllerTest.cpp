@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "datascreens/lists/WComGLViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/widgets/PhotoBrowser.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/HeroDetailTest.h"
 
 using nlohmann::json;
@@ -83,8 +85,20 @@ TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
     EXPECT_FALSE(build_page->is_hidden());
     EXPECT_EQ(tile_colours(*detail), lit(2));
 
-    // The screens behind these three come later: the page and its lit button stay as they are.
-    for (const char* later : {"攻", "视", "原"}) {
+    // "攻" pushes the hero's guides; the page and its lit button stay as they are.
+    ASSERT_TRUE(driver().tap_text("攻"));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WComGLViewController>(navigation_->top_view_controller()));
+    EXPECT_EQ(tile_colours(*detail), lit(2));
+    // The list's load ends (the loopback site has no such page) and its message goes.
+    ASSERT_TRUE(wait_until(
+        [] { return lx::ProgressHUD::shared_view()->kind() == lx::ProgressHUD::Kind::Error; }));
+    navigation_->pop(false);
+    driver().advance(lx::ProgressHUD::kErrorDuration + 1);
+
+    // The screens behind these two come later.
+    for (const char* later : {"视", "原"}) {
         ASSERT_TRUE(driver().tap_text(later));
         EXPECT_EQ(tile_colours(*detail), lit(2)) << later;
         EXPECT_FALSE(build_page->is_hidden());
