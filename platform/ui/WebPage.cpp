@@ -58,8 +58,11 @@ WebPage::PageFont* font_of(litehtml::uint_ptr handle) {
 
 }  // namespace
 
-WebPage::WebPage(const std::string& html, std::string base_url, std::function<void()> on_picture)
-    : on_picture_(std::move(on_picture)) {
+WebPage::WebPage(const std::string& html,
+                 std::string base_url,
+                 std::function<void()> on_picture,
+                 bool fetch_pictures)
+    : on_picture_(std::move(on_picture)), fetch_pictures_(fetch_pictures) {
     if (auto resolved = Url::parse(base_url); resolved && resolved->is_web())
         base_url_ = std::move(base_url);
     document_ = litehtml::document::createFromUTF8(html.c_str(), this, &shared_context());
@@ -245,6 +248,8 @@ void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw
         pictures_->loaded[*url] = std::move(cached);
         return;
     }
+    if (!fetch_pictures_)
+        return;
     pictures_->pending.insert(*url);
     std::weak_ptr<Pictures> weak = pictures_;
     run_blocking_fetch<ImageRef>(

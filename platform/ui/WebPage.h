@@ -26,7 +26,10 @@ class Painter;
 // a file, and linked style sheets are not fetched. Main thread only.
 class WebPage final : public litehtml::document_container {
 public:
-    WebPage(const std::string& html, std::string base_url, std::function<void()> on_picture);
+    WebPage(const std::string& html,
+            std::string base_url,
+            std::function<void()> on_picture,
+            bool fetch_pictures = true);
     ~WebPage();
 
     // Lays the page out for the width; with scale-to-fit, content wider than that is shrunk
@@ -109,6 +112,7 @@ private:
     std::string base_url_;
     std::string title_;
     std::function<void()> on_picture_;
+    bool fetch_pictures_ = true;
     std::shared_ptr<Pictures> pictures_ = std::make_shared<Pictures>();
     std::vector<std::unique_ptr<PageFont>> fonts_;
     int client_width_ = 320;
