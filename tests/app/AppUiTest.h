@@ -34,6 +34,9 @@ protected:
         lx::Settings::shared().set(OnlineConfigService::url_setting, server_.url("/config"));
         lx::Settings::shared().set("baidu_ad_url", "");
         lx::Settings::shared().set("qq_ad_url", "");
+        // The sites the guide, news and video lists read: nothing leaves the machine.
+        for (const char* site : {"official_site_url", "news_site_url", "video_api_url"})
+            lx::Settings::shared().set(site, server_.url());
         WGlobalDataMng::shareInstance().initPara();
         AnalyticsService::shared().start("test");
     }

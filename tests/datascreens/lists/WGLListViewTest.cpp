@@ -48,8 +48,6 @@ class WGLListViewTest : public AppUiTest {
 protected:
     void SetUp() override {
         AppUiTest::SetUp();
-        lx::Settings::shared().set("official_site_url", server_.url());
-        lx::Settings::shared().set("news_site_url", server_.url());
         // The news site answers every page of every type, counting them.
         server_.handle(kNews, [this](const httplib::Request& request, httplib::Response& response) {
             const std::string key =
@@ -215,12 +213,11 @@ TEST_F(WGLListViewTest, FootEntriesSwitchTheKindAndNewsHasItsOwnPage) {
     EXPECT_EQ(page->view_foot()->view_with_tag(101)->frame().width(),
               page->bounds().width() / 10 - 1);
 
-    // The chosen entry again: nothing. Another one: page 1 of its kind, the list emptied first.
+    // The chosen entry again: nothing. Another one: page 1 of its kind in place of the list.
     ASSERT_TRUE(driver().tap(page->view_foot()->view_with_tag(300)));
     driver().drain();
     EXPECT_EQ(server_.request_count(kGl + "m13450/list_1.shtml"), 1);
     ASSERT_TRUE(driver().tap(page->view_foot()->view_with_tag(301)));
-    EXPECT_TRUE(list->array().empty());
     wait_loaded(list);
     EXPECT_EQ(page->cur_btn_idx(), 1);
     EXPECT_EQ(list->spide_type(), 2);
