@@ -1,6 +1,7 @@
 #include "datascreens/WHeroDetailViewController.h"
 
 #include "app/WBaseNavigationController.h"
+#include "app/WComFunc.h"
 #include "app/WImageButton.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
@@ -8,6 +9,7 @@
 #include "datascreens/WHeroDetailMainPage.h"
 #include "datascreens/WHeroDetailSkillPage.h"
 #include "datascreens/lists/WComGLViewController.h"
+#include "datascreens/videos/WVideoListViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr double kFootButtonSize = 40;
 constexpr int kPageCount = 3;
 constexpr int kGuidesIndex = 3;
+constexpr int kVideosIndex = 4;
 
 }  // namespace
 
@@ -97,6 +100,8 @@ void WHeroDetailViewController::actionClickMenu(lx::Control& sender) {
         show_tab(index);
     else if (index == kGuidesIndex)
         open_guides();
+    else if (index == kVideosIndex)
+        open_videos();
     view()->bring_subview_to_front(view_foot_);
 }
 
@@ -108,6 +113,15 @@ void WHeroDetailViewController::open_guides() {
     guides->setup_type(lx::Record::string(*dic_hero_, "channelid"),
                        WComGLViewController::kHeroGuidesKind);
     navigation->push(guides, true);
+}
+
+void WHeroDetailViewController::open_videos() {
+    auto navigation = navigation_controller();
+    if (!navigation)
+        return;
+    auto videos = std::make_shared<WVideoListViewController>();
+    videos->setup_type({"王者荣耀", safe_html_to_text(lx::Record::string(*dic_hero_, "name"))}, 1);
+    navigation->push(videos, true);
 }
 
 void WHeroDetailViewController::show_tab(int index) {

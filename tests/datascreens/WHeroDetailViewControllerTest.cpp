@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "datascreens/lists/WComGLViewController.h"
+#include "datascreens/videos/WVideoListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -97,14 +98,22 @@ TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
     navigation_->pop(false);
     driver().advance(lx::ProgressHUD::kErrorDuration + 1);
 
-    // The screens behind these two come later.
-    for (const char* later : {"视", "原"}) {
-        ASSERT_TRUE(driver().tap_text(later));
-        EXPECT_EQ(tile_colours(*detail), lit(2)) << later;
-        EXPECT_FALSE(build_page->is_hidden());
-        EXPECT_EQ(navigation_->top_view_controller(), detail);
-        EXPECT_EQ(detail->view()->subviews().back(), detail->view_foot());
-    }
+    // "视" pushes the hero's videos (the loopback server has none).
+    ASSERT_TRUE(driver().tap_text("视"));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WVideoListViewController>(navigation_->top_view_controller()));
+    ASSERT_TRUE(wait_until(
+        [] { return lx::ProgressHUD::shared_view()->kind() == lx::ProgressHUD::Kind::Error; }));
+    navigation_->pop(false);
+    driver().advance(lx::ProgressHUD::kErrorDuration + 1);
+
+    // The posts screen comes later.
+    ASSERT_TRUE(driver().tap_text("原"));
+    EXPECT_EQ(tile_colours(*detail), lit(2));
+    EXPECT_FALSE(build_page->is_hidden());
+    EXPECT_EQ(navigation_->top_view_controller(), detail);
+    EXPECT_EQ(detail->view()->subviews().back(), detail->view_foot());
 
     ASSERT_TRUE(driver().tap_text("简"));
     EXPECT_FALSE(main_page->is_hidden());
