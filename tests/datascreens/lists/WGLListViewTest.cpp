@@ -17,6 +17,7 @@
 #include "datascreens/lists/WMobiAdCell.h"
 #include "datascreens/lists/WNewsTabView.h"
 #include "platform/foundation/TextEncoding.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -124,6 +125,12 @@ protected:
 };
 
 TEST_F(WGLListViewTest, FirstShowingAsksOnePageThenPagesToTheEnd) {
+    lx::ImageSurface picture(lx::Size(65, 65), 1);
+    picture.painter().fill_rect(lx::Rect(0, 0, 65, 65), lx::Color::rgb(0, 0.5, 1));
+    const auto png = std::filesystem::temp_directory_path() / "lingxi-gl-picture.png";
+    ASSERT_TRUE(picture.write_png(png.string()));
+    server_.serve("/i/a0.jpg", lx::FileSystem::read_file(png).value_or(""), 200, "image/png");
+    lx::FileSystem::remove_all(png);
     server_.serve(kGl + "m13450/list_1.shtml", gl_page("a", 3), 200, "text/html");
     server_.serve(kGl + "m13450/list_2.shtml", gl_page("b", 2), 200, "text/html");
     server_.serve(kGl + "m13450/list_3.shtml", gl_page("c", 0), 200, "text/html");
@@ -143,6 +150,11 @@ TEST_F(WGLListViewTest, FirstShowingAsksOnePageThenPagesToTheEnd) {
     EXPECT_EQ(cell->label_title()->text(), "攻略a0");
     EXPECT_EQ(cell->label_detail()->text(), "07-20");
     EXPECT_EQ(cell->image_view()->image_url(), server_.url("/i/a0.jpg"));
+    ASSERT_TRUE(wait_until([&] {
+        auto shown = std::dynamic_pointer_cast<WMainGLCell>(
+            list->table()->cell_for_row_at(lx::IndexPath::for_row(0, 0)));
+        return shown && shown->image_view()->shows_loaded_image();
+    }));
     EXPECT_EQ(cell->frame().height(), 70);
     EXPECT_EQ(cell->image_view()->frame(), lx::Rect(list->bounds().width() - 70, 3, 65, 65));
 
