@@ -51,9 +51,8 @@ std::uint64_t WAdRowListView::begin_refresh(WHFTableView& table) {
     return ++generation_;
 }
 
-std::uint64_t WAdRowListView::begin_load() {
+void WAdRowListView::begin_load() {
     lx::ProgressHUD::show(kLoadingText, lx::ProgressHUDMask::Black);
-    return generation_;
 }
 
 bool WAdRowListView::end_load(std::uint64_t generation) {

@@ -2,17 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "app/WHFTableView.h"
 #include "app/WHFTableViewDelegate.h"
+#include "platform/dispatch/BlockingFetch.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 
-class WHFTableView;
 namespace lx {
 class ViewController;
 }
@@ -65,11 +67,11 @@ protected:
     // The start of a refresh: the table may load again, and the next ad of the rotation is
     // taken. Answers the new generation.
     std::uint64_t begin_refresh(WHFTableView& table);
-    // Shows the HUD for a load of the current generation.
-    std::uint64_t begin_load();
-    // Dismisses the HUD; whether the load's generation is still the current one.
-    bool end_load(std::uint64_t generation);
-    std::uint64_t generation() const { return generation_; }
+    // On a later turn of the main loop: nothing more when the table offers no more rows;
+    // else the HUD, `work` off the main thread, and `take` with its result back on the main
+    // thread unless a newer refresh came first. The list stays alive until then.
+    template <class Result>
+    void load_page(std::function<Result()> work, std::function<void(Result)> take);
 
     virtual std::size_t entry_count() const = 0;
     virtual std::shared_ptr<lx::TableViewCell> entry_cell(lx::TableView& table,
@@ -80,7 +82,31 @@ private:
     // The entry a row shows; nothing for the ad row or a row past the end.
     std::optional<std::size_t> entry_index(int row) const;
 
+    void begin_load();
+    // Dismisses the HUD; whether the load's generation is still the current one.
+    bool end_load(std::uint64_t generation);
+
     std::shared_ptr<WHFTableView> table_;
     std::optional<nlohmann::json> dic_mobi_ad_info_;
     std::uint64_t generation_ = 0;
 };
+
+template <class Result>
+void WAdRowListView::load_page(std::function<Result()> work, std::function<void(Result)> take) {
+    std::weak_ptr<View> weak = weak_from_this();
+    lx::main_async([weak, work = std::move(work), take = std::move(take)]() mutable {
+        auto self = std::static_pointer_cast<WAdRowListView>(weak.lock());
+        if (!self)
+            return;
+        if (!self->table_->o_hasMore) {
+            self->table_->o_isLoading = false;
+            return;
+        }
+        self->begin_load();
+        lx::run_blocking_fetch<Result>(std::move(work), [self, generation = self->generation_,
+                                                         take = std::move(take)](Result result) {
+            if (self->end_load(generation))
+                take(std::move(result));
+        });
+    });
+}

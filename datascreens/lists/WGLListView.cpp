@@ -4,7 +4,6 @@
 #include "app/WHFTableView.h"
 #include "datascreens/lists/WMainGLCell.h"
 #include "datascreens/lists/WMainNewsCell.h"
-#include "platform/dispatch/BlockingFetch.h"
 #include "platform/foundation/Record.h"
 #include "platform/widgets/ProgressHUD.h"
 
@@ -52,30 +51,15 @@ std::int64_t WGLListView::getTotalRows(const nlohmann::json* /*ret_data*/) {
 }
 
 void WGLListView::getRecordDataFromSrv() {
-    std::weak_ptr<View> weak = weak_from_this();
-    lx::main_async([weak] {
-        auto self = std::static_pointer_cast<WGLListView>(weak.lock());
-        if (!self)
-            return;
-        if (!self->table()->o_hasMore) {
-            self->table()->o_isLoading = false;
-            return;
-        }
-        const auto generation = self->begin_load();
-        // The list stays alive until its page is handed back.
-        lx::run_blocking_fetch<std::optional<WWebSpider::Records>>(
-            [kind = self->spide_type_, page = self->web_idx_,
-             key = self->key_word_]() -> std::optional<WWebSpider::Records> {
-                // A kind or key word without a list is an empty list, not a failure.
-                if (!WWebSpider::page_url(kind, page, key))
-                    return WWebSpider::Records();
-                return WWebSpider::get_gl_com_idx_key(kind, page, key);
-            },
-            [self, generation](std::optional<WWebSpider::Records> page) {
-                if (self->end_load(generation))
-                    self->take_page(std::move(page));
-            });
-    });
+    load_page<std::optional<WWebSpider::Records>>(
+        [kind = spide_type_, page = web_idx_,
+         key = key_word_]() -> std::optional<WWebSpider::Records> {
+            // A kind or key word without a list is an empty list, not a failure.
+            if (!WWebSpider::page_url(kind, page, key))
+                return WWebSpider::Records();
+            return WWebSpider::get_gl_com_idx_key(kind, page, key);
+        },
+        [this](std::optional<WWebSpider::Records> page) { take_page(std::move(page)); });
 }
 
 void WGLListView::take_page(std::optional<WWebSpider::Records> page) {

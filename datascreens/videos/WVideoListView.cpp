@@ -4,7 +4,6 @@
 #include "app/WHFTableView.h"
 #include "datascreens/videos/WVideoListCell.h"
 #include "datascreens/videos/WYKVideoApi.h"
-#include "platform/dispatch/BlockingFetch.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -99,26 +98,11 @@ std::int64_t WVideoListView::getTotalRows(const nlohmann::json* ret_data) {
 }
 
 void WVideoListView::getRecordDataFromSrv_page_size(int page, int size) {
-    std::weak_ptr<View> weak = weak_from_this();
-    lx::main_async([weak, page, size] {
-        auto self = std::static_pointer_cast<WVideoListView>(weak.lock());
-        if (!self)
-            return;
-        if (!self->table()->o_hasMore) {
-            self->table()->o_isLoading = false;
-            return;
-        }
-        const auto generation = self->begin_load();
-        // The list stays alive until its page is handed back.
-        lx::run_blocking_fetch<std::optional<nlohmann::json>>(
-            [type = self->search_type_, words = self->array_key_words_, page, size] {
-                return get_query_count(type, words, page, size);
-            },
-            [self, generation, page](std::optional<nlohmann::json> reply) {
-                if (self->end_load(generation))
-                    self->take_reply(page, std::move(reply));
-            });
-    });
+    load_page<std::optional<nlohmann::json>>(
+        [type = search_type_, words = array_key_words_, page, size] {
+            return get_query_count(type, words, page, size);
+        },
+        [this, page](std::optional<nlohmann::json> reply) { take_reply(page, std::move(reply)); });
 }
 
 void WVideoListView::take_reply(int page, std::optional<nlohmann::json> reply) {

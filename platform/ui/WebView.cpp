@@ -64,37 +64,37 @@ void WebView::load_request(const std::string& url) {
 }
 
 void WebView::load_html_string(const std::string& html, const std::string& base_url) {
-    if (!base_url.empty() && !is_web_address(base_url)) {
-        fail(Refused, "only http and https pages are shown");
+    auto generation = begin(base_url, WebNavigationType::Other, true);
+    if (!generation)
         return;
-    }
-    if (!should_start(base_url.empty() ? "about:blank" : base_url, WebNavigationType::Other))
-        return;
-    const std::uint64_t generation = ++generation_;
-    url_ = base_url;
-    loading_ = true;
-    if (auto delegate = delegate_.lock())
-        delegate->web_view_did_start_load(*this);
     std::weak_ptr<View> weak = weak_from_this();
-    main_async([weak, html, generation] {
+    main_async([weak, html, generation = *generation] {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
             self->show(html, generation);
     });
 }
 
-void WebView::start(const std::string& url, WebNavigationType type) {
-    if (!is_web_address(url)) {
+std::optional<std::uint64_t> WebView::begin(const std::string& url,
+                                            WebNavigationType type,
+                                            bool may_be_blank) {
+    const bool blank = may_be_blank && url.empty();
+    if (!blank && !is_web_address(url)) {
         fail(Refused, "only http and https pages are shown");
-        return;
+        return std::nullopt;
     }
-    if (!should_start(url, type))
-        return;
-    const std::uint64_t generation = ++generation_;
+    if (!should_start(blank ? "about:blank" : url, type))
+        return std::nullopt;
     url_ = url;
     loading_ = true;
     if (auto delegate = delegate_.lock())
         delegate->web_view_did_start_load(*this);
+    return ++generation_;
+}
 
+void WebView::start(const std::string& url, WebNavigationType type) {
+    auto started = begin(url, type, false);
+    if (!started)
+        return;
     std::weak_ptr<View> weak = weak_from_this();
     run_blocking_fetch<HttpResult>(
         [url] {
@@ -102,7 +102,7 @@ void WebView::start(const std::string& url, WebNavigationType type) {
             options.max_body_bytes = kMaxPageBytes;
             return HttpClient::get(url, options);
         },
-        [weak, generation](HttpResult result) {
+        [weak, generation = *started](HttpResult result) {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
             if (!self || self->generation_ != generation)
                 return;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ScrollView.h"
@@ -66,6 +67,12 @@ public:
 
 private:
     void start(const std::string& url, WebNavigationType type);
+    // Refuses an address that is not http(s) (a blank one too unless allowed), asks the
+    // delegate, then marks the load begun and tells the delegate; the load's generation, or
+    // nothing when it does not go ahead.
+    std::optional<std::uint64_t> begin(const std::string& url,
+                                       WebNavigationType type,
+                                       bool may_be_blank);
     void show(const std::string& html, std::uint64_t generation);
     void fail(Code code, std::string message);
     void relayout();
