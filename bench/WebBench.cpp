@@ -9,7 +9,7 @@
 
 namespace {
 
-const lx::Size kScreen(375, 667 - 44 - 50);
+const lx::Size kScreen{375, 667 - 44 - 50};
 
 // An article of about 50 KB as the official site writes them: headings, styled paragraphs of
 // Chinese text with links, lists and a table.

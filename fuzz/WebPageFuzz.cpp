@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         page.layout(width, true);
         const lx::Size content = page.content_size();
         for (double y = 0; y < content.height && y < 2000; y += 37) {
-            if (auto link = page.link_at(lx::Point(width / 3, y))) {
+            if (auto link = page.link_at(lx::Point{width / 3, y})) {
                 auto url = lx::Url::parse(*link);
                 if (!url || !url->is_web())
                     __builtin_trap();

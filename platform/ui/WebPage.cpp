@@ -87,7 +87,7 @@ void WebPage::layout(double width, bool scales_to_fit) {
 Size WebPage::content_size() const {
     if (!document_)
         return {};
-    return Size(std::max(client_width_, document_->width()) * scale_, document_->height() * scale_);
+    return Size{std::max(client_width_, document_->width()) * scale_, document_->height() * scale_};
 }
 
 void WebPage::draw(Painter& painter, const Rect& visible) {
@@ -198,11 +198,11 @@ void WebPage::draw_text(litehtml::uint_ptr hdc,
     const double thickness = std::max(1.0, font.font.size() / 14);
     if (font.underline) {
         const double y = box.y() + font.ascent + thickness;
-        p.draw_line(Point(box.x(), y), Point(box.max_x(), y), color_of(color), thickness);
+        p.draw_line(Point{box.x(), y}, Point{box.max_x(), y}, color_of(color), thickness);
     }
     if (font.line_through) {
         const double y = box.y() + font.ascent * 0.65;
-        p.draw_line(Point(box.x(), y), Point(box.max_x(), y), color_of(color), thickness);
+        p.draw_line(Point{box.x(), y}, Point{box.max_x(), y}, color_of(color), thickness);
     }
 }
 

@@ -129,7 +129,7 @@ void WebView::show(const std::string& html, std::uint64_t generation) {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
             self->relayout();
     });
-    set_content_offset(Point());
+    set_content_offset(Point{});
     relayout();
     loading_ = false;
     if (auto delegate = delegate_.lock())
@@ -159,7 +159,7 @@ void WebView::layout_subviews() {
 
 Size WebView::size_that_fits(Size size) const {
     if (!page_)
-        return Size(size.width, 0);
+        return Size{size.width, 0};
     if (size.width == laid_out_width_)
         return page_->content_size();
     page_->layout(size.width, scales_page_to_fit_);

@@ -125,7 +125,7 @@ protected:
 };
 
 TEST_F(WGLListViewTest, FirstShowingAsksOnePageThenPagesToTheEnd) {
-    lx::ImageSurface picture(lx::Size(65, 65), 1);
+    lx::ImageSurface picture(lx::Size{65, 65}, 1);
     picture.painter().fill_rect(lx::Rect(0, 0, 65, 65), lx::Color::rgb(0, 0.5, 1));
     const auto png = std::filesystem::temp_directory_path() / "lingxi-gl-picture.png";
     ASSERT_TRUE(picture.write_png(png.string()));

@@ -97,7 +97,7 @@ const char* const kArticle = R"html(<html><head><title>英雄攻略</title>
 <p><a href="/next.html" style="display:block;height:40px">下一篇</a></p></body></html>)html";
 
 TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
-    server_.serve("/pic.png", png_bytes(lx::Size(100, 60), lx::Color::rgb(0, 0.5, 1)), 200,
+    server_.serve("/pic.png", png_bytes(lx::Size{100, 60}, lx::Color::rgb(0, 0.5, 1)), 200,
                   "image/png");
     server_.serve("/next.html", "<p>next</p>", 200, "text/html");
     delegate_->refused = server_.url("/next.html");
@@ -112,9 +112,9 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     // The picture comes through the image cache and the page is drawn with it.
     ASSERT_TRUE(wait_until([this] {
         auto shot = lx::ViewRenderer::render(*web_, 1);
-        auto surface = std::make_unique<lx::ImageSurface>(lx::Size(320, 400), 1);
+        auto surface = std::make_unique<lx::ImageSurface>(lx::Size{320, 400}, 1);
         surface->painter().draw_image(*shot, lx::Rect(0, 0, 320, 400));
-        return surface->color_at(lx::Point(40, 70)) == lx::Color::rgb255(0, 128, 255);
+        return surface->color_at(lx::Point{40, 70}) == lx::Color::rgb255(0, 128, 255);
     }));
 
     // A tap on the link asks the delegate; refused, nothing loads.
@@ -123,7 +123,7 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     delegate_->events.clear();
     bool tapped = false;
     for (double y = 0; y < content_height && !tapped; y += 4)
-        tapped = web_->tap_link_at(lx::Point(20, y));
+        tapped = web_->tap_link_at(lx::Point{20, y});
     ASSERT_TRUE(tapped);
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server_.url("/next.html")}));
     EXPECT_EQ(server_.request_count("/next.html"), 0);
@@ -133,7 +133,7 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     delegate_->events.clear();
     tapped = false;
     for (double y = 0; y < content_height && !tapped; y += 4)
-        tapped = web_->tap_link_at(lx::Point(20, y));
+        tapped = web_->tap_link_at(lx::Point{20, y});
     ASSERT_TRUE(wait_until([this] { return finished(); }));
     EXPECT_EQ(delegate_->events,
               (std::vector<std::string>{"link " + server_.url("/next.html"), "start", "finish"}));
@@ -148,7 +148,7 @@ TEST_F(WebViewTest, ScriptsNeverRun) {
 <p id="t" onclick="fetch('/beacon')">正文</p><img src="/missing.png" onerror="fetch('/beacon')">
 </body>)html",
          server_.url("/page.html"));
-    web_->tap_link_at(lx::Point(20, 10));
+    web_->tap_link_at(lx::Point{20, 10});
     driver().advance(0.5);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     driver().drain();
@@ -181,9 +181,9 @@ TEST_F(WebViewTest, OnlyWebAddressesLoad) {
          server_.url("/page.html"));
     delegate_->refused = server_.url("/passwd");
     delegate_->events.clear();
-    EXPECT_FALSE(web_->tap_link_at(lx::Point(10, 20)));
+    EXPECT_FALSE(web_->tap_link_at(lx::Point{10, 20}));
     EXPECT_TRUE(delegate_->events.empty());
-    EXPECT_TRUE(web_->tap_link_at(lx::Point(10, 75)));
+    EXPECT_TRUE(web_->tap_link_at(lx::Point{10, 75}));
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server_.url("/passwd")}));
 }
 
@@ -232,10 +232,10 @@ TEST_F(WebViewTest, ScaleToFitAndFittingSize) {
 
     // The fitting size follows the width asked for and leaves the laid-out page alone.
     show("<p>一段很长的文字，一段很长的文字，一段很长的文字，一段很长的文字。</p>", "");
-    const lx::Size narrow = web_->size_that_fits(lx::Size(100, 0));
-    const lx::Size wide = web_->size_that_fits(lx::Size(600, 0));
+    const lx::Size narrow = web_->size_that_fits(lx::Size{100, 0});
+    const lx::Size wide = web_->size_that_fits(lx::Size{600, 0});
     EXPECT_GT(narrow.height, wide.height);
-    EXPECT_EQ(web_->size_that_fits(lx::Size(320, 0)), web_->content_size());
+    EXPECT_EQ(web_->size_that_fits(lx::Size{320, 0}), web_->content_size());
 }
 
 }  // namespace
