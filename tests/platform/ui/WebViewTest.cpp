@@ -121,19 +121,18 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     const double content_height = web_->content_size().height;
     EXPECT_GT(content_height, 100);
     delegate_->events.clear();
-    bool tapped = false;
-    for (double y = 0; y < content_height && !tapped; y += 4)
-        tapped = web_->tap_link_at(lx::Point{20, y});
-    ASSERT_TRUE(tapped);
+    double link_y = 0;
+    while (link_y < content_height && !web_->tap_link_at(lx::Point{20, link_y}))
+        link_y += 4;
+    ASSERT_LT(link_y, content_height);
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server_.url("/next.html")}));
     EXPECT_EQ(server_.request_count("/next.html"), 0);
 
     // Allowed, the link loads.
     delegate_->refused.clear();
     delegate_->events.clear();
-    tapped = false;
-    for (double y = 0; y < content_height && !tapped; y += 4)
-        tapped = web_->tap_link_at(lx::Point{20, y});
+    // A finger on the link (the view stands at the window's origin).
+    driver().tap_at(lx::Point{20, link_y});
     ASSERT_TRUE(wait_until([this] { return finished(); }));
     EXPECT_EQ(delegate_->events,
               (std::vector<std::string>{"link " + server_.url("/next.html"), "start", "finish"}));
