@@ -2,10 +2,11 @@
 
 #include "app/WBaseNavigationController.h"
 #include "app/WComFunc.h"
-#include "app/WTabPlaceholderViewController.h"
 #include "community/feeds/WMainSNSViewController.h"
 #include "community/feeds/WMainSelfMadeViewController.h"
 #include "datascreens/WMainDataViewController.h"
+#include "datascreens/lists/WMainGLViewController.h"
+#include "datascreens/videos/WMainVideoViewController.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ std::shared_ptr<lx::ViewController> make_data_tab_root() {
 std::shared_ptr<lx::ViewController> make_tab_root(size_t index) {
     switch (index) {
         case 0:
-            return std::make_shared<WTabPlaceholderViewController>("视频");
+            return std::make_shared<WMainVideoViewController>();
         case 1:
-            return std::make_shared<WTabPlaceholderViewController>("攻略");
+            return std::make_shared<WMainGLViewController>();
         case 2:
             return make_data_tab_root();
         case 3:

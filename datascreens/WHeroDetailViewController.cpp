@@ -10,6 +10,8 @@
 #include "datascreens/WHeroDetailMainPage.h"
 #include "datascreens/WHeroDetailSkillPage.h"
 #include "datascreens/WSkinBrowser.h"
+#include "datascreens/lists/WComGLViewController.h"
+#include "datascreens/videos/WVideoListViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr double kFootButtonSize = 40;
 constexpr int kPageCount = 3;
+constexpr int kGuidesIndex = 3;
+constexpr int kVideosIndex = 4;
 
 }  // namespace
 
@@ -95,7 +99,30 @@ void WHeroDetailViewController::actionClickMenu(lx::Control& sender) {
         return;
     if (index < kPageCount)
         show_tab(index);
+    else if (index == kGuidesIndex)
+        open_guides();
+    else if (index == kVideosIndex)
+        open_videos();
     view()->bring_subview_to_front(view_foot_);
+}
+
+void WHeroDetailViewController::open_guides() {
+    auto navigation = navigation_controller();
+    if (!navigation)
+        return;
+    auto guides = std::make_shared<WComGLViewController>();
+    guides->setup_type(lx::Record::string(*dic_hero_, "channelid"),
+                       WComGLViewController::kHeroGuidesKind);
+    navigation->push(guides, true);
+}
+
+void WHeroDetailViewController::open_videos() {
+    auto navigation = navigation_controller();
+    if (!navigation)
+        return;
+    auto videos = std::make_shared<WVideoListViewController>();
+    videos->setup_type({"王者荣耀", safe_html_to_text(lx::Record::string(*dic_hero_, "name"))}, 1);
+    navigation->push(videos, true);
 }
 
 void WHeroDetailViewController::show_tab(int index) {

@@ -50,9 +50,14 @@ public:
 
     void setup_view();
     void init_foot_menu();
-    // The foot menu's buttons: 0 to 2 switch the pages; the guide list, video list and posts
-    // screens they lead to are not part of the app yet, so those three only keep the bar on top.
+    // The foot menu's buttons: 0 to 2 switch the pages, 3 ("攻") pushes the hero's guide list
+    // and 4 ("视") its video list; the posts screen is not part of the app yet, so 5 only keeps
+    // the bar on top.
     void actionClickMenu(lx::Control& sender);
+    // Pushes the guides of the hero's channel id (WComGLViewController, kind 7).
+    void open_guides();
+    // Pushes the videos found with the game's name and the hero's name.
+    void open_videos();
     // 0 main, 1 skills, 2 build; anything else does nothing.
     void show_tab(int index);
 

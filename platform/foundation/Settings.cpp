@@ -57,7 +57,7 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"video_client_id", "dc649c7df87c99de"},
         {"data_file_key", "SLhzqNj"},
         {"data_file_iv", "vBg0zJjifk2cY7jR"},
-        {"official_site_url", "http://game.lingxi.example"},
+        {"official_site_url", "http://pvp.qq.com"},
         {"news_site_url", "http://news.lingxi.example"},
         {"video_api_url", "https://video-api.lingxi.example"},
         {"content_server_url", "http://content.lingxi.example"},

@@ -34,6 +34,9 @@ protected:
         lx::Settings::shared().set(OnlineConfigService::url_setting, server_.url("/config"));
         lx::Settings::shared().set("baidu_ad_url", "");
         lx::Settings::shared().set("qq_ad_url", "");
+        // The sites the guide, news and video lists read: nothing leaves the machine.
+        for (const char* site : {"official_site_url", "news_site_url", "video_api_url"})
+            lx::Settings::shared().set(site, server_.url());
         WGlobalDataMng::shareInstance().initPara();
         AnalyticsService::shared().start("test");
     }
@@ -68,20 +71,30 @@ protected:
     // The analytics event ids recorded so far, in order.
     static std::vector<std::string> analytics_events() {
         std::vector<std::string> events;
+        for (const auto& line : analytics_log()) {
+            if (line.value("type", "") == "event")
+                events.push_back(line.value("id", ""));
+        }
+        return events;
+    }
+
+    // Every analytics line recorded so far, in order.
+    static std::vector<nlohmann::json> analytics_log() {
+        std::vector<nlohmann::json> lines;
         auto text = lx::FileSystem::read_file(AnalyticsService::log_path());
         if (!text)
-            return events;
+            return lines;
         size_t start = 0;
         while (start < text->size()) {
             size_t end = text->find('\n', start);
             if (end == std::string::npos)
                 end = text->size();
             auto line = nlohmann::json::parse(text->substr(start, end - start), nullptr, false);
-            if (line.is_object() && line.value("type", "") == "event")
-                events.push_back(line.value("id", ""));
+            if (line.is_object())
+                lines.push_back(std::move(line));
             start = end + 1;
         }
-        return events;
+        return lines;
     }
 
     lx::test::FixtureServer server_;

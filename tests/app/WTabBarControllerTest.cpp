@@ -33,6 +33,16 @@ protected:
         AppUiTest::TearDown();
     }
 
+    // The video and guides tabs load their first page behind a spinner that dims the screen.
+    void wait_for_first_load() {
+        driver().drain();
+        ASSERT_TRUE(wait_until([] {
+            auto hud = lx::ProgressHUD::shared_view();
+            return !(hud->is_shown() && hud->kind() == lx::ProgressHUD::Kind::Spinner);
+        }));
+        settle();
+    }
+
     // The navigation views shown by the shell (tagged as the shown tab).
     std::vector<std::shared_ptr<lx::View>> shown_views() {
         std::vector<std::shared_ptr<lx::View>> shown;
@@ -119,6 +129,7 @@ TEST_F(TabShellTest, TappingATabSwapsTheShownScreenAndItsAppearance) {
     expect_selected(0);
     EXPECT_EQ(root(0)->appearance_state(), lx::AppearanceState::Appeared);
     EXPECT_EQ(data_root->appearance_state(), lx::AppearanceState::Disappeared);
+    wait_for_first_load();
     EXPECT_TRUE(driver().is_visible(*driver().find_text("视频")));
 
     ASSERT_TRUE(driver().tap(shell_->tabbar()->arrayBtns()[4]));
@@ -140,6 +151,7 @@ TEST_F(TabShellTest, EachTabKeepsItsStackAndTheBarHidesAboveTheRoots) {
     // Away and back: the pushed screen is still on top. The bar shows on the other tab's root.
     shell_->tabbar()->setCurIndex(1);
     settle();
+    wait_for_first_load();
     EXPECT_FALSE(shell_->tabbar()->is_hidden());
     shell_->tabbar()->setCurIndex(2);
     settle();

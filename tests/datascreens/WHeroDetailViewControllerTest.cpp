@@ -2,10 +2,13 @@
 
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
+#include "datascreens/lists/WComGLViewController.h"
+#include "datascreens/videos/WVideoListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/widgets/PhotoBrowser.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/HeroDetailTest.h"
 
 using nlohmann::json;
@@ -85,14 +88,34 @@ TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
     EXPECT_FALSE(build_page->is_hidden());
     EXPECT_EQ(tile_colours(*detail), lit(2));
 
-    // The screens behind these three come later: the page and its lit button stay as they are.
-    for (const char* later : {"攻", "视", "原"}) {
-        ASSERT_TRUE(driver().tap_text(later));
-        EXPECT_EQ(tile_colours(*detail), lit(2)) << later;
-        EXPECT_FALSE(build_page->is_hidden());
-        EXPECT_EQ(navigation_->top_view_controller(), detail);
-        EXPECT_EQ(detail->view()->subviews().back(), detail->view_foot());
-    }
+    // "攻" pushes the hero's guides; the page and its lit button stay as they are.
+    ASSERT_TRUE(driver().tap_text("攻"));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WComGLViewController>(navigation_->top_view_controller()));
+    EXPECT_EQ(tile_colours(*detail), lit(2));
+    // The list's load ends (the loopback site has no such page) and its message goes.
+    ASSERT_TRUE(wait_until(
+        [] { return lx::ProgressHUD::shared_view()->kind() == lx::ProgressHUD::Kind::Error; }));
+    navigation_->pop(false);
+    driver().advance(lx::ProgressHUD::kErrorDuration + 1);
+
+    // "视" pushes the hero's videos (the loopback server has none).
+    ASSERT_TRUE(driver().tap_text("视"));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WVideoListViewController>(navigation_->top_view_controller()));
+    ASSERT_TRUE(wait_until(
+        [] { return lx::ProgressHUD::shared_view()->kind() == lx::ProgressHUD::Kind::Error; }));
+    navigation_->pop(false);
+    driver().advance(lx::ProgressHUD::kErrorDuration + 1);
+
+    // The posts screen comes later.
+    ASSERT_TRUE(driver().tap_text("原"));
+    EXPECT_EQ(tile_colours(*detail), lit(2));
+    EXPECT_FALSE(build_page->is_hidden());
+    EXPECT_EQ(navigation_->top_view_controller(), detail);
+    EXPECT_EQ(detail->view()->subviews().back(), detail->view_foot());
 
     ASSERT_TRUE(driver().tap_text("简"));
     EXPECT_FALSE(main_page->is_hidden());

@@ -3,6 +3,7 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/host/demo/DemoDetailController.h"
+#include "platform/host/demo/DemoWebController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -117,6 +118,12 @@ std::shared_ptr<View> DemoGalleryController::make_header(double width) {
     auto sheet = make_button("操作表", Rect(kMargin + half + 12, y, half, 40));
     sheet->add_action(ControlEventTouchUpInside, [this](Control&) { show_action_sheet(); });
     header->add_subview(sheet);
+    y += 40 + 10;
+    auto web = make_button("网页", Rect(kMargin, y, inner, 40));
+    web->add_action(ControlEventTouchUpInside, [this](Control&) {
+        navigation_controller()->push(ViewController::make<DemoWebController>(), true);
+    });
+    header->add_subview(web);
     y += 40 + 10;
 
     status_ = View::make<Label>(Rect(kMargin, y, inner, 22));

@@ -18,7 +18,7 @@ class TableView;
 
 // The gallery's first page: labels with Chinese text, drawn images and buttons in the table's
 // header, a button for an alert and one for an action sheet (their answers show in the status
-// line), and a table of rows that each push a detail page.
+// line), a button that pushes a web page, and a table of rows that each push a detail page.
 class DemoGalleryController : public ViewController,
                               public TableViewDataSource,
                               public TableViewDelegate,

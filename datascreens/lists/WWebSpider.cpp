@@ -1,0 +1,181 @@
+#include "datascreens/lists/WWebSpider.h"
+
+#include <algorithm>
+
+#include "app/WComFunc.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/TextEncoding.h"
+#include "platform/foundation/Url.h"
+
+namespace {
+
+constexpr std::string_view kGlPathPrefix = "/webplat/info/news_version3/15592/15623/15638/15640/";
+constexpr std::string_view kNewsPathPrefix = "/zq/wzlm/Zone/ajax/ArticleListPage?page=";
+// Every list page is a plain HTML page of a few tens of kilobytes.
+constexpr size_t kMaxPageBytes = 2 * 1024 * 1024;
+
+std::string setting(const char* key) {
+    std::string value = lx::Settings::shared().string(key);
+    while (!value.empty() && value.back() == '/')
+        value.pop_back();
+    return value;
+}
+
+bool all_digits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::string> official_path(int kind,
+                                         const std::string& page,
+                                         const std::optional<std::string>& key_word) {
+    std::string tail;
+    switch (kind) {
+        case 1:
+            tail = "m13450/list_";
+            break;
+        case 2:
+            tail = "15642/m13450/list_";
+            break;
+        case 3:
+            tail = "15641/m13455/list_";
+            break;
+        case 4:
+            tail = "15643/m13450/list_";
+            break;
+        case 7:
+            // The channel id goes into the path: digits only, or there is no list.
+            if (!key_word || !all_digits(*key_word))
+                return std::nullopt;
+            tail = "15641/" + *key_word + "/m13273/list_";
+            break;
+        default:
+            return std::nullopt;
+    }
+    return std::string(kGlPathPrefix) + tail + page + ".shtml";
+}
+
+std::optional<std::string> news_type(int kind) {
+    switch (kind) {
+        case 10:
+            return "zx";
+        case 11:
+            return "gl";
+        case 12:
+            return "xs";
+        default:
+            return std::nullopt;
+    }
+}
+
+// The page's body when it came with status 200.
+std::optional<std::string> fetch(const std::string& url) {
+    lx::HttpOptions options;
+    options.max_body_bytes = kMaxPageBytes;
+    return lx::HttpClient::get(lx::Url::escape_illegal(url), options).body_if_ok();
+}
+
+// The chunks between every "</li>", the text before the first and after the last included.
+template <class Cut>
+WWebSpider::Records cut_chunks(std::string_view html, Cut cut) {
+    WWebSpider::Records records;
+    constexpr std::string_view separator = "</li>";
+    size_t start = 0;
+    while (true) {
+        size_t end = html.find(separator, start);
+        if (auto record =
+                cut(html.substr(start, end == std::string_view::npos ? end : end - start)))
+            records.push_back(std::move(*record));
+        if (end == std::string_view::npos)
+            break;
+        start = end + separator.size();
+    }
+    return records;
+}
+
+nlohmann::json make_record(std::string click,
+                           std::string image,
+                           std::string title,
+                           std::string time) {
+    return {{WWebSpider::kClickUrlKey, std::move(click)},
+            {WWebSpider::kImageUrlKey, std::move(image)},
+            {WWebSpider::kTitleKey, std::move(title)},
+            {WWebSpider::kTimeKey, std::move(time)}};
+}
+
+}  // namespace
+
+std::optional<std::string> WWebSpider::page_url(int kind,
+                                                int page,
+                                                const std::optional<std::string>& key_word) {
+    const std::string number = std::to_string(page);
+    if (auto path = official_path(kind, number, key_word))
+        return setting(kOfficialSiteSetting) + *path;
+    if (auto type = news_type(kind))
+        return setting(kNewsSiteSetting) + std::string(kNewsPathPrefix) + number + "&type=" + *type;
+    return std::nullopt;
+}
+
+std::optional<WWebSpider::Records>
+WWebSpider::get_gl_com_idx_key(int kind, int page, const std::optional<std::string>& key_word) {
+    auto url = page_url(kind, page, key_word);
+    if (!url)
+        return std::nullopt;
+    return news_type(kind) ? _get_news_com(*url) : _get_gl_com(*url);
+}
+
+std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& url) {
+    auto body = fetch(url);
+    if (!body)
+        return std::nullopt;
+    auto text = lx::TextEncoding::gb18030_to_utf8(*body);
+    if (!text)
+        return Records();
+    return cut_gl_page(*text, setting(kOfficialSiteSetting));
+}
+
+std::optional<WWebSpider::Records> WWebSpider::_get_news_com(const std::string& url) {
+    auto body = fetch(url);
+    if (!body)
+        return std::nullopt;
+    auto text = lx::TextEncoding::decode(*body, "UTF-8");
+    if (!text)
+        return Records();
+    return cut_news_page(*text);
+}
+
+std::string WWebSpider::absolute_address(const std::string& address, std::string_view site_root) {
+    if (address.starts_with("//"))
+        return "https:" + address;
+    if (!site_root.empty() && address.starts_with("/"))
+        return std::string(site_root) + address;
+    return address;
+}
+
+WWebSpider::Records WWebSpider::cut_gl_page(std::string_view html, std::string_view site_root) {
+    return cut_chunks(html, [site_root](std::string_view chunk) -> std::optional<nlohmann::json> {
+        auto link = WComFunc::substr_start_end_src("href=\"", "\"", chunk);
+        // The picture ends at its own closing quote, never at a later attribute's.
+        auto picture = WComFunc::substr_start_end_src("<img src=\"", "\"", chunk);
+        auto title = WComFunc::substr_start_end_src("title-text-color\">", "</p>", chunk);
+        auto time = WComFunc::substr_start_end_src("&nbsp;<span>", "</span>", chunk);
+        if (!link || !picture || !title || !time)
+            return std::nullopt;
+        return make_record(absolute_address(*link, site_root),
+                           absolute_address(*picture, site_root), *title, *time);
+    });
+}
+
+WWebSpider::Records WWebSpider::cut_news_page(std::string_view html) {
+    return cut_chunks(html, [](std::string_view chunk) -> std::optional<nlohmann::json> {
+        auto link = WComFunc::substr_start_end_src("href=\"", "\"", chunk);
+        auto picture = WComFunc::substr_start_end_src("<img src=\"", "\"", chunk);
+        auto title = WComFunc::substr_start_end_src("alt=\"", "\"", chunk);
+        if (!link || !picture || !title)
+            return std::nullopt;
+        auto time = WComFunc::substr_start_end_src("meta-time\">", "</span>", chunk);
+        return make_record(absolute_address(*link, {}), absolute_address(*picture, {}), *title,
+                           time.value_or(""));
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Turns list pages of the game's official site (guides, GB18030) and of the game-news site
+// (articles, UTF-8) into guide and news entries. For a list kind and a page number it builds
+// the page's address, fetches it with one blocking request and cuts the HTML into entries, in
+// page order. Class operations only; it keeps nothing. Every fetch blocks for up to ten
+// seconds: never call them on the main thread.
+//
+// Kinds: 1 hot, 2 adventure, 3 hero and 4 beginner guides, 7 one hero's guides (the key word
+// is the hero's channel id) on the official site; 10 news, 11 guides and 12 beginner articles
+// on the game-news site. Any other kind has no list.
+class WWebSpider {
+public:
+    using Records = std::vector<nlohmann::json>;
+
+    WWebSpider() = delete;
+
+    // The entries of one page, or nothing when there is no list, the key word cannot name one,
+    // or the page did not come (no reply, or a status other than 200). A page that does not
+    // decode, or holds no complete entry, gives an empty list.
+    static std::optional<Records> get_gl_com_idx_key(int kind,
+                                                     int page,
+                                                     const std::optional<std::string>& key_word);
+
+    // The address of a list page; nothing as above.
+    static std::optional<std::string> page_url(int kind,
+                                               int page,
+                                               const std::optional<std::string>& key_word);
+
+    // The two cutters over a page's text (already UTF-8). site_root is the official site's
+    // scheme and host, put before addresses that begin with "/".
+    static Records cut_gl_page(std::string_view html, std::string_view site_root);
+    static Records cut_news_page(std::string_view html);
+
+    // The full address a cut address stands for: "//host/x" is https; on the official site
+    // "/x" gets the root in front; anything else stays as cut.
+    static std::string absolute_address(const std::string& address, std::string_view site_root);
+
+    static constexpr const char* kClickUrlKey = "kW_GL_Data_Key_click_url";
+    static constexpr const char* kImageUrlKey = "kW_GL_Data_Key_image_url";
+    static constexpr const char* kTitleKey = "kW_GL_Data_Key_title";
+    static constexpr const char* kTimeKey = "kW_GL_Data_Key_time";
+
+    static constexpr const char* kOfficialSiteSetting = "official_site_url";
+    static constexpr const char* kNewsSiteSetting = "news_site_url";
+
+private:
+    static std::optional<Records> _get_gl_com(const std::string& url);
+    static std::optional<Records> _get_news_com(const std::string& url);
+};

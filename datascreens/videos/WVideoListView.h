@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "datascreens/lists/WAdRowListView.h"
+
+// One video list: a fixed search of the video interface (1 by keywords, 2 by tags, 3 a show's
+// videos, the show id being the first word), loaded 20 at a time on a background queue. A
+// refresh starts again at page 1; a pull-up asks the next page while fewer videos are listed
+// than the reply's "total". A video already listed (same "id") is not listed again. A page
+// that did not come says "网络错误" and leaves the list and its next page as they were. A tap
+// opens the video's page in the in-app web screen.
+class WVideoListView : public WAdRowListView {
+public:
+    explicit WVideoListView(lx::Rect frame = {});
+
+    const char* class_name() const override { return "WVideoListView"; }
+
+    void setup_keywords_type(const std::shared_ptr<lx::ViewController>& parent,
+                             std::vector<std::string> words,
+                             int search_type);
+    void reset_keywords(std::vector<std::string> words);
+
+    // The reply of one page of a search, or nothing (no reply, or a search type without a
+    // request). Blocks; takes its own copy of the words, so it may run on any thread.
+    static std::optional<nlohmann::json> get_query_count(int search_type,
+                                                         const std::vector<std::string>& words,
+                                                         int page,
+                                                         int count);
+
+    static const nlohmann::json& get_item_array(const nlohmann::json& reply);
+    static std::string get_name(const nlohmann::json& video);
+    static std::string get_icon_url(const nlohmann::json& video);
+    static std::string get_link(const nlohmann::json& video);
+    static std::int64_t get_view_cnt(const nlohmann::json& video);
+
+    const std::vector<nlohmann::json>& array() const { return array_; }
+    const std::vector<std::string>& array_key_words() const { return array_key_words_; }
+    int search_type() const { return search_type_; }
+    int next_page() const { return next_page_; }
+
+    // WHFTableViewDelegate
+    void refreshData(WHFTableView& table) override;
+    void loadMoreData(WHFTableView& table) override;
+    std::int64_t getTotalRows(const nlohmann::json* ret_data) override;
+
+    static constexpr int kPageSize = 20;
+    static constexpr const char* kNetworkErrorText = "网络错误";
+
+protected:
+    std::size_t entry_count() const override { return array_.size(); }
+    std::shared_ptr<lx::TableViewCell> entry_cell(lx::TableView& table, std::size_t index) override;
+    void open_entry(std::size_t index) override;
+
+private:
+    void getRecordDataFromSrv_page_size(int page, int size);
+    void take_reply(int page, std::optional<nlohmann::json> reply);
+
+    std::vector<nlohmann::json> array_;
+    std::set<std::string> listed_ids_;
+    std::vector<std::string> array_key_words_;
+    int search_type_ = 1;
+    int next_page_ = 1;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// The client of the video site's open interface (version 2, JSON replies): searches for
+// videos by keywords ("searches/video/by_keyword.json"), by tags ("searches/video/by_tag.json")
+// or by show ("shows/videos.json"). Each operation takes its parameters ("keyword" or
+// "tag": lists of texts, "show_id": a text, "page" and "count": numbers), sends one blocking
+// GET with a 10-second time-out and answers the reply object, or nothing when no reply with
+// status 200 came. A reply that is not a JSON object is an empty object. Class operations only;
+// the host and the client id are settings ("video_api_url", "video_client_id"). Never call the
+// operations on the main thread.
+class WYKVideoApi {
+public:
+    WYKVideoApi() = delete;
+
+    static std::optional<nlohmann::json> get_video_by_keywords(const nlohmann::json& params);
+    static std::optional<nlohmann::json> get_video_by_tags(const nlohmann::json& params);
+    static std::optional<nlohmann::json> get_video_by_show_id(const nlohmann::json& params);
+
+    // The request address of an operation's path and parameters: the client id, then each
+    // parameter in the interface's order, every value percent-encoded on its own (keywords
+    // joined by an encoded blank, tags by a plain comma, empty items left out).
+    static std::string request_url(std::string_view path, const nlohmann::json& params);
+    // The reply object of a body; anything else is an empty object.
+    static nlohmann::json parse_reply(std::string_view body);
+
+    static constexpr const char* kHostSetting = "video_api_url";
+    static constexpr const char* kClientIdSetting = "video_client_id";
+
+private:
+    static std::optional<nlohmann::json> get(std::string_view path, const nlohmann::json& params);
+};

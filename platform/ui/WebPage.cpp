@@ -1,0 +1,395 @@
+#include "platform/ui/WebPage.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <cairo.h>
+#include <litehtml/url.h>
+#include <pango/pangocairo.h>
+
+#include "platform/dispatch/BlockingFetch.h"
+#include "platform/foundation/Url.h"
+#include "platform/graphics/FontSystem.h"
+#include "platform/graphics/Painter.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/WebPageStyle.h"
+#include "platform/widgets/RemoteImageCache.h"
+
+namespace lx {
+
+namespace {
+
+// Laid-out pages are this high at most as litehtml sees the window (fixed boxes, percentages).
+constexpr int kClientHeight = 640;
+
+litehtml::context& shared_context() {
+    // Made once on the main thread and kept for the whole run: every page reads it.
+    static auto* context = [] {
+        auto* made = new litehtml::context();
+        made->load_master_stylesheet(kWebPageMasterStyle);
+        return made;
+    }();
+    return *context;
+}
+
+Color color_of(const litehtml::web_color& color) {
+    return Color::rgb(color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                      color.alpha / 255.0);
+}
+
+Rect rect_of(const litehtml::position& pos) {
+    return Rect(pos.x, pos.y, pos.width, pos.height);
+}
+
+}  // namespace
+
+struct WebPage::PageFont {
+    Font font;
+    bool underline = false;
+    bool line_through = false;
+    double ascent = 0;
+};
+
+namespace {
+
+WebPage::PageFont* font_of(litehtml::uint_ptr handle) {
+    return reinterpret_cast<WebPage::PageFont*>(handle);
+}
+
+}  // namespace
+
+WebPage::WebPage(const std::string& html,
+                 std::string base_url,
+                 std::function<void()> on_picture,
+                 bool fetch_pictures)
+    : on_picture_(std::move(on_picture)), fetch_pictures_(fetch_pictures) {
+    if (auto resolved = Url::parse(base_url); resolved && resolved->is_web())
+        base_url_ = std::move(base_url);
+    document_ = litehtml::document::createFromUTF8(html.c_str(), this, &shared_context());
+}
+
+WebPage::~WebPage() {
+    // The document hands its fonts back through delete_font while it goes.
+    document_.reset();
+}
+
+void WebPage::layout(double width, bool scales_to_fit) {
+    client_width_ = std::max(1, static_cast<int>(width));
+    scale_ = 1;
+    if (!document_)
+        return;
+    document_->media_changed();
+    document_->render(client_width_);
+    if (scales_to_fit && document_->width() > client_width_)
+        scale_ = static_cast<double>(client_width_) / document_->width();
+}
+
+Size WebPage::content_size() const {
+    if (!document_)
+        return {};
+    return Size{std::max(client_width_, document_->width()) * scale_, document_->height() * scale_};
+}
+
+void WebPage::draw(Painter& painter, const Rect& visible) {
+    if (!document_)
+        return;
+    painter.save();
+    cairo_scale(painter.context(), scale_, scale_);
+    litehtml::position clip(static_cast<int>(visible.x() / scale_),
+                            static_cast<int>(visible.y() / scale_),
+                            static_cast<int>(visible.width() / scale_) + 1,
+                            static_cast<int>(visible.height() / scale_) + 1);
+    drawing_ = &painter;
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
+    while (clip_depth_ > 0)
+        del_clip();
+    drawing_ = nullptr;
+    painter.restore();
+}
+
+std::optional<std::string> WebPage::link_at(Point point) {
+    if (!document_)
+        return std::nullopt;
+    const int x = static_cast<int>(point.x / scale_);
+    const int y = static_cast<int>(point.y / scale_);
+    clicked_.reset();
+    litehtml::position::vector redraw;
+    document_->on_lbutton_down(x, y, x, y, redraw);
+    document_->on_lbutton_up(x, y, x, y, redraw);
+    return std::exchange(clicked_, std::nullopt);
+}
+
+std::optional<std::string> WebPage::resolve(const std::string& reference) const {
+    std::string trimmed = reference;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+    trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+    if (trimmed.empty())
+        return std::nullopt;
+    std::string escaped = Url::escape_illegal(trimmed);
+    std::string absolute =
+        base_url_.empty()
+            ? escaped
+            : litehtml::resolve(litehtml::url(base_url_), litehtml::url(escaped)).string();
+    auto url = Url::parse(absolute);
+    if (!url || !url->is_web())
+        return std::nullopt;
+    return absolute;
+}
+
+Painter& WebPage::painter(litehtml::uint_ptr hdc) const {
+    return *reinterpret_cast<Painter*>(hdc);
+}
+
+litehtml::uint_ptr WebPage::create_font(const char* /*face*/,
+                                        int size,
+                                        int weight,
+                                        litehtml::font_style /*italic*/,
+                                        unsigned int decoration,
+                                        litehtml::font_metrics* fm) {
+    auto entry = std::make_unique<PageFont>();
+    const double points = std::clamp(size, 1, 400);
+    entry->font = weight >= 600 ? Font::bold_system(points) : Font::system(points);
+    entry->underline = decoration & litehtml::font_decoration_underline;
+    entry->line_through = decoration & litehtml::font_decoration_linethrough;
+
+    auto description = FontSystem::description(entry->font);
+    PangoFontMetrics* metrics =
+        pango_context_get_metrics(FontSystem::thread_context(), description.get(), nullptr);
+    const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
+    const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    entry->ascent = ascent;
+    if (fm) {
+        fm->ascent = static_cast<int>(ascent + 0.5);
+        fm->descent = static_cast<int>(descent + 0.5);
+        fm->height = static_cast<int>(entry->font.line_height() + 0.5);
+        fm->x_height = static_cast<int>(ascent * 0.5 + 0.5);
+        fm->draw_spaces = entry->underline || entry->line_through;
+    }
+    auto handle = reinterpret_cast<litehtml::uint_ptr>(entry.get());
+    fonts_.push_back(std::move(entry));
+    return handle;
+}
+
+void WebPage::delete_font(litehtml::uint_ptr handle) {
+    std::erase_if(fonts_, [handle](const std::unique_ptr<PageFont>& font) {
+        return reinterpret_cast<litehtml::uint_ptr>(font.get()) == handle;
+    });
+}
+
+int WebPage::text_width(const char* text, litehtml::uint_ptr handle) {
+    if (!text || !*text || !handle)
+        return 0;
+    return static_cast<int>(TextLayout::measure_line(text, font_of(handle)->font).width);
+}
+
+void WebPage::draw_text(litehtml::uint_ptr hdc,
+                        const char* text,
+                        litehtml::uint_ptr handle,
+                        litehtml::web_color color,
+                        const litehtml::position& pos) {
+    if (!text || !*text || !handle)
+        return;
+    const PageFont& font = *font_of(handle);
+    Painter& p = painter(hdc);
+    const Rect box = rect_of(pos);
+    p.draw_text(text, Rect(box.x(), box.y(), box.width() + font.font.size(), box.height()),
+                font.font, color_of(color), TextAlignment::Left, LineBreakMode::Clip, 1);
+    const double thickness = std::max(1.0, font.font.size() / 14);
+    if (font.underline) {
+        const double y = box.y() + font.ascent + thickness;
+        p.draw_line(Point{box.x(), y}, Point{box.max_x(), y}, color_of(color), thickness);
+    }
+    if (font.line_through) {
+        const double y = box.y() + font.ascent * 0.65;
+        p.draw_line(Point{box.x(), y}, Point{box.max_x(), y}, color_of(color), thickness);
+    }
+}
+
+void WebPage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    Painter& p = painter(hdc);
+    const Rect box = rect_of(marker.pos);
+    if (!marker.image.empty()) {
+        if (auto image = picture(marker.image.c_str(), marker.baseurl))
+            p.draw_image(*image, box);
+        return;
+    }
+    const Color color = color_of(marker.color);
+    switch (marker.marker_type) {
+        case litehtml::list_style_type_circle:
+            p.stroke_ellipse(box, color);
+            break;
+        case litehtml::list_style_type_square:
+            p.fill_rect(box, color);
+            break;
+        default:
+            p.fill_ellipse(box, color);
+            break;
+    }
+}
+
+ImageRef WebPage::picture(const char* src, const char* /*baseurl*/) const {
+    if (!src)
+        return nullptr;
+    auto url = resolve(src);
+    if (!url)
+        return nullptr;
+    auto found = pictures_->loaded.find(*url);
+    return found == pictures_->loaded.end() ? nullptr : found->second;
+}
+
+void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw_on_ready*/) {
+    if (!src)
+        return;
+    auto url = resolve(src);
+    if (!url || pictures_->loaded.contains(*url) || pictures_->pending.contains(*url))
+        return;
+    if (auto cached = RemoteImageCache::shared().cached(*url)) {
+        pictures_->loaded[*url] = std::move(cached);
+        return;
+    }
+    if (!fetch_pictures_)
+        return;
+    pictures_->pending.insert(*url);
+    std::weak_ptr<Pictures> weak = pictures_;
+    run_blocking_fetch<ImageRef>(
+        [address = *url] { return RemoteImageCache::shared().load(address); },
+        [weak, address = *url, on_picture = on_picture_](ImageRef image) {
+            auto pictures = weak.lock();
+            if (!pictures)
+                return;
+            pictures->pending.erase(address);
+            if (!image)
+                return;
+            pictures->loaded[address] = std::move(image);
+            if (on_picture)
+                on_picture();
+        });
+}
+
+void WebPage::get_image_size(const char* src, const char* baseurl, litehtml::size& size) {
+    auto image = picture(src, baseurl);
+    size.width = image ? static_cast<int>(image->size().width) : 0;
+    size.height = image ? static_cast<int>(image->size().height) : 0;
+}
+
+void WebPage::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    Painter& p = painter(hdc);
+    if (bg.color.alpha > 0)
+        p.fill_rect(rect_of(bg.clip_box), color_of(bg.color));
+    if (bg.image.empty())
+        return;
+    auto image = picture(bg.image.c_str(), bg.baseurl.c_str());
+    if (!image || bg.image_size.width <= 0 || bg.image_size.height <= 0)
+        return;
+    p.save();
+    p.clip_rect(rect_of(bg.clip_box));
+    p.draw_image(*image,
+                 Rect(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height));
+    p.restore();
+}
+
+void WebPage::draw_borders(litehtml::uint_ptr hdc,
+                           const litehtml::borders& borders,
+                           const litehtml::position& pos,
+                           bool /*root*/) {
+    Painter& p = painter(hdc);
+    auto shown = [](const litehtml::border& side) {
+        return side.width > 0 && side.style != litehtml::border_style_none &&
+               side.style != litehtml::border_style_hidden;
+    };
+    const Rect box = rect_of(pos);
+    if (shown(borders.top))
+        p.fill_rect(Rect(box.x(), box.y(), box.width(), borders.top.width),
+                    color_of(borders.top.color));
+    if (shown(borders.bottom))
+        p.fill_rect(
+            Rect(box.x(), box.max_y() - borders.bottom.width, box.width(), borders.bottom.width),
+            color_of(borders.bottom.color));
+    if (shown(borders.left))
+        p.fill_rect(Rect(box.x(), box.y(), borders.left.width, box.height()),
+                    color_of(borders.left.color));
+    if (shown(borders.right))
+        p.fill_rect(
+            Rect(box.max_x() - borders.right.width, box.y(), borders.right.width, box.height()),
+            color_of(borders.right.color));
+}
+
+void WebPage::set_caption(const char* caption) {
+    title_ = caption ? caption : "";
+}
+
+void WebPage::set_base_url(const char* base_url) {
+    // A <base> element may only move the page to another http(s) address.
+    if (auto resolved = base_url ? resolve(base_url) : std::nullopt)
+        base_url_ = *resolved;
+}
+
+void WebPage::on_anchor_click(const char* url, const litehtml::element::ptr& /*el*/) {
+    if (url)
+        clicked_ = resolve(url);
+}
+
+void WebPage::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+    if (tt == litehtml::text_transform_uppercase)
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    else if (tt == litehtml::text_transform_lowercase)
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+void WebPage::import_css(litehtml::tstring& text,
+                         const litehtml::tstring& /*url*/,
+                         litehtml::tstring& /*baseurl*/) {
+    // Linked and imported style sheets are not fetched: layout never waits on the network.
+    text.clear();
+}
+
+void WebPage::set_clip(const litehtml::position& pos,
+                       const litehtml::border_radiuses& /*radius*/,
+                       bool /*valid_x*/,
+                       bool /*valid_y*/) {
+    if (!drawing_)
+        return;
+    drawing_->save();
+    drawing_->clip_rect(rect_of(pos));
+    ++clip_depth_;
+}
+
+void WebPage::del_clip() {
+    if (!drawing_ || clip_depth_ == 0)
+        return;
+    drawing_->restore();
+    --clip_depth_;
+}
+
+void WebPage::get_client_rect(litehtml::position& client) const {
+    client = litehtml::position(0, 0, client_width_, kClientHeight);
+}
+
+std::shared_ptr<litehtml::element> WebPage::create_element(
+    const char* /*tag_name*/,
+    const litehtml::string_map& /*attributes*/,
+    const std::shared_ptr<litehtml::document>& /*doc*/) {
+    return nullptr;
+}
+
+void WebPage::get_media_features(litehtml::media_features& media) const {
+    media.type = litehtml::media_type_screen;
+    media.width = client_width_;
+    media.height = kClientHeight;
+    media.device_width = client_width_;
+    media.device_height = kClientHeight;
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+}
+
+void WebPage::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+    language = "zh";
+    culture = "zh-CN";
+}
+
+}  // namespace lx

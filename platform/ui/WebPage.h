@@ -1,0 +1,127 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <litehtml/litehtml.h>
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+namespace lx {
+
+class Painter;
+
+// One parsed HTML page, laid out by litehtml and drawn through the Painter with the app's
+// fonts. Pictures come only from http(s) addresses through the RemoteImageCache: a picture not
+// yet in memory is fetched off the main thread and `on_picture` runs on the main thread when
+// it arrives, so the owner can lay the page out again. Nothing of the page ever runs (litehtml
+// has no script engine; script elements and event attributes are inert), nothing is read from
+// a file, and linked style sheets are not fetched. Main thread only.
+class WebPage final : public litehtml::document_container {
+public:
+    WebPage(const std::string& html,
+            std::string base_url,
+            std::function<void()> on_picture,
+            bool fetch_pictures = true);
+    ~WebPage();
+
+    // Lays the page out for the width; with scale-to-fit, content wider than that is shrunk
+    // to fit it.
+    void layout(double width, bool scales_to_fit);
+    // The laid-out size, scaled, and the scale itself.
+    Size content_size() const;
+    double scale() const { return scale_; }
+    // Draws the part of the page inside the rect (page coordinates, scaled).
+    void draw(Painter& painter, const Rect& visible);
+    // The absolute address of the link under the point (page coordinates, scaled), if any.
+    std::optional<std::string> link_at(Point point);
+    const std::string& title() const { return title_; }
+    const std::string& base_url() const { return base_url_; }
+    // The absolute http(s) address of a reference on this page; nothing for other schemes.
+    std::optional<std::string> resolve(const std::string& reference) const;
+
+    // litehtml::document_container
+    litehtml::uint_ptr create_font(const char* face,
+                                   int size,
+                                   int weight,
+                                   litehtml::font_style italic,
+                                   unsigned int decoration,
+                                   litehtml::font_metrics* fm) override;
+    void delete_font(litehtml::uint_ptr font) override;
+    int text_width(const char* text, litehtml::uint_ptr font) override;
+    void draw_text(litehtml::uint_ptr hdc,
+                   const char* text,
+                   litehtml::uint_ptr font,
+                   litehtml::web_color color,
+                   const litehtml::position& pos) override;
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return kDefaultFontSize; }
+    const char* get_default_font_name() const override { return ""; }
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+    void load_image(const char* src, const char* baseurl, bool redraw_on_ready) override;
+    void get_image_size(const char* src, const char* baseurl, litehtml::size& size) override;
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+    void draw_borders(litehtml::uint_ptr hdc,
+                      const litehtml::borders& borders,
+                      const litehtml::position& draw_pos,
+                      bool root) override;
+    void set_caption(const char* caption) override;
+    void set_base_url(const char* base_url) override;
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const char* url, const litehtml::element::ptr& el) override;
+    void set_cursor(const char*) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    void import_css(litehtml::tstring& text,
+                    const litehtml::tstring& url,
+                    litehtml::tstring& baseurl) override;
+    void set_clip(const litehtml::position& pos,
+                  const litehtml::border_radiuses& radius,
+                  bool valid_x,
+                  bool valid_y) override;
+    void del_clip() override;
+    void get_client_rect(litehtml::position& client) const override;
+    std::shared_ptr<litehtml::element> create_element(
+        const char* tag_name,
+        const litehtml::string_map& attributes,
+        const std::shared_ptr<litehtml::document>& doc) override;
+    void get_media_features(litehtml::media_features& media) const override;
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+    static constexpr int kDefaultFontSize = 16;
+
+    // A font litehtml asked for; its address is the handle litehtml keeps.
+    struct PageFont;
+
+private:
+    // Pictures by absolute address, shared with the fetches under way so a fetch that ends
+    // after the page is gone changes nothing.
+    struct Pictures {
+        std::map<std::string, ImageRef> loaded;
+        std::set<std::string> pending;
+    };
+    ImageRef picture(const char* src, const char* baseurl) const;
+    Painter& painter(litehtml::uint_ptr hdc) const;
+
+    std::string base_url_;
+    std::string title_;
+    std::function<void()> on_picture_;
+    bool fetch_pictures_ = true;
+    std::shared_ptr<Pictures> pictures_ = std::make_shared<Pictures>();
+    std::vector<std::unique_ptr<PageFont>> fonts_;
+    int client_width_ = 320;
+    double scale_ = 1;
+    // The painter of the draw under way, for the clips litehtml sets and removes in pairs.
+    Painter* drawing_ = nullptr;
+    int clip_depth_ = 0;
+    std::optional<std::string> clicked_;
+    std::shared_ptr<litehtml::document> document_;
+};
+
+}  // namespace lx

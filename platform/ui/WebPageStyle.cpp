@@ -1,0 +1,53 @@
+#include "platform/ui/WebPageStyle.h"
+
+namespace lx {
+
+const char* const kWebPageMasterStyle = R"css(
+html { display: block; position: relative; }
+head, script, style, noscript, template, title, meta, link, base { display: none; }
+body { display: block; margin: 8px; height: 100%; }
+address, article, aside, blockquote, center, dd, details, dialog, dir, div, dl, dt,
+fieldset, figcaption, figure, footer, form, header, hgroup, hr, main, menu, nav, ol, p,
+pre, section, summary, ul { display: block; }
+p, dl, blockquote, figure, pre { margin-top: 1em; margin-bottom: 1em; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+h1 { display: block; font-size: 2em; margin-top: 0.67em; margin-bottom: 0.67em; font-weight: bold; }
+h2 { display: block; font-size: 1.5em; margin-top: 0.83em; margin-bottom: 0.83em; font-weight: bold; }
+h3 { display: block; font-size: 1.17em; margin-top: 1em; margin-bottom: 1em; font-weight: bold; }
+h4 { display: block; margin-top: 1.33em; margin-bottom: 1.33em; font-weight: bold; }
+h5 { display: block; font-size: 0.83em; margin-top: 1.67em; margin-bottom: 1.67em; font-weight: bold; }
+h6 { display: block; font-size: 0.67em; margin-top: 2.33em; margin-bottom: 2.33em; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, em, cite, var, dfn { font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+small { font-size: 0.83em; }
+big { font-size: 1.17em; }
+sub { vertical-align: sub; font-size: 0.83em; }
+sup { vertical-align: super; font-size: 0.83em; }
+center { text-align: center; }
+pre, code, kbd, samp, tt { font-family: monospace; }
+pre { white-space: pre; }
+br { display: block; }
+hr { border-style: inset; border-width: 1px; border-color: #bbbbbb; margin-top: 0.5em; margin-bottom: 0.5em; }
+ul, menu, dir { list-style-type: disc; margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }
+ol { list-style-type: decimal; margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }
+ul ul, ol ul { list-style-type: circle; margin-top: 0; margin-bottom: 0; }
+li { display: list-item; }
+dd { margin-left: 40px; }
+a:link, a { color: #0645ad; text-decoration: underline; cursor: pointer; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { text-align: center; }
+caption { display: table-caption; text-align: center; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+input, select, textarea, button { display: inline-block; }
+)css";
+
+}  // namespace lx

@@ -1,0 +1,206 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "datascreens/lists/WWebSpider.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/TextEncoding.h"
+#include "tests/support/FixtureServer.h"
+
+namespace {
+
+using Records = WWebSpider::Records;
+
+const std::string kGlList = "/webplat/info/news_version3/15592/15623/15638/15640/";
+const std::string kNewsList = "/zq/wzlm/Zone/ajax/ArticleListPage";
+
+std::string gl_item(const std::string& link,
+                    const std::string& picture_tag,
+                    const std::string& title,
+                    const std::optional<std::string>& time) {
+    std::string item = "<li><a href=\"" + link + "\">" + picture_tag +
+                       "<p class=\"title-text-color\">" + title + "</p>";
+    if (time)
+        item += "<p>攻略&nbsp;<span>" + *time + "</span></p>";
+    return item + "</a></li>";
+}
+
+std::string news_item(const std::string& link,
+                      const std::string& picture,
+                      const std::string& title,
+                      const std::optional<std::string>& time) {
+    std::string item =
+        "<li><a href=\"" + link + "\"><img src=\"" + picture + "\" alt=\"" + title + "\"></a>";
+    if (time)
+        item += "<span class=\"meta-time\">" + *time + "</span>";
+    return item + "</li>";
+}
+
+std::vector<std::string> titles(const Records& records) {
+    std::vector<std::string> out;
+    for (const auto& record : records)
+        out.push_back(record.value(WWebSpider::kTitleKey, ""));
+    return out;
+}
+
+class WWebSpiderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lx::Settings::shared().set(WWebSpider::kOfficialSiteSetting, server_.url());
+        lx::Settings::shared().set(WWebSpider::kNewsSiteSetting, server_.url() + "/");
+    }
+    void TearDown() override { lx::Settings::shared().reset(); }
+
+    void serve_gb(const std::string& path, const std::string& utf8) {
+        auto bytes = lx::TextEncoding::utf8_to_gb18030(utf8);
+        ASSERT_TRUE(bytes);
+        server_.serve(path, *bytes, 200, "text/html");
+    }
+
+    lx::test::FixtureServer server_;
+};
+
+TEST_F(WWebSpiderTest, PageAddressesOfEveryKind) {
+    struct Case {
+        int kind;
+        int page;
+        std::optional<std::string> key;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {1, 1, std::nullopt, kGlList + "m13450/list_1.shtml"},
+        {2, 3, std::nullopt, kGlList + "15642/m13450/list_3.shtml"},
+        {3, 2, "99", kGlList + "15641/m13455/list_2.shtml"},
+        {4, 10, std::nullopt, kGlList + "15643/m13450/list_10.shtml"},
+        {7, 1, "12345", kGlList + "15641/12345/m13273/list_1.shtml"},
+        {10, 1, std::nullopt, kNewsList + "?page=1&type=zx"},
+        {11, 2, "ignored", kNewsList + "?page=2&type=gl"},
+        {12, 4, std::nullopt, kNewsList + "?page=4&type=xs"},
+        // No list: these kinds, and a channel id that is not digits.
+        {0, 1, std::nullopt, std::nullopt},
+        {5, 1, std::nullopt, std::nullopt},
+        {6, 1, std::nullopt, std::nullopt},
+        {8, 1, std::nullopt, std::nullopt},
+        {9, 1, std::nullopt, std::nullopt},
+        {13, 1, std::nullopt, std::nullopt},
+        {7, 1, std::nullopt, std::nullopt},
+        {7, 1, "", std::nullopt},
+        {7, 1, "12a", std::nullopt},
+        {7, 1, "../../x", std::nullopt},
+        {7, 1, "1?x=1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.key.value_or("-"));
+        auto url = WWebSpider::page_url(c.kind, c.page, c.key);
+        if (c.path)
+            EXPECT_EQ(url, server_.url(*c.path));
+        else
+            EXPECT_FALSE(url);
+    }
+    // Without a list no request goes out.
+    EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(7, 1, "12a"));
+    EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(5, 1, std::nullopt));
+}
+
+TEST_F(WWebSpiderTest, OfficialPageInGb18030) {
+    const std::string path = kGlList + "15642/m13450/list_3.shtml";
+    serve_gb(path,
+             "<ul>" + gl_item("/a/b.shtml", "<img src=\"/img/1.jpg\">", "\t 后羿出装 ", "07-21") +
+                 gl_item("http://x.example/c.shtml", "<img src=\"//cdn.example/2.jpg\" alt=\"a\">",
+                         "妲己连招", "07-20") +
+                 gl_item("d.shtml", "<img src=\"e.jpg\">", "\n换行标题\n", "07-19") +
+                 // Skipped: no time, no link, no picture.
+                 gl_item("/f.shtml", "<img src=\"/g.jpg\">", "无时间", std::nullopt) +
+                 "<li><img src=\"/h.jpg\"><p class=\"title-text-color\">无链接</p>&nbsp;<span>1"
+                 "</span></li>" +
+                 gl_item("/i.shtml", "", "无图", "07-18") + "</ul>");
+    auto records = WWebSpider::get_gl_com_idx_key(2, 3, std::nullopt);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(server_.request_count(path), 1);
+    ASSERT_EQ(titles(*records), (std::vector<std::string>{"后羿出装", "妲己连招", "\n换行标题\n"}));
+    const auto& first = (*records)[0];
+    EXPECT_EQ(first.value(WWebSpider::kClickUrlKey, ""), server_.url("/a/b.shtml"));
+    EXPECT_EQ(first.value(WWebSpider::kImageUrlKey, ""), server_.url("/img/1.jpg"));
+    EXPECT_EQ(first.value(WWebSpider::kTimeKey, ""), "07-21");
+    // Absolute addresses stay; "//" is https; relative without a slash stays; a picture ends at
+    // its own quote, whatever follows it.
+    EXPECT_EQ((*records)[1].value(WWebSpider::kClickUrlKey, ""), "http://x.example/c.shtml");
+    EXPECT_EQ((*records)[1].value(WWebSpider::kImageUrlKey, ""), "https://cdn.example/2.jpg");
+    EXPECT_EQ((*records)[2].value(WWebSpider::kClickUrlKey, ""), "d.shtml");
+    EXPECT_EQ((*records)[2].value(WWebSpider::kImageUrlKey, ""), "e.jpg");
+}
+
+TEST_F(WWebSpiderTest, NewsPageInUtf8) {
+    server_.serve(
+        kNewsList,
+        news_item("http://n.example/1.html", "http://n.example/1.jpg", "版本更新", "3小时前") +
+            news_item("//n.example/2.html", "http://n.example/2.jpg\" data-x=\"y", "无时间",
+                      std::nullopt) +
+            news_item("http://n.example/3.html", "", "", "1") + "<li>无内容</li>",
+        200, "text/html; charset=utf-8");
+    auto records = WWebSpider::get_gl_com_idx_key(11, 2, "any");
+    ASSERT_TRUE(records);
+    ASSERT_EQ(titles(*records), (std::vector<std::string>{"版本更新", "无时间", ""}));
+    EXPECT_EQ((*records)[0].value(WWebSpider::kTimeKey, "-"), "3小时前");
+    EXPECT_EQ((*records)[1].value(WWebSpider::kTimeKey, "-"), "");
+    EXPECT_EQ((*records)[1].value(WWebSpider::kClickUrlKey, ""), "https://n.example/2.html");
+    EXPECT_EQ((*records)[1].value(WWebSpider::kImageUrlKey, ""), "http://n.example/2.jpg");
+}
+
+TEST_F(WWebSpiderTest, FailuresAndOddPages) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        std::optional<size_t> entries;  // nothing: no list at all
+    };
+    const std::string one = gl_item("/a.shtml", "<img src=\"/a.jpg\">", "一", "1");
+    const std::string two = gl_item("/b.shtml", "<img src=\"/b.jpg\">", "二", "2");
+    const Case cases[] = {
+        {"404", 404, one, std::nullopt},
+        {"500", 500, one, std::nullopt},
+        {"empty 200", 200, "", 0},
+        {"not GB18030", 200, std::string("\x81\x20\xff\xfe", 4) + one, 0},
+        {"no </li>", 200, one.substr(0, one.size() - 5) + two.substr(0, two.size() - 5), 1},
+        {"truncated", 200, one + two.substr(0, two.size() / 2), 1},
+        {"markers only", 200, "href=\"<img src=\"title-text-color\">&nbsp;<span></li>", 0},
+        {"hostile values", 200,
+         gl_item("javascript:alert(1)", "<img src=\"\"><script>x</script>\">", "<b>t</b>", "1"), 1},
+    };
+    const std::string path = kGlList + "m13450/list_1.shtml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = c.body;
+        if (c.status == 200 && c.name != std::string("not GB18030")) {
+            auto gb = lx::TextEncoding::utf8_to_gb18030(body);
+            ASSERT_TRUE(gb);
+            body = *gb;
+        }
+        server_.serve(path, body, c.status, "text/html");
+        auto records = WWebSpider::get_gl_com_idx_key(1, 1, std::nullopt);
+        ASSERT_EQ(records.has_value(), c.entries.has_value());
+        if (records) {
+            EXPECT_EQ(records->size(), *c.entries);
+        }
+    }
+    // Nothing answers at all.
+    lx::Settings::shared().set(WWebSpider::kOfficialSiteSetting, "http://127.0.0.1:1");
+    EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(1, 1, std::nullopt));
+}
+
+TEST_F(WWebSpiderTest, HostileAddressesAreCutAsText) {
+    // A title is kept as cut (no decoding, no tags removed); an address never reaches beyond its
+    // quote, and a javascript: link is only text here (the web screen refuses it).
+    auto records = WWebSpider::cut_gl_page(
+        gl_item("javascript:alert(1)", "<img src=\"x.jpg\" onerror=\"alert(1)\">", "<b>t</b>&amp;",
+                "1"),
+        "http://site");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].value(WWebSpider::kClickUrlKey, ""), "javascript:alert(1)");
+    EXPECT_EQ(records[0].value(WWebSpider::kImageUrlKey, ""), "x.jpg");
+    EXPECT_EQ(records[0].value(WWebSpider::kTitleKey, ""), "<b>t</b>&amp;");
+}
+
+}  // namespace
