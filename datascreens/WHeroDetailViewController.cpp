@@ -1,5 +1,6 @@
 #include "datascreens/WHeroDetailViewController.h"
 
+#include "app/WComFunc.h"
 #include "app/WImageButton.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
