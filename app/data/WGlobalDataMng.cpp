@@ -18,7 +18,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
-#include "services/CommunityHttpApi.h"
+#include "services/community/CommunityHttpApi.h"
 
 namespace {
 

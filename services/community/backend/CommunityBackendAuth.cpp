@@ -4,11 +4,11 @@
 #include "platform/foundation/Sha256.h"
 #include "platform/foundation/Text.h"
 #include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
-#include "services/community/backend/CommunityDatabase.h"
 #include "services/community/backend/CommunityPasswordHash.h"
 #include "services/community/backend/SocialTokenVerifier.h"
 

@@ -9,9 +9,9 @@
 
 #include "platform/graphics/Image.h"
 #include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendRecords.h"
-#include "services/community/backend/CommunityDatabase.h"
 
 using nlohmann::json;
 using Outcome = CommunityBackendOutcome;

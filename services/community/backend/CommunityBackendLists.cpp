@@ -9,10 +9,10 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
 #include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
-#include "services/community/backend/CommunityDatabase.h"
 
 using nlohmann::json;
 using Args = CommunityBackendArgs;

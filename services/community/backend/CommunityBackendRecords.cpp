@@ -1,9 +1,9 @@
 #include "services/community/backend/CommunityBackendRecords.h"
 
 #include "platform/foundation/Record.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
-#include "services/community/backend/CommunityDatabase.h"
 
 using nlohmann::json;
 

@@ -1,6 +1,6 @@
 #include "services/community/backend/CommunityBackendSchema.h"
 
-#include "services/community/backend/CommunityDatabase.h"
+#include "services/community/CommunityDatabase.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendImages.h"
-#include "services/community/backend/CommunityDatabase.h"
 
 using nlohmann::json;
 

@@ -6,6 +6,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendAuth.h"
@@ -15,7 +16,6 @@
 #include "services/community/backend/CommunityBackendSchema.h"
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
-#include "services/community/backend/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
 
 using nlohmann::json;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "services/CommunityHttpApi.h"
+#include "services/community/CommunityHttpApi.h"
 #include "tests/app/data/DataTestSupport.h"
 
 using nlohmann::json;

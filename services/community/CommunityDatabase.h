@@ -23,9 +23,9 @@ struct SqlBlob {
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, SqlBlob>;
 using SqlParams = std::vector<SqlValue>;
 
-// One SQLite connection in WAL mode with foreign keys on. Every value reaches SQL as a bound
-// parameter; statement texts are the caller's constants and are prepared once and kept. Not
-// thread-safe: the backend's serial queue owns the one connection.
+// One SQLite connection (the client store or the backend's) in WAL mode with foreign keys on. Every
+// value reaches SQL as a bound parameter; statement texts are the caller's constants and are
+// prepared once and kept. Not thread-safe: the backend's serial queue owns the one connection.
 class CommunityDatabase {
 public:
     // Nothing when the file cannot be opened or set up.

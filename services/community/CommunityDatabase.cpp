@@ -1,4 +1,4 @@
-#include "services/community/backend/CommunityDatabase.h"
+#include "services/community/CommunityDatabase.h"
 
 namespace {
 
