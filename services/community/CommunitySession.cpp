@@ -158,7 +158,13 @@ std::string CommunitySession::uid() const {
 }
 
 std::string CommunitySession::installSecret() {
-    return CommunityStore::shared().value("install_secret").value_or("");
+    auto& store = CommunityStore::shared();
+    auto secret = store.value("install_secret");
+    if (!secret) {
+        secret = CommunityBase64::encode(CommunityBackendArgs::random_bytes(install_secret_size));
+        store.set_value("install_secret", secret);
+    }
+    return *secret;
 }
 
 void CommunitySession::persist_login() {

@@ -60,6 +60,14 @@ void note_gone(const std::shared_ptr<CommunityFeed>& feed, const Result& result)
         feed->isDeleted = true;
 }
 
+// A count one above what it was when the call started, whether or not a merged reply raised it.
+void count_one_more(const std::shared_ptr<CommunityFeed>& feed,
+                    int CommunityFeed::*count,
+                    int before) {
+    if (feed)
+        (*feed).*count = std::max((*feed).*count, before + 1);
+}
+
 std::string feed_id(const std::shared_ptr<CommunityFeed>& feed) {
     return feed ? feed->feedID : std::string();
 }
@@ -299,19 +307,23 @@ void CommunityWriteRequests::forwardFeed(const std::shared_ptr<CommunityFeed>& f
                                          Completion<std::optional<CommunityItems>> completion) {
     json args = draft_args(draft);
     args["feed_id"] = feed_id(feed);
+    auto root = feed ? feed->origin_feed : nullptr;
+    while (root && root->origin_feed)
+        root = root->origin_feed;
+    const int feed_count = feed ? feed->forward_count : 0;
+    const int root_count = root ? root->forward_count : 0;
     perform("forwardFeed:" + feed_id(feed), "feed.forward", std::move(args), Needs::Login,
-            [feed, completion](const Result& result) {
+            [feed, root, feed_count, root_count, completion](const Result& result) {
                 note_gone(feed, result);
-                if (!result.error && feed) {
-                    feed->forward_count += 1;
-                    auto root = feed->origin_feed;
-                    while (root && root->origin_feed)
-                        root = root->origin_feed;
-                    if (root && root != feed)
-                        root->forward_count += 1;
+                std::optional<CommunityItems> posts;
+                if (!result.error) {
+                    // The reply may already carry the new counts; either way each rises by one.
+                    posts = new_posts(result);
+                    count_one_more(feed, &CommunityFeed::forward_count, feed_count);
+                    count_one_more(root, &CommunityFeed::forward_count, root_count);
                 }
                 if (completion)
-                    completion(result.error ? std::nullopt : new_posts(result), result.error);
+                    completion(std::move(posts), result.error);
             });
 }
 
@@ -378,19 +390,20 @@ void CommunityWriteRequests::commentFeed(const std::shared_ptr<CommunityFeed>& f
                                          const std::string& customContent,
                                          const std::vector<lx::ImageRef>& images,
                                          Completion<std::shared_ptr<CommunityComment>> completion) {
-    auto release = admit(
-        "commentFeed:" + feed_id(feed), Needs::Login, [feed, completion](const Result& result) {
-            note_gone(feed, result);
-            std::shared_ptr<CommunityComment> comment;
-            if (!result.error) {
-                if (const json* record = lx::Record::object(result.data, "comment"))
-                    comment = CommunityStore::shared().mergeComment(*record);
-                if (feed)
-                    feed->comments_count += 1;
-            }
-            if (completion)
-                completion(comment, result.error);
-        });
+    const int comments = feed ? feed->comments_count : 0;
+    auto release =
+        admit("commentFeed:" + feed_id(feed), Needs::Login,
+              [feed, comments, completion](const Result& result) {
+                  note_gone(feed, result);
+                  std::shared_ptr<CommunityComment> comment;
+                  if (!result.error) {
+                      if (const json* record = lx::Record::object(result.data, "comment"))
+                          comment = CommunityStore::shared().mergeComment(*record);
+                      count_one_more(feed, &CommunityFeed::comments_count, comments);
+                  }
+                  if (completion)
+                      completion(comment, result.error);
+              });
     if (!release)
         return;
     json args = {{"feed_id", feed_id(feed)},

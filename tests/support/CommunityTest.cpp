@@ -36,10 +36,6 @@ std::shared_ptr<CommunityUser> CommunityTest::login_guest(const std::string& nam
     if (install_++ > 0) {
         CommunitySession::shareInstance().dropLogin();
         CommunityStore::shared().set_value("install_secret", std::nullopt);
-        const auto key = CommunitySession::shareInstance().appKey();
-        const auto secret = CommunitySession::shareInstance().appSecret();
-        CommunitySession::shareInstance().reset();
-        CommunitySession::shareInstance().setAppKey_withAppSecret(key, secret);
     }
     CommunityUserAccount account;
     account.name = name;

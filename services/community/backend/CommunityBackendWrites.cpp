@@ -566,12 +566,19 @@ Outcome CommunityBackendWrites::send_message(CommunityBackendCall& call) {
     std::string letter;
     const bool stored = call.db.transaction([&] {
         letter = letter_between(call, *other);
-        return !letter.empty() &&
-               call.db.run(
+        if (letter.empty())
+            return false;
+        // Messages sent within one millisecond still read in the order they were sent.
+        const int64_t at = std::max(
+            call.now, integer_of(call.db.query_one("SELECT max(created_at) + 1 AS t FROM messages "
+                                                   "WHERE letter_id = ?",
+                                                   {letter}),
+                                 "t"));
+        return call.db.run(
                    "INSERT INTO messages(id, letter_id, sender, content, created_at) "
                    "VALUES(?, ?, ?, ?, ?)",
-                   {id, letter, call.viewer, *content, call.now}) &&
-               call.db.run("UPDATE letters SET updated_at = ? WHERE id = ?", {call.now, letter});
+                   {id, letter, call.viewer, *content, at}) &&
+               call.db.run("UPDATE letters SET updated_at = ? WHERE id = ?", {at, letter});
     });
     if (!stored)
         return Outcome::fail(11001, "no chat channel");

@@ -187,4 +187,165 @@ TEST_F(CommunityListRequestTest, EveryKindListsThroughTheClient) {
               alice->uid);
 }
 
+TEST_F(CommunityListRequestTest, LocalPageAnswersTheStoredFirstPageWithLiveRecordsWinning) {
+    login_guest("作者");
+    auto older = post("较早的帖子");
+    auto request = std::make_shared<NewFeedsListRequest>(20);
+    std::optional<CommunityItems> local;
+    ASSERT_TRUE(wait_done([&](auto done) {
+                    request->fetchLocalPage([&, done](auto items, auto error) {
+                        local = std::move(items);
+                        done(error);
+                    });
+                }) == std::nullopt);
+    ASSERT_TRUE(local);
+    EXPECT_TRUE(local->empty());  // nothing stored yet
+
+    auto first = first_page(request);
+    ASSERT_EQ(first.items->size(), 1u);
+    EXPECT_EQ(first.items->front(), older);  // one live object per id
+    older->likes_count = 42;                 // a screen's change in memory
+
+    // A later visit: the stored page comes back, the live record in place of its stored copy.
+    auto again = std::make_shared<NewFeedsListRequest>(20);
+    wait_done([&](auto done) {
+        again->fetchLocalPage([&, done](auto items, auto error) {
+            local = std::move(items);
+            done(error);
+        });
+    });
+    ASSERT_EQ(local->size(), 1u);
+    EXPECT_EQ(local->front(), older);
+    EXPECT_EQ(older->likes_count, 42);
+
+    // Deleted here: the stored page stops showing it. A new post shows only after page 1.
+    EXPECT_FALSE(wait_done([&](auto done) { CommunityWriteRequests::deleteFeed(older, done); }));
+    auto newer = post("新帖子");
+    wait_done([&](auto done) {
+        again->fetchLocalPage([&, done](auto items, auto error) {
+            local = std::move(items);
+            done(error);
+        });
+    });
+    EXPECT_TRUE(local->empty());
+    auto refreshed = first_page(again);
+    ASSERT_EQ(refreshed.items->size(), 1u);
+    EXPECT_EQ(refreshed.items->front(), newer);
+}
+
+TEST_F(CommunityListRequestTest, VisitorsStopAtPageOneAndAreToldBeforeTheCompletion) {
+    login_guest("作者");
+    for (int i = 0; i < 3; ++i)
+        post("帖子" + std::to_string(i));
+    CommunitySession::shareInstance().logout();
+
+    std::vector<std::string> events;
+    auto token = lx::NotificationCenter::default_center().add_observer(
+        CommunityService::userDidNotLoginNotification,
+        [&](const lx::Notification&) { events.push_back("notification"); });
+    auto request = std::make_shared<NewFeedsListRequest>(2);
+    EXPECT_TRUE(request->canReadNextPage());
+    auto first = first_page(request);
+    ASSERT_FALSE(first.error);
+    EXPECT_TRUE(first.has_next);
+    EXPECT_FALSE(request->canReadNextPage());
+
+    bool done = false;
+    request->fetchNextPage([&](auto items, bool, auto error) {
+        events.push_back("completion");
+        EXPECT_FALSE(items);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, 10003);
+        done = true;
+    });
+    ASSERT_TRUE(wait_for([&] { return done; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"notification", "completion"}));
+    EXPECT_TRUE(request->hasNextPage());  // an error leaves the cursor as it was
+    lx::NotificationCenter::default_center().remove_observer(token);
+
+    // Topic lists let visitors read on.
+    auto topics = std::make_shared<AllTopicsListRequest>(1);
+    EXPECT_FALSE(first_page(topics).error);
+    EXPECT_TRUE(topics->canReadNextPage());
+    EXPECT_EQ(next_page(topics).items->size(), 1u);
+}
+
+TEST_F(CommunityListRequestTest, FetchesRunOneAtATimeAndStopAfterTheLastPage) {
+    login_guest("作者");
+    for (int i = 0; i < 3; ++i)
+        post("帖子" + std::to_string(i));
+    auto request = std::make_shared<NewFeedsListRequest>(2);
+    std::vector<size_t> sizes;
+    std::vector<bool> more;
+    auto record = [&](auto items, bool has_next, auto) {
+        sizes.push_back(items ? items->size() : 99);
+        more.push_back(has_next);
+    };
+    // Asked together: the second waits for the first, so it reads page 2, not page 1 again.
+    request->fetchNextPage(record);
+    request->fetchNextPage(record);
+    request->fetchNextPage(record);
+    ASSERT_TRUE(wait_for([&] { return sizes.size() == 3; }));
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 1, 0}));
+    EXPECT_EQ(more, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(CommunityListRequestTest, PrivateMessagesReadOldestFirstThenOlderPagesNewestFirst) {
+    login_guest("玩家");
+    auto admin = std::make_shared<CommunityUser>();
+    admin->uid = editor;
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_FALSE(wait_done([&](auto done) {
+            CommunityWriteRequests::sendPrivateMessage("第" + std::to_string(i) + "条", admin,
+                                                       [done](auto, auto error) { done(error); });
+        }));
+    }
+    std::shared_ptr<CommunityPrivateLetter> letter;
+    wait_done([&](auto done) {
+        CommunityWriteRequests::openPrivateChat(admin, [&, done](auto opened, auto error) {
+            letter = opened;
+            done(error);
+        });
+    });
+    ASSERT_TRUE(letter);
+    auto request = std::make_shared<PrivateMessagesListRequest>(2, editor, letter->letter_id);
+    auto texts = [](const Page& page) {
+        std::vector<std::string> out;
+        for (const auto& item : *page.items)
+            out.push_back(std::dynamic_pointer_cast<CommunityPrivateMessage>(item)->content);
+        return out;
+    };
+    EXPECT_EQ(texts(first_page(request)), (std::vector<std::string>{"第4条", "第5条"}));
+    EXPECT_EQ(texts(next_page(request)), (std::vector<std::string>{"第3条", "第2条"}));
+    EXPECT_EQ(texts(next_page(request)), (std::vector<std::string>{"第1条"}));
+
+    // Only a member reads a letter.
+    login_guest("旁人");
+    auto page =
+        first_page(std::make_shared<PrivateMessagesListRequest>(2, editor, letter->letter_id));
+    ASSERT_TRUE(page.error);
+    EXPECT_EQ(page.error->code, 10004);
+}
+
+TEST_F(CommunityListRequestTest, TopicSearchStartsAgainWhenTheKeywordsChange) {
+    auto request = std::make_shared<TopicSearchListRequest>();
+    EXPECT_TRUE(first_page(request).items->empty());  // "" lists nothing
+    request->setKeywords("连招");
+    auto page = first_page(request);
+    ASSERT_EQ(page.items->size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<CommunityTopic>(page.items->front())->name, "连招心得");
+
+    // A reply fetched under the old keywords reaches its own completion only.
+    request->setKeywords("出装");
+    bool done = false;
+    request->fetchFirstPage([&](auto items, bool, auto) {
+        EXPECT_EQ(std::dynamic_pointer_cast<CommunityTopic>(items->front())->name, "出装分享");
+        done = true;
+    });
+    request->setKeywords("连招");
+    ASSERT_TRUE(wait_for([&] { return done; }));
+    EXPECT_FALSE(request->hasNextPage());
+    EXPECT_EQ(request->keywords(), "连招");
+}
+
 }  // namespace
