@@ -65,6 +65,6 @@ void CommunityService::setBackend(std::shared_ptr<CommunityBackend> backend) {
 
 void CommunityService::reset() {
     setBackend(nullptr);
-    CommunitySession::shareInstance().reset();
     CommunityStore::shared().reset();
+    CommunitySession::shareInstance().reset();
 }

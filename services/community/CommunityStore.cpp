@@ -99,10 +99,14 @@ void CommunityStore::reset() {
 }
 
 CommunityDatabase* CommunityStore::db() {
-    if (db_ && home_generation_ == lx::AppPaths::home_generation())
+    const uint64_t generation = lx::AppPaths::home_generation();
+    if (generation != home_generation_) {
+        // Another app home: none of the records in memory belong to it.
+        reset();
+        home_generation_ = generation;
+    }
+    if (db_)
         return db_.get();
-    reset();
-    home_generation_ = lx::AppPaths::home_generation();
     const auto folder = lx::AppPaths::home() / "community";
     lx::FileSystem::create_directories(folder);
     ::chmod(folder.c_str(), 0700);
