@@ -45,7 +45,7 @@ json RemoteCommunityBackend::reply_for(bool transferred,
 
 void RemoteCommunityBackend::send(json request, ReplyHandler done) {
     lx::DispatchQueue::global()->async([base = base_url_, request = std::move(request),
-                                        done = std::move(done)] {
+                                        done = std::move(done)]() mutable {
         const std::string op = request.value("op", "");
         // The op becomes part of the path, so only its own alphabet passes.
         if (op.empty() ||
@@ -56,10 +56,15 @@ void RemoteCommunityBackend::send(json request, ReplyHandler done) {
         lx::HttpOptions options;
         options.max_body_bytes = max_reply_bytes;
         options.follow_redirects = false;
-        options.post_body = request.dump(-1, ' ', false, json::error_handler_t::replace);
         options.headers = {{"Content-Type", "application/json"}};
-        if (auto token = request.find("token"); token != request.end() && token->is_string())
-            options.headers.emplace_back("Authorization", "Bearer " + token->get<std::string>());
+        // The token travels in the header only, where servers keep it out of body logs.
+        if (auto token = request.find("token"); token != request.end()) {
+            if (token->is_string())
+                options.headers.emplace_back("Authorization",
+                                             "Bearer " + token->get<std::string>());
+            request.erase(token);
+        }
+        options.post_body = request.dump(-1, ' ', false, json::error_handler_t::replace);
         auto result = lx::HttpClient::get(base + "/api/v1/" + op, options);
         done(reply_for(result.ok(), result.error.code, result.ok() ? result.response->status : 0,
                        result.ok() ? result.response->body : std::string()));
