@@ -13,8 +13,10 @@
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/backend/CommunityBackendRow.h"
 
 using nlohmann::json;
+using Row = CommunityBackendRow;
 using Args = CommunityBackendArgs;
 using Records = CommunityBackendRecords;
 
@@ -74,16 +76,6 @@ std::optional<Cursor> decode_cursor(const json& text) {
     return cursor;
 }
 
-int64_t integer_of(const json& row, const char* key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
-std::string text_of(const json& row, const char* key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 CommunityBackendOutcome store_failure(Page& page) {
     return CommunityBackendOutcome::fail(90001, "store failure: " + page.call.db.last_error());
 }
@@ -115,7 +107,7 @@ CommunityBackendOutcome time_page(Page& page,
     json cursor;
     if (!rows->empty())
         cursor = encode_cursor(
-            {{"k", integer_of(rows->back(), "k")}, {"id", text_of(rows->back(), "id")}});
+            {{"k", Row::integer(rows->back(), "k")}, {"id", Row::text(rows->back(), "id")}});
     return items_page(std::move(items), has_next, std::move(cursor));
 }
 
@@ -139,14 +131,22 @@ CommunityBackendOutcome offset_page(Page& page,
                       encode_cursor({{"o", page.cursor.offset + page.count}}));
 }
 
-// A ranked list already sorted in memory.
-CommunityBackendOutcome slice_page(Page& page, const std::vector<json>& sorted) {
+// A page of rows sorted nearest first in memory: only the page's rows are turned into records,
+// each with its distance.
+CommunityBackendOutcome distance_page(Page& page,
+                                      const std::vector<json>& sorted,
+                                      const RowMapper& map) {
     const auto begin = static_cast<size_t>(
         std::min<int64_t>(page.cursor.offset, static_cast<int64_t>(sorted.size())));
     const size_t end = std::min(sorted.size(), begin + static_cast<size_t>(page.count));
-    return items_page(json(std::vector<json>(sorted.begin() + static_cast<long>(begin),
-                                             sorted.begin() + static_cast<long>(end))),
-                      end < sorted.size(), encode_cursor({{"o", static_cast<int64_t>(end)}}));
+    json items = json::array();
+    for (size_t i = begin; i < end; ++i) {
+        json item = map(page.call, sorted[i]);
+        item["distance"] = sorted[i]["distance"];
+        items.push_back(std::move(item));
+    }
+    return items_page(std::move(items), end < sorted.size(),
+                      encode_cursor({{"o", static_cast<int64_t>(end)}}));
 }
 
 json feed_row(CommunityBackendCall& call, const json& row) {
@@ -154,7 +154,7 @@ json feed_row(CommunityBackendCall& call, const json& row) {
 }
 
 json user_by_uid(CommunityBackendCall& call, const json& row) {
-    return Records::user(call, text_of(row, "uid"));
+    return Records::user(call, Row::text(row, "uid"));
 }
 
 json topic_row(CommunityBackendCall& call, const json& row) {
@@ -252,7 +252,7 @@ CommunityBackendOutcome feed_search(Page& page) {
         if (!rows)
             return store_failure(page);
         for (const auto& row : *rows) {
-            if (!contains_all(text_of(row, "text") + "\n" + text_of(row, "title"), keywords))
+            if (!contains_all(Row::text(row, "text") + "\n" + Row::text(row, "title"), keywords))
                 continue;
             if (static_cast<int>(items.size()) == page.count) {
                 has_next = true;
@@ -263,12 +263,12 @@ CommunityBackendOutcome feed_search(Page& page) {
         }
         if (static_cast<int64_t>(rows->size()) < batch)
             break;
-        from.k = integer_of(rows->back(), "k");
-        from.id = text_of(rows->back(), "id");
+        from.k = Row::integer(rows->back(), "k");
+        from.id = Row::text(rows->back(), "id");
     }
     json cursor;
     if (!last.is_null())
-        cursor = encode_cursor({{"k", integer_of(last, "k")}, {"id", text_of(last, "id")}});
+        cursor = encode_cursor({{"k", Row::integer(last, "k")}, {"id", Row::text(last, "id")}});
     return items_page(std::move(items), has_next, std::move(cursor));
 }
 
@@ -301,13 +301,7 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
                         "SELECT * FROM feeds WHERE status < 2 AND lat BETWEEN ? AND ? AND "
                         "lon BETWEEN ? AND ? ORDER BY created_at DESC, id DESC",
                         {}, location->first, location->second, nearby_feeds_metres, "lat", "lon");
-    std::vector<json> feeds;
-    for (const auto& row : rows) {
-        json feed = feed_row(page.call, row);
-        feed["distance"] = row["distance"];
-        feeds.push_back(std::move(feed));
-    }
-    return slice_page(page, feeds);
+    return distance_page(page, rows, feed_row);
 }
 
 CommunityBackendOutcome nearby_users(Page& page) {
@@ -325,13 +319,7 @@ CommunityBackendOutcome nearby_users(Page& page) {
                         "AND ? ORDER BY uid",
                         {call.viewer, call.now - position_max_age_ms}, location->first,
                         location->second, nearby_feeds_metres, "last_lat", "last_lon");
-    std::vector<json> users;
-    for (const auto& row : rows) {
-        json user = user_by_uid(call, row);
-        user["distance"] = row["distance"];
-        users.push_back(std::move(user));
-    }
-    return slice_page(page, users);
+    return distance_page(page, rows, user_by_uid);
 }
 
 CommunityBackendOutcome nearby_places(Page& page) {
@@ -348,8 +336,8 @@ CommunityBackendOutcome nearby_places(Page& page) {
             break;
         items.push_back({{"latitude", row["lat"]},
                          {"longitude", row["lon"]},
-                         {"name", text_of(row, "name")},
-                         {"address", text_of(row, "address")},
+                         {"name", Row::text(row, "name")},
+                         {"address", Row::text(row, "address")},
                          {"distance", row["distance"]}});
     }
     return items_page(std::move(items), false, nullptr);
@@ -360,7 +348,7 @@ CommunityBackendOutcome private_messages(Page& page) {
     const std::string letter = param_id(page, "letter_id");
     json row = call.db.query_one("SELECT * FROM letters WHERE id = ?", {letter});
     if (row.is_null() ||
-        (text_of(row, "uid_low") != call.viewer && text_of(row, "uid_high") != call.viewer))
+        (Row::text(row, "uid_low") != call.viewer && Row::text(row, "uid_high") != call.viewer))
         return CommunityBackendOutcome::fail(10004, "not a member of the letter");
     // Newest first from the cursor; page 1 is then turned to read oldest first.
     auto outcome = time_page(page,
@@ -408,7 +396,7 @@ CommunityBackendOutcome user_profile(Page& page) {
     if (uid.empty()) {
         json row = page.call.db.query_one("SELECT uid FROM users WHERE source_uid = ?",
                                           {Args::text(page.params, "source_uid").value_or("")});
-        uid = text_of(row, "uid");
+        uid = Row::text(row, "uid");
     }
     json user = Records::user(page.call, uid);
     if (user.is_null())
@@ -417,33 +405,36 @@ CommunityBackendOutcome user_profile(Page& page) {
 }
 
 json like_row(CommunityBackendCall& call, const json& row) {
-    return {{"id", text_of(row, "id")},
-            {"creator", Records::user(call, text_of(row, "uid"))},
-            {"feed", Records::feed(call, text_of(row, "feed_id"))},
-            {"create_time", integer_of(row, "created_at")}};
+    return {{"id", Row::text(row, "id")},
+            {"creator", Records::user(call, Row::text(row, "uid"))},
+            {"feed", Records::feed(call, Row::text(row, "feed_id"))},
+            {"create_time", Row::integer(row, "created_at")}};
 }
 
 json album_row(CommunityBackendCall& call, const json& row) {
-    json feed = Records::feed(call, text_of(row, "feed_id"));
-    return {{"id", text_of(row, "feed_id")},
+    json feed = Records::feed(call, Row::text(row, "feed_id"));
+    return {{"id", Row::text(row, "feed_id")},
             {"image_urls", feed.is_null() ? json::array() : feed["image_urls"]},
-            {"create_time", integer_of(row, "created_at")}};
+            {"create_time", Row::integer(row, "created_at")}};
 }
 
 json notice_row(CommunityBackendCall& call, const json& row) {
-    return {{"id", text_of(row, "id")},
-            {"content", text_of(row, "content")},
-            {"creator", Records::user(call, text_of(row, "creator"))},
-            {"create_time", integer_of(row, "created_at")}};
+    return {{"id", Row::text(row, "id")},
+            {"content", Row::text(row, "content")},
+            {"creator", Records::user(call, Row::text(row, "creator"))},
+            {"create_time", Row::integer(row, "created_at")}};
 }
 
 json letter_row(CommunityBackendCall& call, const json& row) {
-    return Records::letter(call, text_of(row, "id"));
+    return Records::letter(call, Row::text(row, "id"));
 }
 
-// A feed list whose whole SQL takes the same leading parameter.
-CommunityBackendOutcome feeds_with(Page& page, const char* sql, SqlParams params) {
-    return time_page(page, sql, std::move(params), feed_row);
+// A ranked search by one keyword (bound as ?1); "" lists nothing.
+CommunityBackendOutcome keyword_page(Page& page, const char* sql, const RowMapper& map) {
+    const auto keyword = Args::text(page.params, "keywords").value_or("");
+    if (keyword.empty())
+        return items_page(json::array(), false, nullptr);
+    return offset_page(page, sql, {keyword}, map);
 }
 
 using Handler = std::function<CommunityBackendOutcome(Page&)>;
@@ -454,162 +445,159 @@ struct Kind {
     Handler handler;
 };
 
+// What a plain list binds ahead of its cursor.
+enum class Bound { Nothing, Viewer, TopicId, Uid, FeedId };
+
+SqlParams bound(Page& page, Bound what) {
+    switch (what) {
+        case Bound::Viewer:
+            return {page.call.viewer};
+        case Bound::TopicId:
+            return {param_id(page, "topic_id")};
+        case Bound::Uid:
+            return {param_id(page, "uid")};
+        case Bound::FeedId:
+            return {param_id(page, "feed_id")};
+        case Bound::Nothing:
+            break;
+    }
+    return {};
+}
+
+enum class Paging { Time, Offset };
+
+// A list that is one query: paged by time (the sql ends "(k, id) < (?, ?) ... LIMIT ?") or by
+// offset ("LIMIT ? OFFSET ?"), optionally marking its kind read on page 1.
+Kind query(bool login,
+           bool posts,
+           Paging paging,
+           const char* sql,
+           Bound what,
+           RowMapper map,
+           const char* marks = nullptr) {
+    return {login, posts, [=](Page& p) {
+                auto outcome = paging == Paging::Time ? time_page(p, sql, bound(p, what), map)
+                                                      : offset_page(p, sql, bound(p, what), map);
+                return marks ? marking(p, marks, std::move(outcome)) : outcome;
+            }};
+}
+
+Kind feeds(bool login, const char* sql, Bound what, const char* marks = nullptr) {
+    return query(login, true, Paging::Time, sql, what, feed_row, marks);
+}
+
 const std::map<std::string, Kind>& kinds() {
+    using P = Paging;
+    using B = Bound;
     static const auto* table = new std::map<std::string, Kind>{
         {"TopicFeeds",
          {false, true,
           [](Page& p) {
-              if (Args::integer(p.params, "order").value_or(0) == 1) {
-                  return feeds_with(
-                      p,
-                      "SELECT f.*, f.last_reply_at AS k FROM feeds f JOIN feed_topics ft ON "
-                      "ft.feed_id = f.id WHERE ft.topic_id = ? AND f.status < 2 AND "
-                      "(f.last_reply_at, f.id) < (?, ?) ORDER BY f.last_reply_at DESC, f.id DESC "
-                      "LIMIT ?",
-                      {param_id(p, "topic_id")});
-              }
-              return feeds_with(p,
-                                "SELECT f.*, f.created_at AS k FROM feeds f JOIN feed_topics ft ON "
-                                "ft.feed_id = f.id WHERE ft.topic_id = ? AND f.status < 2 AND "
-                                "(f.created_at, f.id) < (?, ?) ORDER BY f.created_at DESC, f.id "
-                                "DESC LIMIT ?",
-                                {param_id(p, "topic_id")});
+              // Order 1 lists by last reply; every other order by creation.
+              static const Kind by_reply = feeds(
+                  false,
+                  "SELECT f.*, f.last_reply_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id "
+                  "= f.id WHERE ft.topic_id = ? AND f.status < 2 AND (f.last_reply_at, f.id) < (?, "
+                  "?) ORDER BY f.last_reply_at DESC, f.id DESC LIMIT ?",
+                  B::TopicId);
+              static const Kind by_time = feeds(
+                  false,
+                  "SELECT f.*, f.created_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id = "
+                  "f.id WHERE ft.topic_id = ? AND f.status < 2 AND (f.created_at, f.id) < (?, ?) "
+                  "ORDER BY f.created_at DESC, f.id DESC LIMIT ?",
+                  B::TopicId);
+              return Args::integer(p.params, "order").value_or(0) == 1 ? by_reply.handler(p)
+                                                                       : by_time.handler(p);
           }}},
         {"TopicTopFeeds",
-         {false, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT f.*, f.top_at AS k FROM feeds f JOIN feed_topics ft ON "
-                                "ft.feed_id = f.id WHERE ft.topic_id = ? AND f.status < 2 AND "
-                                "(f.top_bits & 4) <> 0 AND (f.top_at, f.id) < (?, ?) ORDER BY "
-                                "f.top_at DESC, f.id DESC LIMIT ?",
-                                {param_id(p, "topic_id")});
-          }}},
+         feeds(false,
+               "SELECT f.*, f.top_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id = f.id "
+               "WHERE ft.topic_id = ? AND f.status < 2 AND (f.top_bits & 4) <> 0 AND (f.top_at, "
+               "f.id) < (?, ?) ORDER BY f.top_at DESC, f.id DESC LIMIT ?",
+               B::TopicId)},
         {"TopicRecommendedFeeds",
-         {false, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT f.*, f.created_at AS k FROM feeds f JOIN feed_topics ft ON "
-                                "ft.feed_id = f.id WHERE ft.topic_id = ? AND f.status < 2 AND "
-                                "f.recommended = 1 AND (f.created_at, f.id) < (?, ?) ORDER BY "
-                                "f.created_at DESC, f.id DESC LIMIT ?",
-                                {param_id(p, "topic_id")});
-          }}},
+         feeds(
+             false,
+             "SELECT f.*, f.created_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id = f.id "
+             "WHERE ft.topic_id = ? AND f.status < 2 AND f.recommended = 1 AND (f.created_at, "
+             "f.id) < (?, ?) ORDER BY f.created_at DESC, f.id DESC LIMIT ?",
+             B::TopicId)},
         {"TopicHotFeeds",
          {false, true, [](Page& p) { return hot_feeds(p, param_id(p, "topic_id")); }}},
         {"HotFeeds", {false, true, [](Page& p) { return hot_feeds(p, ""); }}},
         {"TopFeeds",
-         {false, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT *, top_at AS k FROM feeds WHERE status < 2 AND "
-                                "(top_bits & 2) <> 0 AND (top_at, id) < (?, ?) ORDER BY top_at "
-                                "DESC, id DESC LIMIT ?",
-                                {});
-          }}},
+         feeds(false,
+               "SELECT *, top_at AS k FROM feeds WHERE status < 2 AND (top_bits & 2) <> 0 AND "
+               "(top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
+               B::Nothing)},
         {"RecommendedFeeds",
-         {false, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND "
-                                "recommended = 1 AND (created_at, id) < (?, ?) ORDER BY "
-                                "created_at DESC, id DESC LIMIT ?",
-                                {});
-          }}},
+         feeds(false,
+               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND recommended = 1 AND "
+               "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               B::Nothing)},
         {"NewFeeds",
-         {false, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND "
-                                "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC "
-                                "LIMIT ?",
-                                {});
-          }}},
+         feeds(false,
+               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (created_at, id) < (?, "
+               "?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               B::Nothing)},
         {"FollowedFeeds",
-         {true, true,
-          [](Page& p) {
-              return feeds_with(
-                  p,
-                  "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (creator = ?1 OR "
-                  "creator IN (SELECT followee FROM user_follows WHERE follower = ?1) OR id IN "
-                  "(SELECT ft.feed_id FROM feed_topics ft JOIN topic_follows tf ON tf.topic_id = "
-                  "ft.topic_id WHERE tf.uid = ?1)) AND (created_at, id) < (?, ?) ORDER BY "
-                  "created_at DESC, id DESC LIMIT ?",
-                  {p.call.viewer});
-          }}},
+         feeds(true,
+               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (creator = ?1 OR creator "
+               "IN (SELECT followee FROM user_follows WHERE follower = ?1) OR id IN (SELECT "
+               "ft.feed_id FROM feed_topics ft JOIN topic_follows tf ON tf.topic_id = ft.topic_id "
+               "WHERE tf.uid = ?1)) AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id "
+               "DESC LIMIT ?",
+               B::Viewer)},
         {"FriendFeeds",
-         {true, true,
-          [](Page& p) {
-              return feeds_with(
-                  p,
-                  "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (creator = ?1 OR "
-                  "creator IN (SELECT a.followee FROM user_follows a JOIN user_follows b ON "
-                  "b.follower = a.followee AND b.followee = a.follower WHERE a.follower = ?1)) "
-                  "AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
-                  {p.call.viewer});
-          }}},
+         feeds(true,
+               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (creator = ?1 OR creator "
+               "IN (SELECT a.followee FROM user_follows a JOIN user_follows b ON b.follower = "
+               "a.followee AND b.followee = a.follower WHERE a.follower = ?1)) AND (created_at, "
+               "id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               B::Viewer)},
         {"UserFeeds",
-         {false, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT *, created_at AS k FROM feeds WHERE creator = ? AND "
-                                "status < 2 AND (created_at, id) < (?, ?) ORDER BY created_at "
-                                "DESC, id DESC LIMIT ?",
-                                {param_id(p, "uid")});
-          }}},
+         feeds(false,
+               "SELECT *, created_at AS k FROM feeds WHERE creator = ? AND status < 2 AND "
+               "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               B::Uid)},
         {"FeedSearch", {false, true, feed_search}},
         {"NearbyFeeds", {false, true, nearby_feeds}},
         {"FavouriteFeeds",
-         {true, true,
-          [](Page& p) {
-              return feeds_with(p,
-                                "SELECT f.*, fav.created_at AS k FROM favourites fav JOIN feeds f "
-                                "ON f.id = fav.feed_id WHERE fav.uid = ? AND (fav.created_at, "
-                                "f.id) < (?, ?) ORDER BY fav.created_at DESC, f.id DESC LIMIT ?",
-                                {p.call.viewer});
-          }}},
+         feeds(true,
+               "SELECT f.*, fav.created_at AS k FROM favourites fav JOIN feeds f ON f.id = "
+               "fav.feed_id WHERE fav.uid = ? AND (fav.created_at, f.id) < (?, ?) ORDER BY "
+               "fav.created_at DESC, f.id DESC LIMIT ?",
+               B::Viewer)},
         {"MentionFeeds",
-         {true, true,
-          [](Page& p) {
-              return marking(p, "mentions",
-                             feeds_with(p,
-                                        "SELECT f.*, f.created_at AS k FROM feed_mentions m JOIN "
-                                        "feeds f ON f.id = m.feed_id WHERE m.uid = ? AND f.status "
-                                        "< 2 AND (f.created_at, f.id) < (?, ?) ORDER BY "
-                                        "f.created_at DESC, f.id DESC LIMIT ?",
-                                        {p.call.viewer}));
-          }}},
+         feeds(
+             true,
+             "SELECT f.*, f.created_at AS k FROM feed_mentions m JOIN feeds f ON f.id = m.feed_id "
+             "WHERE m.uid = ? AND f.status < 2 AND (f.created_at, f.id) < (?, ?) ORDER BY "
+             "f.created_at DESC, f.id DESC LIMIT ?",
+             B::Viewer, "mentions")},
         {"OneFeed", {false, false, one_feed}},
         {"UserProfile", {false, false, user_profile}},
         {"Followings",
-         {false, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT followee AS uid, followee AS id, created_at AS k FROM "
-                               "user_follows WHERE follower = ? AND (created_at, followee) < (?, "
-                               "?) ORDER BY created_at DESC, followee DESC LIMIT ?",
-                               {param_id(p, "uid")}, user_by_uid);
-          }}},
+         query(
+             false, false, P::Time,
+             "SELECT followee AS uid, followee AS id, created_at AS k FROM user_follows WHERE "
+             "follower = ? AND (created_at, followee) < (?, ?) ORDER BY created_at DESC, followee "
+             "DESC LIMIT ?",
+             B::Uid, user_by_uid)},
         {"Fans",
-         {false, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT follower AS uid, follower AS id, created_at AS k FROM "
-                               "user_follows WHERE followee = ? AND (created_at, follower) < (?, "
-                               "?) ORDER BY created_at DESC, follower DESC LIMIT ?",
-                               {param_id(p, "uid")}, user_by_uid);
-          }}},
+         query(
+             false, false, P::Time,
+             "SELECT follower AS uid, follower AS id, created_at AS k FROM user_follows WHERE "
+             "followee = ? AND (created_at, follower) < (?, ?) ORDER BY created_at DESC, follower "
+             "DESC LIMIT ?",
+             B::Uid, user_by_uid)},
         {"RecommendedUsers",
-         {false, false,
-          [](Page& p) {
-              return offset_page(
-                  p,
-                  "SELECT u.uid FROM users u WHERE u.uid <> ?1 AND u.banned = 0 AND u.uid NOT IN "
-                  "(SELECT followee FROM user_follows WHERE follower = ?1) ORDER BY u.recommended "
-                  "DESC, (SELECT count(*) FROM user_follows WHERE followee = u.uid) DESC, u.uid "
-                  "LIMIT ? OFFSET ?",
-                  {p.call.viewer}, user_by_uid);
-          }}},
+         query(false, false, P::Offset,
+               "SELECT u.uid FROM users u WHERE u.uid <> ?1 AND u.banned = 0 AND u.uid NOT IN "
+               "(SELECT followee FROM user_follows WHERE follower = ?1) ORDER BY u.recommended "
+               "DESC, (SELECT count(*) FROM user_follows WHERE followee = u.uid) DESC, u.uid LIMIT "
+               "? OFFSET ?",
+               B::Viewer, user_by_uid)},
         {"TopicActiveUsers",
          {false, false,
           [](Page& p) {
@@ -625,125 +613,79 @@ const std::map<std::string, Kind>& kinds() {
         {"UserSearch",
          {false, false,
           [](Page& p) {
-              const auto keyword = Args::text(p.params, "keywords").value_or("");
-              if (keyword.empty())
-                  return items_page(json::array(), false, nullptr);
-              return offset_page(
+              return keyword_page(
                   p,
                   "SELECT u.uid FROM users u WHERE instr(lower(u.name), lower(?1)) > 0 ORDER BY "
                   "lower(u.name) = lower(?1) DESC, (SELECT count(*) FROM user_follows WHERE "
                   "followee = u.uid) DESC, u.uid LIMIT ? OFFSET ?",
-                  {keyword}, user_by_uid);
+                  user_by_uid);
           }}},
         {"NearbyUsers", {false, false, nearby_users}},
-        {"AllTopics",
-         {false, false,
-          [](Page& p) {
-              return offset_page(p,
-                                 "SELECT * FROM topics ORDER BY sort_order, name LIMIT ? OFFSET ?",
-                                 {}, topic_row);
-          }}},
-        {"RecommendedTopics",
-         {false, false,
-          [](Page& p) {
-              return offset_page(p,
-                                 "SELECT * FROM topics WHERE recommended = 1 ORDER BY sort_order, "
-                                 "name LIMIT ? OFFSET ?",
-                                 {}, topic_row);
-          }}},
+        {"AllTopics", query(false, false, P::Offset,
+                            "SELECT * FROM topics ORDER BY sort_order, name LIMIT ? OFFSET ?",
+                            B::Nothing, topic_row)},
+        {"RecommendedTopics", query(false, false, P::Offset,
+                                    "SELECT * FROM topics WHERE recommended = 1 ORDER BY "
+                                    "sort_order, name LIMIT ? OFFSET ?",
+                                    B::Nothing, topic_row)},
         {"FollowedTopics",
-         {false, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT t.*, tf.created_at AS k FROM topic_follows tf JOIN topics t "
-                               "ON t.id = tf.topic_id WHERE tf.uid = ? AND (tf.created_at, t.id) "
-                               "< (?, ?) ORDER BY tf.created_at DESC, t.id DESC LIMIT ?",
-                               {param_id(p, "uid")}, topic_row);
-          }}},
+         query(false, false, P::Time,
+               "SELECT t.*, tf.created_at AS k FROM topic_follows tf JOIN topics t ON t.id = "
+               "tf.topic_id WHERE tf.uid = ? AND (tf.created_at, t.id) < (?, ?) ORDER BY "
+               "tf.created_at DESC, t.id DESC LIMIT ?",
+               B::Uid, topic_row)},
         {"TopicSearch",
          {false, false,
           [](Page& p) {
-              const auto keyword = Args::text(p.params, "keywords").value_or("");
-              if (keyword.empty())
-                  return items_page(json::array(), false, nullptr);
-              return offset_page(p,
-                                 "SELECT * FROM topics WHERE instr(lower(name), lower(?1)) > 0 OR "
-                                 "instr(lower(description), lower(?1)) > 0 ORDER BY lower(name) = "
-                                 "lower(?1) DESC, sort_order, name LIMIT ? OFFSET ?",
-                                 {keyword}, topic_row);
+              return keyword_page(p,
+                                  "SELECT * FROM topics WHERE instr(lower(name), lower(?1)) > 0 OR "
+                                  "instr(lower(description), lower(?1)) > 0 ORDER BY lower(name) = "
+                                  "lower(?1) DESC, sort_order, name LIMIT ? OFFSET ?",
+                                  topic_row);
           }}},
         {"FeedComments", {false, false, feed_comments}},
         {"FeedLikes",
-         {false, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT feed_id || uid AS id, feed_id, uid, created_at, created_at "
-                               "AS k FROM feed_likes WHERE feed_id = ? AND (created_at, feed_id || "
-                               "uid) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
-                               {param_id(p, "feed_id")}, like_row);
-          }}},
+         query(false, false, P::Time,
+               "SELECT feed_id || uid AS id, feed_id, uid, created_at, created_at AS k FROM "
+               "feed_likes WHERE feed_id = ? AND (created_at, feed_id || uid) < (?, ?) ORDER BY "
+               "created_at DESC, id DESC LIMIT ?",
+               B::FeedId, like_row)},
         {"ReceivedComments",
-         {true, false,
-          [](Page& p) {
-              return marking(
-                  p, "comments",
-                  time_page(p,
-                            "SELECT c.*, c.created_at AS k FROM comments c JOIN feeds f ON f.id = "
-                            "c.feed_id WHERE (f.creator = ?1 OR c.reply_uid = ?1) AND c.creator "
-                            "<> ?1 AND c.status < 2 AND (c.created_at, c.id) < (?, ?) ORDER BY "
-                            "c.created_at DESC, c.id DESC LIMIT ?",
-                            {p.call.viewer}, comment_row));
-          }}},
+         query(true, false, P::Time,
+               "SELECT c.*, c.created_at AS k FROM comments c JOIN feeds f ON f.id = c.feed_id "
+               "WHERE (f.creator = ?1 OR c.reply_uid = ?1) AND c.creator <> ?1 AND c.status < 2 "
+               "AND (c.created_at, c.id) < (?, ?) ORDER BY c.created_at DESC, c.id DESC LIMIT ?",
+               B::Viewer, comment_row, "comments")},
         {"SentComments",
-         {true, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT *, created_at AS k FROM comments WHERE creator = ? AND "
-                               "status < 2 AND (created_at, id) < (?, ?) ORDER BY created_at "
-                               "DESC, id DESC LIMIT ?",
-                               {p.call.viewer}, comment_row);
-          }}},
+         query(true, false, P::Time,
+               "SELECT *, created_at AS k FROM comments WHERE creator = ? AND status < 2 AND "
+               "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               B::Viewer, comment_row)},
         {"ReceivedLikes",
-         {true, false,
-          [](Page& p) {
-              return marking(
-                  p, "likes",
-                  time_page(p,
-                            "SELECT l.feed_id || l.uid AS id, l.feed_id, l.uid, l.created_at, "
-                            "l.created_at AS k FROM feed_likes l JOIN feeds f ON f.id = l.feed_id "
-                            "WHERE f.creator = ?1 AND l.uid <> ?1 AND (l.created_at, l.feed_id "
-                            "|| l.uid) < (?, ?) ORDER BY l.created_at DESC, id DESC LIMIT ?",
-                            {p.call.viewer}, like_row));
-          }}},
+         query(true, false, P::Time,
+               "SELECT l.feed_id || l.uid AS id, l.feed_id, l.uid, l.created_at, l.created_at AS k "
+               "FROM feed_likes l JOIN feeds f ON f.id = l.feed_id WHERE f.creator = ?1 AND l.uid "
+               "<> ?1 AND (l.created_at, l.feed_id || l.uid) < (?, ?) ORDER BY l.created_at DESC, "
+               "id DESC LIMIT ?",
+               B::Viewer, like_row, "likes")},
         {"SystemNotices",
-         {true, false,
-          [](Page& p) {
-              return marking(p, "admin",
-                             time_page(p,
-                                       "SELECT *, created_at AS k FROM system_notices WHERE "
-                                       "(target_uid IS NULL OR target_uid = ?) AND (created_at, "
-                                       "id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
-                                       {p.call.viewer}, notice_row));
-          }}},
+         query(true, false, P::Time,
+               "SELECT *, created_at AS k FROM system_notices WHERE (target_uid IS NULL OR "
+               "target_uid = ?) AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC "
+               "LIMIT ?",
+               B::Viewer, notice_row, "admin")},
         {"PrivateLetters",
-         {true, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT id, updated_at AS k FROM letters WHERE (uid_low = ?1 OR "
-                               "uid_high = ?1) AND (updated_at, id) < (?, ?) ORDER BY updated_at "
-                               "DESC, id DESC LIMIT ?",
-                               {p.call.viewer}, letter_row);
-          }}},
+         query(true, false, P::Time,
+               "SELECT id, updated_at AS k FROM letters WHERE (uid_low = ?1 OR uid_high = ?1) AND "
+               "(updated_at, id) < (?, ?) ORDER BY updated_at DESC, id DESC LIMIT ?",
+               B::Viewer, letter_row)},
         {"PrivateMessages", {true, false, private_messages}},
         {"UserAlbum",
-         {false, false,
-          [](Page& p) {
-              return time_page(p,
-                               "SELECT feed_id, feed_id AS id, created_at, created_at AS k FROM "
-                               "albums WHERE uid = ? AND (created_at, feed_id) < (?, ?) ORDER BY "
-                               "created_at DESC, feed_id DESC LIMIT ?",
-                               {param_id(p, "uid")}, album_row);
-          }}},
+         query(
+             false, false, P::Time,
+             "SELECT feed_id, feed_id AS id, created_at, created_at AS k FROM albums WHERE uid = "
+             "? AND (created_at, feed_id) < (?, ?) ORDER BY created_at DESC, feed_id DESC LIMIT ?",
+             B::Uid, album_row)},
         {"NearbyPlaces", {false, false, nearby_places}},
     };
     return *table;

@@ -4,23 +4,15 @@
 #include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
+#include "services/community/backend/CommunityBackendRow.h"
 
 using nlohmann::json;
+using Row = CommunityBackendRow;
 
 namespace {
 
 // A forward of a forward of a forward still shows; deeper chains stop there.
 constexpr int max_origin_depth = 3;
-
-std::string text_of(const json& row, const char* key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int64_t integer_of(const json& row, const char* key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
 
 json image_list(CommunityBackendCall& call, const char* sql, const std::string& owner) {
     json urls = json::array();
@@ -44,7 +36,7 @@ json CommunityBackendRecords::image_urls(CommunityBackendCall& call, const json&
     }
     json external = call.db.query_one("SELECT url FROM external_images WHERE id = ?", {id});
     if (!external.is_null()) {
-        const auto url = text_of(external, "url");
+        const auto url = Row::text(external, "url");
         urls = {{"small", url}, {"middle", url}, {"large", url}};
     }
     return urls;
@@ -65,18 +57,18 @@ json CommunityBackendRecords::user(CommunityBackendCall& call, const std::string
 }
 
 json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const json& row) {
-    const std::string uid = text_of(row, "uid");
+    const std::string uid = Row::text(row, "uid");
     json user = {{"id", uid},
-                 {"source_uid", text_of(row, "source_uid")},
-                 {"name", text_of(row, "name")},
-                 {"gender", integer_of(row, "gender")},
+                 {"source_uid", Row::text(row, "source_uid")},
+                 {"name", Row::text(row, "name")},
+                 {"gender", Row::integer(row, "gender")},
                  {"icon_url", image_urls(call, row.value("icon_image", json()))},
-                 {"atype", integer_of(row, "atype")},
-                 {"rights", integer_of(row, "rights")},
+                 {"atype", Row::integer(row, "atype")},
+                 {"rights", Row::integer(row, "rights")},
                  {"relation", relation(call, uid)},
-                 {"point", integer_of(row, "point")},
-                 {"level_title", text_of(row, "level_title")},
-                 {"registered", integer_of(row, "registered")},
+                 {"point", Row::integer(row, "point")},
+                 {"level_title", Row::text(row, "level_title")},
+                 {"registered", Row::integer(row, "registered")},
                  {"distance", -1}};
     json counts = call.db.query_one(
         "SELECT (SELECT count(*) FROM feeds WHERE creator = ?1 AND status < 2) AS feed_count, "
@@ -84,15 +76,15 @@ json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const js
         "(SELECT count(*) FROM user_follows WHERE followee = ?1) AS fans_count",
         {uid});
     for (const char* key : {"feed_count", "following_count", "fans_count"})
-        user[key] = integer_of(counts, key);
+        user[key] = Row::integer(counts, key);
     json medals = json::array();
     if (auto rows =
             call.db.query("SELECT m.id, m.name, m.icon_image FROM user_medals um JOIN medals m "
                           "ON m.id = um.medal_id WHERE um.uid = ? ORDER BY um.pos",
                           {uid})) {
         for (const auto& medal : *rows) {
-            medals.push_back({{"id", text_of(medal, "id")},
-                              {"name", text_of(medal, "name")},
+            medals.push_back({{"id", Row::text(medal, "id")},
+                              {"name", Row::text(medal, "name")},
                               {"icon_url", image_urls(call, medal["icon_image"])["small"]}});
         }
     }
@@ -101,7 +93,7 @@ json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const js
 }
 
 json CommunityBackendRecords::topic_from_row(CommunityBackendCall& call, const json& row) {
-    const std::string id = text_of(row, "id");
+    const std::string id = Row::text(row, "id");
     const bool focused =
         !call.viewer.empty() &&
         !call.db
@@ -109,8 +101,8 @@ json CommunityBackendRecords::topic_from_row(CommunityBackendCall& call, const j
                         {call.viewer, id})
              .is_null();
     return {{"id", id},
-            {"name", text_of(row, "name")},
-            {"description", text_of(row, "description")},
+            {"name", Row::text(row, "name")},
+            {"description", Row::text(row, "description")},
             {"icon_url", image_urls(call, row.value("icon_image", json()))["middle"]},
             {"is_focused", focused}};
 }
@@ -128,29 +120,29 @@ json CommunityBackendRecords::feed(CommunityBackendCall& call, const std::string
 json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
                                             const json& row,
                                             int depth) {
-    const std::string id = text_of(row, "id");
-    const std::string creator = text_of(row, "creator");
+    const std::string id = Row::text(row, "id");
+    const std::string creator = Row::text(row, "creator");
     json feed = {{"id", id},
-                 {"title", text_of(row, "title")},
+                 {"title", Row::text(row, "title")},
                  {"creator", user(call, creator)},
-                 {"create_time", integer_of(row, "created_at")},
-                 {"status", integer_of(row, "status")},
-                 {"is_top", integer_of(row, "top_bits") != 0},
-                 {"is_topType", integer_of(row, "top_bits")},
-                 {"type", integer_of(row, "type")},
-                 {"tag", integer_of(row, "tag")},
+                 {"create_time", Row::integer(row, "created_at")},
+                 {"status", Row::integer(row, "status")},
+                 {"is_top", Row::integer(row, "top_bits") != 0},
+                 {"is_topType", Row::integer(row, "top_bits")},
+                 {"type", Row::integer(row, "type")},
+                 {"tag", Row::integer(row, "tag")},
                  {"distance", -1},
-                 {"forward_count", integer_of(row, "forward_count")},
-                 {"likes_count", integer_of(row, "likes_count")},
-                 {"comments_count", integer_of(row, "comments_count")},
-                 {"media_type", integer_of(row, "media_type")},
-                 {"rich_text", text_of(row, "rich_text")},
+                 {"forward_count", Row::integer(row, "forward_count")},
+                 {"likes_count", Row::integer(row, "likes_count")},
+                 {"comments_count", Row::integer(row, "comments_count")},
+                 {"media_type", Row::integer(row, "media_type")},
+                 {"rich_text", Row::text(row, "rich_text")},
                  {"share_link", call.config.share_host + "/feed/" + id}};
     if (row.contains("text") && row["text"].is_string())
         feed["text"] = row["text"];
     if (row.contains("distance"))
         feed["distance"] = row["distance"];
-    const std::string origin = text_of(row, "origin_id");
+    const std::string origin = Row::text(row, "origin_id");
     if (!origin.empty() && depth < max_origin_depth)
         feed["origin_feed"] = CommunityBackendRecords::feed(call, origin, depth + 1);
     json topics = json::array();
@@ -165,15 +157,15 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
     if (auto rows =
             call.db.query("SELECT uid FROM feed_mentions WHERE feed_id = ? ORDER BY pos", {id})) {
         for (const auto& mention : *rows)
-            mentioned.push_back(user(call, text_of(mention, "uid")));
+            mentioned.push_back(user(call, Row::text(mention, "uid")));
     }
     feed["related_user"] = std::move(mentioned);
     feed["image_urls"] =
         image_list(call, "SELECT image_id FROM feed_images WHERE feed_id = ? ORDER BY pos", id);
     if (row.contains("lat") && row["lat"].is_number() && row["lon"].is_number()) {
         feed["location"] = {{"geo_point", {row["lon"], row["lat"]}},
-                            {"name", text_of(row, "place_name")},
-                            {"address", text_of(row, "place_address")}};
+                            {"name", Row::text(row, "place_name")},
+                            {"address", Row::text(row, "place_address")}};
     }
     bool liked = false;
     bool collected = false;
@@ -188,7 +180,7 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
                                     {id, call.viewer})
                          .is_null();
         json rights = call.db.query_one("SELECT rights FROM users WHERE uid = ?", {call.viewer});
-        if (creator == call.viewer || (integer_of(rights, "rights") & 1))
+        if (creator == call.viewer || (Row::integer(rights, "rights") & 1))
             permission = 100;
     }
     feed["liked"] = liked;
@@ -198,8 +190,8 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
 }
 
 json CommunityBackendRecords::comment_from_row(CommunityBackendCall& call, const json& row) {
-    const std::string id = text_of(row, "id");
-    const std::string reply_uid = text_of(row, "reply_uid");
+    const std::string id = Row::text(row, "id");
+    const std::string reply_uid = Row::text(row, "reply_uid");
     const bool liked =
         !call.viewer.empty() &&
         !call.db
@@ -208,17 +200,17 @@ json CommunityBackendRecords::comment_from_row(CommunityBackendCall& call, const
              .is_null();
     return {
         {"id", id},
-        {"feed", feed(call, text_of(row, "feed_id"))},
-        {"creator", user(call, text_of(row, "creator"))},
+        {"feed", feed(call, Row::text(row, "feed_id"))},
+        {"creator", user(call, Row::text(row, "creator"))},
         {"reply_user", reply_uid.empty() ? json() : user(call, reply_uid)},
-        {"content", text_of(row, "content")},
+        {"content", Row::text(row, "content")},
         {"image_urls",
          image_list(call, "SELECT image_id FROM comment_images WHERE comment_id = ? ORDER BY pos",
                     id)},
-        {"create_time", integer_of(row, "created_at")},
-        {"status", integer_of(row, "status")},
+        {"create_time", Row::integer(row, "created_at")},
+        {"status", Row::integer(row, "status")},
         {"liked", liked},
-        {"likes_count", integer_of(row, "likes_count")}};
+        {"likes_count", Row::integer(row, "likes_count")}};
 }
 
 json CommunityBackendRecords::comment(CommunityBackendCall& call, const std::string& id) {
@@ -227,18 +219,18 @@ json CommunityBackendRecords::comment(CommunityBackendCall& call, const std::str
 }
 
 json CommunityBackendRecords::message_from_row(CommunityBackendCall& call, const json& row) {
-    return {{"id", text_of(row, "id")},
-            {"creator", user(call, text_of(row, "sender"))},
-            {"content", text_of(row, "content")},
-            {"create_time", integer_of(row, "created_at")}};
+    return {{"id", Row::text(row, "id")},
+            {"creator", user(call, Row::text(row, "sender"))},
+            {"content", Row::text(row, "content")},
+            {"create_time", Row::integer(row, "created_at")}};
 }
 
 json CommunityBackendRecords::letter(CommunityBackendCall& call, const std::string& id) {
     json row = call.db.query_one("SELECT * FROM letters WHERE id = ?", {id});
     if (row.is_null())
         return nullptr;
-    const std::string low = text_of(row, "uid_low");
-    const std::string other = low == call.viewer ? text_of(row, "uid_high") : low;
+    const std::string low = Row::text(row, "uid_low");
+    const std::string other = low == call.viewer ? Row::text(row, "uid_high") : low;
     json last = call.db.query_one(
         "SELECT * FROM messages WHERE letter_id = ? ORDER BY created_at DESC, id DESC LIMIT 1",
         {id});
@@ -249,7 +241,7 @@ json CommunityBackendRecords::letter(CommunityBackendCall& call, const std::stri
         {id, call.viewer});
     return {{"id", id},
             {"user", user(call, other)},
-            {"unread_count", integer_of(unread, "n")},
-            {"update_time", integer_of(row, "updated_at")},
+            {"unread_count", Row::integer(unread, "n")},
+            {"update_time", Row::integer(row, "updated_at")},
             {"last_message", last.is_null() ? json() : message_from_row(call, last)}};
 }

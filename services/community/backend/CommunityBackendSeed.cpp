@@ -7,8 +7,10 @@
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendImages.h"
+#include "services/community/backend/CommunityBackendRow.h"
 
 using nlohmann::json;
+using Row = CommunityBackendRow;
 
 namespace {
 
@@ -50,27 +52,19 @@ private:
         return true;
     }
 
-    static std::string text(const json& entry, const char* key) {
-        auto it = entry.find(key);
-        return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-    }
-
-    static int64_t integer(const json& entry, const char* key, int64_t fallback = 0) {
-        auto it = entry.find(key);
-        return it != entry.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
-    }
-
     SqlValue optional_text(const json& entry, const char* key) {
         auto it = entry.find(key);
         return it != entry.end() && it->is_string() ? SqlValue(it->get<std::string>())
                                                     : SqlValue(nullptr);
     }
 
-    int64_t time(const json& entry) { return now_ - integer(entry, "age_minutes") * minute_ms; }
+    int64_t time(const json& entry) {
+        return now_ - Row::integer(entry, "age_minutes") * minute_ms;
+    }
 
     // A picture of the seed's folder, stored once; null when none is named or it is unreadable.
     SqlValue image(const json& entry, const char* key) {
-        const std::string name = text(entry, key);
+        const std::string name = Row::text(entry, key);
         if (name.empty() || name.find('/') != std::string::npos ||
             name.find("..") != std::string::npos)
             return nullptr;
@@ -89,23 +83,23 @@ private:
 
     bool medal(const json& m) {
         return db_.run("INSERT INTO medals(id, name, icon_image) VALUES(?, ?, ?)",
-                       {text(m, "id"), text(m, "name"), image(m, "icon")});
+                       {Row::text(m, "id"), Row::text(m, "name"), image(m, "icon")});
     }
 
     bool user(const json& u) {
-        if (!db_.run(
-                "INSERT INTO users(uid, source_uid, name, gender, icon_image, atype, rights, "
-                "point, level_title, recommended, registered, created_at) VALUES(?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, 1, ?)",
-                {text(u, "id"), text(u, "id"), text(u, "name"), integer(u, "gender", 1),
-                 image(u, "icon"), integer(u, "atype"), integer(u, "rights"), integer(u, "point"),
-                 text(u, "level_title"), integer(u, "recommended"), time(u)}))
+        if (!db_.run("INSERT INTO users(uid, source_uid, name, gender, icon_image, atype, rights, "
+                     "point, level_title, recommended, registered, created_at) VALUES(?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?, 1, ?)",
+                     {Row::text(u, "id"), Row::text(u, "id"), Row::text(u, "name"),
+                      Row::integer(u, "gender", 1), image(u, "icon"), Row::integer(u, "atype"),
+                      Row::integer(u, "rights"), Row::integer(u, "point"),
+                      Row::text(u, "level_title"), Row::integer(u, "recommended"), time(u)}))
             return false;
         int64_t pos = 0;
         for (const auto& medal : u.value("medals", json::array())) {
             if (!medal.is_string() ||
                 !db_.run("INSERT INTO user_medals(uid, medal_id, pos) VALUES(?, ?, ?)",
-                         {text(u, "id"), medal.get<std::string>(), pos++}))
+                         {Row::text(u, "id"), medal.get<std::string>(), pos++}))
                 return false;
         }
         return true;
@@ -115,8 +109,9 @@ private:
         return db_.run(
             "INSERT INTO topics(id, name, description, icon_image, recommended, "
             "sort_order, created_at) VALUES(?, ?, ?, ?, ?, ?, ?)",
-            {text(t, "id"), text(t, "name"), text(t, "description"), image(t, "icon"),
-             integer(t, "recommended"), integer(t, "sort_order"), time(t)});
+            {Row::text(t, "id"), Row::text(t, "name"), Row::text(t, "description"),
+             image(t, "icon"), Row::integer(t, "recommended"), Row::integer(t, "sort_order"),
+             time(t)});
     }
 
     bool follow(const json& pair) {
@@ -135,43 +130,43 @@ private:
         int64_t pos = 0;
         for (const auto& other : f.value(key, json::array())) {
             if (!other.is_string() ||
-                !db_.run(sql, {text(f, "id"), other.get<std::string>(), pos++}))
+                !db_.run(sql, {Row::text(f, "id"), other.get<std::string>(), pos++}))
                 return false;
         }
         return true;
     }
 
     bool feed(const json& f) {
-        const std::string id = text(f, "id");
+        const std::string id = Row::text(f, "id");
         const int64_t created = time(f);
         const json place = f.value("place", json());
         const bool placed = place.is_object() && place.contains("lat") && place["lat"].is_number();
-        const std::string origin = text(f, "origin");
+        const std::string origin = Row::text(f, "origin");
         std::string root = origin;
         if (!origin.empty()) {
             json row = db_.query_one("SELECT root_id FROM feeds WHERE id = ?", {origin});
             if (row.is_object() && row["root_id"].is_string())
                 root = row["root_id"].get<std::string>();
         }
-        const int64_t top_bits = integer(f, "top_bits");
+        const int64_t top_bits = Row::integer(f, "top_bits");
         if (!db_.run(
                 "INSERT INTO feeds(id, creator, text, title, type, tag, media_type, rich_text, "
                 "status, top_bits, top_at, recommended, forwardable, origin_id, root_id, lat, "
                 "lon, place_name, place_address, created_at, last_reply_at) VALUES(?, ?, ?, ?, "
                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id,
-                 text(f, "creator"),
+                 Row::text(f, "creator"),
                  optional_text(f, "text"),
                  optional_text(f, "title"),
-                 integer(f, "type"),
-                 integer(f, "tag"),
-                 integer(f, "media_type"),
+                 Row::integer(f, "type"),
+                 Row::integer(f, "tag"),
+                 Row::integer(f, "media_type"),
                  optional_text(f, "rich_text"),
-                 integer(f, "status"),
+                 Row::integer(f, "status"),
                  top_bits,
                  top_bits ? SqlValue(created) : SqlValue(nullptr),
-                 integer(f, "recommended"),
-                 integer(f, "forwardable", 1),
+                 Row::integer(f, "recommended"),
+                 Row::integer(f, "forwardable", 1),
                  origin.empty() ? SqlValue(nullptr) : SqlValue(origin),
                  root.empty() ? SqlValue(nullptr) : SqlValue(root),
                  placed ? SqlValue(place["lat"].get<double>()) : SqlValue(nullptr),
@@ -198,7 +193,7 @@ private:
                 return false;
         }
         if (pos > 0 && !db_.run("INSERT INTO albums(feed_id, uid, created_at) VALUES(?, ?, ?)",
-                                {id, text(f, "creator"), created}))
+                                {id, Row::text(f, "creator"), created}))
             return false;
         for (const auto& uid : f.value("likes", json::array())) {
             if (!uid.is_string() ||
@@ -211,7 +206,7 @@ private:
     }
 
     bool comment(const json& c) {
-        const std::string reply_to = text(c, "reply_to");
+        const std::string reply_to = Row::text(c, "reply_to");
         json replied = reply_to.empty()
                            ? json()
                            : db_.query_one("SELECT creator FROM comments WHERE id = ?", {reply_to});
@@ -219,28 +214,28 @@ private:
         return db_.run(
                    "INSERT INTO comments(id, feed_id, creator, reply_comment_id, reply_uid, "
                    "content, created_at) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                   {text(c, "id"), text(c, "feed"), text(c, "creator"),
+                   {Row::text(c, "id"), Row::text(c, "feed"), Row::text(c, "creator"),
                     reply_to.empty() ? SqlValue(nullptr) : SqlValue(reply_to),
                     replied.is_object() ? SqlValue(replied["creator"].get<std::string>())
                                         : SqlValue(nullptr),
-                    text(c, "content"), created}) &&
+                    Row::text(c, "content"), created}) &&
                db_.run(
                    "UPDATE feeds SET comments_count = comments_count + 1, last_reply_at = "
                    "max(last_reply_at, ?) WHERE id = ?",
-                   {created, text(c, "feed")});
+                   {created, Row::text(c, "feed")});
     }
 
     bool notice(const json& n) {
         return db_.run(
             "INSERT INTO system_notices(id, creator, content, target_uid, created_at) "
             "VALUES(?, ?, ?, NULL, ?)",
-            {text(n, "id"), text(n, "creator"), text(n, "content"), time(n)});
+            {Row::text(n, "id"), Row::text(n, "creator"), Row::text(n, "content"), time(n)});
     }
 
     bool place(const json& p) {
-        return db_.run(
-            "INSERT OR IGNORE INTO places(name, address, lat, lon) VALUES(?, ?, ?, ?)",
-            {text(p, "name"), text(p, "address"), p.value("lat", 0.0), p.value("lon", 0.0)});
+        return db_.run("INSERT OR IGNORE INTO places(name, address, lat, lon) VALUES(?, ?, ?, ?)",
+                       {Row::text(p, "name"), Row::text(p, "address"), p.value("lat", 0.0),
+                        p.value("lon", 0.0)});
     }
 
     CommunityDatabase& db_;

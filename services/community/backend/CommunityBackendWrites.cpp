@@ -6,8 +6,10 @@
 #include "services/community/backend/CommunityBackendAuth.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/backend/CommunityBackendRow.h"
 
 using nlohmann::json;
+using Row = CommunityBackendRow;
 using Args = CommunityBackendArgs;
 using Outcome = CommunityBackendOutcome;
 using Records = CommunityBackendRecords;
@@ -25,23 +27,13 @@ Outcome store_failure(CommunityBackendCall& call) {
     return Outcome::fail(90001, "store failure: " + call.db.last_error());
 }
 
-int64_t integer_of(const json& row, const char* key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
-std::string text_of(const json& row, const char* key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool user_exists(CommunityBackendCall& call, const std::string& uid) {
     return !call.db.query_one("SELECT 1 AS f FROM users WHERE uid = ?", {uid}).is_null();
 }
 
 int64_t rights_of(CommunityBackendCall& call) {
-    return integer_of(call.db.query_one("SELECT rights FROM users WHERE uid = ?", {call.viewer}),
-                      "rights");
+    return Row::integer(call.db.query_one("SELECT rights FROM users WHERE uid = ?", {call.viewer}),
+                        "rights");
 }
 
 // The post named by args[key], or a failure: 20002 unknown, 20001 deleted.
@@ -50,7 +42,7 @@ std::pair<json, Outcome> live_feed(CommunityBackendCall& call, const char* key =
     json row = id ? call.db.query_one("SELECT * FROM feeds WHERE id = ?", {*id}) : json();
     if (row.is_null())
         return {nullptr, Outcome::fail(20002, "no such post")};
-    if (integer_of(row, "status") >= 2)
+    if (Row::integer(row, "status") >= 2)
         return {nullptr, Outcome::fail(20001, "post deleted")};
     return {row, Outcome::ok()};
 }
@@ -58,7 +50,7 @@ std::pair<json, Outcome> live_feed(CommunityBackendCall& call, const char* key =
 std::pair<json, Outcome> live_comment(CommunityBackendCall& call) {
     auto id = Args::id(call.args, "comment_id");
     json row = id ? call.db.query_one("SELECT * FROM comments WHERE id = ?", {*id}) : json();
-    if (row.is_null() || integer_of(row, "status") >= 2)
+    if (row.is_null() || Row::integer(row, "status") >= 2)
         return {nullptr, Outcome::fail(20014, "comment is unavailable")};
     return {row, Outcome::ok()};
 }
@@ -86,8 +78,8 @@ bool insert_feed(CommunityBackendCall& call,
     auto lat = Args::number(call.args, "lat");
     auto lon = Args::number(call.args, "lon");
     const bool placed = lat && lon && std::abs(*lat) <= 90 && std::abs(*lon) <= 180;
-    std::string origin_id = text_of(origin, "id");
-    std::string root_id = text_of(origin, "root_id");
+    std::string origin_id = Row::text(origin, "id");
+    std::string root_id = Row::text(origin, "root_id");
     if (root_id.empty())
         root_id = origin_id;
     auto nullable = [](const std::string& s) {
@@ -166,7 +158,7 @@ Outcome report_target(CommunityBackendCall& call,
                       const std::string& target,
                       const std::string& owner) {
     json owner_row = call.db.query_one("SELECT atype FROM users WHERE uid = ?", {owner});
-    if (owner == call.viewer || integer_of(owner_row, "atype") == 3)
+    if (owner == call.viewer || Row::integer(owner_row, "atype") == 3)
         return Outcome::fail(40001, "report invalid");
     const std::string target_kind(kind);
     if (!call.db
@@ -179,7 +171,7 @@ Outcome report_target(CommunityBackendCall& call,
         "SELECT count(*) AS n FROM reports WHERE target_kind = ? AND "
         "target_id = ? AND state = 0",
         {target_kind, target});
-    if (integer_of(open, "n") >= open_reports_for_review)
+    if (Row::integer(open, "n") >= open_reports_for_review)
         return Outcome::fail(40002, "target already under review");
     if (!call.db.run("INSERT INTO reports(reporter, target_kind, target_id, created_at) "
                      "VALUES(?, ?, ?, ?)",
@@ -188,15 +180,22 @@ Outcome report_target(CommunityBackendCall& call,
     return Outcome::ok();
 }
 
-// Adds or removes a link row and moves its counter with it. Nothing on a store failure, else
-// whether the row changed (false: it was already there, or already gone).
+// Adds or removes the link row between the viewer and a target, and moves the target's counter
+// with it. The row's columns are (target, viewer, time), or (viewer, target, time) for follows.
+// Nothing on a store failure, else whether the row changed (false: already there, or gone).
+enum class Order { TargetFirst, ViewerFirst };
+
 std::optional<bool> toggle(CommunityBackendCall& call,
                            bool on,
                            const char* insert_sql,
                            const char* delete_sql,
                            const char* count_sql,
-                           const SqlParams& link,
-                           const std::string& target) {
+                           const std::string& target,
+                           Order order = Order::TargetFirst) {
+    SqlParams link = order == Order::TargetFirst ? SqlParams{target, call.viewer}
+                                                 : SqlParams{call.viewer, target};
+    if (on)
+        link.push_back(call.now);
     bool changed = false;
     const bool stored = call.db.transaction([&] {
         if (!call.db.run(on ? insert_sql : delete_sql, link))
@@ -208,6 +207,22 @@ std::optional<bool> toggle(CommunityBackendCall& call,
     if (!stored)
         return std::nullopt;
     return changed;
+}
+
+// A like or its undo: 20003 for a like already given, 20012 for one already taken back.
+Outcome like(CommunityBackendCall& call,
+             const std::string& target,
+             const char* insert_sql,
+             const char* delete_sql,
+             const char* count_sql) {
+    const bool on = Args::flag(call.args, "like").value_or(true);
+    auto changed = toggle(call, on, insert_sql, delete_sql, count_sql, target);
+    if (!changed)
+        return store_failure(call);
+    if (!*changed)
+        return on ? Outcome::fail(20003, "already liked")
+                  : Outcome::fail(20012, "like already cancelled");
+    return Outcome::ok();
 }
 
 }  // namespace
@@ -237,11 +252,11 @@ Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {
     auto [origin, failure] = live_feed(call);
     if (failure.failed())
         return failure;
-    if (integer_of(origin, "type") == 1 || integer_of(origin, "forwardable") == 0)
+    if (Row::integer(origin, "type") == 1 || Row::integer(origin, "forwardable") == 0)
         return Outcome::fail(20005, "cannot be forwarded");
-    if (integer_of(origin, "locked") != 0)
+    if (Row::integer(origin, "locked") != 0)
         return Outcome::fail(20015, "post locked");
-    if (integer_of(origin, "media_type") == 1)
+    if (Row::integer(origin, "media_type") == 1)
         return Outcome::fail(20016, "rich text cannot be forwarded");
     auto mentions = Args::ids(call.args, "mentions");
     if (!mentions)
@@ -254,7 +269,7 @@ Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {
                call.db.run(
                    "UPDATE feeds SET forward_count = forward_count + 1 WHERE id = ? OR "
                    "id = (SELECT root_id FROM feeds WHERE id = ?1 AND root_id <> ?1)",
-                   {text_of(origin, "id")});
+                   {Row::text(origin, "id")});
     });
     if (!stored)
         return store_failure(call);
@@ -265,35 +280,25 @@ Outcome CommunityBackendWrites::like_feed(CommunityBackendCall& call) {
     auto [feed, failure] = live_feed(call);
     if (failure.failed())
         return failure;
-    const std::string id = text_of(feed, "id");
-    const bool like = Args::flag(call.args, "like").value_or(true);
-    auto changed = toggle(
-        call, like, "INSERT OR IGNORE INTO feed_likes(feed_id, uid, created_at) VALUES(?, ?, ?)",
-        "DELETE FROM feed_likes WHERE feed_id = ? AND uid = ?",
-        "UPDATE feeds SET likes_count = max(likes_count + ?, 0) WHERE id = ?",
-        like ? SqlParams{id, call.viewer, call.now} : SqlParams{id, call.viewer}, id);
-    if (!changed)
-        return store_failure(call);
-    if (!*changed)
-        return like ? Outcome::fail(20003, "already liked")
-                    : Outcome::fail(20012, "like already cancelled");
-    return Outcome::ok();
+    return like(call, Row::text(feed, "id"),
+                "INSERT OR IGNORE INTO feed_likes(feed_id, uid, created_at) VALUES(?, ?, ?)",
+                "DELETE FROM feed_likes WHERE feed_id = ? AND uid = ?",
+                "UPDATE feeds SET likes_count = max(likes_count + ?, 0) WHERE id = ?");
 }
 
 Outcome CommunityBackendWrites::favourite_feed(CommunityBackendCall& call) {
     auto [feed, failure] = live_feed(call);
     if (failure.failed())
         return failure;
-    const std::string id = text_of(feed, "id");
+    const std::string id = Row::text(feed, "id");
     const bool on = Args::flag(call.args, "favourite").value_or(true);
-    if (on && integer_of(call.db.query_one("SELECT count(*) AS n FROM favourites WHERE uid = ?",
-                                           {call.viewer}),
-                         "n") >= max_favourites)
+    if (on && Row::integer(call.db.query_one("SELECT count(*) AS n FROM favourites WHERE uid = ?",
+                                             {call.viewer}),
+                           "n") >= max_favourites)
         return Outcome::fail(10018, "favourites full");
     auto changed = toggle(
         call, on, "INSERT OR IGNORE INTO favourites(feed_id, uid, created_at) VALUES(?, ?, ?)",
-        "DELETE FROM favourites WHERE feed_id = ? AND uid = ?", nullptr,
-        on ? SqlParams{id, call.viewer, call.now} : SqlParams{id, call.viewer}, id);
+        "DELETE FROM favourites WHERE feed_id = ? AND uid = ?", nullptr, id);
     if (!changed)
         return store_failure(call);
     if (!*changed)
@@ -306,11 +311,11 @@ Outcome CommunityBackendWrites::delete_feed(CommunityBackendCall& call) {
     auto [feed, failure] = live_feed(call);
     if (failure.failed())
         return failure;
-    const bool own = text_of(feed, "creator") == call.viewer;
+    const bool own = Row::text(feed, "creator") == call.viewer;
     if (!own && !(rights_of(call) & 1))
         return Outcome::fail(10004, "no right");
     if (!call.db.run("UPDATE feeds SET status = ? WHERE id = ?",
-                     {int64_t{own ? 2 : 3}, text_of(feed, "id")}))
+                     {int64_t{own ? 2 : 3}, Row::text(feed, "id")}))
         return store_failure(call);
     return Outcome::ok();
 }
@@ -321,13 +326,13 @@ Outcome CommunityBackendWrites::report(CommunityBackendCall& call, const char* k
         auto [feed, failure] = live_feed(call);
         if (failure.failed())
             return failure;
-        return report_target(call, kind, text_of(feed, "id"), text_of(feed, "creator"));
+        return report_target(call, kind, Row::text(feed, "id"), Row::text(feed, "creator"));
     }
     if (target_kind == "comment") {
         auto [comment, failure] = live_comment(call);
         if (failure.failed())
             return failure;
-        return report_target(call, kind, text_of(comment, "id"), text_of(comment, "creator"));
+        return report_target(call, kind, Row::text(comment, "id"), Row::text(comment, "creator"));
     }
     auto uid = Args::id(call.args, "uid");
     if (!uid || !user_exists(call, *uid))
@@ -351,7 +356,7 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
     auto [feed, failure] = live_feed(call);
     if (failure.failed())
         return failure;
-    if (integer_of(feed, "locked") != 0)
+    if (Row::integer(feed, "locked") != 0)
         return Outcome::fail(20015, "post locked");
     auto images = Args::ids(call.args, "images");
     if (!images)
@@ -375,14 +380,14 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
             return Outcome::fail(20014, "comment is unavailable");
     }
     const std::string id = Args::new_id();
-    const std::string feed_id = text_of(feed, "id");
+    const std::string feed_id = Row::text(feed, "id");
     const bool stored = call.db.transaction([&] {
         if (!call.db.run(
                 "INSERT INTO comments(id, feed_id, creator, reply_comment_id, reply_uid, "
                 "content, created_at) VALUES(?, ?, ?, ?, ?, ?, ?)",
                 {id, feed_id, call.viewer,
-                 replied.is_null() ? SqlValue(nullptr) : SqlValue(text_of(replied, "id")),
-                 replied.is_null() ? SqlValue(nullptr) : SqlValue(text_of(replied, "creator")),
+                 replied.is_null() ? SqlValue(nullptr) : SqlValue(Row::text(replied, "id")),
+                 replied.is_null() ? SqlValue(nullptr) : SqlValue(Row::text(replied, "creator")),
                  *content, call.now}))
             return false;
         int64_t pos = 0;
@@ -406,34 +411,24 @@ Outcome CommunityBackendWrites::like_comment(CommunityBackendCall& call) {
     auto [comment, failure] = live_comment(call);
     if (failure.failed())
         return failure;
-    const std::string id = text_of(comment, "id");
-    const bool like = Args::flag(call.args, "like").value_or(true);
-    auto changed =
-        toggle(call, like,
-               "INSERT OR IGNORE INTO comment_likes(comment_id, uid, created_at) VALUES(?, ?, ?)",
-               "DELETE FROM comment_likes WHERE comment_id = ? AND uid = ?",
-               "UPDATE comments SET likes_count = max(likes_count + ?, 0) WHERE id = ?",
-               like ? SqlParams{id, call.viewer, call.now} : SqlParams{id, call.viewer}, id);
-    if (!changed)
-        return store_failure(call);
-    if (!*changed)
-        return like ? Outcome::fail(20003, "already liked")
-                    : Outcome::fail(20012, "like already cancelled");
-    return Outcome::ok();
+    return like(call, Row::text(comment, "id"),
+                "INSERT OR IGNORE INTO comment_likes(comment_id, uid, created_at) VALUES(?, ?, ?)",
+                "DELETE FROM comment_likes WHERE comment_id = ? AND uid = ?",
+                "UPDATE comments SET likes_count = max(likes_count + ?, 0) WHERE id = ?");
 }
 
 Outcome CommunityBackendWrites::delete_comment(CommunityBackendCall& call) {
     auto [comment, failure] = live_comment(call);
     if (failure.failed())
         return failure;
-    if (text_of(comment, "creator") != call.viewer && !(rights_of(call) & 1))
+    if (Row::text(comment, "creator") != call.viewer && !(rights_of(call) & 1))
         return Outcome::fail(10004, "no right");
     const bool stored = call.db.transaction([&] {
         return call.db.run("UPDATE comments SET status = 2 WHERE id = ?",
-                           {text_of(comment, "id")}) &&
+                           {Row::text(comment, "id")}) &&
                call.db.run(
                    "UPDATE feeds SET comments_count = max(comments_count - 1, 0) WHERE id = ?",
-                   {text_of(comment, "feed_id")});
+                   {Row::text(comment, "feed_id")});
     });
     return stored ? Outcome::ok() : store_failure(call);
 }
@@ -445,11 +440,11 @@ Outcome CommunityBackendWrites::follow_user(CommunityBackendCall& call) {
     if (*uid == call.viewer)
         return Outcome::fail(10009, "cannot follow oneself");
     const bool follow = Args::flag(call.args, "follow").value_or(true);
-    auto changed = toggle(
-        call, follow,
-        "INSERT OR IGNORE INTO user_follows(follower, followee, created_at) VALUES(?, ?, ?)",
-        "DELETE FROM user_follows WHERE follower = ? AND followee = ?", nullptr,
-        follow ? SqlParams{call.viewer, *uid, call.now} : SqlParams{call.viewer, *uid}, *uid);
+    auto changed =
+        toggle(call, follow,
+               "INSERT OR IGNORE INTO user_follows(follower, followee, created_at) VALUES(?, ?, ?)",
+               "DELETE FROM user_follows WHERE follower = ? AND followee = ?", nullptr, *uid,
+               Order::ViewerFirst);
     if (!changed)
         return store_failure(call);
     if (follow && !*changed)
@@ -478,11 +473,11 @@ Outcome CommunityBackendWrites::follow_topic(CommunityBackendCall& call) {
     if (!topic || call.db.query_one("SELECT 1 AS f FROM topics WHERE id = ?", {*topic}).is_null())
         return Outcome::fail(30002, "no such topic");
     const bool follow = Args::flag(call.args, "follow").value_or(true);
-    auto changed = toggle(
-        call, follow,
-        "INSERT OR IGNORE INTO topic_follows(uid, topic_id, created_at) VALUES(?, ?, ?)",
-        "DELETE FROM topic_follows WHERE uid = ? AND topic_id = ?", nullptr,
-        follow ? SqlParams{call.viewer, *topic, call.now} : SqlParams{call.viewer, *topic}, *topic);
+    auto changed =
+        toggle(call, follow,
+               "INSERT OR IGNORE INTO topic_follows(uid, topic_id, created_at) VALUES(?, ?, ?)",
+               "DELETE FROM topic_follows WHERE uid = ? AND topic_id = ?", nullptr, *topic,
+               Order::ViewerFirst);
     if (!changed)
         return store_failure(call);
     if (!*changed)
@@ -510,7 +505,7 @@ bool may_chat(CommunityBackendCall& call, const std::string& other) {
     json row =
         call.db.query_one("SELECT count(*) AS n FROM users WHERE uid IN (?, ?) AND atype IN (1, 3)",
                           {call.viewer, other});
-    return integer_of(row, "n") > 0;
+    return Row::integer(row, "n") > 0;
 }
 
 // The letter between the viewer and `other`, made on first use; empty on a store failure.
@@ -520,7 +515,7 @@ std::string letter_between(CommunityBackendCall& call, const std::string& other)
     json row =
         call.db.query_one("SELECT id FROM letters WHERE uid_low = ? AND uid_high = ?", {low, high});
     if (!row.is_null())
-        return text_of(row, "id");
+        return Row::text(row, "id");
     const std::string id = Args::new_id();
     if (!call.db.run("INSERT INTO letters(id, uid_low, uid_high, created_at, updated_at) "
                      "VALUES(?, ?, ?, ?, ?)",
@@ -569,11 +564,12 @@ Outcome CommunityBackendWrites::send_message(CommunityBackendCall& call) {
         if (letter.empty())
             return false;
         // Messages sent within one millisecond still read in the order they were sent.
-        const int64_t at = std::max(
-            call.now, integer_of(call.db.query_one("SELECT max(created_at) + 1 AS t FROM messages "
-                                                   "WHERE letter_id = ?",
-                                                   {letter}),
-                                 "t"));
+        const int64_t at =
+            std::max(call.now,
+                     Row::integer(call.db.query_one("SELECT max(created_at) + 1 AS t FROM messages "
+                                                    "WHERE letter_id = ?",
+                                                    {letter}),
+                                  "t"));
         return call.db.run(
                    "INSERT INTO messages(id, letter_id, sender, content, created_at) "
                    "VALUES(?, ?, ?, ?, ?)",
