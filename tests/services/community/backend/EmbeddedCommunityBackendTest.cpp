@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 #include "tests/support/AppHomeTest.h"
@@ -194,6 +195,34 @@ TEST_F(EmbeddedCommunityBackendTest, VisitorsReadPostListsToPageOneOnly) {
     json topics = list("AllTopics", json::object(), 2, nullptr);
     EXPECT_TRUE(topics["page"]["visitor_can_read_more"].get<bool>());
     EXPECT_EQ(code_of(list("FavouriteFeeds", json::object(), 20, nullptr)), 10003);
+}
+
+TEST_F(EmbeddedCommunityBackendTest, BannedUsersBlockedInstallsAndAClosedCommunityAreRefused) {
+    const std::string token = guest('a', "捣乱者");
+    {
+        // An administrator's ban, written straight into the store.
+        auto db = CommunityDatabase::open(home() / "backend.sqlite");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->run("UPDATE users SET banned = 1"));
+    }
+    EXPECT_EQ(code_of(call("feed.post", {{"text", "还想发帖"}}, token)), 10011);
+    EXPECT_EQ(
+        code_of(call("auth.login", {{"proof", "guest"},
+                                    {"secret", CommunityBase64::encode(std::string(32, 'a'))}})),
+        10011);
+    EXPECT_EQ(code_of(call("topic.all", json::object(), token)), 0);  // reading still works
+
+    config_.blocked_installs = {"install-bad"};
+    config_.community_open = true;
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    EXPECT_EQ(code_of(call("topic.all", json::object(), "", "install-bad")), 10017);
+    EXPECT_EQ(code_of(call("topic.all", json::object(), "", "install-good")), 0);
+
+    config_.community_open = false;
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    EXPECT_EQ(code_of(call("topic.all", json::object())), 70017);
 }
 
 }  // namespace
