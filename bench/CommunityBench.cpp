@@ -10,7 +10,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
-#include "services/community/CommunityBase64.h"
+#include "services/community/CommunityFeed.h"
 #include "services/community/CommunityHttpApi.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"

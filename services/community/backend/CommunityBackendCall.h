@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,8 @@ struct CommunityBackendCall {
     std::string viewer;      // the session's uid; empty for a visitor
     std::string token_hash;  // the session's stored hash; empty for a visitor
     const nlohmann::json& args;
+    // Users already built for this request: a page of one author's posts counts once.
+    std::map<std::string, nlohmann::json> users = {};
 };
 
 // What a handler answers: data and paging, or a failure code with its English reason.

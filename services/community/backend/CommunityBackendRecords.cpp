@@ -52,8 +52,12 @@ int CommunityBackendRecords::relation(CommunityBackendCall& call, const std::str
 }
 
 json CommunityBackendRecords::user(CommunityBackendCall& call, const std::string& uid) {
+    if (auto known = call.users.find(uid); known != call.users.end())
+        return known->second;
     json row = call.db.query_one("SELECT * FROM users WHERE uid = ?", {uid});
-    return row.is_null() ? json() : user_from_row(call, row);
+    json user = row.is_null() ? json() : user_from_row(call, row);
+    call.users[uid] = user;
+    return user;
 }
 
 json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const json& row) {
