@@ -27,7 +27,7 @@ CREATE TABLE IF NOT EXISTS session (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS list_pages (
   cache_key TEXT PRIMARY KEY, viewer TEXT NOT NULL, items_json TEXT NOT NULL,
   has_next INTEGER NOT NULL, visitor_more INTEGER NOT NULL, stored_at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS list_pages_age ON list_pages(stored_at);
+CREATE INDEX IF NOT EXISTS list_pages_use ON list_pages(stored_at);
 CREATE TABLE IF NOT EXISTS entities (
   kind TEXT NOT NULL, id TEXT NOT NULL, json TEXT NOT NULL, PRIMARY KEY(kind, id));
 CREATE TABLE IF NOT EXISTS deleted_feeds (id TEXT PRIMARY KEY);
@@ -69,10 +69,6 @@ std::vector<CommunityImageUrl> image_urls(const json& record, const char* key) {
 
 std::string kind_prefix(CommunityStore::Kind kind) {
     return std::to_string(static_cast<int>(kind)) + ":";
-}
-
-int64_t now_ms() {
-    return static_cast<int64_t>(std::time(nullptr)) * 1000;
 }
 
 }  // namespace
@@ -436,14 +432,16 @@ void CommunityStore::store_page(const std::string& cache_key,
         return;
     store->transaction([&] {
         flush_entity_cache();
+        // stored_at counts uses, so eviction keeps exactly the most recently used pages.
         return store->run(
                    "INSERT OR REPLACE INTO list_pages(cache_key, viewer, items_json, "
-                   "has_next, visitor_more, stored_at) VALUES(?, ?, ?, ?, ?, ?)",
+                   "has_next, visitor_more, stored_at) VALUES(?, ?, ?, ?, ?, (SELECT "
+                   "coalesce(max(stored_at), 0) + 1 FROM list_pages))",
                    {cache_key, viewer, items.dump(-1, ' ', false, json::error_handler_t::replace),
-                    int64_t{has_next}, int64_t{visitor_more}, now_ms()}) &&
+                    int64_t{has_next}, int64_t{visitor_more}}) &&
                store->run(
                    "DELETE FROM list_pages WHERE cache_key NOT IN (SELECT cache_key FROM "
-                   "list_pages ORDER BY stored_at DESC, rowid DESC LIMIT ?)",
+                   "list_pages ORDER BY stored_at DESC LIMIT ?)",
                    {static_cast<int64_t>(max_stored_pages)});
     });
 }
@@ -455,7 +453,10 @@ std::optional<CommunityStore::StoredPage> CommunityStore::page(const std::string
     if (!row.is_object())
         return std::nullopt;
     // Reading a page counts as use, so the pages kept are the ones used last.
-    store->run("UPDATE list_pages SET stored_at = ? WHERE cache_key = ?", {now_ms(), cache_key});
+    store->run(
+        "UPDATE list_pages SET stored_at = (SELECT max(stored_at) + 1 FROM list_pages) "
+        "WHERE cache_key = ?",
+        {cache_key});
     auto items = lx::JsonReader::parse(text(row, "items_json"));
     if (!items || !items->is_array())
         return std::nullopt;
