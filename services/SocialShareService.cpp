@@ -113,8 +113,24 @@ bool SocialShareService::handle_open_url(const std::string& url) {
     return false;
 }
 
+void SocialShareService::set_account_token(const std::string& platform_name,
+                                           SocialAccountToken token) {
+    std::lock_guard lock(mutex_);
+    tokens_[platform_name] = std::move(token);
+}
+
+std::optional<SocialAccountToken> SocialShareService::account_token(
+    const std::string& platform_name) {
+    std::lock_guard lock(mutex_);
+    auto it = tokens_.find(platform_name);
+    if (it == tokens_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 void SocialShareService::reset() {
     std::lock_guard lock(mutex_);
     app_key_.reset();
     registrations_.clear();
+    tokens_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -7,6 +8,12 @@
 
 // The platforms posts are shared to and logged in with.
 enum class SocialPlatform { WeChat, Weibo, QQ };
+
+// What a platform login left: the platform's user id and its access token. Secret: never log.
+struct SocialAccountToken {
+    std::string usid;
+    std::string access_token;
+};
 
 // The sharing and social-login client. At start-up the app registers each platform with its
 // keys; a platform app that finishes a share or a login opens this app with an address in the
@@ -37,7 +44,12 @@ public:
     // Whether the address is a callback of a registered platform; anything else answers false.
     bool handle_open_url(const std::string& url);
 
-    // Forgets the app key and every registration.
+    // The token of the last login through a platform ("qq", "sina", "wxsession"), kept in
+    // memory only; the community login proves the account with it.
+    void set_account_token(const std::string& platform_name, SocialAccountToken token);
+    std::optional<SocialAccountToken> account_token(const std::string& platform_name);
+
+    // Forgets the app key, every registration and every account token.
     void reset();
 
 private:
@@ -54,4 +66,5 @@ private:
     std::mutex mutex_;
     std::optional<std::string> app_key_;
     std::vector<Registration> registrations_;
+    std::map<std::string, SocialAccountToken> tokens_;
 };

@@ -19,7 +19,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
-#include "services/CommunityHttpApi.h"
+#include "services/community/CommunityHttpApi.h"
 
 namespace {
 

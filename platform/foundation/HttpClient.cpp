@@ -176,6 +176,12 @@ HttpResult HttpClient::get(std::string_view url_text, const HttpOptions& options
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, options.progress ? 0L : 1L);
 
+    if (options.post_body) {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, options.post_body->data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(options.post_body->size()));
+    }
+
     curl_slist* list = nullptr;
     for (const auto& [name, value] : options.headers) {
         // A line break would let a value smuggle in headers of its own.

@@ -12,9 +12,9 @@
 #include "platform/host/Driver.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
-#include "services/CommunityHttpApi.h"
-#include "services/CommunitySession.h"
 #include "services/SocialShareService.h"
+#include "services/community/CommunityService.h"
+#include "services/community/CommunitySession.h"
 #include "tests/app/AppUiTest.h"
 
 using nlohmann::json;
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         AppUiTest::SetUp();
         SocialShareService::shared().reset();
-        CommunitySession::shared().reset();
+        CommunityService::reset();
         KXComLoginManager::set_handler(nullptr);
         configure({{"ios_show_mobi_ad", "YES"},
                    {"ios_mobi_ads_cnt", "1"},
@@ -104,8 +104,9 @@ TEST_F(AppDelegateTest, ServicesAreRegisteredWithTheSettingsKeys) {
     lx::Settings::shared().set("community_app_secret", "0123456789abcdef0123456789abcdef");
     launch();
     auto& settings = lx::Settings::shared();
-    EXPECT_EQ(CommunitySession::shared().app_key(), settings.string("analytics_phone_app_key"));
-    EXPECT_EQ(CommunitySession::shared().app_secret(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(CommunitySession::shareInstance().appKey(),
+              settings.string("analytics_phone_app_key"));
+    EXPECT_EQ(CommunitySession::shareInstance().appSecret(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(SocialShareService::shared().registered_platforms(),
               (std::vector<SocialPlatform>{SocialPlatform::WeChat, SocialPlatform::Weibo,
                                            SocialPlatform::QQ}));

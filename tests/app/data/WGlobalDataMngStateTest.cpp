@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dispatch/ThreadPool.h"
-#include "services/CommunityHttpApi.h"
+#include "services/community/CommunityHttpApi.h"
 #include "tests/app/data/DataTestSupport.h"
 #include "tests/support/SerialProbe.h"
 

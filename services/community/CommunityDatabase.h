@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Bytes bound or read as a BLOB, kept apart from text so a picture never passes for UTF-8.
+struct SqlBlob {
+    std::string bytes;
+};
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, SqlBlob>;
+using SqlParams = std::vector<SqlValue>;
+
+// One SQLite connection (the client store or the backend's) in WAL mode with foreign keys on. Every
+// value reaches SQL as a bound parameter; statement texts are the caller's constants and are
+// prepared once and kept. Not thread-safe: the backend's serial queue owns the one connection.
+class CommunityDatabase {
+public:
+    // Nothing when the file cannot be opened or set up.
+    static std::unique_ptr<CommunityDatabase> open(const std::filesystem::path& path);
+    ~CommunityDatabase();
+    CommunityDatabase(const CommunityDatabase&) = delete;
+    CommunityDatabase& operator=(const CommunityDatabase&) = delete;
+
+    // Runs statements without parameters (the schema); false on the first failure.
+    bool exec_script(const char* sql);
+    // Runs one statement; false on failure.
+    bool run(const char* sql, const SqlParams& params = {});
+    // Rows as objects keyed by column name: integers, reals, texts and nulls; blobs are left out.
+    // Nothing on failure.
+    std::optional<std::vector<nlohmann::json>> query(const char* sql, const SqlParams& params = {});
+    // The first row, or null when there is none or the query failed.
+    nlohmann::json query_one(const char* sql, const SqlParams& params = {});
+    // The first column of the first row as a blob.
+    std::optional<std::string> query_blob(const char* sql, const SqlParams& params = {});
+    // Rows changed by the last run.
+    int changes() const;
+
+    // Runs fn inside a transaction: committed when fn answers true, else rolled back.
+    bool transaction(const std::function<bool()>& fn);
+
+    // The last failure's message, for the debug log.
+    const std::string& last_error() const { return last_error_; }
+
+private:
+    explicit CommunityDatabase(sqlite3* db) : db_(db) {}
+    sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
+    bool fail();
+
+    sqlite3* db_ = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements_;
+    std::string last_error_;
+};

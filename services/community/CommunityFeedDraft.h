@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+#include "services/community/CommunityLocation.h"
+#include "services/community/CommunityTopic.h"
+#include "services/community/CommunityUser.h"
+
+// A post to be sent, or the unsent post kept for the editor. A value: copies are independent.
+struct CommunityFeedDraft {
+    std::string text;
+    std::vector<lx::ImageRef> images;
+    std::vector<std::shared_ptr<CommunityTopic>> topics;
+    std::vector<std::shared_ptr<CommunityUser>> atUsers;
+    std::optional<CommunityCoordinate> location;
+    std::string locationDescription;
+    int type = 0;  // 1 announcement
+    std::string title;
+    std::string uid;
+    std::string customContent;
+};

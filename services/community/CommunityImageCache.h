@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCache.h"
+
+// The community's pictures: decoded in a 48 MB in-memory LRU, and as fetched in a 200 MB disk
+// cache ("<home>/Library/Caches/community_images/<sha256(url)>", aged from the download).
+// http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, four
+// at a time and one per address; "community-image://" addresses come from the backend. Files
+// are read and decoded off the main thread. Callbacks run on the main thread.
+class CommunityImageCache {
+public:
+    using Progress = std::function<void(double fraction)>;
+    using Done = std::function<void(lx::ImageRef image, std::optional<lx::Error> error)>;
+    using Ticket = uint64_t;
+
+    static CommunityImageCache& shared();
+
+    // The picture when it is decoded in memory; never blocks.
+    lx::ImageRef cached(const std::string& url);
+    // In memory, or on disk and younger than max_age_seconds.
+    bool is_cached(const std::string& url, double max_age_seconds);
+
+    // Starts, or joins, the load of the address. Progress rises to 1; done runs once. A disk
+    // copy older than max_age_seconds is fetched again. The ticket drops this interest only.
+    Ticket load(const std::string& url, double max_age_seconds, Progress progress, Done done);
+    void cancel(Ticket ticket);
+
+    // Whether the address can be loaded at all (http, https or community-image).
+    static bool is_loadable(const std::string& url);
+    static std::filesystem::path file_for(const std::string& url);
+
+    static constexpr size_t memory_bytes = 48 * 1024 * 1024;
+    static constexpr uintmax_t disk_bytes = 200 * 1024 * 1024;
+    static constexpr size_t max_download_bytes = 10 * 1024 * 1024;
+    static constexpr int max_downloads = 4;
+
+private:
+    struct Waiter {
+        Ticket ticket;
+        Progress progress;
+        Done done;
+    };
+    struct Job {
+        std::string url;
+        double max_age = 0;
+        std::vector<Waiter> waiters;
+    };
+
+    CommunityImageCache();
+    void run(const std::string& url, double max_age);
+    void report_progress(const std::string& url, double fraction);
+    void finish(const std::string& url, lx::ImageRef image, std::optional<lx::Error> error);
+    void start_next();
+    static void trim_disk();
+
+    lx::ImageCache memory_;
+    std::mutex mutex_;
+    std::map<std::string, Job> jobs_;
+    std::deque<std::string> pending_;
+    int running_ = 0;
+    Ticket next_ticket_ = 1;
+};

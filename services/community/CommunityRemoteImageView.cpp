@@ -1,0 +1,108 @@
+#include "services/community/CommunityRemoteImageView.h"
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "services/community/CommunityService.h"
+
+CommunityRemoteImageView::CommunityRemoteImageView(lx::Rect frame) : lx::ImageView(frame) {}
+
+CommunityRemoteImageView::~CommunityRemoteImageView() {
+    cancelImageLoad();
+}
+
+void CommunityRemoteImageView::setPlaceholderImage(lx::ImageRef placeholder) {
+    placeholder_ = std::move(placeholder);
+    if (!shows_picture_)
+        set_image(placeholder_);
+}
+
+void CommunityRemoteImageView::setNeedCutOff(bool cut_off) {
+    need_cut_off_ = cut_off;
+    set_content_mode(cut_off ? lx::ContentMode::ScaleAspectFill : lx::ContentMode::ScaleToFill);
+    set_clips_to_bounds(cut_off);
+    set_needs_display();
+}
+
+void CommunityRemoteImageView::setImageURL(const std::string& url) {
+    cancelImageLoad();
+    ++generation_;
+    url_ = url;
+    if (auto image = CommunityImageCache::shared().cached(url)) {
+        shows_picture_ = true;
+        set_image(image);
+        return;
+    }
+    shows_picture_ = false;
+    set_image(placeholder_);
+    if (auto_start_ && !url_.empty())
+        startImageLoad();
+}
+
+bool CommunityRemoteImageView::isCacheImage() const {
+    return CommunityImageCache::shared().is_cached(url_, cache_seconds_);
+}
+
+void CommunityRemoteImageView::startImageLoad() {
+    cancelImageLoad();
+    const uint64_t generation = generation_;
+    std::weak_ptr<CommunityRemoteImageView> weak =
+        std::static_pointer_cast<CommunityRemoteImageView>(shared_from_this());
+    if (!CommunityImageCache::is_loadable(url_)) {
+        lx::main_async([weak, generation] {
+            if (auto view = weak.lock())
+                view->loaded(generation, nullptr,
+                             CommunityService::makeError(CommunityService::urlErrorDomain, -1000,
+                                                         "bad image address"));
+        });
+        return;
+    }
+    if (auto image = CommunityImageCache::shared().cached(url_)) {
+        lx::main_async([weak, generation, image] {
+            if (auto view = weak.lock())
+                view->loaded(generation, image, std::nullopt);
+        });
+        return;
+    }
+    ticket_ = CommunityImageCache::shared().load(
+        url_, cache_seconds_,
+        [weak, generation](double fraction) {
+            if (auto view = weak.lock())
+                view->progressed(generation, fraction);
+        },
+        [weak, generation](lx::ImageRef image, std::optional<lx::Error> error) {
+            if (auto view = weak.lock())
+                view->loaded(generation, std::move(image), std::move(error));
+        });
+}
+
+void CommunityRemoteImageView::cancelImageLoad() {
+    if (ticket_ != 0)
+        CommunityImageCache::shared().cancel(ticket_);
+    ticket_ = 0;
+}
+
+void CommunityRemoteImageView::progressed(uint64_t generation, double fraction) {
+    if (generation != generation_)
+        return;
+    if (auto observer = delegate.lock())
+        observer->imageViewLoadedImageSizePercent_imageView(static_cast<float>(fraction), *this);
+}
+
+void CommunityRemoteImageView::loaded(uint64_t generation,
+                                      lx::ImageRef image,
+                                      std::optional<lx::Error> error) {
+    if (generation != generation_)
+        return;  // an earlier address's result
+    ticket_ = 0;
+    auto observer = delegate.lock();
+    if (!image) {
+        if (observer)
+            observer->imageViewFailedToLoadImage_error(
+                *this,
+                error.value_or(lx::Error{CommunityService::urlErrorDomain, -1011, "no image"}));
+        return;
+    }
+    shows_picture_ = true;
+    set_image(std::move(image));
+    if (observer)
+        observer->imageViewLoadedImage(*this);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/ImageView.h"
+#include "services/community/CommunityImageCache.h"
+
+class CommunityRemoteImageView;
+
+// What a remote image view reports, on the main thread. Every operation is optional.
+class CommunityRemoteImageViewDelegate {
+public:
+    virtual ~CommunityRemoteImageViewDelegate() = default;
+    // The fraction loaded, from 0 rising to 1.
+    virtual void imageViewLoadedImageSizePercent_imageView(float, CommunityRemoteImageView&) {}
+    virtual void imageViewLoadedImage(CommunityRemoteImageView&) {}
+    virtual void imageViewFailedToLoadImage_error(CommunityRemoteImageView&, const lx::Error&) {}
+};
+
+// An image view for one remote picture, through CommunityImageCache. A picture in memory shows
+// at once; otherwise the placeholder shows and, with autoStart, the load starts. Results of an
+// earlier address are ignored, so a reused cell never shows another row's picture. Main thread.
+class CommunityRemoteImageView : public lx::ImageView {
+public:
+    static constexpr double defaultCacheSeconds = 604800;
+
+    explicit CommunityRemoteImageView(lx::Rect frame = {});
+    ~CommunityRemoteImageView() override;
+
+    const char* class_name() const override { return "CommunityRemoteImageView"; }
+
+    const std::string& imageURL() const { return url_; }
+    void setImageURL(const std::string& url);
+    const lx::ImageRef& placeholderImage() const { return placeholder_; }
+    // Shown while no picture of the address is.
+    void setPlaceholderImage(lx::ImageRef placeholder);
+
+    bool autoStart() const { return auto_start_; }
+    void setAutoStart(bool auto_start) { auto_start_ = auto_start; }
+    double cacheSeconds() const { return cache_seconds_; }
+    void setCacheSeconds(double seconds) { cache_seconds_ = seconds; }
+    // Crops the picture to fill the view instead of fitting it whole.
+    bool needCutOff() const { return need_cut_off_; }
+    void setNeedCutOff(bool cut_off);
+
+    // In memory, or on disk and younger than cacheSeconds; no address is never cached.
+    bool isCacheImage() const;
+    // Loads the address; a cached picture reports "loaded" on the next main-queue turn, and an
+    // address that cannot be loaded fails with URL-domain -1000 without any request.
+    void startImageLoad();
+    // Drops this view's interest in the load; the picture shown stays.
+    void cancelImageLoad();
+
+    std::weak_ptr<CommunityRemoteImageViewDelegate> delegate;
+
+private:
+    void loaded(uint64_t generation, lx::ImageRef image, std::optional<lx::Error> error);
+    void progressed(uint64_t generation, double fraction);
+
+    std::string url_;
+    lx::ImageRef placeholder_;
+    bool auto_start_ = true;
+    double cache_seconds_ = defaultCacheSeconds;
+    bool need_cut_off_ = false;
+    bool shows_picture_ = false;
+    uint64_t generation_ = 0;
+    CommunityImageCache::Ticket ticket_ = 0;
+};

@@ -1,0 +1,70 @@
+#include "services/community/CommunityService.h"
+
+#include <mutex>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Settings.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityStore.h"
+#include "services/community/backend/CommunityBackendConfig.h"
+#include "services/community/backend/EmbeddedCommunityBackend.h"
+#include "services/community/backend/RemoteCommunityBackend.h"
+
+namespace {
+
+struct ServiceState {
+    std::mutex mutex;
+    CommunityService::ErrorMaker maker;
+    std::shared_ptr<CommunityBackend> backend;
+};
+
+ServiceState& state() {
+    // Never destroyed: background work may still reach it while the process exits.
+    static auto* service = new ServiceState();
+    return *service;
+}
+
+std::shared_ptr<CommunityBackend> make_backend() {
+    const std::string server = lx::Settings::shared().string("community_server_url");
+    if (!server.empty())
+        return std::make_shared<RemoteCommunityBackend>(server);
+    return std::make_shared<EmbeddedCommunityBackend>(
+        lx::AppPaths::home() / "community" / "backend.sqlite",
+        CommunityBackendConfig::from_settings());
+}
+
+}  // namespace
+
+void CommunityService::setErrorMaker(ErrorMaker maker) {
+    std::lock_guard lock(state().mutex);
+    state().maker = std::move(maker);
+}
+
+lx::Error CommunityService::makeError(const std::string& domain,
+                                      int code,
+                                      const std::string& reason) {
+    ErrorMaker maker;
+    {
+        std::lock_guard lock(state().mutex);
+        maker = state().maker;
+    }
+    return maker ? maker(domain, code, reason) : lx::Error{domain, code, reason};
+}
+
+std::shared_ptr<CommunityBackend> CommunityService::backend() {
+    std::lock_guard lock(state().mutex);
+    if (!state().backend)
+        state().backend = make_backend();
+    return state().backend;
+}
+
+void CommunityService::setBackend(std::shared_ptr<CommunityBackend> backend) {
+    std::lock_guard lock(state().mutex);
+    state().backend = std::move(backend);
+}
+
+void CommunityService::reset() {
+    setBackend(nullptr);
+    CommunityStore::shared().reset();
+    CommunitySession::shareInstance().reset();
+}

@@ -1,0 +1,326 @@
+#include "services/community/backend/CommunityBackendAuth.h"
+
+#include "platform/foundation/Hex.h"
+#include "platform/foundation/Sha256.h"
+#include "platform/foundation/Text.h"
+#include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
+#include "services/community/CommunityUtils.h"
+#include "services/community/backend/CommunityBackendArgs.h"
+#include "services/community/backend/CommunityBackendConfig.h"
+#include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/backend/CommunityPasswordHash.h"
+#include "services/community/backend/SocialTokenVerifier.h"
+
+using nlohmann::json;
+using Args = CommunityBackendArgs;
+using Outcome = CommunityBackendOutcome;
+
+namespace {
+
+constexpr size_t token_size = 32;
+constexpr int64_t failure_window_ms = 15 * 60 * 1000;
+constexpr int max_failures = 5;
+
+Outcome store_failure(CommunityBackendCall& call) {
+    return Outcome::fail(90001, "store failure: " + call.db.last_error());
+}
+
+std::string hash_of(const std::string& secret) {
+    return lx::Sha256::hex(secret);
+}
+
+// A fresh random token as hex; the store keeps only its hash.
+std::string new_token() {
+    const std::string bytes = Args::random_bytes(token_size);
+    return bytes.empty() ? std::string() : lx::Hex::encode(bytes);
+}
+
+std::string issue_ticket(CommunityBackendCall& call, const std::string& uid) {
+    const std::string ticket = new_token();
+    if (ticket.empty() ||
+        !call.db.run("INSERT INTO login_tickets(token_hash, uid, expires_at) VALUES(?, ?, ?)",
+                     {hash_of(ticket), uid, call.now + CommunityBackendAuth::ticket_lifetime_ms}))
+        return {};
+    return ticket;
+}
+
+// The uid of a valid ticket, which is used up by the asking.
+std::string redeem_ticket(CommunityBackendCall& call, const std::string& ticket) {
+    const std::string hash = hash_of(ticket);
+    json row =
+        call.db.query_one("SELECT uid, expires_at FROM login_tickets WHERE token_hash = ?", {hash});
+    call.db.run("DELETE FROM login_tickets WHERE token_hash = ? OR expires_at < ?",
+                {hash, call.now});
+    if (row.is_null() || row["expires_at"].get<int64_t>() < call.now)
+        return {};
+    return row["uid"].get<std::string>();
+}
+
+bool is_banned(CommunityBackendCall& call, const std::string& uid) {
+    json row = call.db.query_one("SELECT banned FROM users WHERE uid = ?", {uid});
+    return !row.is_null() && row["banned"].get<int64_t>() != 0;
+}
+
+// A new user with a free source uid; empty on failure.
+std::string create_user(CommunityBackendCall& call,
+                        const std::string& name,
+                        int64_t gender,
+                        int64_t atype,
+                        const json& icon) {
+    const std::string uid = Args::new_id();
+    if (!call.db.run("INSERT INTO users(uid, source_uid, name, gender, icon_image, atype, "
+                     "created_at) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                     {uid, uid, name, gender,
+                      icon.is_string() ? SqlValue(icon.get<std::string>()) : SqlValue(nullptr),
+                      atype, call.now}))
+        return {};
+    return uid;
+}
+
+// An external avatar address kept as an image id, http(s) only.
+json external_icon(CommunityBackendCall& call, const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
+        return nullptr;
+    const std::string id = Args::new_id();
+    call.db.run("INSERT INTO external_images(id, url) VALUES(?, ?)", {id, url});
+    return id;
+}
+
+// Finds or creates the user behind an account; 0 and the uid, or a failure code.
+std::pair<int, std::string> account_user(CommunityBackendCall& call,
+                                         const std::string& kind,
+                                         const std::string& key,
+                                         int64_t atype) {
+    json row =
+        call.db.query_one("SELECT uid FROM accounts WHERE kind = ? AND key = ?", {kind, key});
+    if (!row.is_null())
+        return {0, row["uid"].get<std::string>()};
+    const std::string name =
+        Args::text(call.args, "name").value_or(atype == 2 ? "游客" : std::string());
+    if (int code = CommunityBackendAuth::check_name(call, name, ""))
+        return {code, {}};
+    const json icon = external_icon(call, Args::text(call.args, "icon_url").value_or(""));
+    const std::string uid =
+        create_user(call, name, Args::integer(call.args, "gender").value_or(1), atype, icon);
+    if (uid.empty() ||
+        !call.db.run("INSERT INTO accounts(kind, key, uid, created_at) VALUES(?, ?, ?, ?)",
+                     {kind, key, uid, call.now}))
+        return {90001, {}};
+    return {0, uid};
+}
+
+Outcome start_session(CommunityBackendCall& call, const std::string& uid) {
+    if (is_banned(call, uid))
+        return Outcome::fail(10011, "banned");
+    const std::string token = new_token();
+    if (token.empty() ||
+        !call.db.run("INSERT INTO sessions(token_hash, uid, install_id, created_at, "
+                     "last_used_at, expires_at) VALUES(?, ?, ?, ?, ?, ?)",
+                     {hash_of(token), uid, call.install, call.now, call.now,
+                      call.now + call.config.session_lifetime_ms}))
+        return store_failure(call);
+    call.viewer = uid;
+    return Outcome::ok({{"user", CommunityBackendRecords::user(call, uid)}, {"token", token}});
+}
+
+bool too_many_failures(CommunityBackendCall& call, const std::string& key) {
+    json row = call.db.query_one(
+        "SELECT count(*) AS n FROM login_failures WHERE key IN (?, ?) AND at >= ?",
+        {"mail:" + key, "install:" + call.install, call.now - failure_window_ms});
+    return row["n"].get<int64_t>() >= max_failures;
+}
+
+void note_failure(CommunityBackendCall& call, const std::string& key) {
+    call.db.run("DELETE FROM login_failures WHERE at < ?", {call.now - failure_window_ms});
+    call.db.run("INSERT INTO login_failures(key, at) VALUES(?, ?), (?, ?)",
+                {"mail:" + key, call.now, "install:" + call.install, call.now});
+}
+
+CommunityPasswordHash::Cost cost_of(const CommunityBackendConfig& config) {
+    return {config.scrypt_n, config.scrypt_r, config.scrypt_p};
+}
+
+bool valid_password(const std::string& password) {
+    return password.size() >= 6 && password.size() <= 18 &&
+           CommunityUtils::isLettersOrDigits(password);
+}
+
+int64_t unread(CommunityBackendCall& call, const char* kind, const char* sql) {
+    json mark = call.db.query_one("SELECT read_up_to FROM read_marks WHERE uid = ? AND kind = ?",
+                                  {call.viewer, std::string(kind)});
+    const int64_t since = mark.is_null() ? 0 : mark["read_up_to"].get<int64_t>();
+    json row = call.db.query_one(sql, {call.viewer, since});
+    return row.is_null() ? 0 : row["n"].get<int64_t>();
+}
+
+}  // namespace
+
+int CommunityBackendAuth::check_name(CommunityBackendCall& call,
+                                     const std::string& name,
+                                     const std::string& uid) {
+    const size_t length = lx::Text::utf16_length(name);
+    if (length < 2 || length > 20)
+        return 10010;
+    if (CommunityUtils::hasSpecialCharacters(name))
+        return 10016;
+    const std::string lower = lx::Text::lowercase(name);
+    for (const auto& word : call.config.sensitive_words) {
+        if (lower.find(lx::Text::lowercase(word)) != std::string::npos)
+            return 10012;
+    }
+    json taken = call.db.query_one("SELECT uid FROM users WHERE name = ? COLLATE NOCASE", {name});
+    if (!taken.is_null() && taken["uid"].get<std::string>() != uid)
+        return 10013;
+    return 0;
+}
+
+std::string CommunityBackendAuth::session_uid(CommunityBackendCall& call,
+                                              const std::string& token) {
+    if (token.empty())
+        return {};
+    const std::string hash = hash_of(token);
+    json row = call.db.query_one(
+        "SELECT uid FROM sessions WHERE token_hash = ? AND last_used_at + ? >= ? AND "
+        "expires_at >= ?",
+        {hash, call.config.session_lifetime_ms, call.now, call.now});
+    if (row.is_null())
+        return {};
+    call.db.run("UPDATE sessions SET last_used_at = ?, expires_at = ? WHERE token_hash = ?",
+                {call.now, call.now + call.config.session_lifetime_ms, hash});
+    call.token_hash = hash;
+    return row["uid"].get<std::string>();
+}
+
+Outcome CommunityBackendAuth::login(CommunityBackendCall& call) {
+    const std::string proof = Args::text(call.args, "proof").value_or("");
+    std::pair<int, std::string> found{10005, {}};
+    if (proof == "ticket") {
+        const std::string uid = redeem_ticket(call, Args::text(call.args, "ticket").value_or(""));
+        found = {uid.empty() ? 10005 : 0, uid};
+    } else if (proof == "guest") {
+        auto secret = CommunityBase64::decode(Args::text(call.args, "secret").value_or(""));
+        if (!secret || secret->size() != 32)
+            return Outcome::fail(10005, "guest secret invalid");
+        found = account_user(call, "guest", hash_of(*secret), 2);
+    } else if (proof == "platform") {
+        const std::string platform = Args::text(call.args, "platform").value_or("");
+        const std::string openid = Args::text(call.args, "openid").value_or("");
+        const std::string token = Args::text(call.args, "access_token").value_or("");
+        if (platform != "qq" && platform != "sina" && platform != "wx")
+            return Outcome::fail(90001, "unknown platform");
+        if (openid.empty() || token.empty())
+            return Outcome::fail(10008, "login info incomplete");
+        switch (
+            SocialTokenVerifier::verify(call.config.token_verify_url, platform, openid, token)) {
+            case SocialTokenVerifier::Result::Unreachable:
+                return Outcome::fail(-1004, "token verifier unreachable");
+            case SocialTokenVerifier::Result::Rejected:
+                return Outcome::fail(10005, "platform token rejected");
+            case SocialTokenVerifier::Result::Verified:
+                found = account_user(call, platform, openid, 0);
+                break;
+        }
+    }
+    if (found.first != 0)
+        return Outcome::fail(found.first, "login refused");
+    return start_session(call, found.second);
+}
+
+Outcome CommunityBackendAuth::logout(CommunityBackendCall& call) {
+    call.db.run("DELETE FROM sessions WHERE token_hash = ?", {call.token_hash});
+    return Outcome::ok();
+}
+
+Outcome CommunityBackendAuth::email_login(CommunityBackendCall& call) {
+    const std::string email = lx::Text::lowercase(Args::text(call.args, "email").value_or(""));
+    const std::string password = Args::text(call.args, "password").value_or("");
+    if (too_many_failures(call, email))
+        return Outcome::fail(121212, "too many failed logins");
+    json account = call.db.query_one(
+        "SELECT uid, secret_hash FROM accounts WHERE kind = 'email' AND key = ?", {email});
+    const bool ok = !account.is_null() && CommunityPasswordHash::verify(
+                                              password, account["secret_hash"].get<std::string>());
+    if (!ok) {
+        note_failure(call, email);
+        return Outcome::fail(10031, "wrong account or password");
+    }
+    const std::string uid = account["uid"].get<std::string>();
+    const std::string ticket = issue_ticket(call, uid);
+    if (ticket.empty())
+        return store_failure(call);
+    return Outcome::ok({{"uid", uid}, {"ticket", ticket}});
+}
+
+Outcome CommunityBackendAuth::sign_up(CommunityBackendCall& call) {
+    const std::string email = lx::Text::lowercase(Args::text(call.args, "email").value_or(""));
+    const std::string password = Args::text(call.args, "password").value_or("");
+    const std::string name = Args::text(call.args, "name").value_or("");
+    if (!CommunityUtils::isValidEmail(email) || !valid_password(password))
+        return Outcome::fail(90001, "e-mail or password malformed");
+    if (!call.db.query_one("SELECT 1 AS f FROM accounts WHERE kind = 'email' AND key = ?", {email})
+             .is_null())
+        return Outcome::fail(10006, "account exists");
+    if (int code = check_name(call, name, ""))
+        return Outcome::fail(code, "name refused");
+    const std::string hash = CommunityPasswordHash::hash(password, cost_of(call.config));
+    if (hash.empty())
+        return Outcome::fail(90001, "hash failed");
+    std::string uid;
+    const bool stored = call.db.transaction([&] {
+        uid = create_user(call, name, Args::integer(call.args, "gender").value_or(1), 0, nullptr);
+        return !uid.empty() && call.db.run(
+                                   "INSERT INTO accounts(kind, key, secret_hash, uid, created_at) "
+                                   "VALUES('email', ?, ?, ?, ?)",
+                                   {email, hash, uid, call.now});
+    });
+    if (!stored)
+        return store_failure(call);
+    const std::string ticket = issue_ticket(call, uid);
+    return Outcome::ok({{"user", CommunityBackendRecords::user(call, uid)}, {"ticket", ticket}});
+}
+
+Outcome CommunityBackendAuth::forgot_password(CommunityBackendCall&) {
+    // No mail transport is configured in this build, so no reset mail can go out.
+    return Outcome::fail(-1004, "no mail transport");
+}
+
+Outcome CommunityBackendAuth::config(CommunityBackendCall& call) {
+    call.db.run("UPDATE users SET registered = 1 WHERE uid = ?", {call.viewer});
+    json counts = {
+        {"comments",
+         unread(call, "comments",
+                "SELECT count(*) AS n FROM comments c JOIN feeds f ON f.id = c.feed_id WHERE "
+                "(f.creator = ?1 OR c.reply_uid = ?1) AND c.creator <> ?1 AND c.status < 2 AND "
+                "c.created_at > ?2")},
+        {"likes", unread(call, "likes",
+                         "SELECT count(*) AS n FROM feed_likes l JOIN feeds f ON f.id = l.feed_id "
+                         "WHERE f.creator = ?1 AND l.uid <> ?1 AND l.created_at > ?2")},
+        {"mentions", unread(call, "mentions",
+                            "SELECT count(*) AS n FROM feed_mentions m JOIN feeds f ON f.id = "
+                            "m.feed_id WHERE m.uid = ?1 AND f.status < 2 AND f.created_at > ?2")},
+        {"admin", unread(call, "admin",
+                         "SELECT count(*) AS n FROM system_notices WHERE (target_uid IS NULL OR "
+                         "target_uid = ?1) AND created_at > ?2")},
+        {"messages",
+         call.db.query_one(
+             "SELECT count(*) AS n FROM messages m JOIN letters l ON l.id = m.letter_id WHERE "
+             "(l.uid_low = ?1 OR l.uid_high = ?1) AND m.sender <> ?1 AND m.created_at > "
+             "coalesce((SELECT read_up_to FROM letter_reads r WHERE r.letter_id = l.id AND "
+             "r.uid = ?1), 0)",
+             {call.viewer})["n"]}};
+    return Outcome::ok({{"user", CommunityBackendRecords::user(call, call.viewer)},
+                        {"max_feed_length", call.config.max_feed_length},
+                        {"max_comment_length", call.config.max_comment_length},
+                        {"max_message_length", call.config.max_message_length},
+                        {"guest_mode", call.config.guest_mode},
+                        {"unread", counts}});
+}
+
+Outcome CommunityBackendAuth::template_choice(CommunityBackendCall& call) {
+    call.db.run(
+        "INSERT INTO installs(install_id, template_choice) VALUES(?, ?) ON CONFLICT"
+        "(install_id) DO UPDATE SET template_choice = excluded.template_choice",
+        {call.install, Args::integer(call.args, "choice").value_or(0)});
+    return Outcome::ok();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class CommunityDatabase;
+struct CommunityBackendConfig;
+
+// One request as the backend's handlers see it, after the envelope, the signature and the
+// session were checked.
+struct CommunityBackendCall {
+    CommunityDatabase& db;
+    const CommunityBackendConfig& config;
+    int64_t now = 0;         // epoch milliseconds
+    std::string install;     // the caller's install id
+    std::string viewer;      // the session's uid; empty for a visitor
+    std::string token_hash;  // the session's stored hash; empty for a visitor
+    const nlohmann::json& args;
+    // Users already built for this request: a page of one author's posts counts once.
+    std::map<std::string, nlohmann::json> users = {};
+};
+
+// What a handler answers: data and paging, or a failure code with its English reason.
+struct CommunityBackendOutcome {
+    nlohmann::json data = nlohmann::json::object();
+    nlohmann::json page;
+    int code = 0;
+    std::string reason;
+
+    static CommunityBackendOutcome ok(nlohmann::json data = nlohmann::json::object(),
+                                      nlohmann::json page = nullptr) {
+        return {std::move(data), std::move(page), 0, {}};
+    }
+    static CommunityBackendOutcome fail(int code, std::string reason) {
+        return {nlohmann::json::object(), nullptr, code, std::move(reason)};
+    }
+    bool failed() const { return code != 0; }
+};

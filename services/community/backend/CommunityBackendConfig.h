@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The embedded backend's settings, read once when it opens. Every limit, host, key and secret
+// is a setting (lx::Settings) with a built-in default; docs/community-service.md lists them.
+struct CommunityBackendConfig {
+    std::string app_key;
+    std::string app_secret;
+    std::string share_host;
+    bool community_open = true;
+    bool seed = true;
+    // Whether a visitor may read past page 1 of post lists; other lists always allow it.
+    bool visitor_reads_feeds = false;
+    int guest_mode = 0;
+    int max_feed_length = 1000;
+    int max_comment_length = 300;
+    int max_message_length = 300;
+    uint64_t scrypt_n = 1 << 15;
+    uint32_t scrypt_r = 8;
+    uint32_t scrypt_p = 1;
+    int64_t session_lifetime_ms = 30LL * 24 * 3600 * 1000;
+    int64_t request_window_ms = 10LL * 60 * 1000;
+    std::vector<std::string> sensitive_words;
+    std::vector<std::string> blocked_installs;
+    std::string token_verify_url;
+    std::string mail_url;
+    double default_lat = 39.9087;
+    double default_lon = 116.3975;
+
+    static CommunityBackendConfig from_settings();
+};

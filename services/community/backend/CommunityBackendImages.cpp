@@ -1,0 +1,139 @@
+#include "services/community/backend/CommunityBackendImages.h"
+
+#include <cairo.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "platform/graphics/Image.h"
+#include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
+#include "services/community/backend/CommunityBackendArgs.h"
+#include "services/community/backend/CommunityBackendRecords.h"
+
+using nlohmann::json;
+using Outcome = CommunityBackendOutcome;
+
+namespace {
+
+constexpr int jpeg_quality = 85;
+
+uint32_t big_endian32(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// The declared size, read from the header before anything is decoded, so a small file that
+// claims a huge picture is refused without allocating it.
+std::optional<std::pair<long, long>> declared_size(const std::string& bytes) {
+    static const std::string png = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() >= 24 && bytes.compare(0, png.size(), png) == 0)
+        return std::pair<long, long>{big_endian32(bytes, 16), big_endian32(bytes, 20)};
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8) {
+        tjhandle handle = tjInitDecompress();
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        const int rc = tjDecompressHeader3(
+            handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+            static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling, &colourspace);
+        tjDestroy(handle);
+        if (rc == 0)
+            return std::pair<long, long>{width, height};
+    }
+    return std::nullopt;
+}
+
+// The picture scaled to fit `side` on its long edge (never enlarged), as JPEG.
+std::string jpeg_at(const lx::Image& image, int side) {
+    const int width = image.pixel_width();
+    const int height = image.pixel_height();
+    const double scale = std::min(1.0, static_cast<double>(side) / std::max(width, height));
+    const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);  // transparent parts become white, as JPEG has no alpha
+    cairo_paint(cr);
+    cairo_scale(cr, static_cast<double>(w) / width, static_cast<double>(h) / height);
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::string out;
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(handle, cairo_image_surface_get_data(surface), w,
+                    cairo_image_surface_get_stride(surface), h, TJPF_BGRX, &jpeg, &size, TJSAMP_420,
+                    jpeg_quality, TJFLAG_FASTDCT) == 0)
+        out.assign(reinterpret_cast<const char*>(jpeg), size);
+    tjFree(jpeg);
+    tjDestroy(handle);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+}  // namespace
+
+std::optional<CommunityBackendImages::Encoded> CommunityBackendImages::encode(
+    const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > max_bytes)
+        return std::nullopt;
+    auto size = declared_size(bytes);
+    if (!size || size->first <= 0 || size->second <= 0 || size->first > max_pixels / size->second)
+        return std::nullopt;
+    auto image = lx::Image::from_data(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (!image || image->pixel_width() <= 0 || image->pixel_height() <= 0)
+        return std::nullopt;
+    Encoded encoded{image->pixel_width(), image->pixel_height(), jpeg_at(*image, 200),
+                    jpeg_at(*image, 640), jpeg_at(*image, 1600)};
+    if (encoded.small.empty() || encoded.middle.empty() || encoded.large.empty())
+        return std::nullopt;
+    return encoded;
+}
+
+std::string CommunityBackendImages::store(CommunityBackendCall& call,
+                                          const Encoded& image,
+                                          const std::string& owner) {
+    const std::string id = CommunityBackendArgs::new_id();
+    if (!call.db.run("INSERT INTO images(id, owner_uid, created_at, width, height, small, middle, "
+                     "large) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                     {id, owner.empty() ? SqlValue(nullptr) : SqlValue(owner), call.now,
+                      int64_t{image.width}, int64_t{image.height}, SqlBlob{image.small},
+                      SqlBlob{image.middle}, SqlBlob{image.large}}))
+        return {};
+    return id;
+}
+
+Outcome CommunityBackendImages::upload(CommunityBackendCall& call) {
+    auto data = CommunityBackendArgs::text(call.args, "data");
+    // Base64 grows bytes by a third; anything longer cannot be within the cap.
+    if (!data || data->size() > max_bytes / 3 * 4 + 4)
+        return Outcome::fail(50002, "image too large");
+    auto bytes = CommunityBase64::decode(*data);
+    auto encoded = bytes ? encode(*bytes) : std::nullopt;
+    if (!encoded)
+        return Outcome::fail(50002, "image cannot be decoded");
+    const std::string id = store(call, *encoded, call.viewer);
+    if (id.empty())
+        return Outcome::fail(50002, "image not stored");
+    return Outcome::ok({{"id", id}, {"image", CommunityBackendRecords::image_urls(call, id)}});
+}
+
+Outcome CommunityBackendImages::update_icon(CommunityBackendCall& call) {
+    auto id = CommunityBackendArgs::id(call.args, "image_id");
+    if (!id || call.db
+                   .query_one("SELECT 1 AS f FROM images WHERE id = ? AND owner_uid = ?",
+                              {*id, call.viewer})
+                   .is_null())
+        return Outcome::fail(50002, "image missing");
+    if (!call.db.run("UPDATE users SET icon_image = ? WHERE uid = ?", {*id, call.viewer}))
+        return Outcome::fail(90001, "store failure");
+    return Outcome::ok({{"icon_url", CommunityBackendRecords::image_urls(call, *id)}});
+}

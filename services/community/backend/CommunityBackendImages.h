@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "services/community/backend/CommunityBackendCall.h"
+
+// Uploaded pictures: checked against the caps (10 MB, 40 Mpx, PNG or JPEG), then re-encoded
+// as small, middle and large JPEGs (200, 640 and 1600 px on the long side), which drops every
+// bit of metadata the upload carried.
+class CommunityBackendImages {
+public:
+    static constexpr size_t max_bytes = 10 * 1024 * 1024;
+    static constexpr long max_pixels = 40L * 1000 * 1000;
+
+    struct Encoded {
+        int width = 0;
+        int height = 0;
+        std::string small, middle, large;
+    };
+
+    // Nothing when the bytes are not a picture within the caps.
+    static std::optional<Encoded> encode(const std::string& bytes);
+    // Stores an encoded picture; its id, or empty on a store failure.
+    static std::string store(CommunityBackendCall& call,
+                             const Encoded& image,
+                             const std::string& owner);
+
+    // image.upload {"data": base64, "purpose"} -> {"id", "image": urls}.
+    static CommunityBackendOutcome upload(CommunityBackendCall& call);
+    // user.update_icon {"image_id"} -> {"icon_url": urls}.
+    static CommunityBackendOutcome update_icon(CommunityBackendCall& call);
+};

@@ -1,0 +1,251 @@
+#include "services/community/backend/CommunityBackendRecords.h"
+
+#include "platform/foundation/Record.h"
+#include "services/community/CommunityDatabase.h"
+#include "services/community/backend/CommunityBackendCall.h"
+#include "services/community/backend/CommunityBackendConfig.h"
+#include "services/community/backend/CommunityBackendRow.h"
+
+using nlohmann::json;
+using Row = CommunityBackendRow;
+
+namespace {
+
+// A forward of a forward of a forward still shows; deeper chains stop there.
+constexpr int max_origin_depth = 3;
+
+json image_list(CommunityBackendCall& call, const char* sql, const std::string& owner) {
+    json urls = json::array();
+    if (auto rows = call.db.query(sql, {owner})) {
+        for (const auto& row : *rows)
+            urls.push_back(CommunityBackendRecords::image_urls(call, row["image_id"]));
+    }
+    return urls;
+}
+
+}  // namespace
+
+json CommunityBackendRecords::image_urls(CommunityBackendCall& call, const json& image_id) {
+    json urls = {{"small", ""}, {"middle", ""}, {"large", ""}};
+    if (!image_id.is_string())
+        return urls;
+    const auto id = image_id.get<std::string>();
+    if (!call.db.query_one("SELECT 1 AS found FROM images WHERE id = ?", {id}).is_null()) {
+        const std::string base = "community-image://" + id + "/";
+        return {{"small", base + "s"}, {"middle", base + "m"}, {"large", base + "l"}};
+    }
+    json external = call.db.query_one("SELECT url FROM external_images WHERE id = ?", {id});
+    if (!external.is_null()) {
+        const auto url = Row::text(external, "url");
+        urls = {{"small", url}, {"middle", url}, {"large", url}};
+    }
+    return urls;
+}
+
+int CommunityBackendRecords::relation(CommunityBackendCall& call, const std::string& uid) {
+    if (call.viewer.empty() || call.viewer == uid)
+        return 0;
+    const char* sql = "SELECT 1 AS f FROM user_follows WHERE follower = ? AND followee = ?";
+    const bool follows = !call.db.query_one(sql, {call.viewer, uid}).is_null();
+    const bool followed = !call.db.query_one(sql, {uid, call.viewer}).is_null();
+    return (follows ? 1 : 0) | (followed ? 2 : 0);
+}
+
+json CommunityBackendRecords::user(CommunityBackendCall& call, const std::string& uid) {
+    if (auto known = call.users.find(uid); known != call.users.end())
+        return known->second;
+    json row = call.db.query_one("SELECT * FROM users WHERE uid = ?", {uid});
+    json user = row.is_null() ? json() : user_from_row(call, row);
+    call.users[uid] = user;
+    return user;
+}
+
+json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const json& row) {
+    const std::string uid = Row::text(row, "uid");
+    json user = {{"id", uid},
+                 {"source_uid", Row::text(row, "source_uid")},
+                 {"name", Row::text(row, "name")},
+                 {"gender", Row::integer(row, "gender")},
+                 {"icon_url", image_urls(call, row.value("icon_image", json()))},
+                 {"atype", Row::integer(row, "atype")},
+                 {"rights", Row::integer(row, "rights")},
+                 {"relation", relation(call, uid)},
+                 {"point", Row::integer(row, "point")},
+                 {"level_title", Row::text(row, "level_title")},
+                 {"registered", Row::integer(row, "registered")},
+                 {"distance", -1}};
+    json counts = call.db.query_one(
+        "SELECT (SELECT count(*) FROM feeds WHERE creator = ?1 AND status < 2) AS feed_count, "
+        "(SELECT count(*) FROM user_follows WHERE follower = ?1) AS following_count, "
+        "(SELECT count(*) FROM user_follows WHERE followee = ?1) AS fans_count",
+        {uid});
+    for (const char* key : {"feed_count", "following_count", "fans_count"})
+        user[key] = Row::integer(counts, key);
+    json medals = json::array();
+    if (auto rows =
+            call.db.query("SELECT m.id, m.name, m.icon_image FROM user_medals um JOIN medals m "
+                          "ON m.id = um.medal_id WHERE um.uid = ? ORDER BY um.pos",
+                          {uid})) {
+        for (const auto& medal : *rows) {
+            medals.push_back({{"id", Row::text(medal, "id")},
+                              {"name", Row::text(medal, "name")},
+                              {"icon_url", image_urls(call, medal["icon_image"])["small"]}});
+        }
+    }
+    user["medal_list"] = std::move(medals);
+    return user;
+}
+
+json CommunityBackendRecords::topic_from_row(CommunityBackendCall& call, const json& row) {
+    const std::string id = Row::text(row, "id");
+    const bool focused =
+        !call.viewer.empty() &&
+        !call.db
+             .query_one("SELECT 1 AS f FROM topic_follows WHERE uid = ? AND topic_id = ?",
+                        {call.viewer, id})
+             .is_null();
+    return {{"id", id},
+            {"name", Row::text(row, "name")},
+            {"description", Row::text(row, "description")},
+            {"icon_url", image_urls(call, row.value("icon_image", json()))["middle"]},
+            {"is_focused", focused}};
+}
+
+json CommunityBackendRecords::topic(CommunityBackendCall& call, const std::string& id) {
+    json row = call.db.query_one("SELECT * FROM topics WHERE id = ?", {id});
+    return row.is_null() ? json() : topic_from_row(call, row);
+}
+
+json CommunityBackendRecords::feed(CommunityBackendCall& call, const std::string& id, int depth) {
+    json row = call.db.query_one("SELECT * FROM feeds WHERE id = ?", {id});
+    return row.is_null() ? json() : feed_from_row(call, row, depth);
+}
+
+json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
+                                            const json& row,
+                                            int depth) {
+    const std::string id = Row::text(row, "id");
+    const std::string creator = Row::text(row, "creator");
+    json feed = {{"id", id},
+                 {"title", Row::text(row, "title")},
+                 {"creator", user(call, creator)},
+                 {"create_time", Row::integer(row, "created_at")},
+                 {"status", Row::integer(row, "status")},
+                 {"is_top", Row::integer(row, "top_bits") != 0},
+                 {"is_topType", Row::integer(row, "top_bits")},
+                 {"type", Row::integer(row, "type")},
+                 {"tag", Row::integer(row, "tag")},
+                 {"distance", -1},
+                 {"forward_count", Row::integer(row, "forward_count")},
+                 {"likes_count", Row::integer(row, "likes_count")},
+                 {"comments_count", Row::integer(row, "comments_count")},
+                 {"media_type", Row::integer(row, "media_type")},
+                 {"rich_text", Row::text(row, "rich_text")},
+                 {"share_link", call.config.share_host + "/feed/" + id}};
+    if (row.contains("text") && row["text"].is_string())
+        feed["text"] = row["text"];
+    if (row.contains("distance"))
+        feed["distance"] = row["distance"];
+    const std::string origin = Row::text(row, "origin_id");
+    if (!origin.empty() && depth < max_origin_depth)
+        feed["origin_feed"] = CommunityBackendRecords::feed(call, origin, depth + 1);
+    json topics = json::array();
+    if (auto rows = call.db.query("SELECT t.* FROM feed_topics ft JOIN topics t ON t.id = "
+                                  "ft.topic_id WHERE ft.feed_id = ? ORDER BY ft.pos",
+                                  {id})) {
+        for (const auto& topic : *rows)
+            topics.push_back(topic_from_row(call, topic));
+    }
+    feed["topics"] = std::move(topics);
+    json mentioned = json::array();
+    if (auto rows =
+            call.db.query("SELECT uid FROM feed_mentions WHERE feed_id = ? ORDER BY pos", {id})) {
+        for (const auto& mention : *rows)
+            mentioned.push_back(user(call, Row::text(mention, "uid")));
+    }
+    feed["related_user"] = std::move(mentioned);
+    feed["image_urls"] =
+        image_list(call, "SELECT image_id FROM feed_images WHERE feed_id = ? ORDER BY pos", id);
+    if (row.contains("lat") && row["lat"].is_number() && row["lon"].is_number()) {
+        feed["location"] = {{"geo_point", {row["lon"], row["lat"]}},
+                            {"name", Row::text(row, "place_name")},
+                            {"address", Row::text(row, "place_address")}};
+    }
+    bool liked = false;
+    bool collected = false;
+    int permission = 0;
+    if (!call.viewer.empty()) {
+        liked = !call.db
+                     .query_one("SELECT 1 AS f FROM feed_likes WHERE feed_id = ? AND uid = ?",
+                                {id, call.viewer})
+                     .is_null();
+        collected = !call.db
+                         .query_one("SELECT 1 AS f FROM favourites WHERE feed_id = ? AND uid = ?",
+                                    {id, call.viewer})
+                         .is_null();
+        json rights = call.db.query_one("SELECT rights FROM users WHERE uid = ?", {call.viewer});
+        if (creator == call.viewer || (Row::integer(rights, "rights") & 1))
+            permission = 100;
+    }
+    feed["liked"] = liked;
+    feed["has_collected"] = collected;
+    feed["permission"] = permission;
+    return feed;
+}
+
+json CommunityBackendRecords::comment_from_row(CommunityBackendCall& call, const json& row) {
+    const std::string id = Row::text(row, "id");
+    const std::string reply_uid = Row::text(row, "reply_uid");
+    const bool liked =
+        !call.viewer.empty() &&
+        !call.db
+             .query_one("SELECT 1 AS f FROM comment_likes WHERE comment_id = ? AND uid = ?",
+                        {id, call.viewer})
+             .is_null();
+    return {
+        {"id", id},
+        {"feed", feed(call, Row::text(row, "feed_id"))},
+        {"creator", user(call, Row::text(row, "creator"))},
+        {"reply_user", reply_uid.empty() ? json() : user(call, reply_uid)},
+        {"content", Row::text(row, "content")},
+        {"image_urls",
+         image_list(call, "SELECT image_id FROM comment_images WHERE comment_id = ? ORDER BY pos",
+                    id)},
+        {"create_time", Row::integer(row, "created_at")},
+        {"status", Row::integer(row, "status")},
+        {"liked", liked},
+        {"likes_count", Row::integer(row, "likes_count")}};
+}
+
+json CommunityBackendRecords::comment(CommunityBackendCall& call, const std::string& id) {
+    json row = call.db.query_one("SELECT * FROM comments WHERE id = ?", {id});
+    return row.is_null() ? json() : comment_from_row(call, row);
+}
+
+json CommunityBackendRecords::message_from_row(CommunityBackendCall& call, const json& row) {
+    return {{"id", Row::text(row, "id")},
+            {"creator", user(call, Row::text(row, "sender"))},
+            {"content", Row::text(row, "content")},
+            {"create_time", Row::integer(row, "created_at")}};
+}
+
+json CommunityBackendRecords::letter(CommunityBackendCall& call, const std::string& id) {
+    json row = call.db.query_one("SELECT * FROM letters WHERE id = ?", {id});
+    if (row.is_null())
+        return nullptr;
+    const std::string low = Row::text(row, "uid_low");
+    const std::string other = low == call.viewer ? Row::text(row, "uid_high") : low;
+    json last = call.db.query_one(
+        "SELECT * FROM messages WHERE letter_id = ? ORDER BY created_at DESC, id DESC LIMIT 1",
+        {id});
+    json unread = call.db.query_one(
+        "SELECT count(*) AS n FROM messages WHERE letter_id = ?1 AND sender <> ?2 AND "
+        "created_at > coalesce((SELECT read_up_to FROM letter_reads WHERE letter_id = ?1 AND "
+        "uid = ?2), 0)",
+        {id, call.viewer});
+    return {{"id", id},
+            {"user", user(call, other)},
+            {"unread_count", Row::integer(unread, "n")},
+            {"update_time", Row::integer(row, "updated_at")},
+            {"last_message", last.is_null() ? json() : message_from_row(call, last)}};
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "services/community/backend/CommunityBackend.h"
+#include "services/community/backend/CommunityBackendConfig.h"
+
+class CommunityDatabase;
+namespace lx {
+class DispatchQueue;
+}
+
+// The community server, on SQLite in the app home. It checks every envelope as a server
+// would (app key, signature, a time window, the session) and answers on its own serial queue
+// "community.backend", which owns the only connection. The store opens, and on creation loads
+// the first-run demo content, on the first request, so launching costs nothing.
+class EmbeddedCommunityBackend final : public CommunityBackend {
+public:
+    EmbeddedCommunityBackend(std::filesystem::path database_path, CommunityBackendConfig config);
+    ~EmbeddedCommunityBackend() override;
+
+    void send(nlohmann::json request, ReplyHandler done) override;
+    void fetch_blob(std::string url, BlobHandler done) override;
+
+    // Answers one request on the calling thread: a success or a failure envelope.
+    nlohmann::json handle(const nlohmann::json& request);
+    // The stored bytes behind "community-image://<id>/<s|m|l>", on the calling thread.
+    std::optional<std::string> blob(const std::string& url);
+
+    // The time, epoch milliseconds, that requests and sessions are judged by (tests move it).
+    void set_clock(std::function<int64_t()> now_ms);
+    // Where the first-run demo content is read from when the store is created.
+    void set_seed_path(std::filesystem::path path);
+
+    static std::filesystem::path default_seed_path();
+
+private:
+    bool open_locked();
+    int64_t now() const;
+
+    const std::filesystem::path path_;
+    const CommunityBackendConfig config_;
+    std::filesystem::path seed_path_;
+    std::function<int64_t()> clock_;
+    std::shared_ptr<lx::DispatchQueue> queue_;
+    std::mutex mutex_;  // the connection: handle() may also run on a caller's thread
+    std::unique_ptr<CommunityDatabase> db_;
+};

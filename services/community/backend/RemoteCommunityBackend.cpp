@@ -1,0 +1,91 @@
+#include "services/community/backend/RemoteCommunityBackend.h"
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/foundation/JsonReader.h"
+#include "services/community/backend/CommunityEnvelope.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The URL-loading domain's codes for what HttpClient reports.
+int url_error_code(int transport_code) {
+    switch (transport_code) {
+        case lx::HttpClient::InvalidUrl:
+        case lx::HttpClient::BadScheme:
+            return -1000;
+        case lx::HttpClient::Timeout:
+            return -1001;
+        default:
+            return -1004;
+    }
+}
+
+}  // namespace
+
+RemoteCommunityBackend::RemoteCommunityBackend(std::string base_url)
+    : base_url_(std::move(base_url)) {}
+
+json RemoteCommunityBackend::reply_for(bool transferred,
+                                       int transport_code,
+                                       long status,
+                                       const std::string& body) {
+    if (!transferred)
+        return CommunityEnvelope::failure(url_error_code(transport_code), "transport failure");
+    auto reply = CommunityEnvelope::parse_reply_text(body);
+    if (reply && (status == 200 || !reply->ok)) {
+        auto parsed = lx::JsonReader::parse(body);
+        return *parsed;
+    }
+    if (status != 200)
+        return CommunityEnvelope::failure(static_cast<int>(status), "http status");
+    return CommunityEnvelope::failure(90001, "malformed reply");
+}
+
+void RemoteCommunityBackend::send(json request, ReplyHandler done) {
+    lx::DispatchQueue::global()->async([base = base_url_, request = std::move(request),
+                                        done = std::move(done)]() mutable {
+        const std::string op = request.value("op", "");
+        // The op becomes part of the path, so only its own alphabet passes.
+        if (op.empty() ||
+            op.find_first_not_of("abcdefghijklmnopqrstuvwxyz._") != std::string::npos) {
+            done(CommunityEnvelope::failure(90001, "bad operation name"));
+            return;
+        }
+        lx::HttpOptions options;
+        options.max_body_bytes = max_reply_bytes;
+        options.follow_redirects = false;
+        options.headers = {{"Content-Type", "application/json"}};
+        // The token travels in the header only, where servers keep it out of body logs.
+        if (auto token = request.find("token"); token != request.end()) {
+            if (token->is_string())
+                options.headers.emplace_back("Authorization",
+                                             "Bearer " + token->get<std::string>());
+            request.erase(token);
+        }
+        options.post_body = request.dump(-1, ' ', false, json::error_handler_t::replace);
+        auto result = lx::HttpClient::get(base + "/api/v1/" + op, options);
+        done(reply_for(result.ok(), result.error.code, result.ok() ? result.response->status : 0,
+                       result.ok() ? result.response->body : std::string()));
+    });
+}
+
+void RemoteCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
+    lx::DispatchQueue::global()->async([url = std::move(url), done = std::move(done)] {
+        lx::HttpOptions options;
+        options.max_body_bytes = max_image_bytes;
+        auto result = lx::HttpClient::get(url, options);
+        if (!result.ok()) {
+            done(std::nullopt, lx::Error{"NSURLErrorDomain", url_error_code(result.error.code),
+                                         "image download failed"});
+            return;
+        }
+        auto body = result.body_if_ok();
+        if (!body || body->empty()) {
+            done(std::nullopt, lx::Error{"NSURLErrorDomain", -1011, "bad image response"});
+            return;
+        }
+        done(std::move(body), std::nullopt);
+    });
+}

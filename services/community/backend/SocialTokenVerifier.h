@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// Asks the platform-token verification address (a setting) whom an access token belongs to.
+// The answer is trusted only when it names the same openid the client claimed.
+class SocialTokenVerifier {
+public:
+    enum class Result { Verified, Rejected, Unreachable };
+
+    // GET <url>?openid=<openid>&access_token=<token>, expecting {"openid": "..."} with status
+    // 200. Unreachable when no address is set or the request failed. Blocks up to 10 seconds.
+    static Result verify(const std::string& url,
+                         const std::string& platform,
+                         const std::string& openid,
+                         const std::string& access_token);
+};

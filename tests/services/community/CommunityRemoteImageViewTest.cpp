@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/ui/View.h"
+#include "services/community/CommunityRemoteImageView.h"
+#include "services/community/CommunityService.h"
+#include "services/community/CommunityWriteRequests.h"
+#include "tests/support/CommunityTest.h"
+#include "tests/support/FixtureServer.h"
+
+namespace {
+
+struct Recorder : CommunityRemoteImageViewDelegate {
+    std::vector<float> fractions;
+    int loaded = 0;
+    std::vector<lx::Error> failures;
+
+    void imageViewLoadedImageSizePercent_imageView(float fraction,
+                                                   CommunityRemoteImageView&) override {
+        fractions.push_back(fraction);
+    }
+    void imageViewLoadedImage(CommunityRemoteImageView&) override { ++loaded; }
+    void imageViewFailedToLoadImage_error(CommunityRemoteImageView&,
+                                          const lx::Error& error) override {
+        failures.push_back(error);
+    }
+};
+
+class CommunityRemoteImageViewTest : public lx::test::CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        const auto file = home() / "picture.png";
+        ASSERT_TRUE(lx::Image::solid(lx::Color{1, 0, 0, 1})->write_png(file.string()));
+        png_ = *lx::FileSystem::read_file(file);
+    }
+
+    std::shared_ptr<CommunityRemoteImageView> make_view(const std::shared_ptr<Recorder>& recorder) {
+        auto view = lx::View::make<CommunityRemoteImageView>(lx::Rect(0, 0, 40, 40));
+        view->setPlaceholderImage(placeholder_);
+        view->delegate = recorder;
+        return view;
+    }
+
+    lx::test::FixtureServer server_;
+    std::string png_;
+    lx::ImageRef placeholder_ = lx::Image::solid(lx::Color{0.5, 0.5, 0.5, 1});
+};
+
+TEST_F(CommunityRemoteImageViewTest, APictureLoadsOnceAndThenShowsAtOnce) {
+    server_.serve("/a.png", png_, 200, "image/png");
+    auto recorder = std::make_shared<Recorder>();
+    auto view = make_view(recorder);
+    const std::string url = server_.url("/a.png");
+    EXPECT_FALSE(view->isCacheImage());
+    view->setImageURL(url);
+    EXPECT_EQ(view->image(), placeholder_);  // until the picture comes
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
+    EXPECT_NE(view->image(), placeholder_);
+    ASSERT_FALSE(recorder->fractions.empty());
+    EXPECT_FLOAT_EQ(recorder->fractions.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(recorder->fractions.begin(), recorder->fractions.end()));
+    EXPECT_TRUE(view->isCacheImage());
+    EXPECT_TRUE(lx::FileSystem::exists(CommunityImageCache::file_for(url)));
+
+    // Another view of the same address: at once, without a request; a start reports "loaded"
+    // on the next turn.
+    auto again = make_view(recorder);
+    again->setAutoStart(false);
+    again->setImageURL(url);
+    EXPECT_EQ(again->image(), view->image());
+    again->startImageLoad();
+    EXPECT_EQ(recorder->loaded, 1);
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 2; }));
+    EXPECT_EQ(server_.request_count("/a.png"), 1);
+}
+
+TEST_F(CommunityRemoteImageViewTest, AReusedViewIgnoresTheEarlierAddress) {
+    server_.serve_slow("/slow.png", png_, std::chrono::milliseconds(300), 200, "image/png");
+    server_.serve("/fast.png", png_, 200, "image/png");
+    auto recorder = std::make_shared<Recorder>();
+    auto view = make_view(recorder);
+    view->setImageURL(server_.url("/slow.png"));
+    view->setImageURL(server_.url("/fast.png"));
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
+    // The slow one arrives later and must not count.
+    auto other = make_view(std::make_shared<Recorder>());
+    other->setImageURL(server_.url("/slow.png"));
+    ASSERT_TRUE(wait_for([&] { return other->image() != placeholder_; }));
+    lx::RunLoop::main().drain();
+    EXPECT_EQ(recorder->loaded, 1);
+    EXPECT_EQ(view->imageURL(), server_.url("/fast.png"));
+}
+
+TEST_F(CommunityRemoteImageViewTest, FailuresAreReportedAndTheBadAddressIsNeverRequested) {
+    server_.serve("/page.html", "<html></html>", 200, "text/html");
+    server_.serve("/missing.png", "", 404, "image/png");
+    struct Case {
+        std::string url;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"ftp://example.com/a.png", -1000}, Case{"not an address", -1000},
+          Case{server_.url("/page.html"), -1011}, Case{server_.url("/missing.png"), -1011}}) {
+        auto recorder = std::make_shared<Recorder>();
+        auto view = make_view(recorder);
+        view->setImageURL(c.url);
+        ASSERT_TRUE(wait_for([&] { return !recorder->failures.empty(); })) << c.url;
+        EXPECT_EQ(recorder->failures.front().code, c.code) << c.url;
+        EXPECT_EQ(recorder->failures.front().domain, CommunityService::urlErrorDomain);
+        EXPECT_EQ(view->image(), placeholder_);
+    }
+    auto idle = make_view(std::make_shared<Recorder>());
+    idle->setAutoStart(false);
+    idle->setImageURL(server_.url("/never.png"));
+    lx::RunLoop::main().drain();
+    EXPECT_EQ(server_.request_count("/never.png"), 0);
+    EXPECT_FALSE(idle->isCacheImage());
+
+    idle->setNeedCutOff(true);
+    EXPECT_EQ(idle->content_mode(), lx::ContentMode::ScaleAspectFill);
+    EXPECT_TRUE(idle->clips_to_bounds());
+}
+
+TEST_F(CommunityRemoteImageViewTest, EmbeddedPicturesComeFromTheBackend) {
+    login_guest("摄影师");
+    CommunityFeedDraft draft;
+    draft.text = "带图的帖子";
+    draft.images = {lx::Image::solid(lx::Color{0, 0, 1, 1})};
+    std::shared_ptr<CommunityFeed> feed;
+    wait_done([&](auto done) {
+        CommunityWriteRequests::postFeed(draft, [&, done](auto items, auto error) {
+            feed = std::dynamic_pointer_cast<CommunityFeed>(items->front());
+            done(error);
+        });
+    });
+    ASSERT_TRUE(feed);
+    auto recorder = std::make_shared<Recorder>();
+    auto view = make_view(recorder);
+    view->setImageURL(feed->image_urls.front().small_url_string);
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1 || !recorder->failures.empty(); }));
+    EXPECT_EQ(recorder->loaded, 1);
+}
+
+}  // namespace

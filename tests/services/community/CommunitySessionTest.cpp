@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/foundation/AppPaths.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityStore.h"
+#include "services/community/CommunityWriteRequests.h"
+#include "tests/support/CommunityTest.h"
+
+namespace {
+
+class CommunitySessionTest : public lx::test::CommunityTest {
+protected:
+    // What a new launch sees: nothing in memory, everything in the client store.
+    static void relaunch() {
+        auto& session = CommunitySession::shareInstance();
+        const auto key = session.appKey();
+        const auto secret = session.appSecret();
+        session.reset();
+        session.setAppKey_withAppSecret(key, secret);
+    }
+};
+
+TEST_F(CommunitySessionTest, ALoginSurvivesARelaunchAndLogoutForgetsTheViewer) {
+    auto user = login_guest("常驻玩家");
+    auto feed = post("我的帖子");
+    EXPECT_FALSE(wait_done([&](auto done) { CommunityWriteRequests::likeFeed(feed, true, done); }));
+    first_page(std::make_shared<NewFeedsListRequest>(20));
+
+    relaunch();
+    auto& session = CommunitySession::shareInstance();
+    ASSERT_TRUE(session.isLogin());
+    EXPECT_EQ(session.uid(), user->uid);
+    EXPECT_EQ(session.loginUser()->name, "常驻玩家");
+    // The stored page still answers, and the session still works against the backend.
+    std::optional<CommunityItems> local;
+    wait_done([&](auto done) {
+        std::make_shared<NewFeedsListRequest>(20)->fetchLocalPage(
+            [&, done](auto items, auto error) {
+                local = std::move(items);
+                done(error);
+            });
+    });
+    ASSERT_EQ(local->size(), 1u);
+    auto restored = std::dynamic_pointer_cast<CommunityFeed>(local->front());
+    EXPECT_TRUE(restored->liked);
+
+    session.logout();
+    EXPECT_FALSE(session.isLogin());
+    EXPECT_EQ(session.uid(), "");
+    EXPECT_FALSE(restored->liked);  // viewer fields of live records
+    wait_done([&](auto done) {
+        std::make_shared<NewFeedsListRequest>(20)->fetchLocalPage(
+            [&, done](auto items, auto error) {
+                local = std::move(items);
+                done(error);
+            });
+    });
+    EXPECT_TRUE(local->empty());  // the viewer's pages went with the login
+    relaunch();
+    EXPECT_FALSE(CommunitySession::shareInstance().isLogin());
+
+    struct stat info {};
+    ASSERT_EQ(::stat((lx::AppPaths::home() / "community" / "client.sqlite").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);  // owner only
+}
+
+TEST_F(CommunitySessionTest, TheUnsentPostBelongsToItsWriter) {
+    auto& session = CommunitySession::shareInstance();
+    login_guest("作者");
+    CommunityFeedDraft draft;
+    draft.text = "没发出去的帖子";
+    draft.images = {lx::Image::solid(lx::Color{0, 1, 0, 1})};
+    session.setDraftFeed(draft);
+
+    relaunch();
+    auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, "没发出去的帖子");
+    EXPECT_EQ(kept->images.size(), 1u);
+    kept->text = "改了一半";  // a copy: the kept one stays as it was
+    EXPECT_EQ(CommunitySession::shareInstance().draftFeed()->text, "没发出去的帖子");
+
+    login_guest("别人");
+    EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+
+#include "platform/foundation/FileSystem.h"
+#include "services/community/backend/CommunityBackendImages.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace {
+
+class CommunityBackendImagesTest : public lx::test::AppHomeTest {
+protected:
+    std::string png(int width, int height) {
+        const auto file = home() / "in.png";
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_surface_write_to_png(surface, file.c_str());
+        cairo_surface_destroy(surface);
+        return *lx::FileSystem::read_file(file);
+    }
+
+    static int jpeg_side(const std::string& jpeg) {
+        tjhandle handle = tjInitDecompress();
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                            static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
+                            &colourspace);
+        tjDestroy(handle);
+        return std::max(width, height);
+    }
+};
+
+TEST_F(CommunityBackendImagesTest, UploadsAreReencodedWithinTheCaps) {
+    auto encoded = CommunityBackendImages::encode(png(2000, 1000));
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encoded->width, 2000);
+    EXPECT_EQ(jpeg_side(encoded->small), 200);
+    EXPECT_EQ(jpeg_side(encoded->middle), 640);
+    EXPECT_EQ(jpeg_side(encoded->large), 1600);
+    // A small picture is never enlarged.
+    EXPECT_EQ(jpeg_side(CommunityBackendImages::encode(png(120, 80))->large), 120);
+
+    // A header that claims more than 40 Mpx is refused before anything is decoded.
+    std::string huge = png(4, 4);
+    const unsigned char side[4] = {0x00, 0x00, 0x27, 0x10};  // 10000 x 10000
+    huge.replace(16, 4, reinterpret_cast<const char*>(side), 4);
+    huge.replace(20, 4, reinterpret_cast<const char*>(side), 4);
+    EXPECT_FALSE(CommunityBackendImages::encode(huge));
+    EXPECT_FALSE(
+        CommunityBackendImages::encode(std::string(CommunityBackendImages::max_bytes + 1, 'x')));
+    EXPECT_FALSE(CommunityBackendImages::encode("GIF89a not supported"));
+    EXPECT_FALSE(CommunityBackendImages::encode(""));
+}
+
+}  // namespace
