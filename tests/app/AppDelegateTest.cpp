@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "services/SocialShareService.h"
+#include "services/community/CommunityHttpApi.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "tests/app/AppUiTest.h"
