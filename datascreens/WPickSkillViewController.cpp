@@ -1,6 +1,7 @@
 #include "datascreens/WPickSkillViewController.h"
 
 #include "app/data/WImageMgr.h"
+#include "datascreens/WPlainTable.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const char* const kCellId = "cell";
 constexpr double kTableTop = 50;
 constexpr double kRowHeight = 88;
 
@@ -49,16 +49,10 @@ void WPickSkillViewController::setut_view() {
     if (!array_)
         return;
     const lx::Rect bounds = view()->bounds();
-    table_ = lx::View::make<lx::TableView>(
-        lx::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-        lx::TableViewStyle::Plain);
-    table_->set_background_color(lx::Color::clear());
-    table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    table_->set_separator_style(lx::TableViewCellSeparatorStyle::SingleLine);
-    auto self = std::static_pointer_cast<WPickSkillViewController>(shared_from_this());
-    table_->set_data_source(std::weak_ptr<lx::TableViewDataSource>(self));
-    table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self));
-    view()->add_subview(table_);
+    table_ =
+        WPlainTable::add(std::static_pointer_cast<WPickSkillViewController>(shared_from_this()),
+                         lx::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
+                         lx::TableViewCellSeparatorStyle::SingleLine);
     table_->reload_data();
 }
 
@@ -69,11 +63,7 @@ int WPickSkillViewController::number_of_rows_in_section(lx::TableView&, int) {
 std::shared_ptr<lx::TableViewCell> WPickSkillViewController::cell_for_row_at(
     lx::TableView& table,
     const lx::IndexPath& index_path) {
-    auto cell = table.dequeue_reusable_cell(kCellId);
-    if (!cell) {
-        cell = lx::View::make<lx::TableViewCell>(lx::TableViewCellStyle::Default, kCellId);
-        cell->set_selection_style(lx::TableViewCellSelectionStyle::None);
-    }
+    auto cell = WPlainTable::text_cell(table);
     const nlohmann::json& row = array_->at(static_cast<size_t>(index_path.row));
     cell->image_view()->set_image(
         WImageMgr::skill_image(lx::Record::string(row, "key").value_or("")));

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "app/WComFunc.h"
+#include "datascreens/WPlainTable.h"
 #include "datascreens/WTileRows.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -48,15 +49,10 @@ void WPickZoneViewController::setut_view() {
         view()->add_subview(make_platform_button(i, top, width));
 
     const lx::Rect bounds = view()->bounds();
-    table_ = lx::View::make<lx::TableView>(
-        lx::Rect(0, top + 50, bounds.width(), bounds.height() - (top + 50)),
-        lx::TableViewStyle::Plain);
+    table_ = WPlainTable::add(self(),
+                              lx::Rect(0, top + 50, bounds.width(), bounds.height() - (top + 50)),
+                              lx::TableViewCellSeparatorStyle::None);
     table_->set_background_color(lx::Color::gray());
-    table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    table_->set_separator_style(lx::TableViewCellSeparatorStyle::None);
-    table_->set_data_source(std::weak_ptr<lx::TableViewDataSource>(self()));
-    table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self()));
-    view()->add_subview(table_);
     table_->reload_data();
 }
 

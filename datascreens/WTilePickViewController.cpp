@@ -3,6 +3,7 @@
 #include "app/WComFunc.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainTileCell.h"
+#include "datascreens/WPlainTable.h"
 #include "datascreens/WTileRows.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -15,16 +16,10 @@ void WTilePickViewController::setup_view() {
     setupRightBtn();
 
     const lx::Rect bounds = view()->bounds();
-    table_ = lx::View::make<lx::TableView>(
+    table_ = WPlainTable::add(
+        std::static_pointer_cast<WTilePickViewController>(shared_from_this()),
         lx::Rect(0, kNavBarHeight, bounds.width(), bounds.height() - kNavBarHeight),
-        lx::TableViewStyle::Plain);
-    table_->set_background_color(lx::Color::clear());
-    table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    table_->set_separator_style(lx::TableViewCellSeparatorStyle::None);
-    auto self = std::static_pointer_cast<WTilePickViewController>(shared_from_this());
-    table_->set_data_source(std::weak_ptr<lx::TableViewDataSource>(self));
-    table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self));
-    view()->add_subview(table_);
+        lx::TableViewCellSeparatorStyle::None);
     table_->reload_data();
 }
 
