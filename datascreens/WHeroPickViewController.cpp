@@ -33,6 +33,9 @@ void WHeroPickViewController::setup_data_with_filter(const std::string& filter) 
         if (!heroes.empty())
             array_sections_.push_back({word, std::move(heroes)});
     }
+    // Another filter on a shown picker shows its sections at once.
+    if (table())
+        table()->reload_data();
 }
 
 size_t WHeroPickViewController::record_count(int section) const {

@@ -34,6 +34,8 @@ public:
     // The shown sections, in order.
     const std::vector<Section>& array_sections() const { return array_sections_; }
 
+    // Builds the sections of the filter word ("全部": every hero), each section's heroes those
+    // with both words.
     void setup_data_with_filter(const std::string& filter);
 
     // lx::TableViewDataSource

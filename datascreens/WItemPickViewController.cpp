@@ -24,6 +24,9 @@ void WItemPickViewController::setup_data_with_filter(const std::string& tier) {
     filter_ = tier;
     // The item page's lists: the same categories, dearest first.
     sections_ = WItemTabView::build_sections(tier);
+    // Another tier on a shown picker shows its sections at once.
+    if (table())
+        table()->reload_data();
 }
 
 size_t WItemPickViewController::record_count(int section) const {

@@ -133,6 +133,25 @@ TEST_F(WHeroPickViewControllerTest, SubmitSendsThePickAsItStandsAndNeedsADelegat
     EXPECT_EQ(navigation_->top_view_controller(), picker);
 }
 
+TEST_F(WHeroPickViewControllerTest, AFilterWordNarrowsEverySectionAndItsHeader) {
+    auto picker = open();
+    picker->setup_data_with_filter("收割");
+    EXPECT_EQ(words(*picker), (std::vector<std::string>{"战士", "坦克"}));
+    auto& table = *picker->table();
+    ASSERT_EQ(table.number_of_sections(), 2);
+    EXPECT_EQ(picker->title_for_header_in_section(table, 1), "坦克 收割");
+}
+
+TEST_F(WHeroPickViewControllerTest, AboveALimitOfOneOnlySubmitSends) {
+    auto picker = open();
+    picker->set_can_pick_cnt(2);
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {2, 0}, 3));
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, 0));
+    EXPECT_TRUE(recorder_->calls.empty());
+    ASSERT_TRUE(driver().tap_text("提交"));
+    EXPECT_EQ(recorder_->calls, (std::vector<Keys>{{"m4", "a"}}));
+}
+
 TEST_F(WHeroPickViewControllerTest, WithoutHeroDataTheGridIsEmpty) {
     install_heroes(json::array());
     auto picker = open();

@@ -105,6 +105,14 @@ TEST_F(WItemPickViewControllerTest, FirstTapSubmitsAndTheSameKeyUnpicks) {
     EXPECT_EQ(recorder_->calls, (std::vector<Keys>{{"bow"}, Keys{}}));
 }
 
+TEST_F(WItemPickViewControllerTest, ATierWordKeepsOnlyItsItems) {
+    auto picker = open();
+    picker->setup_data_with_filter("高级");
+    ASSERT_EQ(picker->table()->number_of_sections(), 2);
+    EXPECT_EQ(keys_of(picker->array_sections()[0].items), (Keys{"axe"}));
+    EXPECT_EQ(picker->array_sections()[1].category, "打野类装备");
+}
+
 TEST_F(WItemPickViewControllerTest, WithoutItemDataOrDelegateNothingHappens) {
     install_items(json::array());
     auto picker = open();

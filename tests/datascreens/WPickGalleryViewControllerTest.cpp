@@ -60,7 +60,7 @@ TEST_F(WPickGalleryViewControllerTest, EachPickOpensThePickerOfTheNextEmptySlot)
     EXPECT_EQ(top_title(), "选择英雄3/5");
 
     // Backing out ends the chain with the rest empty; reopened, it goes on at the first gap.
-    navigation_->pop(false);
+    driver().tap_at({30, 22});
     settle();
     EXPECT_EQ(gallery_->row_value(WPickGalleryViewController::kHeroes), "甲 · 乙 · 空 · 空 · 空");
     gallery_->open_row(WPickGalleryViewController::kHeroes);
