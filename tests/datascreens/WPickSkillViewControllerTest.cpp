@@ -39,8 +39,9 @@ TEST_F(WPickSkillViewControllerTest, RowsSkipThePassiveMakeUpMissingKeysAndEndWi
         {json::array(
              {{{"key", "h_0"}}, {{"key", "h_1"}}, {{"key", "h_2"}}, no_key, {{"key", "h_4"}}}),
          {"h_1", "h_2", "h_3", "h_4", "attack"}},
-        // An empty key is made up too; what is not a skill entry is left out.
-        {json::array({{{"key", "p"}}, {{"key", ""}}, "not a skill", 7}), {"h_1", "attack"}},
+        // An empty key is made up too; what is not a skill entry is left out but keeps its place.
+        {json::array({{{"key", "p"}}, {{"key", ""}}, "not a skill", 7, {{"name", "四"}}}),
+         {"h_1", "h_4", "attack"}},
         {json::array(), {"attack"}},
     };
     for (const auto& c : cases) {
