@@ -235,6 +235,9 @@ public:
         // The placeholder of guide, news and video pictures, whatever heroes the data holds.
         if (!written_.count("ability_diaochan_1.jpg"))
             game("ability_diaochan_1.jpg", 60, 60, {"灵犀", "", Color::rgb255(120, 120, 130)});
+        // The normal attack, which skill combos list after a hero's own skills.
+        if (!written_.count("ability_attack.jpg"))
+            game("ability_attack.jpg", 50, 50, {"普攻", "", Color::rgb255(120, 120, 130), true});
         return ok_;
     }
 
