@@ -8,8 +8,8 @@
 // measure of whatever it read: neither may fail, hang or read out of bounds.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    KXComFeedStyle style;
-    style.subViewWidth = 286;
+    KXComFeedStyle style(375, false);
+
     for (const std::string& candidate : {text, "json:" + text}) {
         if (auto dolm = KXComFeedStyle::get_dolm_feed(candidate))
             style.get_dolm_heigh(*dolm);

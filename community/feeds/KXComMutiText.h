@@ -62,6 +62,8 @@ public:
     void setLineSpace(double line_space) { lineSpace_ = line_space; }
     void setLineBreakMode(int mode) { lineBreakMode_ = mode; }
     void setText(const std::string& text) { text_ = text; }
+    // Owners that want room below the text (a whole long post in the detail screen) raise it.
+    void setTextSize(lx::Size size) { textSize_ = size; }
     // Applies the paragraph style (line spacing) to the text.
     void reloadTextDataforRange(lx::TextRange range);
     // Makes the runs, the framesetter and the measure.

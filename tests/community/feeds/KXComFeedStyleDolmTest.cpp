@@ -140,8 +140,7 @@ TEST(KXComFeedStyleTest, TextCutInsideABlockKeepsTheCompleteBlocksBeforeIt) {
 }
 
 TEST(KXComFeedStyleTest, UnknownKindMeasures100AndWrongTypesCountAsAbsent) {
-    KXComFeedStyle style;
-    style.subViewWidth = 286;
+    KXComFeedStyle style(375, false);
     EXPECT_EQ(style.get_dolm_heigh(json{{"type_key", "globe_share_other"}}), 100.0);
     EXPECT_EQ(style.get_dolm_heigh(json::object()), 100.0);
     EXPECT_EQ(style.get_dolm_heigh(json{{"type_key", 5}}), 100.0);
