@@ -17,17 +17,31 @@ lx::TextRange whole(const lx::RichText& text) {
 
 }  // namespace
 
+std::shared_ptr<KXComMutiText> KXComMutiText::make(lx::Size size,
+                                                   const lx::Font& font,
+                                                   const std::string& string,
+                                                   double line_space,
+                                                   const CheckWords& check_words,
+                                                   std::optional<lx::Color> text_color,
+                                                   std::optional<lx::Color> high_light_color) {
+    auto model = std::make_shared<KXComMutiText>(string);
+    if (high_light_color)
+        model->setTextHighLightColor(*high_light_color);
+    if (text_color)
+        model->setTextColor(*text_color);
+    model->setMutiTextWithSize_font_string_lineSpace_checkWords(size, font, string, line_space,
+                                                                check_words);
+    model->setText(string);
+    return model;
+}
+
 std::shared_ptr<KXComMutiText> KXComMutiText::mutiTextWithSize_font_string_lineSpace_checkWords(
     lx::Size size,
     const lx::Font& font,
     const std::string& string,
     double line_space,
     const CheckWords& check_words) {
-    auto model = std::make_shared<KXComMutiText>(string);
-    model->setMutiTextWithSize_font_string_lineSpace_checkWords(size, font, string, line_space,
-                                                                check_words);
-    model->setText(string);
-    return model;
+    return make(size, font, string, line_space, check_words, std::nullopt, std::nullopt);
 }
 
 std::shared_ptr<KXComMutiText>
@@ -38,12 +52,7 @@ KXComMutiText::mutiTextWithSize_font_string_lineSpace_checkWords_textColor(
     double line_space,
     const CheckWords& check_words,
     lx::Color text_color) {
-    auto model = std::make_shared<KXComMutiText>(string);
-    model->setTextColor(text_color);
-    model->setMutiTextWithSize_font_string_lineSpace_checkWords(size, font, string, line_space,
-                                                                check_words);
-    model->setText(string);
-    return model;
+    return make(size, font, string, line_space, check_words, text_color, std::nullopt);
 }
 
 std::shared_ptr<KXComMutiText>
@@ -55,13 +64,7 @@ KXComMutiText::mutiTextWithSize_font_string_lineSpace_checkWords_textColor_highL
     const CheckWords& check_words,
     lx::Color text_color,
     lx::Color high_light_color) {
-    auto model = std::make_shared<KXComMutiText>(string);
-    model->setTextHighLightColor(high_light_color);
-    model->setTextColor(text_color);
-    model->setMutiTextWithSize_font_string_lineSpace_checkWords(size, font, string, line_space,
-                                                                check_words);
-    model->setText(string);
-    return model;
+    return make(size, font, string, line_space, check_words, text_color, high_light_color);
 }
 
 KXComMutiText::KXComMutiText(const std::string& string) {

@@ -92,6 +92,16 @@ public:
     lx::Size textSize() const { return textSize_; }
 
 private:
+    // Every constructor: the model of the string, its colours set (the run colour first), then
+    // the set-up, then the text.
+    static std::shared_ptr<KXComMutiText> make(lx::Size size,
+                                               const lx::Font& font,
+                                               const std::string& string,
+                                               double line_space,
+                                               const CheckWords& check_words,
+                                               std::optional<lx::Color> text_color,
+                                               std::optional<lx::Color> high_light_color);
+
     std::string text_;
     lx::Font font_ = lx::Font::system(13);
     lx::Color textColor_ = lx::Color::black();
