@@ -273,7 +273,32 @@ TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     EXPECT_EQ(kinds.size(), 6u);
     EXPECT_TRUE(forwarded_card);
     write_screenshot("community-feeds-gallery");
-    EXPECT_FALSE(gallery->status().empty());
+
+    // The post with pictures and a place: its grid loads the seeded pictures.
+    int row = 0;
+    while (row < int(gallery->styles().size()) &&
+           gallery->styles()[std::size_t(row)]->imageModels().empty())
+        ++row;
+    ASSERT_LT(row, int(gallery->styles().size()));
+    auto table = std::dynamic_pointer_cast<lx::TableView>(driver().find_type("TableView").front());
+    table->scroll_to_row_at({0, row}, lx::TableViewScrollPosition::Top, false);
+    settle();
+    run_until([&] {
+        for (const auto& view : driver().find_type("CommunityRemoteImageView"))
+            if (view->frame().width() > 80 &&
+                !std::static_pointer_cast<CommunityRemoteImageView>(view)->image())
+                return false;
+        return true;
+    });
+    EXPECT_TRUE(driver().find_text("国贸"));
+    write_screenshot("community-feeds-pictures");
+
+    for (row = 0; !gallery->styles()[std::size_t(row)]->dic_dolm_feed_org(); ++row) {
+    }
+    table->scroll_to_row_at({0, row}, lx::TableViewScrollPosition::Top, false);
+    settle();
+    EXPECT_TRUE(driver().find_text("转发收藏，照着出装。"));
+    write_screenshot("community-feeds-forward");
 }
 
 }  // namespace
