@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     KXComFeedStyle style(375, false);
-
     for (const std::string& candidate : {text, "json:" + text}) {
         if (auto dolm = KXComFeedStyle::get_dolm_feed(candidate))
             style.get_dolm_heigh(*dolm);
