@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "community/feeds/KXComFeedsGalleryController.h"
 #include "datascreens/WPickGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
@@ -19,6 +20,8 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         lx::DemoGalleryController::add_page(WPickGalleryViewController::kTitle, [] {
             return lx::ViewController::make<WPickGalleryViewController>();
         });
+        lx::DemoGalleryController::add_page(
+            "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });
         return std::make_shared<lx::DemoApplicationDelegate>();
     }
     return std::make_shared<AppDelegate>();
