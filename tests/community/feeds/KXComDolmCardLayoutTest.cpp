@@ -85,8 +85,9 @@ TEST(KXComDolmCardLayoutTest, KindsAndTitleButtons) {
         card("globe_share_skill", "李白", {{{"name", "连招"}, {"items", items(2)}}}), 286);
     for (const Part& part : skill.parts()) {
         EXPECT_NE(part.kind, Part::Kind::HeroNameButton);
-        if (part.kind == Part::Kind::Icon)
+        if (part.kind == Part::Kind::Icon) {
             EXPECT_FALSE(part.payload);
+        }
     }
     auto build =
         KXComDolmCardLayout::lay_out(card("globe_share_item", "后羿出装", json::array()), 286);
