@@ -35,7 +35,8 @@ void KXComUiTest::TearDown() {
 }
 
 void KXComUiTest::use_strings_table(const nlohmann::json& table) {
-    auto folder = home() / "bundle";
+    // A folder per table: the table is read once per folder.
+    auto folder = home() / ("bundle" + std::to_string(++tables_));
     ASSERT_TRUE(FileSystem::create_directories(folder));
     ASSERT_TRUE(FileSystem::write_file_atomic(folder / "KXCommunityStrings.json", table.dump()));
     AppPaths::set_resource_dir(folder);

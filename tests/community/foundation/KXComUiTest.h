@@ -37,6 +37,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<Driver> driver_;
     bool own_resources_ = false;
+    int tables_ = 0;
 };
 
 }  // namespace lx::test
