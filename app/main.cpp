@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "community/foundation/KXComWidgetGallery.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
@@ -13,8 +14,10 @@ namespace {
 
 // What runs: the application, or the platform's gallery with --demo.
 std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::HostOptions& options) {
-    if (options.demo)
+    if (options.demo) {
+        KXComWidgetGallery::registerPages();
         return std::make_shared<lx::DemoApplicationDelegate>();
+    }
     return std::make_shared<AppDelegate>();
 }
 

@@ -22,6 +22,9 @@ KXComBarButtonItem::initWithNormalImageNameWithBackItem_target_action(const std:
     if (!button)
         return nullptr;
     auto area = lx::View::make<lx::Button>(button->bounds());
+    // The bar gives button items its full height; the picture stays in the middle.
+    button->set_autoresizing_mask(lx::AutoresizingFlexibleTopMargin |
+                                  lx::AutoresizingFlexibleBottomMargin);
     if (action)
         area->add_action(lx::ControlEventTouchUpInside, [action](lx::Control&) { action(); });
     area->add_subview(button);

@@ -12,7 +12,11 @@ KXComPageControlView::KXComPageControlView(lx::Rect frame)
     : lx::View(frame),
       selected_color_(KXComTools::colorWithHexString("#4A90E2")),
       unselected_color_(KXComTools::colorWithHexString("#666666")) {
-    background_ = lx::View::make<lx::ImageView>(bounds(), KXComResources::image("kuang"));
+    auto frame_image = KXComResources::image("kuang");
+    // The frame picture stretches between its rounded corners.
+    if (frame_image)
+        frame_image = frame_image->stretchable({6, 6, 6, 6});
+    background_ = lx::View::make<lx::ImageView>(bounds(), frame_image);
     background_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth |
                                        lx::AutoresizingFlexibleHeight);
     add_subview(background_);

@@ -49,13 +49,11 @@ bool KXComRequestTableViewController::checkGuestMode() const {
 
 // Building -----------------------------------------------------------------------------------
 
-void KXComRequestTableViewController::load_view() {
-    table_ = lx::View::make<lx::TableView>();
-    set_view(table_);
-}
-
 void KXComRequestTableViewController::view_did_load() {
     isLoadFinish = true;
+    table_ = lx::View::make<lx::TableView>(view()->bounds());
+    table_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth | lx::AutoresizingFlexibleHeight);
+    view()->add_subview(table_);
     const double width = table_->bounds().width();
 
     refresh_ = lx::View::make<lx::RefreshControl>(lx::Rect(0, 0, width, 50));

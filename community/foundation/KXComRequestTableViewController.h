@@ -121,7 +121,6 @@ public:
     static constexpr double loadMoreDistance = 65;
 
 protected:
-    void load_view() override;
     // Subclasses that override these call the base first.
     void view_did_load() override;
     void view_will_appear(bool animated) override;
