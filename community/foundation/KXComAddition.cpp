@@ -28,8 +28,13 @@ KXComAddition::Action go_back(lx::ViewController& controller) {
     return on(controller, [](lx::ViewController& c) { KXComAddition::goBack(c); });
 }
 
-void resize_button(const std::shared_ptr<KXComBarButtonItem>& item, double w, double h) {
-    item->customButtonView()->set_frame({0, 0, w, h});
+// A title item with its button at the bar buttons' size; nothing for an empty title.
+std::shared_ptr<KXComBarButtonItem> title_item(const std::string& title,
+                                               KXComAddition::Action action) {
+    auto item = KXComBarButtonItem::initWithTitle_target_action(title, std::move(action));
+    if (item)
+        item->customButtonView()->set_frame({0, 0, kButtonWidth, kButtonHeight});
+    return item;
 }
 
 size_t stack_size(lx::ViewController& controller) {
@@ -105,11 +110,8 @@ void KXComAddition::setTitle_font_titleColor(lx::ViewController& controller,
 void KXComAddition::setRightButtonWithTitle_action(lx::ViewController& controller,
                                                    const std::string& title,
                                                    Action action) {
-    auto item = KXComBarButtonItem::initWithTitle_target_action(title, std::move(action));
-    if (!item)
-        return;
-    resize_button(item, kButtonWidth, kButtonHeight);
-    controller.navigation_item().set_right_item(item);
+    if (auto item = title_item(title, std::move(action)))
+        controller.navigation_item().set_right_item(item);
 }
 
 void KXComAddition::setRightButtonWithImageName_action(lx::ViewController& controller,
@@ -123,21 +125,15 @@ void KXComAddition::setRightButtonWithImageName_action(lx::ViewController& contr
 void KXComAddition::setLeftButtonWithTitle_action(lx::ViewController& controller,
                                                   const std::string& title,
                                                   Action action) {
-    auto item = KXComBarButtonItem::initWithTitle_target_action(title, std::move(action));
-    if (!item)
-        return;
-    resize_button(item, kButtonWidth, kButtonHeight);
-    controller.navigation_item().set_left_item(item);
+    if (auto item = title_item(title, std::move(action)))
+        controller.navigation_item().set_left_item(item);
 }
 
 void KXComAddition::setBackButtonWithTitle(lx::ViewController& controller,
                                            const std::string& title) {
     if (stack_size(controller) != 1)
         return;
-    auto item = KXComBarButtonItem::initWithTitle_target_action(title, go_back(controller));
-    if (item)
-        resize_button(item, kButtonWidth, kButtonHeight);
-    set_left_back_item(controller, item);
+    set_left_back_item(controller, title_item(title, go_back(controller)));
 }
 
 void KXComAddition::setBackButtonWithImage(lx::ViewController& controller) {

@@ -11,57 +11,32 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Label.h"
-#include "platform/widgets/ActivityIndicatorView.h"
 #include "services/community/CommunitySession.h"
 
-namespace {
-
-std::shared_ptr<lx::Label> centred_label(lx::Rect frame, double nominal_size) {
-    auto label = lx::View::make<lx::Label>(frame);
-    label->set_text_alignment(lx::TextAlignment::Center);
-    label->set_font(KXComResources::font(nominal_size));
-    label->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
-    return label;
-}
-
-}  // namespace
-
-KXComLoadStatusView::KXComLoadStatusView(lx::Rect frame) : lx::View(frame) {
+KXComLoadStatusView::KXComLoadStatusView(lx::Rect frame)
+    : KXComStatusStrip(frame, {60, frame.height() - 55, frame.width() - 120, 100.0 / 3}) {
     const double w = frame.width();
     const double h = frame.height();
-    status_label_ = centred_label({60, h - 55, w - 120, 100.0 / 3}, 15);
-    date_label_ = centred_label({60, h - 55 + 100.0 / 3, w - 120, 50.0 / 3}, 10);
-    spinner_ =
-        lx::View::make<lx::ActivityIndicatorView>(lx::Rect(10, h - 45, 40, 40), lx::Color::gray());
-    spinner_->set_autoresizing_mask(lx::AutoresizingFlexibleLeftMargin |
-                                    lx::AutoresizingFlexibleRightMargin);
-    arrow_ = lx::View::make<KXComArrowView>(lx::Rect(20, h - 45, 15, 35));
-    arrow_->set_autoresizing_mask(lx::AutoresizingFlexibleRightMargin);
-    add_subview(date_label_);
-    add_subview(status_label_);
-    add_subview(arrow_);
-    add_subview(spinner_);
-    set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
-    setIsPull(true);
-    setLoadStatus(0);
+    date_label_ = lx::View::make<lx::Label>(lx::Rect(60, h - 55 + 100.0 / 3, w - 120, 50.0 / 3));
+    date_label_->set_text_alignment(lx::TextAlignment::Center);
+    date_label_->set_font(KXComResources::font(10));
+    date_label_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
+    statusLable()->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
+    insert_subview_at(date_label_, 0);
     line_ = lx::View::make<lx::View>(lx::Rect(0, h - 0.5, w, 0.5));
     line_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
     line_->set_background_color(lx::Color::rgb(0.78, 0.78, 0.80));
     add_subview(line_);
+    setIsPull(true);
+    setLoadStatus(0);
 }
 
 void KXComLoadStatusView::setIsPull(bool is_pull) {
-    is_pull_ = is_pull;
+    KXComStatusStrip::setIsPull(is_pull);
     if (is_pull)
         return;
-    const double w = bounds().width();
-    const double h = bounds().height();
     date_label_->set_hidden(true);
-    status_label_->set_frame({60, 0, w - 120, h});
-    spinner_->set_frame({10, (h - 40) / 2, 40, 40});
-    arrow_->set_frame({20, (h - 35) / 2, 15, 35});
-    if (line_)
-        line_->set_hidden(true);
+    line_->set_hidden(true);
 }
 
 void KXComLoadStatusView::load_arrow() {
@@ -71,17 +46,14 @@ void KXComLoadStatusView::load_arrow() {
     turned_arrow_image_ = image_rotation(arrow_image_, 1);
 }
 
-void KXComLoadStatusView::setLoadStatus(int status) {
-    load_status_ = status;
-    setLoadStatus_IsPull(status, is_pull_);
-}
-
 void KXComLoadStatusView::setLoadStatus_IsPull(int status, bool is_pull) {
     load_arrow();
+    auto& label = *statusLable();
+    auto& arrow = *indicateImageView();
     switch (status) {
         case 0:
-            arrow_->set_hidden(false);
-            status_label_->set_hidden(false);
+            arrow.set_hidden(false);
+            label.set_hidden(false);
             if (is_pull) {
                 // The time of the last finished refresh (before one, when the strip was made);
                 // it no longer moves on with every scroll movement.
@@ -89,44 +61,36 @@ void KXComLoadStatusView::setLoadStatus_IsPull(int status, bool is_pull) {
                     last_refresh_time_ = nowDateString();
                 date_label_->set_hidden(false);
                 date_label_->set_text(last_refresh_time_);
-                status_label_->set_text(
-                    KXComResources::string("kx_com_pullDown_refresh", "下拉刷新"));
-                arrow_->set_image(arrow_image_);
+                label.set_text(KXComResources::string("kx_com_pullDown_refresh", "下拉刷新"));
+                arrow.set_image(arrow_image_);
             } else {
-                status_label_->set_text(
-                    KXComResources::string("kx_com_pullUp_refresh", "上拉可以加载更多"));
-                arrow_->set_image(turned_arrow_image_);
+                label.set_text(KXComResources::string("kx_com_pullUp_refresh", "上拉可以加载更多"));
+                arrow.set_image(turned_arrow_image_);
             }
             break;
         case 1:
-            arrow_->set_hidden(false);
-            arrow_->setRotation_animated(is_pull ? -2 : 2, true);
-            status_label_->set_text(
+            arrow.set_hidden(false);
+            arrow.setRotation_animated(is_pull ? -2 : 2, true);
+            label.set_text(
                 is_pull
                     ? KXComResources::string("kx_com_fingerUp_refresh", "松手即可刷新")
                     : KXComResources::string("kx_com_fingerUp_loadingMore", "松手即可加载更多"));
             break;
         case 2:
-            status_label_->set_text(KXComResources::string("kx_com_Loading", "正在加载"));
-            arrow_->set_hidden(true);
-            arrow_->set_rotation(0);
-            spinner_->start_animating();
+            show_loading();
             break;
         case 3:
-            spinner_->stop_animating();
-            arrow_->set_hidden(true);
-            status_label_->set_hidden(false);
+            show_finished();
             if (is_pull) {
-                status_label_->set_text(KXComResources::string("kx_com_refreshFinish", "刷新完成"));
+                label.set_text(KXComResources::string("kx_com_refreshFinish", "刷新完成"));
                 last_refresh_time_ = nowDateString();
                 date_label_->set_text(last_refresh_time_);
-            } else if (!have_next_page_ && !CommunitySession::shareInstance().uid().empty()) {
-                status_label_->set_text(
-                    KXComResources::string("kx_com_last_Page", "已经是最后一页了"));
+            } else if (!haveNextPage() && !CommunitySession::shareInstance().uid().empty()) {
+                label.set_text(KXComResources::string("kx_com_last_Page", "已经是最后一页了"));
             } else {
-                status_label_->set_text(KXComResources::string("kx_com_loadingFinish", "加载完成"));
+                label.set_text(KXComResources::string("kx_com_loadingFinish", "加载完成"));
             }
-            arrow_->set_rotation(0);
+            arrow.set_rotation(0);
             break;
         default:
             break;
@@ -134,10 +98,8 @@ void KXComLoadStatusView::setLoadStatus_IsPull(int status, bool is_pull) {
 }
 
 void KXComLoadStatusView::hidenVews() {
-    status_label_->set_hidden(true);
-    arrow_->set_hidden(true);
+    KXComStatusStrip::hidenVews();
     date_label_->set_hidden(true);
-    spinner_->stop_animating();
 }
 
 std::string KXComLoadStatusView::nowDateString() {

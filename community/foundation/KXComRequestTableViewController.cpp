@@ -327,13 +327,19 @@ void KXComRequestTableViewController::loadMoreData() {
 
 // Default data hooks -------------------------------------------------------------------------
 
+void KXComRequestTableViewController::replace_rows(const std::optional<CommunityItems>& items,
+                                                   const std::optional<lx::Error>& error,
+                                                   const Finish& finish) {
+    if (!error && items)
+        dataArray = *items;
+    finish();
+}
+
 void KXComRequestTableViewController::handleCoreDataDataWithData_error_dataHandleFinish(
     const std::optional<CommunityItems>& items,
     const std::optional<lx::Error>& error,
     Finish finish) {
-    if (!error && items)
-        dataArray = *items;
-    finish();
+    replace_rows(items, error, finish);
 }
 
 void KXComRequestTableViewController::handleServerDataWithData_error_dataHandleFinish(
@@ -341,9 +347,7 @@ void KXComRequestTableViewController::handleServerDataWithData_error_dataHandleF
     const std::optional<lx::Error>& error,
     Finish finish) {
     // The reply's error was already shown once, when it came.
-    if (!error && items)
-        dataArray = *items;
-    finish();
+    replace_rows(items, error, finish);
 }
 
 void KXComRequestTableViewController::handleLoadMoreDataWithData_error_dataHandleFinish(

@@ -128,6 +128,9 @@ protected:
 private:
     std::weak_ptr<KXComRequestTableViewController> weak_self();
     Finish reload_table();
+    void replace_rows(const std::optional<CommunityItems>& items,
+                      const std::optional<lx::Error>& error,
+                      const Finish& finish);
     void set_footer_status(int status);
     void end_refreshing();
 

@@ -5,25 +5,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/host/Driver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 #include "tests/support/CommunityTest.h"
-#include "tests/support/ManualClockScope.h"
+#include "tests/support/UiHarness.h"
 
 namespace lx::test {
 
-// Community screens on a phone-sized key window: a fresh community (CommunityTest), a manual
-// clock and a driver. The strings table is the shipped one unless a test writes its own.
+// Community screens on a phone-sized key window: a fresh community (CommunityTest) and a
+// UiHarness. The strings table is the shipped one unless a test writes its own.
 class KXComUiTest : public CommunityTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    Window& window() { return *window_; }
-    Driver& driver() { return *driver_; }
-    ManualClockScope& clock() { return *clock_; }
-    void settle() { EXPECT_TRUE(driver_->settle()) << "an animation is still running"; }
+    Window& window() { return ui_->window(); }
+    Driver& driver() { return ui_->driver(); }
+    void settle() { EXPECT_TRUE(driver().settle()) << "an animation is still running"; }
 
     // Points the bundle at a folder of the test's own holding this strings table (and no
     // pictures).
@@ -32,10 +28,7 @@ protected:
     static std::string toast_text();
 
 private:
-    std::unique_ptr<ManualClockScope> clock_;
-    std::shared_ptr<Application> application_;
-    std::shared_ptr<Window> window_;
-    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<UiHarness> ui_;
     bool own_resources_ = false;
     int tables_ = 0;
 };
