@@ -2,6 +2,7 @@
 
 #include "community/foundation/KXComArrowView.h"
 #include "community/foundation/KXComLoadStatusView.h"
+#include "community/foundation/KXComScrollBottom.h"
 #include "platform/ui/ScrollView.h"
 
 KXComRefreshView::KXComRefreshView(lx::Rect frame, std::shared_ptr<lx::ScrollView> scroll_view) {
@@ -36,15 +37,11 @@ void KXComRefreshView::setFootViewWithFrame(lx::Rect frame) {
 }
 
 bool KXComRefreshView::isBeginScrollBottom(const lx::ScrollView& scroll) const {
-    const double y = scroll.content_offset().y;
-    const double h = scroll.content_size().height;
-    return y > 0 && h > scroll.frame().height() && h - y < scroll.bounds().height();
+    return KXComScrollBottom::isBeginScrollBottom(scroll);
 }
 
 bool KXComRefreshView::isScrollToBottom(const lx::ScrollView& scroll) const {
-    const double y = scroll.content_offset().y;
-    const double h = scroll.content_size().height;
-    return y > 0 && h - y < scroll.bounds().height() - 50;
+    return KXComScrollBottom::isScrollToBottom(scroll, loadMoreDistance);
 }
 
 bool KXComRefreshView::either_loading() const {

@@ -54,6 +54,8 @@ public:
     static constexpr double headHeight = 60;
     static constexpr double footHeight = 50;
     static constexpr double slideBackDuration = 0.5;
+    // How far the end of the content must be pulled up to load the next page.
+    static constexpr double loadMoreDistance = 50;
     // How far the scroll view moves down while the head loads, so the head stays in view.
     static constexpr double loadingDrop = 50;
 

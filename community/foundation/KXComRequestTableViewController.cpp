@@ -3,6 +3,7 @@
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComScrollBottom.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
@@ -362,15 +363,11 @@ void KXComRequestTableViewController::handleLoadMoreDataWithData_error_dataHandl
 // Scrolling ----------------------------------------------------------------------------------
 
 bool KXComRequestTableViewController::isBeginScrollBottom(const lx::ScrollView& scroll) const {
-    const double y = scroll.content_offset().y;
-    const double h = scroll.content_size().height;
-    return y > 0 && h > scroll.frame().height() && h - y < scroll.bounds().height();
+    return KXComScrollBottom::isBeginScrollBottom(scroll);
 }
 
 bool KXComRequestTableViewController::isScrollToBottom(const lx::ScrollView& scroll) const {
-    const double y = scroll.content_offset().y;
-    const double h = scroll.content_size().height;
-    return y > 0 && h - y < scroll.bounds().height() - loadMoreDistance;
+    return KXComScrollBottom::isScrollToBottom(scroll, loadMoreDistance);
 }
 
 void KXComRequestTableViewController::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
