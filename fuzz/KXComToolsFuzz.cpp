@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (key.find('&') != std::string::npos || value.find('&') != std::string::npos ||
             value.find('=') != std::string::npos)
             std::abort();
-        if (KXComTools::isCommunityId(value) && value.size() != 24)
+    }
+    for (const char* key : {"topic_id", "user_id"}) {
+        auto id = KXComTools::communityIdInLink(text, key);
+        if (id && !KXComTools::isCommunityId(*id))
             std::abort();
     }
     timeTextFromDateString(nlohmann::json(text), 1469059200.0);

@@ -125,6 +125,15 @@ bool KXComTools::isCommunityId(const std::string& value) {
     return true;
 }
 
+std::optional<std::string> KXComTools::communityIdInLink(const std::string& url,
+                                                         const std::string& key) {
+    auto query = parseWebViewRequestString(url);
+    auto it = query.find(key);
+    if (it == query.end() || !isCommunityId(it->second))
+        return std::nullopt;
+    return it->second;
+}
+
 std::string timeTextFromDateString(const nlohmann::json& value, std::optional<double> now) {
     if (!value.is_string() || value.get_ref<const std::string&>().empty())
         return {};

@@ -35,9 +35,12 @@ public:
     // left out, and a later key replaces an earlier one.
     static std::map<std::string, std::string> parseWebViewRequestString(const std::string& url);
 
-    // A "topic_id" or "user_id" value taken from a link: the community's id form, 24 lower-case
-    // hexadecimal characters. Links in post bodies are written by users, so callers check.
+    // Whether a value has the community's id form: 24 lower-case hexadecimal characters.
     static bool isCommunityId(const std::string& value);
+    // The value of `key` ("topic_id", "user_id") in a link's query when it has the id form;
+    // nothing otherwise. Links in post bodies are written by users, so ids are taken this way.
+    static std::optional<std::string> communityIdInLink(const std::string& url,
+                                                        const std::string& key);
 };
 
 // The time text of a post, comment or notice for a server time "yyyy-MM-dd HH:mm:ss" (local

@@ -123,6 +123,12 @@ TEST(KXComToolsTest, CommunityIdsAre24LowerCaseHexCharacters) {
          {"", "56A48B1BEE78503A415996AE", "56a48b1bee78503a415996a", "56a48b1bee78503a415996ae0",
           "56a48b1bee78503a4159../", "javascript:alert(1)"})
         EXPECT_FALSE(KXComTools::isCommunityId(bad)) << bad;
+
+    const std::string link = "kx://open?topic_id=56a48b1bee78503a415996ae&user_id=1%27%20OR";
+    EXPECT_EQ(KXComTools::communityIdInLink(link, "topic_id"), "56a48b1bee78503a415996ae");
+    EXPECT_FALSE(KXComTools::communityIdInLink(link, "user_id"));
+    EXPECT_FALSE(
+        KXComTools::communityIdInLink("kx://open?uid=56a48b1bee78503a415996ae", "user_id"));
 }
 
 }  // namespace
