@@ -264,6 +264,8 @@ TEST_F(KXComRequestTableViewControllerTest, PullingDownRefreshesOnceAtATime) {
     lift();
     EXPECT_TRUE(refresh->is_refreshing());
     EXPECT_FALSE(list->isLoadFinish);
+    // While it refreshes the list's top inset keeps the control in view.
+    EXPECT_EQ(list->tableView()->content_inset().top, refresh->frame().height());
     drag_by(40);
     EXPECT_EQ(refresh->title(), "正在刷新");
     // A refresh asked for meanwhile is dropped.
@@ -273,6 +275,7 @@ TEST_F(KXComRequestTableViewControllerTest, PullingDownRefreshesOnceAtATime) {
     driver().drain();
     EXPECT_EQ(recorder->calls.size(), 3u);  // local, server, and the pulled refresh
     EXPECT_FALSE(refresh->is_refreshing());
+    EXPECT_EQ(list->tableView()->content_inset().top, 0);
 }
 
 TEST_F(KXComRequestTableViewControllerTest, RowHelpersCheckTheRow) {
