@@ -4,35 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/Driver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
-#include "tests/support/ManualClockScope.h"
+#include "tests/support/UiHarness.h"
 
 namespace lx::test {
 
 // Base fixture for tests of screens and controllers: a fresh application whose key window has
-// the phone's screen size, a manual clock and a driver for the window. Subclasses that
-// override SetUp or TearDown call these.
+// the phone's screen size, a manual clock and a driver for the window (UiHarness). Subclasses
+// that override SetUp or TearDown call these.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    Application& application() { return *application_; }
-    Window& window() { return *window_; }
-    const std::shared_ptr<Window>& window_ref() const { return window_; }
-    Driver& driver() { return *driver_; }
-    ManualClockScope& clock() { return *clock_; }
+    Application& application() { return ui_->application(); }
+    Window& window() { return ui_->window(); }
+    const std::shared_ptr<Window>& window_ref() const { return ui_->window_ref(); }
+    Driver& driver() { return ui_->driver(); }
+    ManualClockScope& clock() { return ui_->clock(); }
 
     // Runs what is ready and lets every animation finish.
-    void settle() { EXPECT_TRUE(driver_->settle()) << "an animation is still running"; }
+    void settle() { EXPECT_TRUE(driver().settle()) << "an animation is still running"; }
 
 private:
-    std::unique_ptr<ManualClockScope> clock_;
-    std::shared_ptr<Application> application_;
-    std::shared_ptr<Window> window_;
-    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<UiHarness> ui_;
 };
 
 }  // namespace lx::test

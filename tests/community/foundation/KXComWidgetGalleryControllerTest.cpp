@@ -1,0 +1,36 @@
+#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComWidgetGallery.h"
+#include "community/foundation/KXComWidgetGalleryController.h"
+#include "platform/host/demo/DemoGalleryPages.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+using KXComWidgetGalleryControllerTest = KXComUiTest;
+
+TEST_F(KXComWidgetGalleryControllerTest, ShowsTheWidgetsInTheirStates) {
+    auto page = ViewController::make<KXComWidgetGalleryController>();
+    window().set_root_view_controller(ViewController::make<KXComNavigationController>(page));
+    settle();
+    for (const char* text : {"上拉可以加载更多", "登录后可查看更多内容", "刷新完成", "话题",
+                             "评论 1.2W", "最热", "庄周",
+                             "数量：9999、1.2W、12W\n距离：999m、5.4km、10km+"
+                             "\n“灵犀👍🏽”的长度：3 个字符"}) {
+        // Most of the page lies below the window: look in the whole tree.
+        EXPECT_NE(driver().dump_tree().find(text), std::string::npos) << text;
+    }
+    ASSERT_TRUE(driver().tap_text("重复举报"));
+    EXPECT_EQ(toast_text(), "该用户已经被举报过了");
+}
+
+TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPages) {
+    const auto before = DemoGalleryPages::all().size();
+    KXComWidgetGallery::registerPages();
+    ASSERT_EQ(DemoGalleryPages::all().size(), before + 2);
+    EXPECT_EQ(DemoGalleryPages::all()[before].title, "社区控件");
+    EXPECT_EQ(DemoGalleryPages::all()[before + 1].title, "社区列表");
+}
+
+}  // namespace
+}  // namespace lx::test

@@ -1,0 +1,30 @@
+#include "tests/support/UiHarness.h"
+
+#include "platform/ui/Device.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+
+namespace lx::test {
+
+UiHarness::UiHarness() {
+    clock_ = std::make_unique<ManualClockScope>();
+    Device::set_current(Device::phone());
+    application_ = std::make_shared<Application>();
+    Application::set_shared(application_);
+    window_ = View::make<Window>(Screen::bounds());
+    window_->set_background_color(Color::white());
+    window_->make_key_and_visible();
+    driver_ = std::make_unique<Driver>(window_, clock_->clock());
+}
+
+UiHarness::~UiHarness() {
+    driver_->settle();
+    window_->set_root_view_controller(nullptr);
+    driver_.reset();
+    window_.reset();
+    Application::set_shared(nullptr);
+    application_.reset();
+    clock_.reset();
+}
+
+}  // namespace lx::test
