@@ -1,7 +1,9 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWidgetGallery.h"
 #include "community/foundation/KXComWidgetGalleryController.h"
-#include "platform/host/demo/DemoGalleryPages.h"
+#include "platform/host/demo/DemoGalleryController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -24,12 +26,19 @@ TEST_F(KXComWidgetGalleryControllerTest, ShowsTheWidgetsInTheirStates) {
     EXPECT_EQ(toast_text(), "该用户已经被举报过了");
 }
 
-TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPages) {
-    const auto before = DemoGalleryPages::all().size();
+TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPagesWithTheGallery) {
     KXComWidgetGallery::registerPages();
-    ASSERT_EQ(DemoGalleryPages::all().size(), before + 2);
-    EXPECT_EQ(DemoGalleryPages::all()[before].title, "社区控件");
-    EXPECT_EQ(DemoGalleryPages::all()[before + 1].title, "社区列表");
+    auto gallery = ViewController::make<DemoGalleryController>();
+    window().set_root_view_controller(ViewController::make<NavigationController>(gallery));
+    settle();
+    auto table = std::dynamic_pointer_cast<TableView>(driver().find_type("TableView").front());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->number_of_sections(), 2);
+    const int last = table->number_of_rows_in_section(1) - 1;
+    table->scroll_to_row_at({1, last}, TableViewScrollPosition::Bottom, false);
+    settle();
+    EXPECT_TRUE(driver().find_text("社区控件"));
+    EXPECT_TRUE(driver().find_text("社区列表"));
 }
 
 }  // namespace
