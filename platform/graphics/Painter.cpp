@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/graphics/AttributedText.h"
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/UnicodeOffsets.h"
 
@@ -236,7 +237,34 @@ void Painter::draw_image(const Image& image, const Rect& rect, double alpha) {
         draw_nine_slice(image, rect, alpha);
         return;
     }
-    draw_image_part(image, Rect(0, 0, image.pixel_width(), image.pixel_height()), rect, alpha);
+    if (!blit_at_device_size(image, rect, alpha))
+        draw_image_part(image, Rect(0, 0, image.pixel_width(), image.pixel_height()), rect, alpha);
+}
+
+bool Painter::blit_at_device_size(const Image& image, const Rect& rect, double alpha) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    const Rect device(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(),
+                      m.yy * rect.height());
+    const bool fits = device.width() == image.pixel_width() &&
+                      device.height() == image.pixel_height() &&
+                      device.x() == std::floor(device.x()) && device.y() == std::floor(device.y());
+    ImageRef scaled = fits ? nullptr : ScaledImageCache::shared().scaled(image, device);
+    if (!fits && !scaled)
+        return false;
+    const Image& source = fits ? image : *scaled;
+    const double x = std::floor(device.x());
+    const double y = std::floor(device.y());
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, x, y, source.pixel_width(), source.pixel_height());
+    cairo_clip(cr_);
+    cairo_set_source_surface(cr_, source.surface(), x, y);
+    cairo_paint_with_alpha(cr_, alpha);
+    cairo_restore(cr_);
+    return true;
 }
 
 namespace {
@@ -248,21 +276,20 @@ TextContainer container_for(const Rect& rect,
     return TextContainer{rect.width(), max_lines, rect.height(), mode, alignment};
 }
 
-void draw_block(cairo_t* cr,
-                const TextBlock& block,
-                const Rect& rect,
-                LineBreakMode mode,
-                Color color) {
-    cairo_save(cr);
-    if (mode == LineBreakMode::Clip) {
-        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
-        cairo_clip(cr);
-    }
-    block.draw(cr, rect.origin, color);
-    cairo_restore(cr);
-}
-
 }  // namespace
+
+void Painter::draw_text_block(const TextBlock& block,
+                              const Rect& rect,
+                              LineBreakMode mode,
+                              Color color) {
+    cairo_save(cr_);
+    if (mode == LineBreakMode::Clip) {
+        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr_);
+    }
+    block.draw(cr_, rect.origin, color);
+    cairo_restore(cr_);
+}
 
 void Painter::draw_text(const std::string& text,
                         const Rect& rect,
@@ -275,10 +302,10 @@ void Painter::draw_text(const std::string& text,
         return;
     TextContainer container = container_for(rect, alignment, mode, max_lines);
     if (is_clean_utf8(text)) {
-        draw_block(cr_, TextBlock(text, font, nullptr, container), rect, mode, color);
+        draw_text_block(TextBlock(text, font, nullptr, container), rect, mode, color);
     } else {
         std::string clean = sanitized_utf8(text);
-        draw_block(cr_, TextBlock(clean, font, nullptr, container), rect, mode, color);
+        draw_text_block(TextBlock(clean, font, nullptr, container), rect, mode, color);
     }
 }
 
@@ -290,7 +317,7 @@ void Painter::draw_attributed_text(const AttributedText& text,
     if (text.text().empty())
         return;
     auto block = text.lay_out(container_for(rect, alignment, mode, max_lines));
-    draw_block(cr_, *block, rect, mode, text.color());
+    draw_text_block(*block, rect, mode, text.color());
 }
 
 }  // namespace lx

@@ -14,6 +14,7 @@ typedef struct _cairo cairo_t;
 namespace lx {
 
 class AttributedText;
+class TextBlock;
 
 // Draws on a Cairo context in points (the context's matrix maps points to device pixels).
 // The state stack (translation, clip, alpha layers) is saved and restored in pairs. Strokes
@@ -63,6 +64,9 @@ public:
                    TextAlignment alignment = TextAlignment::Left,
                    LineBreakMode mode = LineBreakMode::WordWrap,
                    int max_lines = 0);
+    // Draws text laid out earlier (a label keeps its layout) at the rect's top-left corner;
+    // a clipping mode clips it to the rect.
+    void draw_text_block(const TextBlock& block, const Rect& rect, LineBreakMode mode, Color color);
     void draw_attributed_text(const AttributedText& text,
                               const Rect& rect,
                               TextAlignment alignment = TextAlignment::Left,
@@ -78,6 +82,10 @@ private:
                          const Rect& destination,
                          double alpha);
     void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
+    // Draws the picture from a copy at its on-screen pixel size (ScaledImageCache), or from
+    // its own pixels when they already fit; false when neither applies (a rotated or skewed
+    // context, a rect too large to keep).
+    bool blit_at_device_size(const Image& image, const Rect& rect, double alpha);
 
     cairo_t* cr_;
     std::vector<double> layer_alphas_;
