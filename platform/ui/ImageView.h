@@ -29,6 +29,10 @@ public:
     Size size_that_fits(Size size) const override;
     void draw(Painter& painter) override;
 
+protected:
+    // An image larger than the bounds spills over them.
+    Rect drawing_rect() const override { return bounds().united(image_rect()); }
+
 private:
     const ImageRef& current_image() const;
 

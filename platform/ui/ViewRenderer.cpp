@@ -2,11 +2,16 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "platform/ui/View.h"
 
 namespace lx {
 
-void ViewRenderer::render_into(View& view, ImageSurface& surface) {
+namespace {
+
+// Clears what the painter's clip holds and paints the tree there.
+void clear_and_paint(View& view, ImageSurface& surface) {
     Painter& painter = surface.painter();
     cairo_t* cr = painter.context();
     cairo_save(cr);
@@ -15,6 +20,34 @@ void ViewRenderer::render_into(View& view, ImageSurface& surface) {
     cairo_restore(cr);
     painter.save();
     view.render(painter);
+    painter.restore();
+}
+
+}  // namespace
+
+void ViewRenderer::render_into(View& view, ImageSurface& surface) {
+    clear_and_paint(view, surface);
+    cairo_surface_flush(surface.surface());
+}
+
+Rect ViewRenderer::pixel_aligned(const Rect& rect, double scale) {
+    const double x0 = std::floor(rect.min_x() * scale) / scale;
+    const double y0 = std::floor(rect.min_y() * scale) / scale;
+    const double x1 = std::ceil(rect.max_x() * scale) / scale;
+    const double y1 = std::ceil(rect.max_y() * scale) / scale;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void ViewRenderer::render_dirty_into(View& view, ImageSurface& surface, const Rect& dirty) {
+    const Rect part =
+        pixel_aligned(dirty, surface.scale()).intersection(Rect({0, 0}, surface.size()));
+    if (part.is_empty())
+        return;
+    Painter& painter = surface.painter();
+    painter.save();
+    // A clip on whole pixels: every pixel inside comes out as a full redraw would draw it.
+    painter.clip_rect(part);
+    clear_and_paint(view, surface);
     painter.restore();
     cairo_surface_flush(surface.surface());
 }
