@@ -80,7 +80,7 @@ std::shared_ptr<WHeroTabView::Sections> WHeroTabView::build_sections(const std::
     if (built->notice)
         built->list.push_back({kNoticeWord, true, {}});
 
-    auto add = [&](std::string word, WHeroDataMng::CopyList list) {
+    auto add = [&](std::string word, WHeroDataMng::ListedList list) {
         if (!list.empty())
             built->list.push_back({std::move(word), false, std::move(list)});
     };
@@ -330,12 +330,12 @@ void WHeroTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, boo
         table->scrollViewDidEndDragging_willDecelerate(scroll_view, decelerate);
 }
 
-void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<const nlohmann::json>& hero,
                                         WMainHeroCell&) {
     open_hero_detail(hero);
 }
 
-void WHeroTabView::open_hero_detail(const std::shared_ptr<nlohmann::json>& hero) {
+void WHeroTabView::open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero) {
     auto parent = parent_vc.lock();
     auto navigation = parent ? parent->navigation_controller() : nullptr;
     if (!hero || !navigation)

@@ -101,7 +101,7 @@ TEST_F(WHeroTabViewTest, RowsOfFourWithAShortLastRow) {
     auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table().cell_for_row_at({section, 2}));
     ASSERT_TRUE(cell);
     ASSERT_EQ(cell->array_heros().size(), 3u);
-    EXPECT_EQ(cell->array_heros()[0]->value("key", ""), tanks[8]->value("key", ""));
+    EXPECT_EQ(cell->array_heros()[0]->record, tanks[8]->record);
     EXPECT_FALSE(cell->view_with_tag(102)->is_hidden());
     EXPECT_TRUE(cell->view_with_tag(103)->is_hidden());
     EXPECT_TRUE(cell->view_with_tag(503)->is_hidden());
@@ -144,7 +144,7 @@ TEST_F(WHeroTabViewTest, FreeWeekFilterKeepsOnlyFreeHeroesInEverySection) {
     const std::set<std::string> free = {"libai", "sunbin", "baiqi", "xiaoqiao"};
     for (const auto& section : page().sections().list) {
         for (const auto& hero : section.heroes)
-            EXPECT_TRUE(free.count(hero->value("key", ""))) << section.word;
+            EXPECT_TRUE(free.count(hero->record->value("key", ""))) << section.word;
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
     table().scroll_to_row_at({section, 0}, lx::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table().cell_for_row_at({section, 0}));
     ASSERT_TRUE(cell);
-    const std::string key = cell->array_heros()[0]->value("key", "");
+    const std::string key = cell->array_heros()[0]->record->value("key", "");
     ASSERT_TRUE(driver().tap(cell->view_with_tag(100)));
     settle();
 
@@ -189,7 +189,7 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[1], "收藏 全部");
     ASSERT_EQ(page().sections().list[1].heroes.size(), 1u);
-    EXPECT_EQ(page().sections().list[1].heroes[0]->value("key", ""), key);
+    EXPECT_EQ(page().sections().list[1].heroes[0]->record->value("key", ""), key);
 }
 
 TEST_F(WHeroTabViewTest, PullDownRefreshesTheList) {
