@@ -33,7 +33,7 @@ void Painter::clip_rect(const Rect& rect) {
 }
 
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
-    add_rounded_rect_path(rect, radius);
+    add_rounded_rect_path(cr_, rect, radius);
     cairo_clip(cr_);
 }
 
@@ -55,19 +55,19 @@ void Painter::set_color(Color color) {
     cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
 }
 
-void Painter::add_rounded_rect_path(const Rect& rect, double radius) {
+void Painter::add_rounded_rect_path(cairo_t* cr, const Rect& rect, double radius) {
     double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
     if (r <= 0) {
-        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
         return;
     }
     const double quarter = M_PI / 2;
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, rect.max_x() - r, rect.min_y() + r, r, -quarter, 0);
-    cairo_arc(cr_, rect.max_x() - r, rect.max_y() - r, r, 0, quarter);
-    cairo_arc(cr_, rect.min_x() + r, rect.max_y() - r, r, quarter, 2 * quarter);
-    cairo_arc(cr_, rect.min_x() + r, rect.min_y() + r, r, 2 * quarter, 3 * quarter);
-    cairo_close_path(cr_);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rect.max_x() - r, rect.min_y() + r, r, -quarter, 0);
+    cairo_arc(cr, rect.max_x() - r, rect.max_y() - r, r, 0, quarter);
+    cairo_arc(cr, rect.min_x() + r, rect.max_y() - r, r, quarter, 2 * quarter);
+    cairo_arc(cr, rect.min_x() + r, rect.min_y() + r, r, 2 * quarter, 3 * quarter);
+    cairo_close_path(cr);
 }
 
 void Painter::fill_rect(const Rect& rect, Color color) {
@@ -84,13 +84,13 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 }
 
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
-    add_rounded_rect_path(rect, radius);
+    add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_fill(cr_);
 }
 
 void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width) {
-    add_rounded_rect_path(rect, radius);
+    add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_set_line_width(cr_, line_width);
     cairo_stroke(cr_);
@@ -229,29 +229,39 @@ void Painter::draw_nine_slice(const Image& image, const Rect& rect, double alpha
     }
 }
 
-void Painter::draw_image(const Image& image, const Rect& rect, double alpha) {
+void Painter::draw_image(const Image& image, const Rect& rect, double alpha, double corner_radius) {
     if (!image.surface() || rect.is_empty() || image.pixel_width() == 0 ||
         image.pixel_height() == 0)
         return;
-    if (image.cap_insets() != EdgeInsets{}) {
-        draw_nine_slice(image, rect, alpha);
+    if (blit_at_device_size(image, rect, alpha, corner_radius))
         return;
-    }
-    if (!blit_at_device_size(image, rect, alpha))
+    save();
+    if (corner_radius > 0)
+        clip_rounded_rect(rect, corner_radius);
+    if (image.cap_insets() != EdgeInsets{})
+        draw_nine_slice(image, rect, alpha);
+    else
         draw_image_part(image, Rect(0, 0, image.pixel_width(), image.pixel_height()), rect, alpha);
+    restore();
 }
 
-bool Painter::blit_at_device_size(const Image& image, const Rect& rect, double alpha) {
+bool Painter::blit_at_device_size(const Image& image,
+                                  const Rect& rect,
+                                  double alpha,
+                                  double corner_radius) {
+    if (image.cap_insets() != EdgeInsets{})
+        return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
         return false;
     const Rect device(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(),
                       m.yy * rect.height());
-    const bool fits = device.width() == image.pixel_width() &&
+    const bool fits = corner_radius <= 0 && device.width() == image.pixel_width() &&
                       device.height() == image.pixel_height() &&
                       device.x() == std::floor(device.x()) && device.y() == std::floor(device.y());
-    ImageRef scaled = fits ? nullptr : ScaledImageCache::shared().scaled(image, device);
+    ImageRef scaled =
+        fits ? nullptr : ScaledImageCache::shared().scaled(image, device, corner_radius * m.xx);
     if (!fits && !scaled)
         return false;
     const Image& source = fits ? image : *scaled;

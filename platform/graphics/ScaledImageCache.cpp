@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/graphics/Painter.h"
+
 namespace lx {
 
 namespace {
@@ -18,13 +20,14 @@ cairo_surface_t* draw_scaled(const Image& image,
                              double width,
                              double height,
                              double phase_x,
-                             double phase_y) {
+                             double phase_y,
+                             double corner_radius) {
     const int bitmap_width = int(std::ceil(phase_x + width));
     const int bitmap_height = int(std::ceil(phase_y + height));
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap_width, bitmap_height);
     cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, phase_x, phase_y, width, height);
+    Painter::add_rounded_rect_path(cr, Rect(phase_x, phase_y, width, height), corner_radius);
     cairo_clip(cr);
     cairo_translate(cr, phase_x, phase_y);
     cairo_scale(cr, width / image.pixel_width(), height / image.pixel_height());
@@ -42,7 +45,7 @@ cairo_surface_t* draw_scaled(const Image& image,
 
 std::size_t ScaledImageCache::KeyHash::operator()(const Key& key) const {
     std::size_t hash = std::hash<std::uint64_t>()(key.image_id);
-    for (double part : {key.width, key.height, key.phase_x, key.phase_y})
+    for (double part : {key.width, key.height, key.phase_x, key.phase_y, key.corner_radius})
         hash = hash * 31 + std::hash<double>()(part);
     return hash;
 }
@@ -55,7 +58,9 @@ ScaledImageCache& ScaledImageCache::shared() {
     return *cache;
 }
 
-ImageRef ScaledImageCache::scaled(const Image& image, const Rect& device_rect) {
+ImageRef ScaledImageCache::scaled(const Image& image,
+                                  const Rect& device_rect,
+                                  double corner_radius) {
     const double width = device_rect.width();
     const double height = device_rect.height();
     if (!image.surface() || image.pixel_width() == 0 || image.pixel_height() == 0 || !(width > 0) ||
@@ -63,11 +68,11 @@ ImageRef ScaledImageCache::scaled(const Image& image, const Rect& device_rect) {
         return nullptr;
     const double phase_x = device_rect.x() - std::floor(device_rect.x());
     const double phase_y = device_rect.y() - std::floor(device_rect.y());
-    const Key key{image.id(), width, height, phase_x, phase_y};
+    const Key key{image.id(), width, height, phase_x, phase_y, corner_radius};
     if (auto hit = cache_.get(key))
         return *hit;
     auto copy =
-        std::make_shared<const Image>(draw_scaled(image, width, height, phase_x, phase_y), 1);
+        std::make_shared<const Image>(draw_scaled(image, width, height, phase_x, phase_y, corner_radius), 1);
     const auto cost = std::size_t(cairo_image_surface_get_stride(copy->surface())) *
                       std::size_t(copy->pixel_height());
     cache_.put(key, copy, cost);

@@ -83,13 +83,20 @@ Size ImageView::size_that_fits(Size) const {
     return image ? image->size() : Size{};
 }
 
+bool ImageView::draws_within_corners() const {
+    return current_image() && image_rect() == bounds();
+}
+
 void ImageView::draw(Painter& painter) {
     const auto& image = current_image();
     if (!image)
         return;
     const Rect rect = image_rect();
-    if (!rect.is_empty())
-        painter.draw_image(*image, rect);
+    if (rect.is_empty())
+        return;
+    const bool round =
+        clips_to_bounds() && corner_radius() > 0 && subviews().empty() && draws_within_corners();
+    painter.draw_image(*image, rect, 1, round ? corner_radius() : 0);
 }
 
 }  // namespace lx

@@ -32,6 +32,8 @@ public:
 protected:
     // An image larger than the bounds spills over them.
     Rect drawing_rect() const override { return bounds().united(image_rect()); }
+    // An image filling the bounds is drawn clipped to the corners in one go.
+    bool draws_within_corners() const override;
 
 private:
     const ImageRef& current_image() const;

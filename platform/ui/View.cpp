@@ -429,7 +429,7 @@ void View::paint(Painter& painter) {
     }
 
     painter.save();
-    if (clips_to_bounds_) {
+    if (clips_to_bounds_ && !(subviews_.empty() && corner_radius_ > 0 && draws_within_corners())) {
         if (corner_radius_ > 0)
             painter.clip_rounded_rect(local, corner_radius_);
         else

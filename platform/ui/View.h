@@ -198,6 +198,9 @@ protected:
     virtual bool should_resign_first_responder() { return true; }
     // Where draw() may paint, in bounds coordinates: the bounds, unless the view draws past them.
     virtual Rect drawing_rect() const { return bounds(); }
+    // True when draw() keeps to the bounds' rounded corners by itself, so a clipping view
+    // without subviews need not clip (a round icon draws one pre-clipped picture).
+    virtual bool draws_within_corners() const { return false; }
     virtual void did_become_first_responder() {}
     virtual void did_resign_first_responder() {}
 

@@ -70,6 +70,23 @@ TEST(ScaledImageCacheTest, PainterDrawsIconsAsCairoScalesThemAtAnySizeAndPositio
     }
 }
 
+TEST(ScaledImageCacheTest, RoundIconsCarryTheirCornerClip) {
+    const ImageRef picture = make_picture();
+    const Rect rect(98.75, 10, 83.75, 83.75);
+    ImageSurface cached({200, 200}, 2);
+    cached.painter().fill_rect({0, 0, 200, 200}, Color::white());
+    cached.painter().draw_image(*picture, rect, 1, rect.width() / 2);
+    ImageSurface direct({200, 200}, 2);
+    direct.painter().fill_rect({0, 0, 200, 200}, Color::white());
+    direct.painter().save();
+    direct.painter().clip_rounded_rect(rect, rect.width() / 2);
+    draw_scaled_directly(direct.painter().context(), *picture, rect);
+    direct.painter().restore();
+    EXPECT_LE(max_difference(cached, direct), 3);
+    // Outside the circle the white stays.
+    EXPECT_EQ(cached.color_at({rect.x() + 2, rect.y() + 2}), Color::white());
+}
+
 TEST(ScaledImageCacheTest, KeepsOneCopyPerSizeAndPixelPhase) {
     ScaledImageCache cache(1 << 20);
     const ImageRef picture = make_picture();
@@ -81,7 +98,8 @@ TEST(ScaledImageCacheTest, KeepsOneCopyPerSizeAndPixelPhase) {
     EXPECT_NE(cache.scaled(*picture, {10.5, 20, 167.5, 167.5}), icon);
     EXPECT_NE(cache.scaled(*picture, {10, 20, 160, 160}), icon);
     EXPECT_NE(cache.scaled(*make_picture(), {10, 20, 167.5, 167.5}), icon);
-    EXPECT_EQ(cache.count(), 4u);
+    EXPECT_NE(cache.scaled(*picture, {10, 20, 167.5, 167.5}, 83.75), icon);
+    EXPECT_EQ(cache.count(), 5u);
 
     // Rects too large to keep are left to the painter.
     EXPECT_FALSE(cache.scaled(*picture, {0, 0, 2000, 2000}));
