@@ -81,7 +81,9 @@ Rect Label::text_rect() const {
 
 Rect Label::drawing_rect() const {
     const Rect b = bounds();
-    const double height = std::max(b.height(), std::ceil(font_.line_height()));
+    // Twice the size bounds the height of one line in any font (Noto Sans CJK's is 1.45 times)
+    // without laying anything out: marking must stay cheap.
+    const double height = std::max(b.height(), 2 * font_.size());
     return Rect(b.x(), b.mid_y() - height / 2, b.width(), height);
 }
 
