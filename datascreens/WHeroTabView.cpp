@@ -4,6 +4,7 @@
 
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
+#include "app/data/WImageMgr.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WMainHeroCell.h"
@@ -11,8 +12,10 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -28,6 +31,32 @@ const char* const kNoticeCellId = "CELL";
 constexpr int kTileTag = 100;
 constexpr int kTileLabelTag = 200;
 constexpr int kTileButtonTag = 300;
+
+// About two screens of tiles: the heroes whose icons the first frames show.
+constexpr size_t kFirstScreenHeroes = 24;
+
+// Decodes the icons of the first heroes listed, on the page's queue, so the first frame after
+// the list arrives finds them ready instead of decoding JPEGs on the main thread.
+void decode_first_icons(const WHeroTabView::Sections& sections) {
+    size_t left = kFirstScreenHeroes;
+    for (const auto& section : sections.list) {
+        for (const auto& hero : section.heroes) {
+            if (left-- == 0)
+                return;
+            WImageMgr::hero_image(lx::Record::string(*hero->record, "key").value_or(""));
+        }
+    }
+}
+
+// Runs on the main thread while the first list builds: lays out and draws the page's fonts
+// once, so Pango's fonts and Cairo's glyphs are loaded before the first frame needs them.
+void warm_up_fonts() {
+    lx::ImageSurface scratch({40, 20}, lx::Device::current().scale());
+    for (const lx::Font& font :
+         {lx::Font::bold_system(18), lx::Font::bold_system(12), lx::Font::bold_system(11),
+          lx::Font::bold_system(8), lx::Font::system(15), lx::Font::system(10)})
+        scratch.painter().draw_text("英雄通知0123或", {0, 0, 40, 20}, font, lx::Color::black());
+}
 
 }  // namespace
 
@@ -212,12 +241,18 @@ void WHeroTabView::refreshData(WHFTableView& table) {
         o_queen_setup_data_,
         [filter = filter_] {
             WHeroDataMng::shareInstance().check_force_reload_data();
-            return build_sections(filter);
+            auto built = build_sections(filter);
+            decode_first_icons(*built);
+            return built;
         },
         [weak](std::shared_ptr<Sections> built) {
             if (auto page = weak.lock())
                 page->adopt_sections(std::move(built));
         });
+    // The first list takes a moment on the queue; the idle main thread loads the fonts meanwhile.
+    static bool fonts_warm = false;
+    if (!std::exchange(fonts_warm, true))
+        warm_up_fonts();
 }
 
 void WHeroTabView::adopt_sections(std::shared_ptr<Sections> sections) {

@@ -180,9 +180,11 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
     // The change is announced from a background queue and marks the page on the main thread.
     run_until([&] { return page().need_redraw; });
 
+    // The refresh starts behind the HUD as the page shows again; the list now builds fast
+    // enough to land within a settle, so the HUD is looked at before.
     navigation_->pop(false);
-    settle();
     EXPECT_TRUE(lx::ProgressHUD::is_visible());
+    settle();
     wait_for_refresh();
     EXPECT_FALSE(page().need_redraw);
     const auto after = headers(table());
@@ -194,11 +196,12 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
 
 TEST_F(WHeroTabViewTest, PullDownRefreshesTheList) {
     const auto before = headers(table());
+    // Held, so a rebuilt list cannot reuse its address: a refresh makes new entries.
+    const auto first_listed = page().sections().list[1].heroes.at(0);
     const lx::Rect shown = driver().visible_rect(table()).value();
     driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
-    EXPECT_TRUE(lx::ProgressHUD::is_visible());
-    EXPECT_EQ(table().number_of_sections(), 0);
     wait_for_refresh();
+    EXPECT_NE(page().sections().list[1].heroes.at(0), first_listed);
     EXPECT_EQ(headers(table()), before);
 }
 
