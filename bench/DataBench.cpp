@@ -13,7 +13,9 @@
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
 #include "bench/BenchHome.h"
+#include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
 
 namespace {
 
@@ -28,15 +30,21 @@ std::filesystem::path data_file(const char* name) {
     return WGlobalDataMng::get_assets_path() / "json" / name;
 }
 
-// The floor under any load of a data file: reading it and decrypting it, nothing more. The
-// managers' loads (BM_ManagerLoad) are measured against it.
+// The floor under any load of a data file: one read and the AES decryption, nothing more (not
+// even the UTF-8 check WEncJsonFile::decrypt adds). The managers' loads (BM_ManagerLoad) are
+// measured against it.
 void BM_DataFileReadDecrypt(benchmark::State& state) {
     use_bench_home();
     const char* name = kFiles[state.range(0)];
     state.SetLabel(name);
     const auto path = data_file(name);
+    const std::string key =
+        lx::Aes128Cbc::block_from_text(lx::Settings::shared().string("data_file_key"));
+    const std::string iv =
+        lx::Aes128Cbc::block_from_text(lx::Settings::shared().string("data_file_iv"));
     for (auto _ : state) {
-        auto plain = WGlobalDataMng::get_real_file_content(path);
+        auto cipher = lx::FileSystem::read_file(path);
+        auto plain = cipher ? lx::Aes128Cbc::decrypt(*cipher, key, iv) : std::nullopt;
         if (!plain) {
             state.SkipWithError("the built-in data file is missing: build lingxi_resources");
             return;
