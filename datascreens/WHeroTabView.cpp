@@ -32,8 +32,8 @@ constexpr int kTileTag = 100;
 constexpr int kTileLabelTag = 200;
 constexpr int kTileButtonTag = 300;
 
-// About two screens of tiles: the heroes whose icons the first frames show.
-constexpr size_t kFirstScreenHeroes = 24;
+// About a screen of tiles: the heroes whose icons the first frame shows.
+constexpr size_t kFirstScreenHeroes = 12;
 
 // Decodes the icons of the first heroes listed, on the page's queue, so the first frame after
 // the list arrives finds them ready instead of decoding JPEGs on the main thread.

@@ -54,7 +54,7 @@ ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes) : cache_(capacity
 
 ScaledImageCache& ScaledImageCache::shared() {
     // Never destroyed: background work may still reach it while the process exits.
-    static auto* cache = new ScaledImageCache(12 * 1024 * 1024);
+    static auto* cache = new ScaledImageCache(7 * 1024 * 1024);
     return *cache;
 }
 

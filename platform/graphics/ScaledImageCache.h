@@ -19,7 +19,7 @@ class ScaledImageCache {
 public:
     explicit ScaledImageCache(std::size_t capacity_bytes);
 
-    // The process-wide cache (12 MB of pixels).
+    // The process-wide cache (7 MB of pixels).
     static ScaledImageCache& shared();
 
     // The picture scaled into `device_rect` (device pixels, any position), on a bitmap whose
