@@ -13,11 +13,13 @@ ImageView::ImageView(Rect frame, ImageRef image) : View(frame), image_(std::move
 void ImageView::set_image(ImageRef image) {
     if (image == image_)
         return;
+    set_needs_display();  // where the old picture was
     image_ = std::move(image);
     set_needs_display();
 }
 
 void ImageView::set_highlighted_image(ImageRef image) {
+    set_needs_display();
     highlighted_image_ = std::move(image);
     set_needs_display();
 }
@@ -25,6 +27,7 @@ void ImageView::set_highlighted_image(ImageRef image) {
 void ImageView::set_highlighted(bool highlighted) {
     if (highlighted == highlighted_)
         return;
+    set_needs_display();
     highlighted_ = highlighted;
     set_needs_display();
 }

@@ -302,6 +302,7 @@ void View::set_background_color(Color color) {
 }
 
 void View::set_clips_to_bounds(bool clips) {
+    set_needs_display();  // what spilled over the bounds goes
     clips_to_bounds_ = clips;
     set_needs_display();
 }
@@ -322,6 +323,7 @@ void View::set_border_color(Color color) {
 }
 
 void View::set_content_mode(ContentMode mode) {
+    set_needs_display();  // content may spill elsewhere
     content_mode_ = mode;
     set_needs_display();
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
@@ -191,6 +192,30 @@ TEST_F(DirtyFixture, RedrawingTheMarkedPartMatchesAFullDrawing) {
     box->set_hidden(false);
     EXPECT_TRUE(redraw_matches_full());
     icon->remove_from_superview();
+    EXPECT_TRUE(redraw_matches_full());
+}
+
+TEST_F(DirtyFixture, ContentSpillingPastItsViewIsRedrawnWhereItWasAndWhereItGoes) {
+    // A button whose picture is larger than itself, then a smaller one, then pressed.
+    auto button = View::make<Button>(Rect(150, 20, 10, 10));
+    ImageSurface big({60, 60}, 2);
+    big.painter().fill_ellipse({0, 0, 60, 60}, Color::rgb255(204, 84, 40));
+    button->set_image(big.image(), ControlStateNormal);
+    button->set_image(Image::solid(Color::red()), ControlStateHighlighted);
+    window->add_subview(button);
+    EXPECT_TRUE(redraw_matches_full());
+    button->set_image(Image::solid(Color::black()), ControlStateNormal);
+    EXPECT_TRUE(redraw_matches_full());
+    button->set_image(big.image(), ControlStateNormal);
+    EXPECT_TRUE(redraw_matches_full());
+    button->set_highlighted(true);
+    EXPECT_TRUE(redraw_matches_full());
+    // An image view's picture spilling past unclipped bounds.
+    auto spill = View::make<ImageView>(Rect(100, 100, 10, 10), big.image());
+    spill->set_content_mode(ContentMode::Center);
+    window->add_subview(spill);
+    EXPECT_TRUE(redraw_matches_full());
+    spill->set_image(nullptr);
     EXPECT_TRUE(redraw_matches_full());
 }
 
