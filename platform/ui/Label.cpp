@@ -28,6 +28,7 @@ void Label::set_text(std::string text) {
 }
 
 void Label::set_font(Font font) {
+    set_needs_display();  // a larger font's text reached further
     font_ = std::move(font);
     invalidate_layout();
 }

@@ -193,6 +193,8 @@ TEST_F(DirtyFixture, RedrawingTheMarkedPartMatchesAFullDrawing) {
     EXPECT_TRUE(redraw_matches_full());
     icon->remove_from_superview();
     EXPECT_TRUE(redraw_matches_full());
+    title->set_font(Font::system(9));
+    EXPECT_TRUE(redraw_matches_full());
 }
 
 TEST_F(DirtyFixture, ContentSpillingPastItsViewIsRedrawnWhereItWasAndWhereItGoes) {
