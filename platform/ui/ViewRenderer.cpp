@@ -10,14 +10,27 @@ namespace lx {
 
 namespace {
 
-// Clears what the painter's clip holds and paints the tree there.
+// Whether the view's own background covers every pixel of the surface with an opaque colour,
+// which makes clearing first pointless (a window's white).
+bool paints_every_pixel(const View& view, const ImageSurface& surface) {
+    const Size pixels = {view.bounds().width() * surface.scale(),
+                         view.bounds().height() * surface.scale()};
+    return !view.is_hidden() && view.presentation_alpha() >= 1 &&
+           view.presentation_background_color().a >= 1 && view.corner_radius() <= 0 &&
+           pixels.width == surface.pixel_width() && pixels.height == surface.pixel_height();
+}
+
+// Clears what the painter's clip holds, unless the view covers it anyway, and paints the tree
+// there.
 void clear_and_paint(View& view, ImageSurface& surface) {
     Painter& painter = surface.painter();
     cairo_t* cr = painter.context();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    if (!paints_every_pixel(view, surface)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     painter.save();
     view.render(painter);
     painter.restore();

@@ -15,7 +15,8 @@ class View;
 // point. Hosts redraw a window into their surface; tests and screenshots take an image or PNG.
 class ViewRenderer {
 public:
-    // Clears the surface to transparent and paints the tree into it.
+    // Clears the surface to transparent (unless the view's opaque background covers it) and
+    // paints the tree into it.
     static void render_into(View& view, ImageSurface& surface);
     // Paints only the part of the surface under `dirty` (in the view's coordinates, widened to
     // whole pixels) again, leaving the rest as the last frame drew it. The view must already be

@@ -166,6 +166,19 @@ struct DirtyFixture : ::testing::Test {
     ImageSurface kept;
 };
 
+TEST_F(DirtyFixture, AnOpaqueWindowNeedsNoClearingFirst) {
+    ImageSurface scribbled({200, 300}, 2);
+    scribbled.painter().fill_rect({0, 0, 200, 300}, Color::red());
+    ViewRenderer::render_into(*window, scribbled);
+    EXPECT_TRUE(same_pixels(scribbled, kept));
+    // A see-through window is drawn on a cleared surface.
+    window->set_background_color(Color::white(0.5));
+    ViewRenderer::render_into(*window, scribbled);
+    ImageSurface fresh({200, 300}, 2);
+    ViewRenderer::render_into(*window, fresh);
+    EXPECT_TRUE(same_pixels(scribbled, fresh));
+}
+
 TEST_F(DirtyFixture, AChangeMarksOnlyWhereItDraws) {
     EXPECT_FALSE(window->needs_redraw());
     title->set_text("物品");
