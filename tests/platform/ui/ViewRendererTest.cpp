@@ -172,7 +172,7 @@ TEST_F(DirtyFixture, AnOpaqueWindowNeedsNoClearingFirst) {
     ViewRenderer::render_into(*window, scribbled);
     EXPECT_TRUE(same_pixels(scribbled, kept));
     // A see-through window is drawn on a cleared surface.
-    window->set_background_color(Color::white(0.5));
+    window->set_background_color(Color::white(1, 0.5));
     ViewRenderer::render_into(*window, scribbled);
     ImageSurface fresh({200, 300}, 2);
     ViewRenderer::render_into(*window, fresh);
