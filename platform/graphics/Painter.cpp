@@ -255,6 +255,9 @@ bool Painter::blit_at_device_size(const Image& image,
     cairo_get_matrix(cr_, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
         return false;
+    // Round corners are cut in device pixels: only an even scale keeps them round.
+    if (corner_radius > 0 && m.xx != m.yy)
+        return false;
     const Rect device(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(),
                       m.yy * rect.height());
     const bool fits = corner_radius <= 0 && device.width() == image.pixel_width() &&
