@@ -71,8 +71,8 @@ ImageRef ScaledImageCache::scaled(const Image& image,
     const Key key{image.id(), width, height, phase_x, phase_y, corner_radius};
     if (auto hit = cache_.get(key))
         return *hit;
-    auto copy =
-        std::make_shared<const Image>(draw_scaled(image, width, height, phase_x, phase_y, corner_radius), 1);
+    auto copy = std::make_shared<const Image>(
+        draw_scaled(image, width, height, phase_x, phase_y, corner_radius), 1);
     const auto cost = std::size_t(cairo_image_surface_get_stride(copy->surface())) *
                       std::size_t(copy->pixel_height());
     cache_.put(key, copy, cost);

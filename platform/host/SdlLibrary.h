@@ -9,7 +9,8 @@ namespace lx {
 // Every SDL2 function the window host calls.
 #define LX_SDL_FUNCTIONS(X)                                                                      \
     X(Init)                                                                                      \
-    X(Quit) X(WasInit) X(GetError) X(GetCurrentVideoDriver) X(GetHint) X(SetHint)                \
+    X(Quit)                                                                                      \
+    X(WasInit) X(GetError) X(GetCurrentVideoDriver) X(GetHint) X(SetHint)                        \
         X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)             \
             X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(SetTextureBlendMode)         \
                 X(UpdateTexture) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RegisterEvents) \
