@@ -7,15 +7,35 @@
 namespace lx {
 
 // Every SDL2 function the window host calls.
-#define LX_SDL_FUNCTIONS(X)                                                                      \
-    X(Init)                                                                                      \
-    X(Quit)                                                                                      \
-    X(WasInit) X(GetError) X(GetCurrentVideoDriver) X(GetHint) X(SetHint)                        \
-        X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)             \
-            X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(SetTextureBlendMode)         \
-                X(UpdateTexture) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RegisterEvents) \
-                    X(PushEvent) X(PollEvent) X(WaitEventTimeout) X(StartTextInput)              \
-                        X(StopTextInput) X(OpenURL)
+// clang-format off
+#define LX_SDL_FUNCTIONS(X) \
+    X(Init) \
+    X(Quit) \
+    X(WasInit) \
+    X(GetError) \
+    X(GetCurrentVideoDriver) \
+    X(GetHint) \
+    X(SetHint) \
+    X(GetDisplayUsableBounds) \
+    X(CreateWindow) \
+    X(DestroyWindow) \
+    X(CreateRenderer) \
+    X(DestroyRenderer) \
+    X(CreateTexture) \
+    X(DestroyTexture) \
+    X(SetTextureBlendMode) \
+    X(UpdateTexture) \
+    X(RenderClear) \
+    X(RenderCopy) \
+    X(RenderPresent) \
+    X(RegisterEvents) \
+    X(PushEvent) \
+    X(PollEvent) \
+    X(WaitEventTimeout) \
+    X(StartTextInput) \
+    X(StopTextInput) \
+    X(OpenURL)
+// clang-format on
 
 // SDL2, looked up at run time when a window is first wanted: the application does not link it,
 // so a process that never opens a window (the headless host, screenshots, scripts) loads
