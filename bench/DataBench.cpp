@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -13,7 +12,8 @@
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
-#include "platform/foundation/AppPaths.h"
+#include "bench/BenchHome.h"
+#include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 
@@ -26,38 +26,33 @@ const char* const kFiles[] = {"dolm_heroes", "dolm_items", "dolm_runes"};
 const char* const kFilters[] = {"全部", "周免", "收割", "先手", "团队增益", "团控", "回复", "突进"};
 const char* const kRoles[] = {"战士", "法师", "坦克", "刺客", "射手", "辅助"};
 
-// A fresh app home for the run, so no downloaded file or favourite of a developer's home is
-// measured, and an official site that refuses at once, so the free-week list falls back to the
-// bundled configuration without waiting on the network.
-class BenchHome {
-public:
-    BenchHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lingxi-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            home_ = pattern;
-        lx::AppPaths::set_home(home_);
-        lx::Settings::shared().reset();
-        lx::Settings::shared().set("official_site_url", "http://127.0.0.1:1");
-        WGlobalDataMng::shareInstance().initPara();
-    }
-    ~BenchHome() {
-        lx::AppPaths::set_home({});
-        if (!home_.empty())
-            lx::FileSystem::remove_all(home_);
-    }
-
-private:
-    std::filesystem::path home_;
-};
-
-void use_bench_home() {
-    static BenchHome home;
-}
-
 std::filesystem::path data_file(const char* name) {
     return WGlobalDataMng::get_assets_path() / "json" / name;
 }
+
+// The floor under any load of a data file: one read and the AES decryption, nothing more (not
+// even the UTF-8 check WEncJsonFile::decrypt adds). The managers' loads (BM_ManagerLoad) are
+// measured against it.
+void BM_DataFileReadDecrypt(benchmark::State& state) {
+    use_bench_home();
+    const char* name = kFiles[state.range(0)];
+    state.SetLabel(name);
+    const auto path = data_file(name);
+    const std::string key =
+        lx::Aes128Cbc::block_from_text(lx::Settings::shared().string("data_file_key"));
+    const std::string iv =
+        lx::Aes128Cbc::block_from_text(lx::Settings::shared().string("data_file_iv"));
+    for (auto _ : state) {
+        auto cipher = lx::FileSystem::read_file(path);
+        auto plain = cipher ? lx::Aes128Cbc::decrypt(*cipher, key, iv) : std::nullopt;
+        if (!plain) {
+            state.SkipWithError("the built-in data file is missing: build lingxi_resources");
+            return;
+        }
+        benchmark::DoNotOptimize(plain);
+    }
+}
+BENCHMARK(BM_DataFileReadDecrypt)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // What loading a data file costs: read, decrypt, parse, and an index of the records by key.
 void BM_DataFileLoad(benchmark::State& state) {
@@ -128,7 +123,7 @@ void BM_HeroListRebuild(benchmark::State& state) {
     state.SetLabel(filter);
     size_t shown = 0;
     for (auto _ : state) {
-        std::vector<WHeroDataMng::CopyList> sections;
+        std::vector<WHeroDataMng::ListedList> sections;
         benchmark::DoNotOptimize(heroes.get_notify_and_new());
         sections.push_back(heroes.get_hero_list({filter, "收藏"}));
         sections.push_back(heroes.get_new_hero({filter}));

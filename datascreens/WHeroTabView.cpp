@@ -4,6 +4,7 @@
 
 #include "app/WComFunc.h"
 #include "app/WHFTableView.h"
+#include "app/data/WImageMgr.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
@@ -14,8 +15,10 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -31,6 +34,32 @@ const char* const kNoticeCellId = "CELL";
 constexpr int kTileTag = 100;
 constexpr int kTileLabelTag = 200;
 constexpr int kTileButtonTag = 300;
+
+// About a screen of tiles: the heroes whose icons the first frame shows.
+constexpr size_t kFirstScreenHeroes = 12;
+
+// Decodes the icons of the first heroes listed, on the page's queue, so the first frame after
+// the list arrives finds them ready instead of decoding JPEGs on the main thread.
+void decode_first_icons(const WHeroTabView::Sections& sections) {
+    size_t left = kFirstScreenHeroes;
+    for (const auto& section : sections.list) {
+        for (const auto& hero : section.heroes) {
+            if (left-- == 0)
+                return;
+            WImageMgr::hero_image(lx::Record::string(*hero->record, "key").value_or(""));
+        }
+    }
+}
+
+// Runs on the main thread while the first list builds: lays out and draws the page's fonts
+// once, so Pango's fonts and Cairo's glyphs are loaded before the first frame needs them.
+void warm_up_fonts() {
+    lx::ImageSurface scratch({40, 20}, lx::Device::current().scale());
+    for (const lx::Font& font :
+         {lx::Font::bold_system(18), lx::Font::bold_system(12), lx::Font::bold_system(11),
+          lx::Font::bold_system(8), lx::Font::system(15), lx::Font::system(10)})
+        scratch.painter().draw_text("英雄通知0123或", {0, 0, 40, 20}, font, lx::Color::black());
+}
 
 }  // namespace
 
@@ -83,7 +112,7 @@ std::shared_ptr<WHeroTabView::Sections> WHeroTabView::build_sections(const std::
     if (built->notice)
         built->list.push_back({kNoticeWord, true, {}});
 
-    auto add = [&](std::string word, WHeroDataMng::CopyList list) {
+    auto add = [&](std::string word, WHeroDataMng::ListedList list) {
         if (!list.empty())
             built->list.push_back({std::move(word), false, std::move(list)});
     };
@@ -221,12 +250,18 @@ void WHeroTabView::refreshData(WHFTableView& table) {
         o_queen_setup_data_,
         [filter = filter_] {
             WHeroDataMng::shareInstance().check_force_reload_data();
-            return build_sections(filter);
+            auto built = build_sections(filter);
+            decode_first_icons(*built);
+            return built;
         },
         [weak](std::shared_ptr<Sections> built) {
             if (auto page = weak.lock())
                 page->adopt_sections(std::move(built));
         });
+    // The first list takes a moment on the queue; the idle main thread loads the fonts meanwhile.
+    static bool fonts_warm = false;
+    if (!std::exchange(fonts_warm, true))
+        warm_up_fonts();
 }
 
 void WHeroTabView::adopt_sections(std::shared_ptr<Sections> sections) {
@@ -339,12 +374,12 @@ void WHeroTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, boo
         table->scrollViewDidEndDragging_willDecelerate(scroll_view, decelerate);
 }
 
-void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<const nlohmann::json>& hero,
                                         WMainHeroCell&) {
     open_hero_detail(hero);
 }
 
-void WHeroTabView::open_hero_detail(const std::shared_ptr<nlohmann::json>& hero) {
+void WHeroTabView::open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero) {
     auto parent = parent_vc.lock();
     auto navigation = parent ? parent->navigation_controller() : nullptr;
     if (!hero || !navigation)

@@ -36,7 +36,7 @@ public:
     struct Section {
         std::string word;
         bool notice = false;
-        WHeroDataMng::CopyList heroes;
+        WHeroDataMng::ListedList heroes;
     };
     // What one rebuild makes: the notice object and the non-empty sections in order.
     struct Sections {
@@ -100,7 +100,7 @@ public:
     void scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) override;
 
     // WMainHeroCellDelegate
-    void click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+    void click_hero_hero_cell(const std::shared_ptr<const nlohmann::json>& hero,
                               WMainHeroCell& cell) override;
 
     static constexpr const char* kNoticeWord = "通知";
@@ -119,7 +119,7 @@ private:
     std::string header_text(int section) const;
     void select_tile(int index);
     // Opens the hero detail screen for a tapped hero.
-    void open_hero_detail(const std::shared_ptr<nlohmann::json>& hero);
+    void open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero);
     // Pushes the hero ranking; the tiles and the list stay as they are.
     void open_ranking();
     // Hands the newest rebuild's lists to the table.

@@ -96,24 +96,26 @@ void WMainHeroCell::init_cell(double row_width) {
     }
 }
 
-void WMainHeroCell::setArray_heros(WHeroDataMng::CopyList heroes) {
+void WMainHeroCell::setArray_heros(WHeroDataMng::ListedList heroes) {
     keep_one_row(heroes);
     array_heros_ = std::move(heroes);
 }
 
 void WMainHeroCell::draw_cell() {
-    draw_tiles(array_heros_, [this](int index, nlohmann::json& hero) { draw_tile(index, hero); });
+    draw_tiles(array_heros_,
+               [this](int index, WHeroDataMng::ListedHero& hero) { draw_tile(index, hero); });
 }
 
-void WMainHeroCell::draw_tile(int index, nlohmann::json& hero) {
+void WMainHeroCell::draw_tile(int index, WHeroDataMng::ListedHero& hero) {
     WHeroDataMng::shareInstance().setup_tmp_keys(hero);
+    const nlohmann::json& record = *hero.record;
 
     auto icon = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kIconTag + index));
     if (!icon)
         return;
-    icon->set_image(WImageMgr::hero_image(lx::Record::string(hero, "key").value_or("")));
+    icon->set_image(WImageMgr::hero_image(lx::Record::string(record, "key").value_or("")));
 
-    if (lx::Record::boolean(hero, WHeroDataMng::key_is_unpublished).value_or(false)) {
+    if (hero.unpublished.value_or(false)) {
         const lx::Rect f = icon->frame();
         auto mark = lx::View::make<lx::ImageView>(
             lx::Rect(f.x() + f.width() * 2 / 3, f.y(), f.width() / 3, f.height() / 3),
@@ -126,9 +128,9 @@ void WMainHeroCell::draw_tile(int index, nlohmann::json& hero) {
     if (auto strip = view_with_tag(kPriceTag + index))
         draw_point_view_hero(*strip, hero);
     if (auto title = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kTitleTag + index)))
-        title->set_text(lx::Record::string(hero, "title").value_or(""));
+        title->set_text(lx::Record::string(record, "title").value_or(""));
     if (auto name = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kNameTag + index)))
-        name->set_text(lx::Record::string(hero, "name").value_or(""));
+        name->set_text(lx::Record::string(record, "name").value_or(""));
 }
 
 void WMainHeroCell::hide_by_idx_hiden(int index, bool hidden) {
@@ -137,7 +139,7 @@ void WMainHeroCell::hide_by_idx_hiden(int index, bool hidden) {
         mark->remove_from_superview();
 }
 
-void WMainHeroCell::draw_point_view_hero(lx::View& strip, nlohmann::json& hero) {
+void WMainHeroCell::draw_point_view_hero(lx::View& strip, WHeroDataMng::ListedHero& hero) {
     WHeroDataMng::shareInstance().setup_tmp_keys(hero);
     draw_prices(strip, WHeroDataMng::shown_price(hero));
 }
@@ -209,5 +211,5 @@ void WMainHeroCell::actionClick(lx::Control& button) {
     if (!index)
         return;
     if (auto delegate = delegate_.lock())
-        delegate->click_hero_hero_cell(array_heros_[*index], *this);
+        delegate->click_hero_hero_cell(array_heros_[*index]->record, *this);
 }

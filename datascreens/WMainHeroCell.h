@@ -14,8 +14,8 @@
 // (init_cell), then filled for each row it shows (setArray_heros, draw_cell).
 //
 // Tile i is found by tag: button 100 + i, icon 200 + i, price strip 300 + i, epithet 400 + i,
-// name 500 + i, not-published mark 900 + i. Drawing writes the working keys
-// WHeroDataMng::key_is_unpublished and key_price into the given copies where they are absent.
+// name 500 + i, not-published mark 900 + i. Drawing fills the unpublished mark and the price
+// of the given entries where they are absent (WHeroDataMng::setup_tmp_keys).
 class WMainHeroCell : public WMainTileCell {
 public:
     explicit WMainHeroCell(std::string reuse_identifier = {});
@@ -29,12 +29,12 @@ public:
 
     void init_cell(double row_width);
     // Keeps at most tiles-per-row records; draw_cell shows them.
-    void setArray_heros(WHeroDataMng::CopyList heroes);
-    const WHeroDataMng::CopyList& array_heros() const { return array_heros_; }
+    void setArray_heros(WHeroDataMng::ListedList heroes);
+    const WHeroDataMng::ListedList& array_heros() const { return array_heros_; }
     void draw_cell();
     void hide_by_idx_hiden(int index, bool hidden) override;
     // Rebuilds the strip's views: the hero's price or prices with their currency icons.
-    void draw_point_view_hero(lx::View& strip, nlohmann::json& hero);
+    void draw_point_view_hero(lx::View& strip, WHeroDataMng::ListedHero& hero);
     // Rebuilds the strip's views for a {"gold", "points", "diamond"} price object.
     static void draw_prices(lx::View& strip, const nlohmann::json& price);
     void actionClick(lx::Control& button) override;
@@ -51,8 +51,8 @@ public:
     static constexpr int kUnpublishedTag = 900;
 
 private:
-    void draw_tile(int index, nlohmann::json& hero);
+    void draw_tile(int index, WHeroDataMng::ListedHero& hero);
 
-    WHeroDataMng::CopyList array_heros_;
+    WHeroDataMng::ListedList array_heros_;
     std::weak_ptr<WMainHeroCellDelegate> delegate_;
 };

@@ -11,7 +11,7 @@ class WMainHeroCellDelegate {
 public:
     virtual ~WMainHeroCellDelegate() = default;
 
-    // The tapped hero (the copy the cell was given) and the cell it sits in.
-    virtual void click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+    // The tapped hero's record and the cell it sits in.
+    virtual void click_hero_hero_cell(const std::shared_ptr<const nlohmann::json>& hero,
                                       WMainHeroCell& cell) = 0;
 };

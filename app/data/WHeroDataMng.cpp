@@ -54,6 +54,11 @@ std::string key_of(const nlohmann::json& record) {
     return lx::Record::string(record, "key").value_or("");
 }
 
+WHeroDataMng::Listed listed(WHeroDataMng::Record record) {
+    return std::make_shared<WHeroDataMng::ListedHero>(
+        WHeroDataMng::ListedHero{std::move(record), nullptr, std::nullopt, std::nullopt});
+}
+
 }  // namespace
 
 // The lists that tag tests read, fetched at most once per list build rather than once per hero
@@ -191,15 +196,15 @@ bool WHeroDataMng::is_match_filter_hero(const Tags& tags, const nlohmann::json& 
     return matches(tags, record, lists);
 }
 
-WHeroDataMng::CopyList WHeroDataMng::get_hero_list(const Tags& tags) {
-    CopyList result;
+WHeroDataMng::ListedList WHeroDataMng::get_hero_list(const Tags& tags) {
+    ListedList result;
     auto records = table()->records;
     if (!records)
         return result;
     TagLists lists;
     for (const auto& record : *records) {
         if (matches(tags, *record, lists))
-            result.push_back(std::make_shared<nlohmann::json>(*record));
+            result.push_back(listed(record));
     }
     return result;
 }
@@ -351,15 +356,15 @@ std::vector<std::string> WHeroDataMng::new_hero_keys() {
     return array_hero_new_;
 }
 
-WHeroDataMng::CopyList WHeroDataMng::get_new_hero(const Tags& tags) {
-    CopyList result;
+WHeroDataMng::ListedList WHeroDataMng::get_new_hero(const Tags& tags) {
+    ListedList result;
     TagLists lists;
     for (const auto& key : new_hero_keys()) {
         Record record = get_hero(key);
         if (!record)
             record = get_KX_hero_detail(key);
         if (record && matches(tags, *record, lists))
-            result.push_back(std::make_shared<nlohmann::json>(*record));
+            result.push_back(listed(std::move(record)));
     }
     return result;
 }
@@ -409,9 +414,9 @@ std::optional<std::string> WHeroDataMng::get_hero_total_des() {
     return log ? lx::Record::string(*log, log_summary_member) : std::nullopt;
 }
 
-WHeroDataMng::CopyList WHeroDataMng::get_change_hero_filter(std::string_view change,
-                                                            const Tags& tags) {
-    CopyList result;
+WHeroDataMng::ListedList WHeroDataMng::get_change_hero_filter(std::string_view change,
+                                                              const Tags& tags) {
+    ListedList result;
     auto log = get_hero_log_change();
     if (!log)
         return result;
@@ -424,18 +429,18 @@ WHeroDataMng::CopyList WHeroDataMng::get_change_hero_filter(std::string_view cha
         Record record = get_hero(name);
         if (!record || !matches(tags, *record, lists))
             continue;
-        auto copy = std::make_shared<nlohmann::json>(*record);
-        (*copy)[key_change_desc] = entry;
-        result.push_back(std::move(copy));
+        auto hero = listed(std::move(record));
+        hero->change_desc = entry;
+        result.push_back(std::move(hero));
     }
     return result;
 }
 
-WHeroDataMng::CopyList WHeroDataMng::get_stronger_hero(const Tags& tags) {
+WHeroDataMng::ListedList WHeroDataMng::get_stronger_hero(const Tags& tags) {
     return get_change_hero_filter(change_buffed, tags);
 }
 
-WHeroDataMng::CopyList WHeroDataMng::get_weaker_hero(const Tags& tags) {
+WHeroDataMng::ListedList WHeroDataMng::get_weaker_hero(const Tags& tags) {
     return get_change_hero_filter(change_nerfed, tags);
 }
 
@@ -493,22 +498,24 @@ std::optional<nlohmann::json> WHeroDataMng::get_hero_price_KX(std::string_view k
     return it->second;
 }
 
-void WHeroDataMng::setup_tmp_keys(nlohmann::json& hero) {
-    if (!hero.is_object())
+void WHeroDataMng::setup_tmp_keys(ListedHero& hero) {
+    if (!hero.record || !hero.record->is_object())
         return;
-    std::string key = key_of(hero);
-    if (!hero.contains(key_is_unpublished))
-        hero[key_is_unpublished] = is_hero_unpublish(key);
-    if (!hero.contains(key_price))
-        hero[key_price] = get_hero_price(key).value_or(nlohmann::json(price_not_fetched_marker));
+    std::string key = key_of(*hero.record);
+    if (!hero.unpublished)
+        hero.unpublished = is_hero_unpublish(key);
+    if (!hero.price)
+        hero.price = get_hero_price(key).value_or(nlohmann::json(price_not_fetched_marker));
 }
 
-nlohmann::json WHeroDataMng::shown_price(const nlohmann::json& hero) {
-    const nlohmann::json* online = lx::Record::object(hero, key_price);
-    const nlohmann::json& source = online ? *online : hero;
+nlohmann::json WHeroDataMng::shown_price(const ListedHero& hero) {
+    static const nlohmann::json no_record = nlohmann::json::object();
+    const nlohmann::json* source = hero.record ? hero.record.get() : &no_record;
+    if (hero.price && hero.price->is_object())
+        source = &*hero.price;
     nlohmann::json price = nlohmann::json::object();
     for (const char* name : price_keys) {
-        if (auto value = lx::Record::string(source, name))
+        if (auto value = lx::Record::string(*source, name))
             price[name] = *value;
     }
     return price;

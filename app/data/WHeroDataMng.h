@@ -15,22 +15,28 @@
 // unpublished heroes, buffs and nerfs, prices, per-hero detail).
 //
 // Safe from any thread. The loaded records are an immutable snapshot that a reload replaces
-// whole; a reader keeps the snapshot it took. Loaded records are handed out read-only; the list
-// operations hand out mutable copies, the only records the app's working keys are written into.
+// whole; a reader keeps the snapshot it took. Records are handed out read-only and shared: the
+// list operations hand out entries that point at them and keep the working values a list or a
+// cell needs (change text, unpublished mark, price) beside them, never in a copy.
 class WHeroDataMng {
 public:
     // A loaded hero record (or a decoded configuration object), shared and never changed.
     using Record = std::shared_ptr<const nlohmann::json>;
     using RecordList = std::vector<Record>;
-    // A copy of a hero record made for one caller, free to take working keys.
-    using Copy = std::shared_ptr<nlohmann::json>;
-    using CopyList = std::vector<Copy>;
+    // A hero as one list shows it: the shared record and the working values beside it.
+    struct ListedHero {
+        Record record;
+        // The change-log entry of a buffed or nerfed hero; null in other lists.
+        nlohmann::json change_desc;
+        // Filled by setup_tmp_keys where absent.
+        std::optional<bool> unpublished;
+        // The cached price object, no_price_marker or price_not_fetched_marker.
+        std::optional<nlohmann::json> price;
+    };
+    // Entries are made for one caller, who may fill their working values.
+    using Listed = std::shared_ptr<ListedHero>;
+    using ListedList = std::vector<Listed>;
     using Tags = std::vector<std::string>;
-
-    // Working keys written into copies (by the change lists and by the hero cell).
-    static constexpr const char* key_change_desc = "kWKey_Hero_chg_desc";
-    static constexpr const char* key_is_unpublished = "kW_tmp_key_is_publish";
-    static constexpr const char* key_price = "kW_KX_key_price";
     // Cached for a hero whose online detail has no price.
     static constexpr const char* no_price_marker = "KX没有价格数据";
     // Stored by the hero cell when no online price had been fetched yet.
@@ -49,8 +55,8 @@ public:
     // The loaded records in file order (empty when no file yielded a list).
     std::shared_ptr<const RecordList> array_hero();
 
-    // Copies of the records that match every tag, in file order.
-    CopyList get_hero_list(const Tags& tags);
+    // The records that match every tag, in file order.
+    ListedList get_hero_list(const Tags& tags);
     // "周免" free this week, "新增皮肤" new skin, "收藏" favourite, "全部" anything; any other tag
     // must be contained in the record's "filter" (a record without one passes).
     bool is_match_filter_hero(const Tags& tags, const nlohmann::json& record);
@@ -71,9 +77,9 @@ public:
 
     // The decoded "update_list_info" object; decoded once, retried while missing.
     Record get_notify_and_new();
-    // Copies of the new heroes that match, in the listed order; a hero the file lacks is
-    // represented by its online detail.
-    CopyList get_new_hero(const Tags& tags);
+    // The new heroes that match, in the listed order; a hero the file lacks is represented by
+    // its online detail.
+    ListedList get_new_hero(const Tags& tags);
     // Whether the key is listed as not yet published, ignoring letter case.
     bool is_hero_unpublish(std::string_view key);
 
@@ -83,11 +89,11 @@ public:
     std::optional<nlohmann::json> get_hero_modify_des(std::string_view key);
     // The change log's summary text.
     std::optional<std::string> get_hero_total_des();
-    // Copies of the buffed (nerfed) heroes that match, each carrying its entry under
-    // key_change_desc, in the change log's member order (sorted by key).
-    CopyList get_stronger_hero(const Tags& tags);
-    CopyList get_weaker_hero(const Tags& tags);
-    CopyList get_change_hero_filter(std::string_view change, const Tags& tags);
+    // The buffed (nerfed) heroes that match, each carrying its entry as change_desc, in the
+    // change log's member order (sorted by key).
+    ListedList get_stronger_hero(const Tags& tags);
+    ListedList get_weaker_hero(const Tags& tags);
+    ListedList get_change_hero_filter(std::string_view change, const Tags& tags);
 
     // Free this week: the official site's file, or the configuration's "ios_week_free" when the
     // site names none. A found list is kept for the run; when both are empty that answer stands
@@ -103,11 +109,11 @@ public:
     // Loads the hero file again when a data-file update stored a newer one since the last check.
     void check_force_reload_data();
 
-    // For the hero cell: stores key_is_unpublished and key_price in a copy where absent.
-    void setup_tmp_keys(nlohmann::json& hero);
-    // The prices to show for a copy: its key_price object when it has one, else its own
-    // "gold", "points" and "diamond".
-    static nlohmann::json shown_price(const nlohmann::json& hero);
+    // For the hero cell: fills the entry's unpublished mark and price where absent.
+    void setup_tmp_keys(ListedHero& hero);
+    // The prices to show for an entry: its price object when it has one, else the record's
+    // own "gold", "points" and "diamond".
+    static nlohmann::json shown_price(const ListedHero& hero);
 
 private:
     struct Table {

@@ -69,14 +69,42 @@ bool FileSystem::create_directories(const fs::path& path) {
 }
 
 std::optional<std::string> FileSystem::read_file(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    }
+    // Read straight into a buffer of the file's size; whatever the file gained since (or a
+    // file that reports no size) is appended after.
+    std::string data(std::size_t(info.st_size), '\0');
+    std::size_t filled = 0;
+    bool failed = false;
+    auto read_some = [&](char* into, std::size_t room) -> std::size_t {
+        while (true) {
+            ssize_t got = ::read(fd, into, room);
+            if (got >= 0)
+                return std::size_t(got);
+            if (errno != EINTR) {
+                failed = true;
+                return 0;
+            }
+        }
+    };
+    while (filled < data.size()) {
+        std::size_t got = read_some(data.data() + filled, data.size() - filled);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    data.resize(filled);
+    char more[4096];
+    while (std::size_t got = failed ? 0 : read_some(more, sizeof more))
+        data.append(more, got);
+    ::close(fd);
+    if (failed)
         return std::nullopt;
     return data;
 }

@@ -70,6 +70,16 @@ struct Rect {
             return {};
         return {x0, y0, x1 - x0, y1 - y0};
     }
+    // The smallest rect holding both; an empty rect adds nothing.
+    Rect united(const Rect& o) const {
+        if (o.is_empty())
+            return *this;
+        if (is_empty())
+            return o;
+        double x0 = std::min(min_x(), o.min_x());
+        double y0 = std::min(min_y(), o.min_y());
+        return {x0, y0, std::max(max_x(), o.max_x()) - x0, std::max(max_y(), o.max_y()) - y0};
+    }
     Rect translated(double dx, double dy) const {
         return {origin.x + dx, origin.y + dy, size.width, size.height};
     }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <turbojpeg.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,11 @@ cairo_surface_t* decode_jpeg(std::span<const std::uint8_t> data) {
 }
 
 // "icon@2x.png" is drawn at scale 2, "icon@3x.png" at 3.
+std::uint64_t next_id() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 double scale_from_name(const std::filesystem::path& path) {
     std::string stem = path.stem().string();
     if (stem.ends_with("@2x"))
@@ -109,7 +115,7 @@ double scale_from_name(const std::filesystem::path& path) {
 }  // namespace
 
 Image::Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets)
-    : surface_(surface), scale_(scale > 0 ? scale : 1), cap_insets_(cap_insets) {}
+    : surface_(surface), scale_(scale > 0 ? scale : 1), cap_insets_(cap_insets), id_(next_id()) {}
 
 Image::~Image() {
     if (surface_)

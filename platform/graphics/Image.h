@@ -41,6 +41,9 @@ public:
     std::optional<std::string> png_data() const;
 
     cairo_surface_t* surface() const { return surface_; }
+    // Unique to this image for the process's life (addresses are reused, ids are not), so
+    // caches of things drawn from it can key by it.
+    std::uint64_t id() const { return id_; }
 
     // Takes ownership of the surface.
     Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets = {});
@@ -49,6 +52,7 @@ private:
     cairo_surface_t* surface_ = nullptr;
     double scale_ = 1;
     EdgeInsets cap_insets_;
+    std::uint64_t id_;
 };
 
 using ImageRef = std::shared_ptr<const Image>;

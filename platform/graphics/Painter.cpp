@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/graphics/AttributedText.h"
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/UnicodeOffsets.h"
 
@@ -32,7 +33,7 @@ void Painter::clip_rect(const Rect& rect) {
 }
 
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
-    add_rounded_rect_path(rect, radius);
+    add_rounded_rect_path(cr_, rect, radius);
     cairo_clip(cr_);
 }
 
@@ -54,19 +55,19 @@ void Painter::set_color(Color color) {
     cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
 }
 
-void Painter::add_rounded_rect_path(const Rect& rect, double radius) {
+void Painter::add_rounded_rect_path(cairo_t* cr, const Rect& rect, double radius) {
     double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
     if (r <= 0) {
-        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
         return;
     }
     const double quarter = M_PI / 2;
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, rect.max_x() - r, rect.min_y() + r, r, -quarter, 0);
-    cairo_arc(cr_, rect.max_x() - r, rect.max_y() - r, r, 0, quarter);
-    cairo_arc(cr_, rect.min_x() + r, rect.max_y() - r, r, quarter, 2 * quarter);
-    cairo_arc(cr_, rect.min_x() + r, rect.min_y() + r, r, 2 * quarter, 3 * quarter);
-    cairo_close_path(cr_);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rect.max_x() - r, rect.min_y() + r, r, -quarter, 0);
+    cairo_arc(cr, rect.max_x() - r, rect.max_y() - r, r, 0, quarter);
+    cairo_arc(cr, rect.min_x() + r, rect.max_y() - r, r, quarter, 2 * quarter);
+    cairo_arc(cr, rect.min_x() + r, rect.min_y() + r, r, 2 * quarter, 3 * quarter);
+    cairo_close_path(cr);
 }
 
 void Painter::fill_rect(const Rect& rect, Color color) {
@@ -83,13 +84,13 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 }
 
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
-    add_rounded_rect_path(rect, radius);
+    add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_fill(cr_);
 }
 
 void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width) {
-    add_rounded_rect_path(rect, radius);
+    add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_set_line_width(cr_, line_width);
     cairo_stroke(cr_);
@@ -228,15 +229,55 @@ void Painter::draw_nine_slice(const Image& image, const Rect& rect, double alpha
     }
 }
 
-void Painter::draw_image(const Image& image, const Rect& rect, double alpha) {
+void Painter::draw_image(const Image& image, const Rect& rect, double alpha, double corner_radius) {
     if (!image.surface() || rect.is_empty() || image.pixel_width() == 0 ||
         image.pixel_height() == 0)
         return;
-    if (image.cap_insets() != EdgeInsets{}) {
-        draw_nine_slice(image, rect, alpha);
+    if (blit_at_device_size(image, rect, alpha, corner_radius))
         return;
-    }
-    draw_image_part(image, Rect(0, 0, image.pixel_width(), image.pixel_height()), rect, alpha);
+    save();
+    if (corner_radius > 0)
+        clip_rounded_rect(rect, corner_radius);
+    if (image.cap_insets() != EdgeInsets{})
+        draw_nine_slice(image, rect, alpha);
+    else
+        draw_image_part(image, Rect(0, 0, image.pixel_width(), image.pixel_height()), rect, alpha);
+    restore();
+}
+
+bool Painter::blit_at_device_size(const Image& image,
+                                  const Rect& rect,
+                                  double alpha,
+                                  double corner_radius) {
+    if (image.cap_insets() != EdgeInsets{})
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    // Round corners are cut in device pixels: only an even scale keeps them round.
+    if (corner_radius > 0 && m.xx != m.yy)
+        return false;
+    const Rect device(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(),
+                      m.yy * rect.height());
+    const bool fits = corner_radius <= 0 && device.width() == image.pixel_width() &&
+                      device.height() == image.pixel_height() &&
+                      device.x() == std::floor(device.x()) && device.y() == std::floor(device.y());
+    ImageRef scaled =
+        fits ? nullptr : ScaledImageCache::shared().scaled(image, device, corner_radius * m.xx);
+    if (!fits && !scaled)
+        return false;
+    const Image& source = fits ? image : *scaled;
+    const double x = std::floor(device.x());
+    const double y = std::floor(device.y());
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, x, y, source.pixel_width(), source.pixel_height());
+    cairo_clip(cr_);
+    cairo_set_source_surface(cr_, source.surface(), x, y);
+    cairo_paint_with_alpha(cr_, alpha);
+    cairo_restore(cr_);
+    return true;
 }
 
 namespace {
@@ -248,21 +289,20 @@ TextContainer container_for(const Rect& rect,
     return TextContainer{rect.width(), max_lines, rect.height(), mode, alignment};
 }
 
-void draw_block(cairo_t* cr,
-                const TextBlock& block,
-                const Rect& rect,
-                LineBreakMode mode,
-                Color color) {
-    cairo_save(cr);
-    if (mode == LineBreakMode::Clip) {
-        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
-        cairo_clip(cr);
-    }
-    block.draw(cr, rect.origin, color);
-    cairo_restore(cr);
-}
-
 }  // namespace
+
+void Painter::draw_text_block(const TextBlock& block,
+                              const Rect& rect,
+                              LineBreakMode mode,
+                              Color color) {
+    cairo_save(cr_);
+    if (mode == LineBreakMode::Clip) {
+        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr_);
+    }
+    block.draw(cr_, rect.origin, color);
+    cairo_restore(cr_);
+}
 
 void Painter::draw_text(const std::string& text,
                         const Rect& rect,
@@ -275,10 +315,10 @@ void Painter::draw_text(const std::string& text,
         return;
     TextContainer container = container_for(rect, alignment, mode, max_lines);
     if (is_clean_utf8(text)) {
-        draw_block(cr_, TextBlock(text, font, nullptr, container), rect, mode, color);
+        draw_text_block(TextBlock(text, font, nullptr, container), rect, mode, color);
     } else {
         std::string clean = sanitized_utf8(text);
-        draw_block(cr_, TextBlock(clean, font, nullptr, container), rect, mode, color);
+        draw_text_block(TextBlock(clean, font, nullptr, container), rect, mode, color);
     }
 }
 
@@ -290,7 +330,7 @@ void Painter::draw_attributed_text(const AttributedText& text,
     if (text.text().empty())
         return;
     auto block = text.lay_out(container_for(rect, alignment, mode, max_lines));
-    draw_block(cr_, *block, rect, mode, text.color());
+    draw_text_block(*block, rect, mode, text.color());
 }
 
 }  // namespace lx

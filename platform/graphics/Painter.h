@@ -14,6 +14,7 @@ typedef struct _cairo cairo_t;
 namespace lx {
 
 class AttributedText;
+class TextBlock;
 
 // Draws on a Cairo context in points (the context's matrix maps points to device pixels).
 // The state stack (translation, clip, alpha layers) is saved and restored in pairs. Strokes
@@ -52,8 +53,15 @@ public:
                    double line_width = 1,
                    const std::vector<double>& dashes = {});
 
-    // Scales the image into the rect; a stretchable image keeps its caps.
-    void draw_image(const Image& image, const Rect& rect, double alpha = 1);
+    // Scales the image into the rect; a stretchable image keeps its caps. A corner radius
+    // clips the picture to the rect with rounded corners (a round icon).
+    void draw_image(const Image& image,
+                    const Rect& rect,
+                    double alpha = 1,
+                    double corner_radius = 0);
+
+    // Adds a rect with rounded corners to a Cairo path (a plain rect when the radius is 0).
+    static void add_rounded_rect_path(cairo_t* cr, const Rect& rect, double radius);
 
     // Lays out and draws text inside the rect, top-aligned.
     void draw_text(const std::string& text,
@@ -63,6 +71,9 @@ public:
                    TextAlignment alignment = TextAlignment::Left,
                    LineBreakMode mode = LineBreakMode::WordWrap,
                    int max_lines = 0);
+    // Draws text laid out earlier (a label keeps its layout) at the rect's top-left corner;
+    // a clipping mode clips it to the rect.
+    void draw_text_block(const TextBlock& block, const Rect& rect, LineBreakMode mode, Color color);
     void draw_attributed_text(const AttributedText& text,
                               const Rect& rect,
                               TextAlignment alignment = TextAlignment::Left,
@@ -70,7 +81,6 @@ public:
                               int max_lines = 0);
 
 private:
-    void add_rounded_rect_path(const Rect& rect, double radius);
     void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
     void draw_image_part(const Image& image,
@@ -78,6 +88,13 @@ private:
                          const Rect& destination,
                          double alpha);
     void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
+    // Draws the picture from a copy at its on-screen pixel size (ScaledImageCache), or from
+    // its own pixels when they already fit; false when neither applies (a rotated or skewed
+    // context, a rect too large to keep).
+    bool blit_at_device_size(const Image& image,
+                             const Rect& rect,
+                             double alpha,
+                             double corner_radius);
 
     cairo_t* cr_;
     std::vector<double> layer_alphas_;

@@ -9,6 +9,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/host/Driver.h"
 #include "platform/host/Script.h"
 #include "platform/host/ScriptRunner.h"
@@ -62,7 +63,12 @@ bool HeadlessHost::launch(std::shared_ptr<ApplicationDelegate> delegate, std::st
     if (!window_)
         return fail("the application made no key window");
     driver_ = std::make_unique<Driver>(window_, *clock_);
-    settle_start_up();
+    if (options_.time_start_up) {
+        driver_->drain();
+        await_background_work();
+    } else {
+        settle_start_up();
+    }
     return true;
 }
 
@@ -102,8 +108,17 @@ void HeadlessHost::settle_start_up() {
     driver_->settle();
 }
 
+ImageSurface& HeadlessHost::render_window() {
+    window_->layout_if_needed();
+    const Size size = window_->bounds().size;
+    if (!surface_ || surface_->size() != size)
+        surface_ = std::make_unique<ImageSurface>(size, options_.scale);
+    ViewRenderer::render_into(*window_, *surface_);
+    return *surface_;
+}
+
 bool HeadlessHost::write_screenshot(const std::string& path) {
-    return ViewRenderer::write_png(*window_, path, options_.scale);
+    return render_window().write_png(path);
 }
 
 bool HeadlessHost::write_tree(const std::string& path) {
@@ -113,6 +128,13 @@ bool HeadlessHost::write_tree(const std::string& path) {
 }
 
 int HeadlessHost::run(std::ostream& out, std::ostream& err) {
+    if (options_.time_start_up) {
+        render_window();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started_;
+        out << "lingxi: first frame " << took.count() << " ms after start-up began\n";
+        return 0;
+    }
     if (!options_.screenshot_path.empty() && !write_screenshot(options_.screenshot_path)) {
         err << "lingxi: cannot write the screenshot to " << options_.screenshot_path << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -14,13 +15,15 @@ class Application;
 class ApplicationDelegate;
 class Clock;
 class Driver;
+class ImageSurface;
 class ManualClock;
 class Window;
 
 // Runs the application without a window, on a manual clock of its own: launches it, lets
 // start-up settle, then does what the options ask (a screenshot, a tree dump, a script) and
-// ends. While it lives it is the process's application, device and clock; it puts the old ones
-// back when it goes. Main thread only.
+// ends. Timing start-up (HostOptions::time_start_up) lets only the launch's own work finish,
+// without moving the clock, and draws one frame. While it lives it is the process's application,
+// device and clock; it puts the old ones back when it goes. Main thread only.
 class HeadlessHost {
 public:
     explicit HeadlessHost(const HostOptions& options);
@@ -33,9 +36,10 @@ public:
     // reason, when the delegate refuses to launch or makes no key window.
     bool launch(std::shared_ptr<ApplicationDelegate> delegate, std::string* error);
 
-    // After launch: the screenshot and tree the options name, then their script. With none of
-    // these it writes the screen to kDefaultScreenshot. Reports on `out` and `err`; answers the
-    // process's exit code (0, or 1 when a file cannot be written or the script fails).
+    // After launch: the start-up time when asked for; else the screenshot and tree the options
+    // name, then their script. With none of these it writes the screen to kDefaultScreenshot.
+    // Reports on `out` and `err`; answers the process's exit code (0, or 1 when a file cannot be
+    // written or the script fails).
     int run(std::ostream& out, std::ostream& err);
 
     Driver& driver() { return *driver_; }
@@ -61,6 +65,8 @@ public:
 
 private:
     void await_background_work();
+    // Draws the window into the surface kept for the host's life.
+    ImageSurface& render_window();
     int run_script(const std::string& path, std::ostream& err);
 
     HostOptions options_;
@@ -70,6 +76,8 @@ private:
     std::shared_ptr<Application> application_;
     std::shared_ptr<Window> window_;
     std::unique_ptr<Driver> driver_;
+    std::unique_ptr<ImageSurface> surface_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace lx

@@ -26,6 +26,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.headless = true;
         } else if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--time-start-up") {
+            options.time_start_up = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--screenshot") {
@@ -72,6 +74,8 @@ std::string HostOptions::usage() {
            "  --scale N           pixels per point, 1 to 4 (default 2)\n"
            "  --home DIR          the application's home folder\n"
            "  --demo              show the platform gallery instead of the application\n"
+           "  --time-start-up     draw the first screen once its data is in, print how long\n"
+           "                      that took, and exit (headless)\n"
            "  --help              this text\n";
 }
 

@@ -17,15 +17,16 @@ struct HostOptions {
     double scale = 2;
     bool demo = false;
     bool help = false;
+    bool time_start_up = false;  // print the time to the first screen's first frame, then exit
 
     // Nothing, with the reason in `error`, for an unknown option or a missing or bad value.
     static std::optional<HostOptions> parse(const std::vector<std::string>& args,
                                             std::string* error);
     static std::string usage();
 
-    // Screenshots, tree dumps and scripts run on a manual clock without a window.
+    // Screenshots, tree dumps, scripts and start-up timing run on a manual clock without a window.
     bool wants_headless() const {
-        return headless || !screenshot_path.empty() || !dump_tree_path.empty() ||
+        return headless || time_start_up || !screenshot_path.empty() || !dump_tree_path.empty() ||
                !script_path.empty();
     }
 };

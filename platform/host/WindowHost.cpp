@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/host/HostInput.h"
 #include "platform/host/SdlEventTranslator.h"
+#include "platform/host/SdlLibrary.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Pasteboard.h"
@@ -27,11 +30,12 @@ constexpr int kTitleBarAllowance = 48;
 
 // SDL falls back to drivers that draw nowhere when it finds no screen; they count only when
 // asked for by name (tests do).
-bool shows_on_screen() {
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+bool shows_on_screen(const SdlLibrary& sdl) {
+    const char* current = sdl.GetCurrentVideoDriver();
+    std::string driver = current ? current : "";
     if (driver != "offscreen" && driver != "dummy")
         return true;
-    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* requested = sdl.GetHint(SDL_HINT_VIDEODRIVER);
     return requested && driver == requested;
 }
 
@@ -47,16 +51,19 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::open(std::string* error) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    sdl_ = SdlLibrary::load(error);
+    if (!sdl_)
+        return false;
+    if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
         if (error)
-            *error = SDL_GetError();
+            *error = sdl_->GetError();
         return false;
     }
-    if (!shows_on_screen()) {
+    if (!shows_on_screen(*sdl_)) {
         if (error)
-            *error = std::string("no screen, only SDL's ") + SDL_GetCurrentVideoDriver() +
+            *error = std::string("no screen, only SDL's ") + sdl_->GetCurrentVideoDriver() +
                      " video driver";
-        SDL_Quit();
+        sdl_->Quit();
         return false;
     }
     Size points = device_.screen_size();
@@ -65,31 +72,31 @@ bool WindowHost::open(std::string* error) {
     // The image keeps every pixel; a window too tall for the display shows it scaled down.
     double fit = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0) {
         fit = std::min({1.0, static_cast<double>(usable.w) / pixel_width,
                         static_cast<double>(usable.h - kTitleBarAllowance) / pixel_height});
         fit = std::max(fit, 0.25);
     }
     int width = static_cast<int>(pixel_width * fit);
     int height = static_cast<int>(pixel_height * fit);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    sdl_window_ = SDL_CreateWindow("灵犀", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_SHOWN);
+    sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sdl_window_ = sdl_->CreateWindow("灵犀", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, SDL_WINDOW_SHOWN);
     if (sdl_window_)
-        renderer_ = SDL_CreateRenderer(sdl_window_, -1, 0);
+        renderer_ = sdl_->CreateRenderer(sdl_window_, -1, 0);
     if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, pixel_width, pixel_height);
+        texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, pixel_width, pixel_height);
     if (!texture_) {
         if (error)
-            *error = SDL_GetError();
+            *error = sdl_->GetError();
         close();
         return false;
     }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    wake_event_ = SDL_RegisterEvents(1);
+    sdl_->SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    wake_event_ = sdl_->RegisterEvents(1);
     // Text input starts only while a text field has the keyboard.
-    SDL_StopTextInput();
+    sdl_->StopTextInput();
     translator_ = std::make_unique<SdlEventTranslator>(
         Size{static_cast<double>(width), static_cast<double>(height)}, points);
     surface_ = std::make_unique<ImageSurface>(points, device_.scale());
@@ -97,18 +104,20 @@ bool WindowHost::open(std::string* error) {
 }
 
 void WindowHost::close() {
+    if (!sdl_)
+        return;
     if (texture_)
-        SDL_DestroyTexture(texture_);
+        sdl_->DestroyTexture(texture_);
     if (renderer_)
-        SDL_DestroyRenderer(renderer_);
+        sdl_->DestroyRenderer(renderer_);
     if (sdl_window_)
-        SDL_DestroyWindow(sdl_window_);
+        sdl_->DestroyWindow(sdl_window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     sdl_window_ = nullptr;
     Pasteboard::general().set_backend({});
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_Quit();
+    if (sdl_->WasInit(SDL_INIT_VIDEO))
+        sdl_->Quit();
 }
 
 int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream& err) {
@@ -121,13 +130,14 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     Device::set_current(device_);
     application_ = std::make_shared<Application>();
     Application::set_shared(application_);
-    application_->set_open_url_handler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    application_->set_open_url_handler(
+        [sdl = sdl_](const std::string& url) { sdl->OpenURL(url.c_str()); });
     Pasteboard::general().set_backend(
-        {[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-         [] {
-             char* text = SDL_GetClipboardText();
+        {[sdl = sdl_](const std::string& text) { sdl->SetClipboardText(text.c_str()); },
+         [sdl = sdl_] {
+             char* text = sdl->GetClipboardText();
              std::string result = text ? text : "";
-             SDL_free(text);
+             sdl->free(text);
              return result;
          }});
     application_->set_delegate(std::move(delegate));
@@ -147,12 +157,12 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
         update_text_input();
         draw_if_needed();
     });
-    loop.set_wake_hook([pending = wake_pending_, type = wake_event_] {
+    loop.set_wake_hook([sdl = sdl_, pending = wake_pending_, type = wake_event_] {
         if (pending->exchange(true))
             return;
         SDL_Event event{};
         event.type = type;
-        SDL_PushEvent(&event);
+        sdl->PushEvent(&event);
     });
     loop.run();
     loop.set_wake_hook(nullptr);
@@ -171,10 +181,10 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
 void WindowHost::pump_events(double max_wait_seconds) {
     SDL_Event event;
     int timeout_ms = static_cast<int>(max_wait_seconds * 1000);
-    if (!SDL_WaitEventTimeout(&event, timeout_ms))
+    if (!sdl_->WaitEventTimeout(&event, timeout_ms))
         return;
     handle(event);
-    while (SDL_PollEvent(&event))
+    while (sdl_->PollEvent(&event))
         handle(event);
 }
 
@@ -224,23 +234,50 @@ void WindowHost::update_text_input() {
         return;
     text_input_on_ = wanted;
     if (wanted)
-        SDL_StartTextInput();
+        sdl_->StartTextInput();
     else
-        SDL_StopTextInput();
+        sdl_->StopTextInput();
 }
 
 void WindowHost::draw_if_needed() {
     if (!window_->needs_redraw() && !force_redraw_)
         return;
+    // Layout may mark more of the window, so it comes before the marked part is read.
+    window_->layout_if_needed();
+    // Animations draw views where their model frames are not: frames with one running, and
+    // the frame after the last, are drawn whole.
+    const bool animating = Animation::running_count() > 0;
+    const bool whole = force_redraw_ || animating || animated_last_frame_;
+    animated_last_frame_ = animating;
+    const Rect dirty = whole ? window_->bounds() : window_->dirty_rect();
     window_->clear_needs_redraw();
     force_redraw_ = false;
-    ViewRenderer::render_into(*window_, *surface_);
-    cairo_surface_t* pixels = surface_->surface();
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(pixels),
-                      cairo_image_surface_get_stride(pixels));
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    ViewRenderer::render_dirty_into(*window_, *surface_, dirty);
+    present(dirty);
+}
+
+void WindowHost::present(const Rect& dirty) {
+    // Only the pixels drawn again go to the texture.
+    const double scale = surface_->scale();
+    const Rect part = ViewRenderer::pixel_aligned(dirty, scale);
+    const int x0 =
+        std::clamp(static_cast<int>(std::lround(part.min_x() * scale)), 0, surface_->pixel_width());
+    const int y0 = std::clamp(static_cast<int>(std::lround(part.min_y() * scale)), 0,
+                              surface_->pixel_height());
+    const int x1 = std::clamp(static_cast<int>(std::lround(part.max_x() * scale)), x0,
+                              surface_->pixel_width());
+    const int y1 = std::clamp(static_cast<int>(std::lround(part.max_y() * scale)), y0,
+                              surface_->pixel_height());
+    if (x1 > x0 && y1 > y0) {
+        cairo_surface_t* pixels = surface_->surface();
+        const int stride = cairo_image_surface_get_stride(pixels);
+        const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        sdl_->UpdateTexture(texture_, &rect,
+                            cairo_image_surface_get_data(pixels) + y0 * stride + x0 * 4, stride);
+    }
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
+    sdl_->RenderPresent(renderer_);
 }
 
 }  // namespace lx

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/host/HostOptions.h"
 #include "platform/ui/Device.h"
 
@@ -16,6 +17,7 @@ class Application;
 class ApplicationDelegate;
 class ImageSurface;
 class SdlEventTranslator;
+class SdlLibrary;
 class Window;
 struct HostInput;
 
@@ -41,12 +43,15 @@ private:
     void pump_events(double max_wait_seconds);
     void handle(const SDL_Event& event);
     void handle(const HostInput& input);
+    // Draws the part of the window marked since the last frame (all of it while animating).
     void draw_if_needed();
+    void present(const Rect& dirty);
     void update_text_input();
     void close();
 
     HostOptions options_;
     Device device_;
+    const SdlLibrary* sdl_ = nullptr;
     SDL_Window* sdl_window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -59,6 +64,7 @@ private:
     std::shared_ptr<Window> window_;
     bool text_input_on_ = false;
     bool force_redraw_ = true;
+    bool animated_last_frame_ = false;
 };
 
 }  // namespace lx

@@ -34,6 +34,7 @@ const T* Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
 }
 
 void Button::set_title(std::string title, unsigned state) {
+    set_needs_display();  // where the content was
     titles_[state] = std::move(title);
     set_needs_display();
 }
@@ -77,6 +78,7 @@ Color Button::current_title_color() const {
 }
 
 void Button::set_image(ImageRef image, unsigned state) {
+    set_needs_display();  // where the content was
     images_[state] = std::move(image);
     set_needs_display();
 }
@@ -107,23 +109,33 @@ ImageRef Button::current_background_image() const {
 }
 
 void Button::set_title_font(Font font) {
+    set_needs_display();  // where the content was
     title_font_ = std::move(font);
     set_needs_display();
 }
 
 void Button::set_content_edge_insets(EdgeInsets insets) {
+    set_needs_display();  // where the content was
     content_insets_ = insets;
     set_needs_display();
 }
 
 void Button::set_title_edge_insets(EdgeInsets insets) {
+    set_needs_display();  // where the content was
     title_insets_ = insets;
     set_needs_display();
 }
 
 void Button::set_image_edge_insets(EdgeInsets insets) {
+    set_needs_display();  // where the content was
     image_insets_ = insets;
     set_needs_display();
+}
+
+Rect Button::drawing_rect() const {
+    Rect image_rect, title_rect;
+    layout_content(image_rect, title_rect);
+    return bounds().united(image_rect).united(title_rect);
 }
 
 void Button::layout_content(Rect& image_rect, Rect& title_rect) const {

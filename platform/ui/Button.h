@@ -60,6 +60,10 @@ public:
     void draw(Painter& painter) override;
     std::string visible_text() const override { return current_title(); }
 
+protected:
+    // An image or title larger than the button spills over its bounds.
+    Rect drawing_rect() const override;
+
 private:
     template <class T>
     static const T* lookup(const std::map<unsigned, T>& values, unsigned state);

@@ -31,6 +31,7 @@ void Control::send_actions(unsigned events) {
 void Control::set_enabled(bool enabled) {
     if (enabled == enabled_)
         return;
+    set_needs_display();  // where the old state drew
     enabled_ = enabled;
     if (!enabled) {
         highlighted_ = false;
@@ -42,6 +43,7 @@ void Control::set_enabled(bool enabled) {
 void Control::set_selected(bool selected) {
     if (selected == selected_)
         return;
+    set_needs_display();  // where the old state drew
     selected_ = selected;
     state_did_change();
 }
@@ -49,6 +51,7 @@ void Control::set_selected(bool selected) {
 void Control::set_highlighted(bool highlighted) {
     if (highlighted == highlighted_)
         return;
+    set_needs_display();  // where the old state drew
     highlighted_ = highlighted;
     state_did_change();
 }

@@ -13,11 +13,13 @@ ImageView::ImageView(Rect frame, ImageRef image) : View(frame), image_(std::move
 void ImageView::set_image(ImageRef image) {
     if (image == image_)
         return;
+    set_needs_display();  // where the old picture was
     image_ = std::move(image);
     set_needs_display();
 }
 
 void ImageView::set_highlighted_image(ImageRef image) {
+    set_needs_display();
     highlighted_image_ = std::move(image);
     set_needs_display();
 }
@@ -25,6 +27,7 @@ void ImageView::set_highlighted_image(ImageRef image) {
 void ImageView::set_highlighted(bool highlighted) {
     if (highlighted == highlighted_)
         return;
+    set_needs_display();
     highlighted_ = highlighted;
     set_needs_display();
 }
@@ -83,13 +86,20 @@ Size ImageView::size_that_fits(Size) const {
     return image ? image->size() : Size{};
 }
 
+bool ImageView::draws_within_corners() const {
+    return current_image() && image_rect() == bounds();
+}
+
 void ImageView::draw(Painter& painter) {
     const auto& image = current_image();
     if (!image)
         return;
     const Rect rect = image_rect();
-    if (!rect.is_empty())
-        painter.draw_image(*image, rect);
+    if (rect.is_empty())
+        return;
+    const bool round =
+        clips_to_bounds() && corner_radius() > 0 && subviews().empty() && draws_within_corners();
+    painter.draw_image(*image, rect, 1, round ? corner_radius() : 0);
 }
 
 }  // namespace lx

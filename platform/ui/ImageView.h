@@ -29,6 +29,12 @@ public:
     Size size_that_fits(Size size) const override;
     void draw(Painter& painter) override;
 
+protected:
+    // An image larger than the bounds spills over them.
+    Rect drawing_rect() const override { return bounds().united(image_rect()); }
+    // An image filling the bounds is drawn clipped to the corners in one go.
+    bool draws_within_corners() const override;
+
 private:
     const ImageRef& current_image() const;
 

@@ -1,8 +1,11 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/UnicodeOffsets.h"
 
 namespace lx {
 
@@ -10,16 +13,24 @@ Label::Label(Rect frame) : View(frame) {
     set_user_interaction_enabled(false);
 }
 
+Label::~Label() = default;
+
+void Label::invalidate_layout() {
+    layout_.reset();
+    set_needs_display();
+}
+
 void Label::set_text(std::string text) {
     if (text == text_)
         return;
     text_ = std::move(text);
-    set_needs_display();
+    invalidate_layout();
 }
 
 void Label::set_font(Font font) {
+    set_needs_display();  // a larger font's text reached further
     font_ = std::move(font);
-    set_needs_display();
+    invalidate_layout();
 }
 
 void Label::set_text_color(Color color) {
@@ -29,28 +40,52 @@ void Label::set_text_color(Color color) {
 
 void Label::set_text_alignment(TextAlignment alignment) {
     alignment_ = alignment;
-    set_needs_display();
+    invalidate_layout();
 }
 
 void Label::set_number_of_lines(int lines) {
     number_of_lines_ = std::max(0, lines);
-    set_needs_display();
+    invalidate_layout();
 }
 
 void Label::set_line_break_mode(LineBreakMode mode) {
     line_break_mode_ = mode;
-    set_needs_display();
+    invalidate_layout();
+}
+
+const TextBlock* Label::layout() const {
+    const Rect b = bounds();
+    if (text_.empty() || b.width() <= 0)
+        return nullptr;
+    if (layout_ && layout_size_ == b.size)
+        return layout_.get();
+    // A wrapping label shows the lines its height holds; the first line always shows.
+    const double max_height = number_of_lines_ == 1 ? 0 : b.height();
+    const TextContainer container{b.width(), number_of_lines_, max_height, line_break_mode_,
+                                  alignment_};
+    layout_ = is_clean_utf8(text_)
+                  ? std::make_unique<TextBlock>(text_, font_, nullptr, container)
+                  : std::make_unique<TextBlock>(sanitized_utf8(text_), font_, nullptr, container);
+    layout_size_ = b.size;
+    return layout_.get();
 }
 
 Rect Label::text_rect() const {
-    const Rect b = bounds();
-    if (text_.empty() || b.width() <= 0)
+    const TextBlock* block = layout();
+    if (!block)
         return {};
-    // A wrapping label shows the lines its height holds; the first line always shows.
-    const double max_height = number_of_lines_ == 1 ? 0 : b.height();
-    const Size size = TextLayout::measure(text_, font_, b.width(), number_of_lines_, max_height,
-                                          line_break_mode_);
-    return Rect(b.x(), b.y() + (b.height() - size.height) / 2, b.width(), size.height);
+    // Rounded up as measures are, so the rect always holds the text.
+    const Rect b = bounds();
+    const double height = std::ceil(block->size().height);
+    return Rect(b.x(), b.y() + (b.height() - height) / 2, b.width(), height);
+}
+
+Rect Label::drawing_rect() const {
+    const Rect b = bounds();
+    // Twice the size bounds the height of one line in any font (Noto Sans CJK's is 1.45 times)
+    // without laying anything out: marking must stay cheap.
+    const double height = std::max(b.height(), 2 * font_.size());
+    return Rect(b.x(), b.mid_y() - height / 2, b.width(), height);
 }
 
 Size Label::size_that_fits(Size size) const {
@@ -62,10 +97,9 @@ Size Label::size_that_fits(Size size) const {
 
 void Label::draw(Painter& painter) {
     const Rect rect = text_rect();
-    if (rect.is_empty())
+    if (rect.is_empty() || text_color_.is_clear())
         return;
-    painter.draw_text(text_, rect, font_, text_color_, alignment_, line_break_mode_,
-                      number_of_lines_);
+    painter.draw_text_block(*layout_, rect, line_break_mode_, text_color_);
 }
 
 }  // namespace lx

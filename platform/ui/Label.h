@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Font.h"
@@ -8,12 +9,17 @@
 
 namespace lx {
 
+class TextBlock;
+
 // Read-only text. The text is laid out within the bounds' width (one line unless
 // number_of_lines says otherwise; 0 means as many as the height holds) and drawn vertically
-// centred in the bounds. Labels take no touches unless told to.
+// centred in the bounds. Labels take no touches unless told to. A label lays its text out once
+// and keeps the layout for drawing and for text_rect until its text, font, line settings or
+// bounds size change.
 class Label : public View {
 public:
     explicit Label(Rect frame = {});
+    ~Label() override;
 
     const char* class_name() const override { return "Label"; }
 
@@ -39,13 +45,26 @@ public:
     void draw(Painter& painter) override;
     std::string visible_text() const override { return text_; }
 
+protected:
+    // Text taller than the bounds is centred on them and reaches past them; it is never more
+    // than the bounds' height or one line.
+    Rect drawing_rect() const override;
+
 private:
+    // The kept layout for the current bounds size, laid out when missing.
+    const TextBlock* layout() const;
+    // Setters that change how the text is laid out drop the kept layout.
+    void invalidate_layout();
+
     std::string text_;
     Font font_ = Font::system(17);
     Color text_color_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     int number_of_lines_ = 1;
     LineBreakMode line_break_mode_ = LineBreakMode::TruncateTail;
+    // Pango objects of the main thread, like every view.
+    mutable std::unique_ptr<TextBlock> layout_;
+    mutable Size layout_size_;
 };
 
 }  // namespace lx

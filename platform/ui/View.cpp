@@ -77,6 +77,8 @@ void View::set_frame(const Rect& frame) {
     if (frame == frame_)
         return;
     Animation::will_change(*this, Animation::Property::Frame);
+    // Where it was needs drawing again too.
+    set_needs_display();
     const Rect old_frame = frame_;
     const Size old_size = bounds_.size;
     frame_ = frame;
@@ -86,8 +88,6 @@ void View::set_frame(const Rect& frame) {
         set_needs_layout();
     }
     frame_did_change(old_frame);
-    if (auto parent = superview())
-        parent->set_needs_display();
     set_needs_display();
 }
 
@@ -95,6 +95,7 @@ void View::set_bounds(const Rect& bounds) {
     if (bounds == bounds_)
         return;
     Animation::will_change(*this, Animation::Property::Bounds);
+    set_needs_display();
     const Size old_size = bounds_.size;
     const bool moved = bounds.origin != bounds_.origin;
     bounds_ = bounds;
@@ -219,6 +220,7 @@ void View::remove_from_superview() {
     // Keep this view alive until it has been told it moved.
     auto self = shared_from_this();
     const auto old_window = window();
+    set_needs_display();
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     superview_.reset();
@@ -273,6 +275,8 @@ std::shared_ptr<View> View::view_with_tag(int tag) {
 void View::set_hidden(bool hidden) {
     if (hidden == hidden_)
         return;
+    if (hidden)
+        set_needs_display();
     hidden_ = hidden;
     if (auto responder = first_responder();
         hidden && responder && responder->is_descendant_of(*this))
@@ -298,6 +302,7 @@ void View::set_background_color(Color color) {
 }
 
 void View::set_clips_to_bounds(bool clips) {
+    set_needs_display();  // what spilled over the bounds goes
     clips_to_bounds_ = clips;
     set_needs_display();
 }
@@ -318,6 +323,7 @@ void View::set_border_color(Color color) {
 }
 
 void View::set_content_mode(ContentMode mode) {
+    set_needs_display();  // content may spill elsewhere
     content_mode_ = mode;
     set_needs_display();
 }
@@ -372,8 +378,30 @@ void View::size_to_fit() {
 // Drawing -----------------------------------------------------------------------------------
 
 void View::set_needs_display() {
-    if (auto w = window())
-        w->set_needs_redraw();
+    auto w = window();
+    if (!w)
+        return;
+    // A hidden view draws nothing, and neither does one inside a hidden ancestor.
+    for (const View* v = this; v; v = v->superview_.lock().get()) {
+        if (v->hidden_)
+            return;
+    }
+    w->set_needs_redraw(convert_rect_to(drawn_area(), nullptr));
+}
+
+Rect View::drawn_area() const {
+    Rect area = drawing_rect();
+    if (clips_to_bounds_)
+        return area.intersection(bounds_);
+    for (const auto& sub : subviews_) {
+        if (sub->hidden_)
+            continue;
+        // From the subview's bounds coordinates to this view's.
+        const Rect sub_area = sub->drawn_area();
+        area = area.united(sub_area.translated(sub->frame_.x() - sub->bounds_.x(),
+                                               sub->frame_.y() - sub->bounds_.y()));
+    }
+    return area;
 }
 
 void View::render(Painter& painter) {
@@ -403,7 +431,7 @@ void View::paint(Painter& painter) {
     }
 
     painter.save();
-    if (clips_to_bounds_) {
+    if (clips_to_bounds_ && !(subviews_.empty() && corner_radius_ > 0 && draws_within_corners())) {
         if (corner_radius_ > 0)
             painter.clip_rounded_rect(local, corner_radius_);
         else

@@ -139,8 +139,9 @@ public:
     virtual Size size_that_fits(Size size) const { return size; }
     void size_to_fit();
 
-    // Drawing: marks the window for a redraw. draw() paints this view's own content in its
-    // bounds coordinates; background, border and corner clipping are drawn around it.
+    // Drawing: marks where this view and its subviews draw for the window's next redraw.
+    // draw() paints this view's own content in its bounds coordinates; background, border and
+    // corner clipping are drawn around it.
     void set_needs_display();
     virtual void draw(Painter&) {}
     // Lays out, then paints this view and its visible subviews; the painter's origin is this
@@ -195,6 +196,11 @@ protected:
     // Asked when becoming or resigning; false keeps things as they are.
     virtual bool should_become_first_responder() { return true; }
     virtual bool should_resign_first_responder() { return true; }
+    // Where draw() may paint, in bounds coordinates: the bounds, unless the view draws past them.
+    virtual Rect drawing_rect() const { return bounds(); }
+    // True when draw() keeps to the bounds' rounded corners by itself, so a clipping view
+    // without subviews need not clip (a round icon draws one pre-clipped picture).
+    virtual bool draws_within_corners() const { return false; }
     virtual void did_become_first_responder() {}
     virtual void did_resign_first_responder() {}
 
@@ -225,6 +231,8 @@ private:
     void adopt_children();
     void adopt_subtree();
     void paint(Painter& painter);
+    // Where this view and its shown subviews draw, in its bounds coordinates.
+    Rect drawn_area() const;
     // Gives up first responder status without asking (the view left the tree or was hidden).
     void drop_first_responder();
     Presentation& presentation();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageSurface.h"
 
@@ -14,8 +15,15 @@ class View;
 // point. Hosts redraw a window into their surface; tests and screenshots take an image or PNG.
 class ViewRenderer {
 public:
-    // Clears the surface to transparent and paints the tree into it.
+    // Clears the surface to transparent (unless the view's opaque background covers it) and
+    // paints the tree into it.
     static void render_into(View& view, ImageSurface& surface);
+    // Paints only the part of the surface under `dirty` (in the view's coordinates, widened to
+    // whole pixels) again, leaving the rest as the last frame drew it. The view must already be
+    // laid out, since layout may mark more of it.
+    static void render_dirty_into(View& view, ImageSurface& surface, const Rect& dirty);
+    // The dirty rect widened to whole device pixels, in points.
+    static Rect pixel_aligned(const Rect& rect, double scale);
     // A new image of the view's size.
     static ImageRef render(View& view, double scale = 2);
     // False when the file cannot be written.

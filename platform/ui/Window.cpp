@@ -9,6 +9,15 @@ Window::Window(Rect frame) : View(frame) {}
 
 Window::~Window() = default;
 
+void Window::set_needs_redraw(const Rect& rect) {
+    // Antialiased edges and glyph ink reach a little past the rects views report.
+    constexpr double kBleed = 2;
+    if (rect.is_empty())
+        return;
+    dirty_rect_ = dirty_rect_.united(Rect(rect.x() - kBleed, rect.y() - kBleed,
+                                          rect.width() + 2 * kBleed, rect.height() + 2 * kBleed));
+}
+
 void Window::set_root_view_controller(std::shared_ptr<ViewController> controller) {
     if (controller == root_view_controller_)
         return;

@@ -34,11 +34,13 @@ void StyledTextLabel::set_text_alignment(TextAlignment alignment) {
 }
 
 void StyledTextLabel::set_number_of_lines(int lines) {
+    set_needs_display();  // where the text was
     number_of_lines_ = std::max(0, lines);
     set_needs_display();
 }
 
 void StyledTextLabel::set_line_break_mode(LineBreakMode mode) {
+    set_needs_display();  // where the text was
     line_break_mode_ = mode;
     set_needs_display();
 }
@@ -61,6 +63,7 @@ void StyledTextLabel::clear_range_styles() {
 // The styles are kept apart from the text, so that they survive a new text, font or colour;
 // the attributed text is rebuilt from them whenever one of those changes.
 void StyledTextLabel::restyle() {
+    set_needs_display();  // where the text was
     styled_ = AttributedText(plain_, font_, text_color_);
     for (const RangeStyle& style : range_styles_) {
         if (style.font)

@@ -51,6 +51,10 @@ public:
     void draw(Painter& painter) override;
     std::string visible_text() const override { return text(); }
 
+protected:
+    // Text taller than the bounds is centred on them and reaches past them.
+    Rect drawing_rect() const override { return bounds().united(text_rect()); }
+
 private:
     struct RangeStyle {
         TextRange range;

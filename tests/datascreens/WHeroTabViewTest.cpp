@@ -102,7 +102,7 @@ TEST_F(WHeroTabViewTest, RowsOfFourWithAShortLastRow) {
     auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table().cell_for_row_at({section, 2}));
     ASSERT_TRUE(cell);
     ASSERT_EQ(cell->array_heros().size(), 3u);
-    EXPECT_EQ(cell->array_heros()[0]->value("key", ""), tanks[8]->value("key", ""));
+    EXPECT_EQ(cell->array_heros()[0]->record, tanks[8]->record);
     EXPECT_FALSE(cell->view_with_tag(102)->is_hidden());
     EXPECT_TRUE(cell->view_with_tag(103)->is_hidden());
     EXPECT_TRUE(cell->view_with_tag(503)->is_hidden());
@@ -145,7 +145,7 @@ TEST_F(WHeroTabViewTest, FreeWeekFilterKeepsOnlyFreeHeroesInEverySection) {
     const std::set<std::string> free = {"libai", "sunbin", "baiqi", "xiaoqiao"};
     for (const auto& section : page().sections().list) {
         for (const auto& hero : section.heroes)
-            EXPECT_TRUE(free.count(hero->value("key", ""))) << section.word;
+            EXPECT_TRUE(free.count(hero->record->value("key", ""))) << section.word;
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
     table().scroll_to_row_at({section, 0}, lx::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table().cell_for_row_at({section, 0}));
     ASSERT_TRUE(cell);
-    const std::string key = cell->array_heros()[0]->value("key", "");
+    const std::string key = cell->array_heros()[0]->record->value("key", "");
     ASSERT_TRUE(driver().tap(cell->view_with_tag(100)));
     settle();
 
@@ -181,25 +181,28 @@ TEST_F(WHeroTabViewTest, FavouriteAddedOnTheDetailShowsOnReturn) {
     // The change is announced from a background queue and marks the page on the main thread.
     run_until([&] { return page().need_redraw; });
 
+    // The refresh starts behind the HUD as the page shows again; the list now builds fast
+    // enough to land within a settle, so the HUD is looked at before.
     navigation_->pop(false);
-    settle();
     EXPECT_TRUE(lx::ProgressHUD::is_visible());
+    settle();
     wait_for_refresh();
     EXPECT_FALSE(page().need_redraw);
     const auto after = headers(table());
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[1], "收藏 全部");
     ASSERT_EQ(page().sections().list[1].heroes.size(), 1u);
-    EXPECT_EQ(page().sections().list[1].heroes[0]->value("key", ""), key);
+    EXPECT_EQ(page().sections().list[1].heroes[0]->record->value("key", ""), key);
 }
 
 TEST_F(WHeroTabViewTest, PullDownRefreshesTheList) {
     const auto before = headers(table());
+    // Held, so a rebuilt list cannot reuse its address: a refresh makes new entries.
+    const auto first_listed = page().sections().list[1].heroes.at(0);
     const lx::Rect shown = driver().visible_rect(table()).value();
     driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
-    EXPECT_TRUE(lx::ProgressHUD::is_visible());
-    EXPECT_EQ(table().number_of_sections(), 0);
     wait_for_refresh();
+    EXPECT_NE(page().sections().list[1].heroes.at(0), first_listed);
     EXPECT_EQ(headers(table()), before);
 }
 

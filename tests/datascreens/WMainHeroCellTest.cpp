@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ using nlohmann::json;
 
 class Recorder : public WMainHeroCellDelegate {
 public:
-    void click_hero_hero_cell(const std::shared_ptr<json>& hero, WMainHeroCell&) override {
+    void click_hero_hero_cell(const std::shared_ptr<const json>& hero, WMainHeroCell&) override {
         tapped.push_back(hero->value("key", ""));
     }
     std::vector<std::string> tapped;
@@ -34,11 +35,16 @@ protected:
         return cell;
     }
 
-    static WHeroDataMng::CopyList heroes(const std::vector<std::string>& keys) {
-        WHeroDataMng::CopyList list;
+    static WHeroDataMng::ListedList heroes(const std::vector<std::string>& keys) {
+        WHeroDataMng::ListedList list;
         for (const auto& key : keys)
-            list.push_back(std::make_shared<json>(*WHeroDataMng::shareInstance().get_hero(key)));
+            list.push_back(listed(WHeroDataMng::shareInstance().get_hero(key)));
         return list;
+    }
+    static WHeroDataMng::Listed listed(std::shared_ptr<const json> record,
+                                       std::optional<json> price = std::nullopt) {
+        return std::make_shared<WHeroDataMng::ListedHero>(
+            WHeroDataMng::ListedHero{std::move(record), nullptr, std::nullopt, std::move(price)});
     }
 
     // The strip's views left to right: "[gold]", "[points]", "[diamond]" or "[]" for an icon,
@@ -83,35 +89,42 @@ TEST_F(WMainHeroCellTest, PriceLineFollowsWhichPricesAreNumbers) {
         {{{"diamond", "活动"}}, "[] "},
         {json::object(), "[] "},
         {{{"gold", "8888"}, {"points", "限定"}}, "[gold] 8888 或 [] "},
-        // A price fetched online wins over the record's own.
-        {{{"gold", "13888"}, {"points", "588"}, {WHeroDataMng::key_price, {{"points", "488"}}}},
-         "[points] 488"},
     };
     auto cell = make_cell();
     for (const auto& c : cases) {
-        json hero = c.prices;
-        hero["key"] = "nobody";
+        json record = c.prices;
+        record["key"] = "nobody";
+        auto hero = listed(std::make_shared<const json>(record));
         auto strip = lx::View::make(lx::Rect(0, 0, 88, 15));
-        cell->draw_point_view_hero(*strip, hero);
+        cell->draw_point_view_hero(*strip, *hero);
         EXPECT_EQ(describe(*strip), c.line) << c.prices.dump();
     }
+
+    // A price fetched online wins over the record's own.
+    auto hero = listed(
+        std::make_shared<const json>(json{{"key", "nobody"}, {"gold", "13888"}, {"points", "588"}}),
+        json{{"points", "488"}});
+    auto strip = lx::View::make(lx::Rect(0, 0, 88, 15));
+    cell->draw_point_view_hero(*strip, *hero);
+    EXPECT_EQ(describe(*strip), "[points] 488");
 }
 
 TEST_F(WMainHeroCellTest, PriceLineLayout) {
     auto cell = make_cell();
     const double w = 88;
 
-    json note = {{"key", "nobody"}, {"gold", "活动获得"}};
+    auto entry = [](json record) { return listed(std::make_shared<const json>(record)); };
+    auto note = entry({{"key", "nobody"}, {"gold", "活动获得"}});
     auto strip_ref = lx::View::make(lx::Rect(0, 0, w, 15));
     lx::View& strip = *strip_ref;
-    cell->draw_point_view_hero(strip, note);
+    cell->draw_point_view_hero(strip, *note);
     ASSERT_EQ(strip.subviews().size(), 1u);
     auto label = std::static_pointer_cast<lx::Label>(strip.subviews()[0]);
     EXPECT_EQ(label->frame(), lx::Rect(0, 0, w, 10));
     EXPECT_EQ(label->text_alignment(), lx::TextAlignment::Center);
 
-    json pair = {{"key", "nobody"}, {"gold", "13888"}, {"points", "588"}};
-    cell->draw_point_view_hero(strip, pair);
+    auto pair = entry({{"key", "nobody"}, {"gold", "13888"}, {"points", "588"}});
+    cell->draw_point_view_hero(strip, *pair);
     ASSERT_EQ(strip.subviews().size(), 5u);
     EXPECT_EQ(strip.subviews()[1]->frame(), lx::Rect(11, 0, w / 2 - 11, 12));
     EXPECT_EQ(strip.subviews()[2]->frame(), lx::Rect(w / 2, 0, 10, 10));
@@ -119,8 +132,8 @@ TEST_F(WMainHeroCellTest, PriceLineLayout) {
     EXPECT_EQ(strip.subviews()[4]->frame(), lx::Rect(w / 2 + 21, 0, w - (w / 2 + 21), 10));
 
     // A single price is centred with its icon.
-    json single = {{"key", "nobody"}, {"diamond", "1288"}};
-    cell->draw_point_view_hero(strip, single);
+    auto single = entry({{"key", "nobody"}, {"diamond", "1288"}});
+    cell->draw_point_view_hero(strip, *single);
     ASSERT_EQ(strip.subviews().size(), 2u);
     const double t = lx::TextLayout::measure_line("1288", lx::Font::bold_system(8)).width;
     const double x = (w - t - 12 - 15) / 2;
@@ -151,9 +164,9 @@ TEST_F(WMainHeroCellTest, DrawsTheFirstTilesWorthAndHidesTheRest) {
     EXPECT_EQ(text(500), "李白");
     EXPECT_EQ(text(400), "青莲剑仙");
     EXPECT_EQ(text(503), "亚瑟");
-    // The records took their working keys.
-    EXPECT_TRUE(cell->array_heros()[0]->contains(WHeroDataMng::key_is_unpublished));
-    EXPECT_TRUE(cell->array_heros()[0]->contains(WHeroDataMng::key_price));
+    // The entries took their working values.
+    EXPECT_TRUE(cell->array_heros()[0]->unpublished);
+    EXPECT_TRUE(cell->array_heros()[0]->price);
 
     cell->setArray_heros(heroes({"zhaoyun"}));
     cell->draw_cell();

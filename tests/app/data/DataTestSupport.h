@@ -9,6 +9,7 @@
 
 #include "app/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
+#include "app/data/WHeroDataMng.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -21,12 +22,19 @@
 
 using Keys = std::vector<std::string>;
 
-// The "key" of each record, in order.
+inline const nlohmann::json& record_of(const std::shared_ptr<const nlohmann::json>& record) {
+    return *record;
+}
+inline const nlohmann::json& record_of(const WHeroDataMng::Listed& hero) {
+    return *hero->record;
+}
+
+// The "key" of each record (or listed hero's record), in order.
 template <typename RecordList>
 Keys keys_of(const RecordList& records) {
     Keys keys;
     for (const auto& record : records)
-        keys.push_back(record->value("key", ""));
+        keys.push_back(record_of(record).value("key", ""));
     return keys;
 }
 

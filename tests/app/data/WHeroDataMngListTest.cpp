@@ -228,7 +228,7 @@ TEST_F(WHeroDataMngListTest, UpdateListIsRetriedWhileMissingThenKept) {
     EXPECT_EQ(keys_of(mng().get_new_hero({})), (Keys{"daji"}));
 }
 
-TEST_F(WHeroDataMngListTest, BuffedAndNerfedHeroesCarryTheirEntryOnlyInCopies) {
+TEST_F(WHeroDataMngListTest, BuffedAndNerfedHeroesCarryTheirEntryBesideTheSharedRecord) {
     nlohmann::json log = {
         {"log_des", "平衡调整"},
         {"lianpo", {{"change", "增强"}, {"log", "更硬"}}},
@@ -241,19 +241,16 @@ TEST_F(WHeroDataMngListTest, BuffedAndNerfedHeroesCarryTheirEntryOnlyInCopies) {
 
     auto stronger = mng().get_stronger_hero({});
     ASSERT_EQ(keys_of(stronger), (Keys{"lianpo"}));
-    EXPECT_EQ((*stronger[0])[WHeroDataMng::key_change_desc], log["lianpo"]);
+    EXPECT_EQ(stronger[0]->change_desc, log["lianpo"]);
     EXPECT_EQ(keys_of(mng().get_weaker_hero({})), (Keys{"daji"}));
     EXPECT_TRUE(mng().get_weaker_hero({"坦克"}).empty());
     EXPECT_EQ(mng().get_hero_modify_des("libai"), log["LIBAI"]);
     EXPECT_FALSE(mng().get_hero_modify_des("wuming"));
     EXPECT_EQ(mng().get_hero_total_des(), "平衡调整");
 
-    // Writing into a copy leaves the loaded record and later copies alone.
-    (*stronger[0])["scribble"] = true;
-    for (const auto& record : *mng().array_hero())
-        EXPECT_FALSE(record->contains(WHeroDataMng::key_change_desc));
-    EXPECT_FALSE(mng().get_hero("lianpo")->contains("scribble"));
-    EXPECT_FALSE(mng().get_hero_list({"坦克"})[0]->contains(WHeroDataMng::key_change_desc));
+    // The entry shares the loaded record; other lists carry no change text.
+    EXPECT_EQ(stronger[0]->record, mng().get_hero("lianpo"));
+    EXPECT_TRUE(mng().get_hero_list({"坦克"})[0]->change_desc.is_null());
 }
 
 TEST_F(WHeroDataMngListTest, PricesComeFromTheConfigurationWithTheRecordAsFallback) {
@@ -270,31 +267,30 @@ TEST_F(WHeroDataMngListTest, PricesComeFromTheConfigurationWithTheRecordAsFallba
     EXPECT_FALSE(mng().get_hero_price_KX(""));
 }
 
-TEST_F(WHeroDataMngListTest, CellKeysGoIntoCopiesAndChooseThePricesShown) {
+TEST_F(WHeroDataMngListTest, CellKeysGoBesideTheRecordsAndChooseThePricesShown) {
     configure({{"detail_libai", R"({"points": "488"})"},
                {"update_list_info", R"({"hero_keys": "", "hero_none_keys": "daji"})"}});
     mng().get_hero_price_KX("libai");
 
     auto list = mng().get_hero_list({});
-    for (auto& copy : list)
-        mng().setup_tmp_keys(*copy);
+    for (auto& hero : list)
+        mng().setup_tmp_keys(*hero);
 
     const auto& libai = *list[0];
-    EXPECT_EQ(libai[WHeroDataMng::key_is_unpublished], false);
+    EXPECT_EQ(libai.unpublished, false);
     EXPECT_EQ(WHeroDataMng::shown_price(libai),
               (nlohmann::json{{"gold", "18888"}, {"points", "488"}}));
     const auto& daji = *list[1];
-    EXPECT_EQ(daji[WHeroDataMng::key_is_unpublished], true);
-    EXPECT_EQ(daji[WHeroDataMng::key_price], WHeroDataMng::price_not_fetched_marker);
+    EXPECT_EQ(daji.unpublished, true);
+    EXPECT_EQ(daji.price, nlohmann::json(WHeroDataMng::price_not_fetched_marker));
     EXPECT_EQ(WHeroDataMng::shown_price(daji), (nlohmann::json{{"gold", "8888"}}));
 
     // Already set: left as drawn first.
     mng().get_hero_price_KX("daji");
     mng().setup_tmp_keys(*list[1]);
-    EXPECT_EQ(daji[WHeroDataMng::key_price], WHeroDataMng::price_not_fetched_marker);
+    EXPECT_EQ(daji.price, nlohmann::json(WHeroDataMng::price_not_fetched_marker));
 
-    for (const auto& record : *mng().array_hero()) {
-        EXPECT_FALSE(record->contains(WHeroDataMng::key_price));
-        EXPECT_FALSE(record->contains(WHeroDataMng::key_is_unpublished));
-    }
+    // The records are the manager's own, untouched; a new list starts without working values.
+    EXPECT_EQ(list[0]->record, mng().get_hero("libai"));
+    EXPECT_FALSE(mng().get_hero_list({})[0]->price);
 }

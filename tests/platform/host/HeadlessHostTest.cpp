@@ -1,6 +1,7 @@
 #include "platform/host/HeadlessHost.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -178,6 +179,25 @@ TEST_F(HeadlessHostTest, StartUpWaitsForBackgroundWorkAndTheTreeShowsTheCellsItB
     std::ifstream tree(path("tree.txt"));
     std::string text((std::istreambuf_iterator<char>(tree)), {});
     EXPECT_NE(text.find("\"第二行\""), std::string::npos) << text;
+}
+
+TEST_F(HeadlessHostTest, TimingStartUpWaitsForTheListDrawsOnceAndPrintsTheTime) {
+    HostOptions options;
+    options.time_start_up = true;
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(
+        host.launch(std::make_shared<TestDelegate>(ViewController::make<SlowListScreen>()), &error))
+        << error;
+    // The list the launch built in the background is in before the frame.
+    EXPECT_NE(host.driver().dump_tree().find("\"第二行\""), std::string::npos);
+    EXPECT_EQ(host.run(out, err), 0) << err.str();
+    double ms = -1;
+    EXPECT_EQ(
+        std::sscanf(out.str().c_str(), "lingxi: first frame %lf ms after start-up began", &ms), 1)
+        << out.str();
+    EXPECT_GT(ms, 0);
+    EXPECT_FALSE(std::filesystem::exists(HeadlessHost::kDefaultScreenshot));
 }
 
 TEST_F(HeadlessHostTest, AFailingCommandStopsTheScriptWithItsLineAndExitsNonZero) {

@@ -9,7 +9,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     auto options = HostOptions::parse(
         {"--headless", "--screenshot", "a.png", "--dump-tree", "t.txt", "--script", "s.txt",
-         "--home", "/tmp/h", "--device", "tablet", "--scale", "3", "--demo"},
+         "--home", "/tmp/h", "--device", "tablet", "--scale", "3", "--demo", "--time-start-up"},
         &error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -20,6 +20,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->device, "tablet");
     EXPECT_EQ(options->scale, 3);
     EXPECT_TRUE(options->demo);
+    EXPECT_TRUE(options->time_start_up);
 }
 
 TEST(HostOptionsTest, DefaultsToAWindowedPhone) {
@@ -30,6 +31,7 @@ TEST(HostOptionsTest, DefaultsToAWindowedPhone) {
     EXPECT_FALSE(options->wants_headless());
     auto screenshot = HostOptions::parse({"--screenshot", "x.png"}, nullptr);
     EXPECT_TRUE(screenshot->wants_headless());
+    EXPECT_TRUE(HostOptions::parse({"--time-start-up"}, nullptr)->wants_headless());
 }
 
 TEST(HostOptionsTest, RefusesUnknownOptionsAndBadValues) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/TouchSequence.h"
 
 namespace lx {
@@ -43,6 +48,50 @@ TEST(LabelTest, TextIsVerticallyCentred) {
     EXPECT_NEAR(text.mid_y(), 50, 0.5);
     EXPECT_EQ(label->visible_text(), "通知");
     EXPECT_FALSE(label->is_user_interaction_enabled());
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
+        return false;
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
+}
+
+// A label made afresh with the settings, to compare a changed label against.
+std::shared_ptr<Label> fresh_label(Rect frame, const std::string& text, Font font, int lines) {
+    auto label = View::make<Label>(frame);
+    label->set_font(std::move(font));
+    label->set_number_of_lines(lines);
+    label->set_text(text);
+    return label;
+}
+
+TEST(LabelTest, KeptLayoutIsDroppedWhenTextFontLinesOrSizeChange) {
+    const std::string long_text = "一二三四五六七八九十一二三四五六七八九十";
+    auto label = fresh_label(Rect(0, 0, 120, 60), "英雄", Font::system(15), 1);
+    ViewRenderer::render(*label);  // lays out and keeps "英雄"
+
+    label->set_text(long_text);
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*label),
+        *ViewRenderer::render(*fresh_label(Rect(0, 0, 120, 60), long_text, Font::system(15), 1))));
+    label->set_font(Font::bold_system(12));
+    EXPECT_TRUE(same_pixels(*ViewRenderer::render(*label),
+                            *ViewRenderer::render(*fresh_label(Rect(0, 0, 120, 60), long_text,
+                                                               Font::bold_system(12), 1))));
+    label->set_number_of_lines(0);
+    EXPECT_TRUE(same_pixels(*ViewRenderer::render(*label),
+                            *ViewRenderer::render(*fresh_label(Rect(0, 0, 120, 60), long_text,
+                                                               Font::bold_system(12), 0))));
+    // A narrower label wraps the text again.
+    const Rect before = label->text_rect();
+    label->set_frame(Rect(0, 0, 60, 60));
+    EXPECT_GT(label->text_rect().height(), before.height());
+    EXPECT_TRUE(same_pixels(*ViewRenderer::render(*label),
+                            *ViewRenderer::render(*fresh_label(Rect(0, 0, 60, 60), long_text,
+                                                               Font::bold_system(12), 0))));
 }
 
 TEST(ImageViewTest, ContentModesFitTheImage) {

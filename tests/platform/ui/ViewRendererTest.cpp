@@ -4,11 +4,18 @@
 
 #include <filesystem>
 
+#include <cairo.h>
 #include "platform/dispatch/RunLoop.h"
 #include "platform/graphics/ImageSurface.h"
+
+#include <cstring>
+
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "tests/support/ManualClockScope.h"
 
 namespace lx {
@@ -114,6 +121,117 @@ TEST(ViewRendererTest, WritesAPngOfTheTree) {
     std::filesystem::remove(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixel_width(), 120);
+}
+
+bool same_pixels(const ImageSurface& a, const ImageSurface& b) {
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
+}
+
+// A window of labels, a round clipped icon and a box, drawn once into a kept surface.
+struct DirtyFixture : ::testing::Test {
+    DirtyFixture() : window(View::make<Window>(Rect(0, 0, 200, 300))), kept({200, 300}, 2) {
+        window->set_background_color(Color::white());
+        title->set_text("英雄");
+        title->set_font(Font::bold_system(20));
+        window->add_subview(title);
+        ImageSurface picture({40, 40}, 2);
+        picture.painter().fill_rect({0, 0, 40, 40}, Color::rgb255(204, 84, 40));
+        icon->set_image(picture.image());
+        icon->set_clips_to_bounds(true);
+        icon->set_corner_radius(20.9);
+        window->add_subview(icon);
+        box->set_background_color(Color::rgb255(0, 67, 124));
+        window->add_subview(box);
+        window->layout_if_needed();
+        ViewRenderer::render_into(*window, kept);
+        window->clear_needs_redraw();
+    }
+    // The kept surface redrawn where the window was marked, against a full drawing.
+    bool redraw_matches_full() {
+        window->layout_if_needed();
+        ViewRenderer::render_dirty_into(*window, kept, window->dirty_rect());
+        window->clear_needs_redraw();
+        ImageSurface full({200, 300}, 2);
+        ViewRenderer::render_into(*window, full);
+        return same_pixels(kept, full);
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Label> title = View::make<Label>(Rect(10.25, 10, 120, 15));
+    std::shared_ptr<ImageView> icon = View::make<ImageView>(Rect(12.5, 40.25, 41.75, 41.75));
+    std::shared_ptr<View> box = View::make(Rect(100, 200, 30, 30));
+    ImageSurface kept;
+};
+
+TEST_F(DirtyFixture, AnOpaqueWindowNeedsNoClearingFirst) {
+    ImageSurface scribbled({200, 300}, 2);
+    scribbled.painter().fill_rect({0, 0, 200, 300}, Color::red());
+    ViewRenderer::render_into(*window, scribbled);
+    EXPECT_TRUE(same_pixels(scribbled, kept));
+    // A see-through window is drawn on a cleared surface.
+    window->set_background_color(Color::white(1, 0.5));
+    ViewRenderer::render_into(*window, scribbled);
+    ImageSurface fresh({200, 300}, 2);
+    ViewRenderer::render_into(*window, fresh);
+    EXPECT_TRUE(same_pixels(scribbled, fresh));
+}
+
+TEST_F(DirtyFixture, AChangeMarksOnlyWhereItDraws) {
+    EXPECT_FALSE(window->needs_redraw());
+    title->set_text("物品");
+    const Rect dirty = window->dirty_rect();
+    EXPECT_TRUE(dirty.intersection(title->frame()) == title->frame());
+    EXPECT_FALSE(dirty.intersects(box->frame()));
+    EXPECT_TRUE(redraw_matches_full());
+
+    // A move marks where the view was and where it goes.
+    box->set_frame(Rect(20, 250, 30, 30));
+    EXPECT_TRUE(window->dirty_rect().contains({110, 210}));
+    EXPECT_TRUE(window->dirty_rect().contains({30, 260}));
+    EXPECT_FALSE(window->dirty_rect().intersects(title->frame()));
+    EXPECT_TRUE(redraw_matches_full());
+}
+
+TEST_F(DirtyFixture, RedrawingTheMarkedPartMatchesAFullDrawing) {
+    // Text taller than its label, a new picture, a hidden and a removed view, together.
+    title->set_font(Font::system(30));
+    title->set_text("灵犀宝 王者荣耀");
+    icon->set_image(Image::solid(Color::red()));
+    box->set_hidden(true);
+    EXPECT_TRUE(redraw_matches_full());
+    box->set_hidden(false);
+    EXPECT_TRUE(redraw_matches_full());
+    icon->remove_from_superview();
+    EXPECT_TRUE(redraw_matches_full());
+    title->set_font(Font::system(9));
+    EXPECT_TRUE(redraw_matches_full());
+}
+
+TEST_F(DirtyFixture, ContentSpillingPastItsViewIsRedrawnWhereItWasAndWhereItGoes) {
+    // A button whose picture is larger than itself, then a smaller one, then pressed.
+    auto button = View::make<Button>(Rect(150, 20, 10, 10));
+    ImageSurface big({60, 60}, 2);
+    big.painter().fill_ellipse({0, 0, 60, 60}, Color::rgb255(204, 84, 40));
+    button->set_image(big.image(), ControlStateNormal);
+    button->set_image(Image::solid(Color::red()), ControlStateHighlighted);
+    window->add_subview(button);
+    EXPECT_TRUE(redraw_matches_full());
+    button->set_image(Image::solid(Color::black()), ControlStateNormal);
+    EXPECT_TRUE(redraw_matches_full());
+    button->set_image(big.image(), ControlStateNormal);
+    EXPECT_TRUE(redraw_matches_full());
+    button->set_highlighted(true);
+    EXPECT_TRUE(redraw_matches_full());
+    // An image view's picture spilling past unclipped bounds.
+    auto spill = View::make<ImageView>(Rect(100, 100, 10, 10), big.image());
+    spill->set_content_mode(ContentMode::Center);
+    window->add_subview(spill);
+    EXPECT_TRUE(redraw_matches_full());
+    spill->set_image(nullptr);
+    EXPECT_TRUE(redraw_matches_full());
 }
 
 }  // namespace

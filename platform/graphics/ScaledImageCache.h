@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/LruCache.h"
+
+namespace lx {
+
+// Pictures resampled to the device pixels they cover, so an icon drawn at another size than
+// its own is scaled once and copied unscaled on every later frame. A copy is made for one size
+// and one sub-pixel position: it holds exactly the pixels that scaling the picture into that
+// rect would give, offset to the rect's whole-pixel origin. Bounded by bytes, least recently
+// used first out; copies of an image that is gone age out with the rest. A copy may carry a
+// rounded-corner clip, so a round icon is one plain copy on screen. Safe from any thread.
+class ScaledImageCache {
+public:
+    explicit ScaledImageCache(std::size_t capacity_bytes);
+
+    // The process-wide cache (7 MB of pixels).
+    static ScaledImageCache& shared();
+
+    // The picture scaled into `device_rect` (device pixels, any position), on a bitmap whose
+    // top-left pixel is (floor(x), floor(y)) of that rect; a corner radius (in device pixels)
+    // clips it to the rect with rounded corners. Nothing for a rect too large to be worth
+    // keeping (a zoomed photo), which is drawn scaled as it stands.
+    ImageRef scaled(const Image& image, const Rect& device_rect, double corner_radius = 0);
+
+    void clear();
+    std::size_t count() const { return cache_.size(); }
+    std::size_t bytes() const { return cache_.total_cost(); }
+
+private:
+    struct Key {
+        std::uint64_t image_id;
+        double width;
+        double height;
+        double phase_x;
+        double phase_y;
+        double corner_radius;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+
+    LruCache<Key, ImageRef, KeyHash> cache_;
+};
+
+}  // namespace lx

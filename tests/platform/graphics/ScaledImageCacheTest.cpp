@@ -1,0 +1,118 @@
+#include "platform/graphics/ScaledImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics/ImageSurface.h"
+
+namespace lx {
+namespace {
+
+// A 120 x 120 pixel picture with detail on every scale: stripes and a disc.
+ImageRef make_picture() {
+    ImageSurface surface({60, 60}, 2);
+    Painter& p = surface.painter();
+    for (int i = 0; i < 12; ++i)
+        p.fill_rect({i * 5.0, 0, 2.5, 60}, i % 2 ? Color::rgb255(204, 84, 40) : Color::white());
+    p.fill_ellipse({10, 10, 40, 40}, Color::rgb255(0, 67, 124));
+    return surface.image();
+}
+
+// The picture drawn the general way: scaled by Cairo into the rect, as before any cache.
+void draw_scaled_directly(cairo_t* cr, const Image& image, const Rect& rect) {
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / image.pixel_width(), rect.height() / image.pixel_height());
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The largest difference of any channel of any pixel.
+int max_difference(const ImageSurface& a, const ImageSurface& b) {
+    int worst = 0;
+    for (int y = 0; y < a.pixel_height(); ++y)
+        for (int x = 0; x < a.pixel_width(); ++x) {
+            const Color p = a.pixel(x, y);
+            const Color q = b.pixel(x, y);
+            for (double d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a})
+                worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
+        }
+    return worst;
+}
+
+TEST(ScaledImageCacheTest, PainterDrawsIconsAsCairoScalesThemAtAnySizeAndPosition) {
+    const ImageRef picture = make_picture();
+    // Whole and fractional sizes and positions, larger and smaller than the picture.
+    const Rect rects[] = {{5, 10, 83.75, 83.75}, {98.75, 10.5, 83.75, 83.75},
+                          {0, 0, 60, 60},        {3.3, 7.1, 20, 30},
+                          {10, 10, 10, 10},      {1, 2, 150, 150}};
+    for (const Rect& rect : rects) {
+        ImageSurface cached({200, 200}, 2);
+        cached.painter().draw_image(*picture, rect);
+        ImageSurface direct({200, 200}, 2);
+        draw_scaled_directly(direct.painter().context(), *picture, rect);
+        // Cairo keeps its sampling positions in fixed point, so a picture at a half-pixel
+        // offset may round a sample a step differently from a copy drawn at offset zero: a few
+        // levels of a channel at most, never a visible change.
+        EXPECT_LE(max_difference(cached, direct), 3)
+            << rect.x() << "," << rect.y() << " " << rect.width();
+    }
+}
+
+TEST(ScaledImageCacheTest, RoundIconsCarryTheirCornerClip) {
+    const ImageRef picture = make_picture();
+    const Rect rect(98.75, 10, 83.75, 83.75);
+    ImageSurface cached({200, 200}, 2);
+    cached.painter().fill_rect({0, 0, 200, 200}, Color::white());
+    cached.painter().draw_image(*picture, rect, 1, rect.width() / 2);
+    ImageSurface direct({200, 200}, 2);
+    direct.painter().fill_rect({0, 0, 200, 200}, Color::white());
+    direct.painter().save();
+    direct.painter().clip_rounded_rect(rect, rect.width() / 2);
+    draw_scaled_directly(direct.painter().context(), *picture, rect);
+    direct.painter().restore();
+    EXPECT_LE(max_difference(cached, direct), 3);
+    // Outside the circle the white stays.
+    EXPECT_EQ(cached.color_at({rect.x() + 2, rect.y() + 2}), Color::white());
+}
+
+TEST(ScaledImageCacheTest, KeepsOneCopyPerSizeAndPixelPhase) {
+    ScaledImageCache cache(1 << 20);
+    const ImageRef picture = make_picture();
+    const ImageRef icon = cache.scaled(*picture, {10, 20, 167.5, 167.5});
+    ASSERT_TRUE(icon);
+    // The copy covers the rect from its whole-pixel origin.
+    EXPECT_EQ(icon->pixel_width(), 168);
+    EXPECT_EQ(cache.scaled(*picture, {30, 40, 167.5, 167.5}), icon);  // moved by whole pixels
+    EXPECT_NE(cache.scaled(*picture, {10.5, 20, 167.5, 167.5}), icon);
+    EXPECT_NE(cache.scaled(*picture, {10, 20, 160, 160}), icon);
+    EXPECT_NE(cache.scaled(*make_picture(), {10, 20, 167.5, 167.5}), icon);
+    EXPECT_NE(cache.scaled(*picture, {10, 20, 167.5, 167.5}, 83.75), icon);
+    EXPECT_EQ(cache.count(), 5u);
+
+    // Rects too large to keep are left to the painter.
+    EXPECT_FALSE(cache.scaled(*picture, {0, 0, 2000, 2000}));
+}
+
+TEST(ScaledImageCacheTest, StaysWithinItsBytes) {
+    const ImageRef picture = make_picture();
+    ScaledImageCache cache(3 * 100 * 100 * 4);
+    for (int size = 90; size < 100; ++size)
+        cache.scaled(*picture, {0, 0, double(size), double(size)});
+    EXPECT_LE(cache.bytes(), 3u * 100 * 100 * 4);
+    EXPECT_GE(cache.count(), 2u);
+}
+
+}  // namespace
+}  // namespace lx
