@@ -12,5 +12,5 @@ public:
     // The picker (its out_tag is the opener's payload) and its pick, in pick order; empty when
     // "提交" was tapped with nothing picked.
     virtual void didPickHeroOK_heros(WHeroPickViewController& picker,
-                                     const WHeroDataMng::CopyList& heros) = 0;
+                                     const WHeroDataMng::RecordList& heros) = 0;
 };

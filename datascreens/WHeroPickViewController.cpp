@@ -68,8 +68,9 @@ std::optional<std::string> WHeroPickViewController::title_for_header_in_section(
     return header_text(section);
 }
 
-void WHeroPickViewController::click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
-                                                   WMainHeroCell&) {
+void WHeroPickViewController::click_hero_hero_cell(
+    const std::shared_ptr<const nlohmann::json>& hero,
+    WMainHeroCell&) {
     if (!hero)
         return;
     if (toggle_pick(array_pick_, hero) && submits_at(array_pick_.size()))

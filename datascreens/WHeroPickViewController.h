@@ -16,7 +16,7 @@ class WHeroPickViewController : public WTilePickViewController, public WMainHero
 public:
     struct Section {
         std::string word;
-        WHeroDataMng::CopyList heroes;
+        WHeroDataMng::ListedList heroes;
     };
 
     WHeroPickViewController();
@@ -30,7 +30,7 @@ public:
         delegate_ = std::move(delegate);
     }
     // The picked copies, in pick order: the very copies that were tapped.
-    const WHeroDataMng::CopyList& array_pick() const { return array_pick_; }
+    const WHeroDataMng::RecordList& array_pick() const { return array_pick_; }
     // The shown sections, in order.
     const std::vector<Section>& array_sections() const { return array_sections_; }
 
@@ -45,7 +45,7 @@ public:
                                                            int section) override;
 
     // WMainHeroCellDelegate
-    void click_hero_hero_cell(const std::shared_ptr<nlohmann::json>& hero,
+    void click_hero_hero_cell(const std::shared_ptr<const nlohmann::json>& hero,
                               WMainHeroCell& cell) override;
 
     static constexpr const char* kTitle = "选择英雄";
@@ -62,6 +62,6 @@ protected:
 
 private:
     std::weak_ptr<WHeroPickDelegate> delegate_;
-    WHeroDataMng::CopyList array_pick_;
+    WHeroDataMng::RecordList array_pick_;
     std::vector<Section> array_sections_;
 };

@@ -202,7 +202,7 @@ void WPickGalleryViewController::fill_slot(Row row,
 }
 
 void WPickGalleryViewController::didPickHeroOK_heros(WHeroPickViewController& picker,
-                                                     const WHeroDataMng::CopyList& heros) {
+                                                     const WHeroDataMng::RecordList& heros) {
     // Nothing picked leaves the picker open.
     if (heros.empty() || !heros.front())
         return;

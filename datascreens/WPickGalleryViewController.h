@@ -64,7 +64,7 @@ public:
     void did_select_row_at(lx::TableView& table, const lx::IndexPath& index_path) override;
 
     void didPickHeroOK_heros(WHeroPickViewController& picker,
-                             const WHeroDataMng::CopyList& heros) override;
+                             const WHeroDataMng::RecordList& heros) override;
     void didPickItemOK_items(WItemPickViewController& picker,
                              const WItemDataMng::RecordList& items) override;
     void didPickSkill_skill(WPickSkillViewController& picker, const nlohmann::json& skill) override;

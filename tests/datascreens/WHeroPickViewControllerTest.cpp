@@ -15,7 +15,7 @@ namespace {
 class HeroRecorder : public WHeroPickDelegate {
 public:
     void didPickHeroOK_heros(WHeroPickViewController& picker,
-                             const WHeroDataMng::CopyList& heros) override {
+                             const WHeroDataMng::RecordList& heros) override {
         calls.push_back(keys_of(heros));
         tags.push_back(picker.out_tag());
     }
@@ -111,9 +111,9 @@ TEST_F(WHeroPickViewControllerTest, AFavouriteIsListedFirstAndUnpickedFromAnySec
     EXPECT_EQ(keys_of(picker->array_pick()), (Keys{"a", "m2"}));
     EXPECT_EQ(recorder_->calls, (std::vector<Keys>{{"a"}, {"a"}}));
 
-    // A copy whose drawing values differ still counts as the same hero.
+    // Another record with the same key but other values still counts as the same hero.
     auto other_copy = std::make_shared<json>(*picker->array_pick()[1]);
-    (*other_copy)[WHeroDataMng::key_price] = json{{"gold", "13888"}};
+    (*other_copy)["title"] = "另一份记录";
     auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table.cell_for_row_at({3, 0}));
     ASSERT_TRUE(cell);
     picker->click_hero_hero_cell(other_copy, *cell);
