@@ -47,10 +47,12 @@ void store(const DataFile& file,
            const std::string& cipher) {
     auto& home = lx::fuzz::FuzzHome::shared();
     if (!downloaded) {
-        home.write(WGlobalDataMng::get_assets_path() / "json" / file.built_in_name, cipher);
+        LX_FUZZ_CHECK(
+            home.write(WGlobalDataMng::get_assets_path() / "json" / file.built_in_name, cipher));
         return;
     }
     lx::UserDefaults::standard().set_string(WGlobalDataMng::saved_version_key(file.kind), version);
+    // A version too long to name a file leaves the file missing, as a failed download would.
     if (auto path = WGlobalDataMng::get_save_file_path_ver(file.kind, version))
         home.write(*path, cipher);
 }

@@ -77,12 +77,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path bundle() const { return path_ / "bundle"; }
 
-    void write(const std::filesystem::path& file, std::string_view contents) {
-        FileSystem::create_directories(file.parent_path());
-        if (!FileSystem::write_file_atomic(file, contents)) {
-            std::fprintf(stderr, "fuzz: cannot write %s\n", file.c_str());
-            std::abort();
-        }
+    // False when the file cannot be written (a name too long for the file system, say).
+    bool write(const std::filesystem::path& file, std::string_view contents) {
+        return FileSystem::create_directories(file.parent_path()) &&
+               FileSystem::write_file_atomic(file, contents);
     }
 
     // Empties the home but keeps it current, then has its readers start over.
@@ -96,17 +94,24 @@ public:
 
 private:
     FuzzHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lingxi-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("fuzz: cannot create a temporary app home");
-            std::abort();
-        }
-        path_ = pattern;
+        path_ = make_temporary_folder();
         FileSystem::create_directories(bundle());
         AppPaths::set_home(path_);
         AppPaths::set_resource_dir(bundle());
         std::atexit([] { FileSystem::remove_all(shared().path_); });
+    }
+
+    // In memory where the system offers it: every atomic write syncs to the disk, which would
+    // otherwise hold a target to a few dozen inputs a second.
+    static std::filesystem::path make_temporary_folder() {
+        for (std::filesystem::path base :
+             {std::filesystem::path("/dev/shm"), std::filesystem::temp_directory_path()}) {
+            std::string pattern = (base / "lingxi-fuzz-XXXXXX").string();
+            if (::mkdtemp(pattern.data()))
+                return pattern;
+        }
+        std::perror("fuzz: cannot create a temporary app home");
+        std::abort();
     }
 
     std::filesystem::path path_;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& home = lx::fuzz::FuzzHome::shared();
     std::string_view reply = lx::fuzz::as_text(data, size);
     home.clear();
-    home.write(home.bundle() / "online_config.json", reply);
+    LX_FUZZ_CHECK(home.write(home.bundle() / "online_config.json", reply));
     lx::Settings::shared().set(OnlineConfigService::url_setting, "");
     CommunityHttpApi::set_all_topics_handler(
         [topics = lx::JsonReader::parse(reply).value_or(nullptr)](

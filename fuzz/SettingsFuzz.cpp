@@ -13,7 +13,7 @@ const char* const address_keys[] = {"online_config_url", "official_site_url",  "
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& home = lx::fuzz::FuzzHome::shared();
-    home.write(lx::Settings::file_path(), lx::fuzz::as_text(data, size));
+    LX_FUZZ_CHECK(home.write(lx::Settings::file_path(), lx::fuzz::as_text(data, size)));
     auto& settings = lx::Settings::shared();
     settings.reset();
     for (const char* key : address_keys)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lx::fuzz::FuzzInput input(data, size);
     std::string value(input.piece());
     auto& home = lx::fuzz::FuzzHome::shared();
-    home.write(lx::UserDefaults::file_path(), input.rest());
+    LX_FUZZ_CHECK(home.write(lx::UserDefaults::file_path(), input.rest()));
     home.reread();
 
     auto& defaults = lx::UserDefaults::standard();
