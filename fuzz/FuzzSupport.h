@@ -65,8 +65,9 @@ private:
 };
 
 // A temporary app home, with a bundle folder as the resource folder, made on first use and
-// removed when the process exits. `reread()` makes every reader of the home's files (user
-// defaults, settings, the kept configuration) read them again on its next use.
+// removed when the process exits normally (a crash leaves it behind). `reread()` makes every reader
+// of the home's files (user defaults, settings, the kept configuration) read them again on its next
+// use.
 class FuzzHome {
 public:
     static FuzzHome& shared() {
