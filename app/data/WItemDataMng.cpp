@@ -72,7 +72,9 @@ WItemDataMng::RecordList WItemDataMng::get_item_list_level(
     const std::optional<std::string_view>& category,
     const std::optional<std::string_view>& tier) {
     RecordList result;
-    for (const auto& record : *array_item()) {
+    // Held for the loop: a reload on another thread may replace the list meanwhile.
+    auto list = array_item();
+    for (const auto& record : *list) {
         if (is_match_filter_level_item(category, tier, *record))
             result.push_back(record);
     }
@@ -101,7 +103,9 @@ bool WItemDataMng::is_parent_child(const nlohmann::json& record, std::string_vie
 
 WItemDataMng::RecordList WItemDataMng::get_parents(std::string_view key) {
     RecordList result;
-    for (const auto& record : *array_item()) {
+    // Held for the loop: a reload on another thread may replace the list meanwhile.
+    auto list = array_item();
+    for (const auto& record : *list) {
         if (is_parent_child(*record, key))
             result.push_back(record);
     }

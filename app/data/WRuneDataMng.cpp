@@ -73,7 +73,9 @@ bool WRuneDataMng::is_match_filter_pro_item(const std::vector<std::string>& word
 WRuneDataMng::RecordList WRuneDataMng::get_rune_list_pro(const std::vector<std::string>& words,
                                                          const std::vector<std::string>& props) {
     RecordList result;
-    for (const auto& record : *array_rune()) {
+    // Held for the loop: a reload on another thread may replace the list meanwhile.
+    auto list = array_rune();
+    for (const auto& record : *list) {
         if (is_match_filter_pro_item(words, props, *record))
             result.push_back(record);
     }
@@ -102,7 +104,9 @@ WRuneDataMng::RecordList WRuneDataMng::get_relation_rune_list(const nlohmann::js
     }
     if (needles.empty())
         return result;
-    for (const auto& record : *array_rune()) {
+    // Held for the loop: a reload on another thread may replace the list meanwhile.
+    auto list = array_rune();
+    for (const auto& record : *list) {
         std::string text = lx::Record::string(*record, props_str_key).value_or("");
         bool related = std::any_of(needles.begin(), needles.end(), [&](const std::string& needle) {
             return text.find(needle) != std::string::npos;

@@ -415,7 +415,7 @@ private:
         for (const auto& [name, glyph] : tabs) {
             for (bool pressed : {false, true}) {
                 icon(name + (pressed ? "_pressed" : "") + ".png", 40, 32,
-                     [&, pressed](lx::Painter& p, const Rect& b, cairo_t* cr) {
+                     [&, &glyph = glyph, pressed](lx::Painter& p, const Rect& b, cairo_t* cr) {
                          glyph(p, Rect(b.mid_x() - 12, 4, 24, 24), pressed ? accent : grey, cr);
                      });
             }

@@ -3,6 +3,7 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uchar.h>
 
 #include <cmath>
 #include <mutex>
@@ -20,6 +21,20 @@ std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+// ICU reads fractional seconds by dividing by a power of ten that overflows to zero past 34
+// digits. No date holds a run of digits that long, so such a text never reaches ICU.
+constexpr int32_t max_digit_run = 32;
+
+bool has_overlong_digit_run(const icu::UnicodeString& text) {
+    int32_t run = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        run = u_isdigit(text.char32At(i)) ? run + 1 : 0;
+        if (run > max_digit_run)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -72,6 +87,8 @@ std::string DateFormatter::format(double seconds_since_epoch) const {
 
 std::optional<double> DateFormatter::parse(std::string_view text) const {
     const icu::UnicodeString source = unicode(text);
+    if (has_overlong_digit_run(source))
+        return std::nullopt;
     icu::ParsePosition position(0);
     std::lock_guard lock(impl_->mutex);
     const UDate date = impl_->formatter->parse(source, position);

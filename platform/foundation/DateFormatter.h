@@ -23,7 +23,8 @@ public:
 
     // The text for a moment; the empty text for a moment that is not a finite number.
     std::string format(double seconds_since_epoch) const;
-    // The moment a text names; nothing when the text does not match the pattern.
+    // The moment a text names; nothing when the text does not match the pattern, or holds a
+    // run of more than 32 digits (no date does; ICU would divide by zero reading it).
     std::optional<double> parse(std::string_view text) const;
 
     const std::string& pattern() const;

@@ -5,9 +5,14 @@
 namespace lx {
 
 // Positions and sizes are in points; a device pixel is a point times the scale.
+// Point and Size have constructors, not only aggregate initialisation, so that Point(x, y)
+// builds with compilers that lack C++20's parenthesised aggregate initialisation (clang 14).
 struct Point {
     double x = 0;
     double y = 0;
+
+    constexpr Point() = default;
+    constexpr Point(double x, double y) : x(x), y(y) {}
 
     friend bool operator==(const Point&, const Point&) = default;
     Point operator+(const Point& o) const { return {x + o.x, y + o.y}; }
@@ -17,6 +22,9 @@ struct Point {
 struct Size {
     double width = 0;
     double height = 0;
+
+    constexpr Size() = default;
+    constexpr Size(double width, double height) : width(width), height(height) {}
 
     friend bool operator==(const Size&, const Size&) = default;
     bool is_empty() const { return width <= 0 || height <= 0; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,26 @@ inline std::string png_bytes(int side) {
     auto bytes = lx::FileSystem::read_file(file).value_or("");
     lx::FileSystem::remove(file);
     return bytes;
+}
+
+// Runs `read` over and over on three threads while `reload` runs `rounds` times on this one.
+// Under the sanitizers a list freed or torn while a reader walks it shows up here.
+inline void read_while_reloading(const std::function<void()>& read,
+                                 const std::function<void()>& reload,
+                                 int rounds = 40) {
+    std::atomic<bool> done{false};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done)
+                read();
+        });
+    }
+    for (int i = 0; i < rounds; ++i)
+        reload();
+    done = true;
+    for (auto& reader : readers)
+        reader.join();
 }
 
 // A fresh app home and bundle, a loopback server that stands in for the configuration, data and

@@ -149,3 +149,12 @@ TEST_F(WItemDataMngShippedDataTest, EveryComponentIsAnItemThatKnowsItsParent) {
             EXPECT_FALSE(mng.get_item_list_level(category, tier).empty()) << category << tier;
     }
 }
+
+TEST_F(WItemDataMngTest, ListsWalkTheirOwnSnapshotWhileReloadsRun) {
+    read_while_reloading(
+        [] {
+            EXPECT_EQ(mng().get_item_list_level(std::nullopt, std::nullopt).size(), items.size());
+            EXPECT_EQ(keys_of(mng().get_parents("tiejian")), (Keys{"jisu", "wujin"}));
+        },
+        [] { mng().initPara(); });
+}

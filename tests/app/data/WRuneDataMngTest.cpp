@@ -128,6 +128,17 @@ TEST_F(WRuneDataMngTest, ReloadCheckTakesTheDownloadedFileWhenFlagged) {
     EXPECT_FALSE(global.is_need_force_reload_rune());
 }
 
+TEST_F(WRuneDataMngTest, ListsWalkTheirOwnSnapshotWhileReloadsRun) {
+    auto rune = mng().get_rune("1");
+    ASSERT_TRUE(rune);
+    read_while_reloading(
+        [&] {
+            EXPECT_EQ(mng().get_rune_list_pro({}, {}).size(), runes.size());
+            EXPECT_EQ(keys_of(mng().get_relation_rune_list(*rune)), (Keys{"1", "2"}));
+        },
+        [] { mng().initPara(); });
+}
+
 // The rune file the build puts into the bundle, read as the app reads it.
 class WRuneDataMngShippedDataTest : public lx::test::AppHomeTest {};
 

@@ -53,6 +53,21 @@ TEST(DateFormatter, ParsesOnlyTextsThatMatchThePattern) {
         EXPECT_EQ(full.parse(text), std::nullopt) << text;
 }
 
+// ICU reads 35 or more digits of fractional seconds by dividing by zero (SIGFPE), whatever
+// the script of the digits: a text with such a run of digits is no date.
+TEST(DateFormatter, OverlongRunsOfDigitsAreNoDate) {
+    std::string fullwidth;
+    for (int i = 0; i < 40; ++i)
+        fullwidth += "３";
+    const std::string texts[] = {std::string(40, '3'), "05." + std::string(40, '1'), fullwidth};
+    for (const char* pattern : {"S", "ss.SSS", "yyyy"}) {
+        for (const auto& text : texts)
+            EXPECT_EQ(shanghai(pattern).parse(text), std::nullopt) << pattern << " " << text;
+    }
+    EXPECT_EQ(shanghai("ss.SSS").parse("05.250"), 5.25 - 8 * 3600);
+    EXPECT_EQ(shanghai("yyyyMMddHHmmssSSS").parse("20160721103005000"), kJuly21);
+}
+
 TEST(DateFormatter, UnknownZoneIsNothingAndNoZoneIsTheLocalOne) {
     EXPECT_FALSE(DateFormatter::make("yyyy", "Asia/Nowhere"));
     const auto local = DateFormatter::make("yyyy-MM-dd HH:mm:ss");
