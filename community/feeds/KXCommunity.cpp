@@ -1,10 +1,12 @@
 #include "community/feeds/KXCommunity.h"
 
 #include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComShareManager.h"
 #include "services/community/CommunitySession.h"
 
 void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
                                           const std::string& app_secret) {
     CommunitySession::shareInstance().setAppKey_withAppSecret(app_key, app_secret);
     KXComLoginManager::setAppKey(app_key);
+    KXComShareManager::setAppKey(app_key);
 }
