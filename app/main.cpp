@@ -4,17 +4,23 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "community/foundation/KXComMediaGalleryController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/demo/DemoApplicationDelegate.h"
+#include "platform/host/demo/DemoGalleryController.h"
 
 namespace {
 
 // What runs: the application, or the platform's gallery with --demo.
 std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::HostOptions& options) {
-    if (options.demo)
+    if (options.demo) {
+        lx::DemoGalleryController::add_page(KXComMediaGalleryController::kTitle, [] {
+            return lx::ViewController::make<KXComMediaGalleryController>();
+        });
         return std::make_shared<lx::DemoApplicationDelegate>();
+    }
     return std::make_shared<AppDelegate>();
 }
 

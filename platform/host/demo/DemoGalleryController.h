@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ class DemoGalleryController : public ViewController,
                               public ActionSheetDelegate {
 public:
     DemoGalleryController();
+
+    // Pages that the layers above the platform add to the gallery (registered before launch):
+    // each gets a button in the header that pushes a new page.
+    using PageFactory = std::function<std::shared_ptr<ViewController>()>;
+    static void add_page(std::string title, PageFactory factory);
 
     const char* class_name() const override { return "DemoGalleryController"; }
 
