@@ -1,8 +1,6 @@
 #include "tests/support/PictureTest.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -40,17 +38,6 @@ std::string PictureTest::png_bytes(Color color, Size size) {
 std::string PictureTest::serve_picture(const std::string& path, Color color, Size size) {
     server_.serve(path, png_bytes(color, size), 200, "image/png");
     return server_.url(path);
-}
-
-bool PictureTest::wait_until(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        driver().drain();
-    }
-    return true;
 }
 
 }  // namespace lx::test

@@ -1,5 +1,8 @@
 #include "tests/support/UiTest.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -25,6 +28,17 @@ void UiTest::TearDown() {
     Application::set_shared(nullptr);
     application_.reset();
     clock_.reset();
+}
+
+bool UiTest::wait_until(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        driver_->drain();
+    }
+    return true;
 }
 
 }  // namespace lx::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ protected:
     Driver& driver() { return *driver_; }
     ManualClockScope& clock() { return *clock_; }
 
+    // Runs the main queue until the condition holds (at most `seconds` of real time), for work
+    // that comes back from other threads; false when it did not.
+    bool wait_until(const std::function<bool()>& condition, double seconds = 10);
     // Runs what is ready and lets every animation finish.
     void settle() { EXPECT_TRUE(driver_->settle()) << "an animation is still running"; }
 
