@@ -95,6 +95,17 @@ TEST_F(KXComGridViewerControllerTest, PagingWrapsAroundBothWays) {
     swipe(-1);
     EXPECT_EQ(viewer_->currentPageIndex(), 4);
     EXPECT_EQ(dot(), 4);
+
+    // A finger does the same: the zoom pages inside leave the swipe to the paging view, which
+    // settles on its page as the clock moves (settle() waits for animations only).
+    driver().drag(lx::Point{330, 333}, lx::Point{40, 333});
+    driver().advance(1);
+    EXPECT_EQ(viewer_->currentPageIndex(), 0);
+    EXPECT_EQ(places(), (std::vector<int>{4, 0, 1}));
+    driver().drag(lx::Point{40, 333}, lx::Point{330, 333});
+    driver().advance(1);
+    EXPECT_EQ(viewer_->currentPageIndex(), 4);
+    EXPECT_EQ(dot(), 4);
 }
 
 TEST_F(KXComGridViewerControllerTest, TwelvePicturesPageThroughAllWithNoDotsLeftOver) {
