@@ -40,8 +40,13 @@ void KXComGridViewerController::view_did_load() {
     root->add_subview(scroll_view_);
     root->add_subview(page_control_);
     root->set_background_color(lx::Color::black());
-    root->add_gesture_recognizer(std::make_shared<lx::TapGestureRecognizer>(
-        [this](lx::GestureRecognizer& recognizer) { tapImageView(recognizer); }));
+    // The view may outlive the viewer (a dismissal under way): the tap holds it weakly.
+    std::weak_ptr<lx::ViewController> weak = weak_from_this();
+    root->add_gesture_recognizer(
+        std::make_shared<lx::TapGestureRecognizer>([weak](lx::GestureRecognizer& recognizer) {
+            if (auto viewer = std::static_pointer_cast<KXComGridViewerController>(weak.lock()))
+                viewer->tapImageView(recognizer);
+        }));
     setArray_index(std::move(image_models_), current_page_index_);
 }
 
