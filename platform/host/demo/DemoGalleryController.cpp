@@ -46,21 +46,7 @@ std::shared_ptr<Button> make_button(const std::string& title, Rect frame) {
     return button;
 }
 
-struct Page {
-    std::string title;
-    DemoGalleryController::PageFactory factory;
-};
-
-std::vector<Page>& pages() {
-    static auto* registered = new std::vector<Page>();
-    return *registered;
-}
-
 }  // namespace
-
-void DemoGalleryController::add_page(std::string title, PageFactory factory) {
-    pages().push_back({std::move(title), std::move(factory)});
-}
 
 DemoGalleryController::DemoGalleryController()
     : rows_{
@@ -140,15 +126,6 @@ std::shared_ptr<View> DemoGalleryController::make_header(double width) {
     header->add_subview(web);
     y += 40 + 10;
 
-    for (const Page& page : pages()) {
-        auto open = make_button(page.title, Rect(kMargin, y, inner, 40));
-        open->add_action(ControlEventTouchUpInside, [this, factory = page.factory](Control&) {
-            navigation_controller()->push(factory(), true);
-        });
-        header->add_subview(open);
-        y += 40 + 10;
-    }
-
     status_ = View::make<Label>(Rect(kMargin, y, inner, 22));
     status_->set_font(Font::system(13));
     status_->set_text_color(Color::gray());
@@ -191,17 +168,33 @@ void DemoGalleryController::action_sheet_clicked_button_at_index(ActionSheet& sh
 
 // Table
 
-int DemoGalleryController::number_of_rows_in_section(TableView&, int) {
-    return static_cast<int>(rows_.size());
+std::vector<DemoGalleryController::Page>& DemoGalleryController::pages() {
+    static auto* pages = new std::vector<Page>();
+    return *pages;
 }
 
-std::optional<std::string> DemoGalleryController::title_for_header_in_section(TableView&, int) {
-    return "英雄（表格与导航）";
+void DemoGalleryController::add_page(std::string title, PageMaker make) {
+    pages().push_back({std::move(title), std::move(make)});
+}
+
+int DemoGalleryController::number_of_sections(TableView&) {
+    return pages().empty() ? 1 : 2;
+}
+
+int DemoGalleryController::number_of_rows_in_section(TableView&, int section) {
+    return static_cast<int>(section == 0 ? rows_.size() : pages().size());
+}
+
+std::optional<std::string> DemoGalleryController::title_for_header_in_section(TableView&,
+                                                                              int section) {
+    return section == 0 ? "英雄（表格与导航）" : "应用页面";
 }
 
 std::shared_ptr<TableViewCell> DemoGalleryController::cell_for_row_at(TableView& table,
                                                                       const IndexPath& index_path) {
     static const std::string kIdentifier = "hero";
+    if (index_path.section == 1)
+        return page_cell(table, pages().at(static_cast<size_t>(index_path.row)).title);
     auto cell = table.dequeue_reusable_cell(kIdentifier);
     if (!cell) {
         cell = View::make<TableViewCell>(TableViewCellStyle::Subtitle, kIdentifier);
@@ -215,8 +208,24 @@ std::shared_ptr<TableViewCell> DemoGalleryController::cell_for_row_at(TableView&
     return cell;
 }
 
+std::shared_ptr<TableViewCell> DemoGalleryController::page_cell(TableView& table,
+                                                                const std::string& title) {
+    static const std::string kIdentifier = "page";
+    auto cell = table.dequeue_reusable_cell(kIdentifier);
+    if (!cell) {
+        cell = View::make<TableViewCell>(TableViewCellStyle::Default, kIdentifier);
+        cell->set_accessory_type(TableViewCellAccessoryType::DisclosureIndicator);
+    }
+    cell->text_label()->set_text(title);
+    return cell;
+}
+
 void DemoGalleryController::did_select_row_at(TableView& table, const IndexPath& index_path) {
     table.deselect_row_at(index_path, true);
+    if (index_path.section == 1) {
+        navigation_controller()->push(pages().at(static_cast<size_t>(index_path.row)).make(), true);
+        return;
+    }
     const Row& row = rows_[static_cast<size_t>(index_path.row)];
     navigation_controller()->push(
         ViewController::make<DemoDetailController>(row.name, row.role, row.color), true);

@@ -26,15 +26,16 @@ class DemoGalleryController : public ViewController,
                               public AlertViewDelegate,
                               public ActionSheetDelegate {
 public:
-    DemoGalleryController();
+    // A screen of the application, listed in the gallery's second section and made when its
+    // row is tapped; the application adds its own before the gallery shows. Main thread only.
+    using PageMaker = std::function<std::shared_ptr<ViewController>()>;
+    static void add_page(std::string title, PageMaker make);
 
-    // Pages that the layers above the platform add to the gallery (registered before launch):
-    // each gets a button in the header that pushes a new page.
-    using PageFactory = std::function<std::shared_ptr<ViewController>()>;
-    static void add_page(std::string title, PageFactory factory);
+    DemoGalleryController();
 
     const char* class_name() const override { return "DemoGalleryController"; }
 
+    int number_of_sections(TableView& table) override;
     int number_of_rows_in_section(TableView& table, int section) override;
     std::shared_ptr<TableViewCell> cell_for_row_at(TableView& table,
                                                    const IndexPath& index_path) override;
@@ -48,6 +49,12 @@ protected:
     void view_did_load() override;
 
 private:
+    struct Page {
+        std::string title;
+        PageMaker make;
+    };
+    static std::vector<Page>& pages();
+
     struct Row {
         std::string name;
         std::string role;
@@ -55,6 +62,7 @@ private:
     };
 
     std::shared_ptr<View> make_header(double width);
+    std::shared_ptr<TableViewCell> page_cell(TableView& table, const std::string& title);
     void show_alert();
     void show_action_sheet();
     void set_status(const std::string& text);
