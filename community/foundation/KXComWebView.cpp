@@ -27,8 +27,8 @@ std::optional<lx::Error> KXComWebView::refuse(const std::string& content, const 
 }
 
 void KXComWebView::begin_load() {
-    if (!delegate())
-        set_delegate(std::static_pointer_cast<KXComWebView>(shared_from_this()));
+    // The view hears its own loads; it can only hand itself out once it is owned.
+    set_delegate(std::static_pointer_cast<KXComWebView>(shared_from_this()));
     stop_loading();
     set_hidden(true);
     webviewState_ = Loading;
