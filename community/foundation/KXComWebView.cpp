@@ -3,14 +3,10 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Url.h"
 
-namespace {
-
-bool is_web_address(const std::string& url) {
+bool KXComWebView::isWebAddress(const std::string& url) {
     auto parsed = lx::Url::parse(url);
     return parsed && parsed->is_web();
 }
-
-}  // namespace
 
 KXComWebView::KXComWebView(lx::Rect frame) : lx::WebView(frame) {
     set_background_color(lx::Color::clear());
@@ -61,7 +57,7 @@ bool KXComWebView::web_view_should_start_load(lx::WebView&,
     if (url == "about:blank")
         return true;
     // A tapped link of a post leaves only for the web.
-    if (type == lx::WebNavigationType::LinkClicked && !is_web_address(url))
+    if (type == lx::WebNavigationType::LinkClicked && !isWebAddress(url))
         return false;
     auto owner = owner_.lock();
     return !owner ||

@@ -23,6 +23,9 @@ public:
 
     explicit KXComWebView(lx::Rect frame = {});
 
+    // An http or https address: the only kind a tapped link or the web screen opens.
+    static bool isWebAddress(const std::string& url);
+
     const char* class_name() const override { return "KXComWebView"; }
 
     // Loads the HTML with the base address for its links (none: "about:blank"); the error when

@@ -1,20 +1,11 @@
 #include "community/foundation/KXComWebViewController.h"
 
+#include "community/foundation/KXComWebView.h"
 #include "platform/dispatch/BlockingFetch.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/foundation/Url.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
-
-namespace {
-
-bool is_web_address(const std::string& url) {
-    auto parsed = lx::Url::parse(url);
-    return parsed && parsed->is_web();
-}
-
-}  // namespace
 
 KXComWebViewController::KXComWebViewController(std::string url) : url_(std::move(url)) {}
 
@@ -93,7 +84,7 @@ void KXComWebViewController::verify(const std::string& url) {
 
 void KXComWebViewController::web_view_did_fail_load(lx::WebView&, const lx::Error& error) {
     const bool refused = error.domain == lx::WebView::error_domain &&
-                         error.code == lx::WebView::Refused && !is_web_address(url_);
+                         error.code == lx::WebView::Refused && !KXComWebView::isWebAddress(url_);
     show_error(refused ? kRefusedText : kFailedText, !refused);
 }
 
