@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "community/feeds/KXComFeedsGalleryController.h"
+#include "community/foundation/KXComMediaGalleryController.h"
 #include "community/foundation/KXComWidgetGallery.h"
 #include "datascreens/WPickGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
@@ -24,6 +25,9 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         lx::DemoGalleryController::add_page(
             "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });
         KXComWidgetGallery::registerPages();
+        lx::DemoGalleryController::add_page(KXComMediaGalleryController::kTitle, [] {
+            return lx::ViewController::make<KXComMediaGalleryController>();
+        });
         return std::make_shared<lx::DemoApplicationDelegate>();
     }
     return std::make_shared<AppDelegate>();

@@ -1,6 +1,7 @@
 #include "community/feeds/KXCommunity.h"
 
 #include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComShareManager.h"
 #include "community/foundation/KXComTools.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
@@ -10,4 +11,5 @@ void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
     CommunityService::setErrorMaker(KXComTools::errorWithDomain_Type_reason);
     CommunitySession::shareInstance().setAppKey_withAppSecret(app_key, app_secret);
     KXComLoginManager::setAppKey(app_key);
+    KXComShareManager::setAppKey(app_key);
 }

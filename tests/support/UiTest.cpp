@@ -1,5 +1,8 @@
 #include "tests/support/UiTest.h"
 
+#include <chrono>
+#include <thread>
+
 namespace lx::test {
 
 void UiTest::SetUp() {
@@ -8,6 +11,17 @@ void UiTest::SetUp() {
 
 void UiTest::TearDown() {
     ui_.reset();
+}
+
+bool UiTest::wait_until(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        driver().drain();
+    }
+    return true;
 }
 
 }  // namespace lx::test

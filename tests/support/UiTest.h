@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ protected:
     Driver& driver() { return ui_->driver(); }
     ManualClockScope& clock() { return ui_->clock(); }
 
+    // Runs the main queue until the condition holds (at most `seconds` of real time), for work
+    // that comes back from other threads; false when it did not.
+    bool wait_until(const std::function<bool()>& condition, double seconds = 10);
     // Runs what is ready and lets every animation finish.
     void settle() { EXPECT_TRUE(driver().settle()) << "an animation is still running"; }
 

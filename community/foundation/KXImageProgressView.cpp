@@ -1,0 +1,114 @@
+#include "community/foundation/KXImageProgressView.h"
+
+#include "community/foundation/KXComMediaToast.h"
+#include "community/foundation/KXComProgressView.h"
+#include "community/foundation/KXZoomScrollView.h"
+
+namespace {
+
+std::shared_ptr<KXZoomScrollView> zoom_page(const lx::View& view) {
+    return std::dynamic_pointer_cast<KXZoomScrollView>(view.superview());
+}
+
+}  // namespace
+
+KXImageProgressView::KXImageProgressView(lx::Rect frame) : KXComImageView(frame) {
+    progress_view_ = lx::View::make<KXComProgressView>(lx::Color::white());
+    add_subview(progress_view_);
+    centre_marks();
+}
+
+void KXImageProgressView::adopt_delegates() {
+    KXComImageView::adopt_delegates();
+    if (!imageLoaderDelegate.lock())
+        imageLoaderDelegate = std::static_pointer_cast<KXImageProgressView>(shared_from_this());
+}
+
+void KXImageProgressView::centre_marks() {
+    const double w = bounds().width();
+    const double h = bounds().height();
+    if (thum_image_view_)
+        thum_image_view_->set_center(lx::Point{w / 2, h / 2 - kOffset});
+    progress_view_->set_center(lx::Point{w / 2, h / 2 + kOffset});
+}
+
+bool KXImageProgressView::ifNeedShowThumImage() const {
+    return !isCacheImage() && !loadedImage();
+}
+
+void KXImageProgressView::setThumImageViewUrl(const std::string& address) {
+    if (!ifNeedShowThumImage()) {
+        if (thum_image_view_)
+            thum_image_view_->set_hidden(true);
+        return;
+    }
+    if (!thum_image_view_) {
+        thum_image_view_ =
+            KXComImageView::imageViewClassName()(lx::Rect(0, 0, kThumbSide, kThumbSide));
+        thum_image_view_->set_hidden(true);
+        thum_image_view_->setNeedCutOff(true);
+        add_subview(thum_image_view_);
+    } else {
+        thum_image_view_->set_hidden(false);
+    }
+    centre_marks();
+    thum_image_view_->setImageURL_placeHolderImage(address, thum_image_view_->placeholderImage());
+}
+
+void KXImageProgressView::startImageLoad() {
+    KXComImageView::startImageLoad();
+    centre_marks();
+    // An address that cannot load fails at once: no ring turns for it.
+    const bool show = ifNeedShowThumImage() && CommunityImageCache::is_loadable(imageURL());
+    if (thum_image_view_)
+        thum_image_view_->set_hidden(!show);
+    progress_view_->setProgress(0);
+    progress_view_->set_hidden(!show);
+}
+
+void KXImageProgressView::cancelImageLoad() {
+    KXComImageView::cancelImageLoad();
+    progress_view_->set_hidden(true);
+}
+
+void KXImageProgressView::resetSizeWithURLImage(KXComImageView&) {
+    if (thum_image_view_)
+        thum_image_view_->set_hidden(true);
+    auto page = zoom_page(*this);
+    if (page && page->zoomScale() > 1)
+        return;
+    set_content_mode(lx::ContentMode::ScaleAspectFit);
+    if (auto parent = superview())
+        set_frame(lx::Rect(0, 0, parent->bounds().width(), parent->bounds().height()));
+}
+
+void KXImageProgressView::kxcomImageViewLoadedImageSizePercent_imageView(float fraction,
+                                                                         KXComImageView&) {
+    progress_view_->setProgress(fraction);
+}
+
+void KXImageProgressView::kxcomImageViewLoadedImage(KXComImageView& view) {
+    progress_view_->set_hidden(true);
+    if (thum_image_view_)
+        thum_image_view_->set_hidden(true);
+    resetSizeWithURLImage(view);
+    auto page = zoom_page(*this);
+    if (!page)
+        return;
+    page->setMaximumZoomScale(KXZoomScrollView::kMaximumZoom);
+    page->set_content_offset(lx::Point{});
+    page->set_content_size(lx::Size{});
+    if (frame().height() > page->bounds().height()) {
+        // Zoomed in: the page scrolls over the whole enlarged picture.
+        page->set_content_size(frame().size);
+        page->set_content_offset(lx::Point{});
+    }
+}
+
+void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
+                                                                const lx::Error& error) {
+    if (auto page = zoom_page(*this))
+        page->setMaximumZoomScale(1);
+    progress_view_->set_hidden(true);
+    KXComMediaToast::showFetchResultTipWithError(error);
+}

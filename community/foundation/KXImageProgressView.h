@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "community/foundation/KXComImageView.h"
+
+class KXComProgressView;
+
+// The picture of one page of the full-screen viewer. While the large picture loads it shows
+// the small one as an 80-point thumbnail above a progress ring; when the picture arrives it
+// fits it to the page and lets the page zoom up to 5; a failed load leaves the page unzoomable
+// and shows a toast. Its own loader delegate. Main thread only.
+class KXImageProgressView : public KXComImageView, public KXComImageViewDelegate {
+public:
+    static constexpr double kThumbSide = 80;
+    static constexpr double kOffset = 40;
+
+    explicit KXImageProgressView(lx::Rect frame = {});
+
+    const char* class_name() const override { return "KXImageProgressView"; }
+
+    // Shows the small picture's address in the thumbnail while the large one is not cached.
+    void setThumImageViewUrl(const std::string& address);
+    void startImageLoad() override;
+    void cancelImageLoad() override;
+    // The large picture is not cached and no picture shows yet.
+    bool ifNeedShowThumImage() const;
+    // Fits the picture to the page, unless the page is zoomed in.
+    void resetSizeWithURLImage(KXComImageView& image_view);
+
+    const std::shared_ptr<KXComImageView>& thumImageView() const { return thum_image_view_; }
+    const std::shared_ptr<KXComProgressView>& progressView() const { return progress_view_; }
+
+    void kxcomImageViewLoadedImageSizePercent_imageView(float fraction, KXComImageView&) override;
+    void kxcomImageViewLoadedImage(KXComImageView&) override;
+    void kxcomImageViewFailedToLoadImage_error(KXComImageView&, const lx::Error& error) override;
+
+protected:
+    void adopt_delegates() override;
+
+private:
+    void centre_marks();
+
+    std::shared_ptr<KXComImageView> thum_image_view_;
+    std::shared_ptr<KXComProgressView> progress_view_;
+};

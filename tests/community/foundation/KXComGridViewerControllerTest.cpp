@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "community/foundation/KXComGridViewerController.h"
+#include "community/foundation/KXComMediaToast.h"
+#include "community/foundation/KXImageProgressView.h"
+#include "community/foundation/KXZoomScrollView.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/widgets/PhotoBrowser.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "tests/support/PictureTest.h"
+
+namespace {
+
+class KXComGridViewerControllerTest : public lx::test::PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        root_ = lx::ViewController::make();
+        window().set_root_view_controller(root_);
+    }
+    void TearDown() override {
+        if (viewer_ && root_->presented_view_controller())
+            root_->dismiss(false);
+        settle();
+        viewer_.reset();
+        root_.reset();
+        PictureTest::TearDown();
+    }
+
+    std::vector<CommunityImageUrl> pictures(int count) {
+        std::vector<CommunityImageUrl> list;
+        for (int k = 0; k < count; ++k) {
+            const std::string name = "/p" + std::to_string(k);
+            list.push_back({server().url(name + "s.png"), {}, server().url(name + "l.png")});
+        }
+        return list;
+    }
+    void open(int count, long index) {
+        viewer_ = std::make_shared<KXComGridViewerController>(pictures(count), index);
+        viewer_->setCacheSecondes(604800);
+        ASSERT_TRUE(root_->present(viewer_, false));
+        settle();
+    }
+    // The picture number a place (0 previous, 1 current, 2 next) shows.
+    int picture_at(int place) const {
+        const std::string url =
+            viewer_->contentViews()[static_cast<size_t>(place)]->imageView()->imageURL();
+        for (size_t k = 0; k < viewer_->imageModels().size(); ++k) {
+            if (viewer_->imageModels()[k].large_url_string == url)
+                return static_cast<int>(k);
+        }
+        return -1;
+    }
+    std::vector<int> places() const { return {picture_at(0), picture_at(1), picture_at(2)}; }
+    // A swipe of one page: +1 onto the next picture, -1 onto the previous one.
+    void swipe(int direction) {
+        const double w = viewer_->scrollView()->frame().width();
+        viewer_->scrollView()->set_content_offset(lx::Point{w + direction * w, 0});
+    }
+    int dot() const { return viewer_->pageControl()->current_page(); }
+
+    std::shared_ptr<lx::ViewController> root_;
+    std::shared_ptr<KXComGridViewerController> viewer_;
+};
+
+TEST_F(KXComGridViewerControllerTest, OnePictureFillsEveryPageAndDoesNotScroll) {
+    open(1, 0);
+    EXPECT_EQ(viewer_->pageControl()->number_of_pages(), 1);
+    EXPECT_EQ(dot(), 0);
+    EXPECT_FALSE(viewer_->scrollView()->is_scroll_enabled());
+    EXPECT_EQ(places(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(viewer_->view()->background_color(), lx::Color::black());
+}
+
+TEST_F(KXComGridViewerControllerTest, PagingWrapsAroundBothWays) {
+    open(2, 0);
+    EXPECT_EQ(places(), (std::vector<int>{1, 0, 1}));
+    swipe(+1);
+    EXPECT_EQ(places(), (std::vector<int>{0, 1, 0}));
+    swipe(-1);
+    EXPECT_EQ(places(), (std::vector<int>{1, 0, 1}));
+
+    viewer_->setArray_index(pictures(5), 4);
+    EXPECT_EQ(viewer_->pageControl()->number_of_pages(), 5);
+    EXPECT_EQ(dot(), 4);
+    EXPECT_EQ(places(), (std::vector<int>{3, 4, 0}));
+    EXPECT_EQ(viewer_->scrollView()->content_offset().x, viewer_->scrollView()->frame().width());
+    swipe(+1);
+    EXPECT_EQ(viewer_->currentPageIndex(), 0);
+    EXPECT_EQ(dot(), 0);
+    swipe(-1);
+    EXPECT_EQ(viewer_->currentPageIndex(), 4);
+    EXPECT_EQ(dot(), 4);
+
+    // A finger does the same: the zoom pages inside leave the swipe to the paging view, which
+    // settles on its page as the clock moves (settle() waits for animations only).
+    driver().drag(lx::Point{330, 333}, lx::Point{40, 333});
+    driver().advance(1);
+    EXPECT_EQ(viewer_->currentPageIndex(), 0);
+    EXPECT_EQ(places(), (std::vector<int>{4, 0, 1}));
+    driver().drag(lx::Point{40, 333}, lx::Point{330, 333});
+    driver().advance(1);
+    EXPECT_EQ(viewer_->currentPageIndex(), 4);
+    EXPECT_EQ(dot(), 4);
+}
+
+TEST_F(KXComGridViewerControllerTest, TwelvePicturesPageThroughAllWithNoDotsLeftOver) {
+    open(5, 2);
+    ASSERT_EQ(viewer_->pageControl()->number_of_pages(), 5);
+    viewer_->setArray_index(pictures(12), 0);
+    EXPECT_EQ(viewer_->pageControl()->number_of_pages(), 0);
+    std::vector<long> seen;
+    for (int k = 0; k < 12; ++k) {
+        seen.push_back(viewer_->currentPageIndex());
+        swipe(+1);
+    }
+    EXPECT_EQ(seen, (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(viewer_->currentPageIndex(), 0);
+}
+
+TEST_F(KXComGridViewerControllerTest, IndexesOutOfRangeAreCheckedNotThrown) {
+    open(5, 20);
+    EXPECT_EQ(viewer_->currentPageIndex(), 4);
+    struct Case {
+        long in, out;
+    };
+    for (const Case& c : {Case{-1, 4}, Case{-7, 0}, Case{5, 0}, Case{9, 4}, Case{3, 3}})
+        EXPECT_EQ(viewer_->getValidNextPageIndexWithPageIndext(c.in), c.out) << c.in;
+    EXPECT_NE(viewer_->zoomScrollViewWithPageIndex_imageLocation(-3, 7), nullptr);
+    viewer_->setArray_index({}, 0);
+    EXPECT_TRUE(viewer_->contentViews().empty());
+    EXPECT_EQ(viewer_->zoomScrollViewWithPageIndex_imageLocation(0, 1), nullptr);
+}
+
+TEST_F(KXComGridViewerControllerTest, AZoomedPictureComesBackAtZoomOneAndATapCloses) {
+    serve_picture("/p0l.png", lx::Color::red(), {40, 30});
+    serve_picture("/p1l.png", lx::Color::blue(), {40, 30});
+    open(3, 0);
+    auto middle = viewer_->contentViews()[1];
+    ASSERT_TRUE(wait_until([&] { return middle->imageView()->loadedImage() != nullptr; }));
+    EXPECT_EQ(middle->maximumZoomScale(), KXZoomScrollView::kMaximumZoom);
+    middle->setZoomScale(3);
+    swipe(+1);
+    swipe(-1);
+    EXPECT_EQ(viewer_->contentViews()[1]->zoomScale(), 1);
+
+    viewer_->contentViews()[1]->setZoomScale(2);
+    driver().tap_at(lx::Point{100, 100});
+    settle();
+    EXPECT_EQ(root_->presented_view_controller(), nullptr);
+    for (const auto& page : viewer_->arrayImageView())
+        EXPECT_EQ(page->zoomScale(), 1);
+}
+
+TEST_F(KXComGridViewerControllerTest, SavesOnlyALoadedPictureToTheAlbum) {
+    server().serve_slow("/p0l.png", png_bytes(lx::Color::green(), {30, 30}),
+                        std::chrono::milliseconds(300), 200, "image/png");
+    open(1, 0);
+    auto page = viewer_->contentViews()[1];
+    const auto album_files = [] {
+        size_t count = 0;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(lx::PhotoBrowser::photo_album_dir(), error)) {
+            count += entry.is_regular_file() ? 1 : 0;
+        }
+        return count;
+    };
+
+    // A long press offers the sheet; a second one while it shows changes nothing.
+    const lx::Point middle{187, 333};
+    driver().drag(middle, middle, 0.8);
+    auto sheet = page->actionSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->is_visible());
+    EXPECT_EQ(sheet->button_title_at_index(sheet->destructive_button_index()),
+              KXZoomScrollView::kSaveText);
+    page->saveImageToAssest(*page->gesture_recognizers().front());
+    EXPECT_EQ(page->actionSheet(), sheet);
+
+    // Before the picture has come, saving does nothing.
+    page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
+    driver().drain();
+    EXPECT_EQ(album_files(), 0u);
+
+    ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; }));
+    page->action_sheet_clicked_button_at_index(*sheet, sheet->cancel_button_index());
+    page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
+    ASSERT_TRUE(wait_until([&] { return album_files() == 1; }));
+    ASSERT_TRUE(wait_until([] {
+        return lx::ProgressHUD::shared_view()->status_label()->text() ==
+               KXComMediaToast::kSaveSucceededText;
+    }));
+    EXPECT_EQ(album_files(), 1u);  // the early press wrote nothing
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "community/foundation/KXComWebViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/WebView.h"
+#include "tests/support/PictureTest.h"
+
+namespace {
+
+class KXComWebViewControllerTest : public lx::test::PictureTest {
+protected:
+    void TearDown() override {
+        window().set_root_view_controller(nullptr);
+        screen_.reset();
+        PictureTest::TearDown();
+    }
+    void open(const std::string& url) {
+        screen_ = std::make_shared<KXComWebViewController>(url);
+        window().set_root_view_controller(screen_);
+        settle();
+    }
+    bool error_shown() const { return !screen_->errorView()->is_hidden(); }
+
+    std::shared_ptr<KXComWebViewController> screen_;
+};
+
+TEST_F(KXComWebViewControllerTest, AnUnreachablePageShowsTheErrorAndARetry) {
+    open("http://127.0.0.1:1/closed.html");
+    EXPECT_FALSE(screen_->webView()->is_loading());
+    ASSERT_TRUE(wait_until([&] { return error_shown(); }));
+    EXPECT_FALSE(screen_->authenticated());
+    EXPECT_FALSE(screen_->webView()->has_page());
+    EXPECT_TRUE(driver().find_text(KXComWebViewController::kFailedText));
+    ASSERT_FALSE(screen_->retryButton()->is_hidden());
+
+    // A retry verifies again: the notice goes while it runs and comes back when it fails.
+    ASSERT_TRUE(driver().tap(screen_->retryButton()));
+    EXPECT_FALSE(error_shown());
+    ASSERT_TRUE(wait_until([&] { return error_shown(); }));
+    EXPECT_FALSE(screen_->webView()->has_page());
+}
+
+TEST_F(KXComWebViewControllerTest, OnceVerifiedTheLinksOfThePageLoadDirectly) {
+    server().serve("/page.html",
+                   "<html><body><a href=\"/next.html\" style=\"display:block;height:60px\">"
+                   "下一页</a></body></html>",
+                   200, "text/html");
+    server().serve("/next.html", "<html><body><p>第二页</p></body></html>", 200, "text/html");
+    open(server().url("/page.html"));
+    ASSERT_TRUE(wait_until([&] { return screen_->webView()->has_page(); }));
+    EXPECT_TRUE(screen_->authenticated());
+    EXPECT_EQ(screen_->failedRequest(), server().url("/page.html"));
+    EXPECT_EQ(server().request_count("/page.html"), 2);  // the verification, then the page
+    EXPECT_FALSE(error_shown());
+
+    ASSERT_TRUE(screen_->webView()->tap_link_at(lx::Point{10, 10}));
+    ASSERT_TRUE(
+        wait_until([&] { return screen_->webView()->url() == server().url("/next.html"); }));
+    ASSERT_TRUE(wait_until([&] { return !screen_->webView()->is_loading(); }));
+    EXPECT_EQ(server().request_count("/next.html"), 1);
+    EXPECT_EQ(server().request_count("/page.html"), 2);
+}
+
+TEST_F(KXComWebViewControllerTest, AnAddressThatIsNotOfTheWebIsRefused) {
+    for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "不是地址"}) {
+        open(address);
+        driver().drain();
+        EXPECT_TRUE(error_shown()) << address;
+        EXPECT_TRUE(driver().find_text(KXComWebViewController::kRefusedText)) << address;
+        EXPECT_TRUE(screen_->retryButton()->is_hidden()) << address;
+        EXPECT_TRUE(screen_->failedRequest().empty()) << address;
+    }
+}
+
+}  // namespace

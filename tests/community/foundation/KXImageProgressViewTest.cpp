@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "community/foundation/KXComMediaToast.h"
+#include "community/foundation/KXComProgressView.h"
+#include "community/foundation/KXImageProgressView.h"
+#include "community/foundation/KXZoomScrollView.h"
+#include "platform/ui/Label.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "tests/support/PictureTest.h"
+
+namespace {
+
+class KXImageProgressViewTest : public lx::test::PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        page_ = lx::View::make<KXZoomScrollView>(lx::Rect(0, 0, 300, 400));
+        page_->setImageView(lx::View::make<KXImageProgressView>(lx::Rect(0, 0, 300, 400)));
+        window().add_subview(page_);
+    }
+    void TearDown() override {
+        page_->remove_from_superview();
+        page_.reset();
+        PictureTest::TearDown();
+    }
+
+    const KXImageProgressView& picture() const { return *page_->imageView(); }
+    // Gives the page a large picture and its thumbnail, and starts the load.
+    void show(const std::string& large, const std::string& small) {
+        page_->imageView()->setImageURL(large);
+        page_->imageView()->setThumImageViewUrl(small);
+        page_->startDownload();
+    }
+
+    std::shared_ptr<KXZoomScrollView> page_;
+};
+
+TEST_F(KXImageProgressViewTest, ThumbnailAndRingShowUntilThePictureIsFittedAndZoomable) {
+    const std::string small = serve_picture("/s.png", lx::Color::blue(), {10, 10});
+    server().serve_slow("/l.png", png_bytes(lx::Color::red(), {60, 40}),
+                        std::chrono::milliseconds(150), 200, "image/png");
+    show(server().url("/l.png"), small);
+    ASSERT_NE(picture().thumImageView(), nullptr);
+    EXPECT_FALSE(picture().thumImageView()->is_hidden());
+    EXPECT_FALSE(picture().progressView()->is_hidden());
+    EXPECT_EQ(picture().thumImageView()->center(), (lx::Point{150, 160}));
+    EXPECT_EQ(picture().progressView()->center(), (lx::Point{150, 240}));
+    EXPECT_EQ(page_->maximumZoomScale(), 1);
+
+    ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != nullptr; }));
+    EXPECT_TRUE(picture().thumImageView()->is_hidden());
+    EXPECT_TRUE(picture().progressView()->is_hidden());
+    EXPECT_FLOAT_EQ(picture().progressView()->progress(), 1.0f);
+    EXPECT_EQ(picture().frame(), lx::Rect(0, 0, 300, 400));
+    EXPECT_EQ(picture().content_mode(), lx::ContentMode::ScaleAspectFit);
+    EXPECT_EQ(page_->maximumZoomScale(), KXZoomScrollView::kMaximumZoom);
+
+    // Shown again, it is cached: neither thumbnail nor ring comes up.
+    show(server().url("/l.png"), small);
+    EXPECT_TRUE(picture().thumImageView()->is_hidden());
+    EXPECT_TRUE(picture().progressView()->is_hidden());
+}
+
+TEST_F(KXImageProgressViewTest, AZoomedPageKeepsItsZoomWhenThePictureArrives) {
+    const std::string large = serve_picture("/z.png", lx::Color::red(), {40, 40});
+    show(large, large);
+    ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != nullptr; }));
+    page_->setZoomScale(2);
+    EXPECT_EQ(picture().frame().size, (lx::Size{600, 800}));
+    EXPECT_EQ(page_->content_size(), (lx::Size{600, 800}));
+    page_->imageView()->kxcomImageViewLoadedImage(*page_->imageView());
+    EXPECT_EQ(page_->zoomScale(), 2);
+    EXPECT_EQ(picture().frame().size, (lx::Size{600, 800}));
+    EXPECT_EQ(page_->content_size(), (lx::Size{600, 800}));
+
+    // Back at zoom 1 the picture fills the page again, centred.
+    page_->setZoomScale(1);
+    EXPECT_EQ(picture().frame(), lx::Rect(0, 0, 300, 400));
+    // The zoom stays within its range.
+    page_->setZoomScale(9);
+    EXPECT_EQ(page_->zoomScale(), KXZoomScrollView::kMaximumZoom);
+}
+
+TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndToasts) {
+    server().serve("/gone.png", "", 404, "image/png");
+    page_->setMaximumZoomScale(KXZoomScrollView::kMaximumZoom);
+    show(server().url("/gone.png"), server().url("/gone-small.png"));
+    bool failed = false;
+    page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
+        failed = true;
+    };
+    ASSERT_TRUE(wait_until([&] { return failed; }));
+    EXPECT_TRUE(picture().progressView()->is_hidden());
+    EXPECT_EQ(page_->maximumZoomScale(), 1);
+    page_->setZoomScale(3);
+    EXPECT_EQ(page_->zoomScale(), 1);
+    EXPECT_EQ(lx::ProgressHUD::shared_view()->status_label()->text(),
+              KXComMediaToast::kNetworkFailedText);
+}
+
+TEST_F(KXImageProgressViewTest, AnAddressThatCannotLoadNeverShowsTheRing) {
+    show("not an address", "not an address either");
+    EXPECT_TRUE(picture().progressView()->is_hidden());
+    bool failed = false;
+    page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
+        failed = true;
+    };
+    ASSERT_TRUE(wait_until([&] { return failed; }));
+    EXPECT_TRUE(picture().progressView()->is_hidden());
+}
+
+}  // namespace
