@@ -2,6 +2,7 @@
 
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComTools.h"
+#include "community/messages/KXComMessageManager.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 
@@ -10,4 +11,5 @@ void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
     CommunityService::setErrorMaker(KXComTools::errorWithDomain_Type_reason);
     CommunitySession::shareInstance().setAppKey_withAppSecret(app_key, app_secret);
     KXComLoginManager::setAppKey(app_key);
+    KXComMessageManager::setAppkey(app_key);
 }
