@@ -103,6 +103,16 @@ bool KXComLoginTest::tap_text(const std::string& text) {
     return tapped;
 }
 
+std::string KXComLoginTest::toast_after(const std::function<void()>& action) {
+    while (!toast_text().empty()) {
+        driver().advance(1);
+        settle();
+    }
+    action();
+    settle();
+    return toast_text();
+}
+
 void KXComLoginTest::answer_qq(int code, const std::string& token, const std::string& screen_name) {
     qq_response_ = {};
     qq_response_.responseCode = code;

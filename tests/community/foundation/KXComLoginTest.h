@@ -45,6 +45,8 @@ protected:
     // Runs the main loop and the animations until the predicate holds (20 seconds at most).
     bool until(const std::function<bool()>& predicate);
     bool tap_text(const std::string& text);
+    // Lets the toasts on show go, runs the action, and answers the toast it left ("" for none).
+    std::string toast_after(const std::function<void()>& action);
 
     // The QQ platform answers the next login with this response (200 with the token and the
     // user's information, or another code); the verifier accepts only "good-token".
