@@ -3,6 +3,7 @@
 #include "community/foundation/KXComAccountCheck.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComBarButtonItem.h"
+#include "community/foundation/KXComButton.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComRegisterViewController.h"
 #include "community/foundation/KXComResources.h"
@@ -64,12 +65,16 @@ void KXComLoginViewController::view_did_load() {
             if (auto self = weak.lock())
                 self->hideKeyboard();
         }));
-    auto close_item = KXComBarButtonItem::initWithNormalImageName_target_action("close", [weak] {
-        if (auto self = weak.lock())
-            self->close();
-    });
-    if (close_item)
-        close_item->setItemFrame(lx::Rect(0, 0, kBarItemSize, kBarItemSize));
+    // The picture sits inside a plain tap area, which the bar may stretch without distorting it.
+    auto close_item =
+        KXComBarButtonItem::initWithNormalImageNameWithBackItem_target_action("close", [weak] {
+            if (auto self = weak.lock())
+                self->close();
+        });
+    if (close_item) {
+        close_item->custom_view()->set_frame(lx::Rect(0, 0, kBarItemSize, kBarItemSize));
+        close_item->customButtonView()->set_frame(lx::Rect(0, 0, kBarItemSize, kBarItemSize));
+    }
     navigation_item().set_left_items(close_item ? lx::NavigationItem::Items{close_item}
                                                 : lx::NavigationItem::Items{});
     // An empty item on the right keeps the title centred.

@@ -7,6 +7,7 @@
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/widgets/RefreshControl.h"
@@ -50,7 +51,9 @@ bool KXComRequestTableViewController::checkGuestMode() const {
 // Building -----------------------------------------------------------------------------------
 
 void KXComRequestTableViewController::load_view() {
-    table_ = lx::View::make<lx::TableView>();
+    // Screen-sized until its container lays it out, so what view_did_load sizes from its width
+    // (the title, the refresh and footer views) has a width to take.
+    table_ = lx::View::make<lx::TableView>(lx::Screen::bounds());
     set_view(table_);
 }
 

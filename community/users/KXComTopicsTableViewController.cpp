@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "community/foundation/KXComAddition.h"
+#include "community/foundation/KXComBarButtonItem.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
@@ -28,12 +29,14 @@ void KXComTopicsTableViewController::view_did_load() {
         *this, title().empty() ? KXComResources::string("kx_com_topicList", "话题列表") : title());
     std::weak_ptr<lx::ViewController> weak = shared_from_this();
     if (has_next_button_) {
-        KXComAddition::setRightButtonWithTitle_action(
-            *this, KXComResources::string("kx_com_nextStep", "下一步"), [weak] {
+        // A step of a walk leads on only: going back from its root would drop the walk.
+        navigation_item().set_left_items({});
+        navigation_item().set_right_item(KXComBarButtonItem::initWithTitle_target_action(
+            KXComResources::string("kx_com_nextStep", "下一步"), [weak] {
                 if (auto self =
                         std::static_pointer_cast<KXComTopicsTableViewController>(weak.lock()))
                     self->onClickNext();
-            });
+            }));
     }
     follow_observer_ = lx::NotificationCenter::default_center().add_observer(
         CommunityService::followTopicNotification, [weak](const lx::Notification& notification) {

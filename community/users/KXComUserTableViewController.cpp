@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "community/foundation/KXComAddition.h"
+#include "community/foundation/KXComBarButtonItem.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
@@ -17,19 +18,19 @@ KXComUserTableViewController::KXComUserTableViewController(Completion completion
 void KXComUserTableViewController::view_did_load() {
     KXComRequestTableViewController::view_did_load();
     tableView()->set_row_height(KXComUserTableViewCell::rowHeight);
+    KXComAddition::setForumUITitle(
+        *this, title().empty() ? KXComResources::string("userList", "用户列表") : title());
     if (!userList.empty()) {
         dataArray.assign(userList.begin(), userList.end());
         tableView()->reload_data();
     }
-    KXComAddition::setForumUITitle(
-        *this, title().empty() ? KXComResources::string("userList", "用户列表") : title());
     if (has_next_button_) {
         std::weak_ptr<lx::ViewController> weak = shared_from_this();
-        KXComAddition::setRightButtonWithTitle_action(
-            *this, KXComResources::string("FinishStep", "完成"), [weak] {
+        navigation_item().set_right_item(KXComBarButtonItem::initWithTitle_target_action(
+            KXComResources::string("FinishStep", "完成"), [weak] {
                 if (auto self = std::static_pointer_cast<KXComUserTableViewController>(weak.lock()))
                     self->onClickNext();
-            });
+            }));
     }
 }
 
