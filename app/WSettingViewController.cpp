@@ -5,6 +5,7 @@
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComWeakAction.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -95,14 +96,6 @@ void WSettingViewController::add_account_views(double content_height) {
     name_label_->set_text_alignment(lx::TextAlignment::Center);
     sub_view_->add_subview(name_label_);
 
-    std::weak_ptr<lx::ViewController> weak = shared_from_this();
-    auto on_tap = [weak](void (WSettingViewController::*action)()) {
-        return [weak, action](lx::Control&) {
-            if (auto self = std::static_pointer_cast<WSettingViewController>(weak.lock()))
-                ((*self).*action)();
-        };
-    };
-
     const auto& user = CommunitySession::shareInstance().loginUser();
     has_login_ = user != nullptr;
     if (user) {
@@ -118,7 +111,7 @@ void WSettingViewController::add_account_views(double content_height) {
         logout->set_clips_to_bounds(true);
         logout->set_background_image(WComFunc::createImageWithColor(accent_color()));
         logout->add_action(lx::ControlEventTouchUpInside,
-                           on_tap(&WSettingViewController::action_logout));
+                           KXComWeakAction(*this, &WSettingViewController::action_logout));
         sub_view_->add_subview(logout);
         return;
     }
@@ -128,7 +121,8 @@ void WSettingViewController::add_account_views(double content_height) {
     login->set_title(loginTitle);
     login->set_title_color(lx::Color::red());
     login->set_background_color(lx::Color::clear());
-    login->add_action(lx::ControlEventTouchUpInside, on_tap(&WSettingViewController::action_login));
+    login->add_action(lx::ControlEventTouchUpInside,
+                      KXComWeakAction(*this, &WSettingViewController::action_login));
     avatar_->set_user_interaction_enabled(true);
     avatar_->add_subview(login);
     name_label_->set_text("尚未登录");

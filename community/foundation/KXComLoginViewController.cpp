@@ -9,6 +9,7 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
+#include "community/foundation/KXComWeakAction.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -107,11 +108,8 @@ void KXComLoginViewController::build_layout() {
     forgot->set_title("忘记密码");
     forgot->set_title_color(red());
     forgot->set_title_font(lx::Font::system(12));
-    auto weak = weak_self();
-    forgot->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
-        if (auto self = weak.lock())
-            self->forgotPassword();
-    });
+    forgot->add_action(lx::ControlEventTouchUpInside,
+                       KXComWeakAction(*this, &KXComLoginViewController::forgotPassword));
     view()->add_subview(forgot);
 }
 
@@ -126,11 +124,7 @@ std::shared_ptr<lx::Button> KXComLoginViewController::add_form_button(
     button->set_clips_to_bounds(true);
     button->set_background_image(
         KXComTools::imageWithColor(KXComTools::colorWithHexString("5CACEE")));
-    auto weak = weak_self();
-    button->add_action(lx::ControlEventTouchUpInside, [weak, action](lx::Control&) {
-        if (auto self = weak.lock())
-            ((*self).*action)();
-    });
+    button->add_action(lx::ControlEventTouchUpInside, KXComWeakAction(*this, action));
     view()->add_subview(button);
     return button;
 }

@@ -6,6 +6,7 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
+#include "community/foundation/KXComWeakAction.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -48,11 +49,9 @@ void KXComRegisterViewController::view_did_load() {
     hidden_button_->set_background_image(KXComResources::image("hidepassword"),
                                          lx::ControlStateSelected);
     hidden_button_->set_selected(true);
-    std::weak_ptr<lx::ViewController> weak = shared_from_this();
-    hidden_button_->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
-        if (auto self = std::static_pointer_cast<KXComRegisterViewController>(weak.lock()))
-            self->changePassworkHidden();
-    });
+    hidden_button_->add_action(
+        lx::ControlEventTouchUpInside,
+        KXComWeakAction(*this, &KXComRegisterViewController::changePassworkHidden));
     password_row->add_subview(hidden_button_);
 
     register_button_ = lx::View::make<lx::Button>(
@@ -63,10 +62,9 @@ void KXComRegisterViewController::view_did_load() {
     register_button_->set_clips_to_bounds(true);
     register_button_->set_background_image(
         KXComTools::imageWithColor(KXComTools::colorWithHexString("5CACEE")));
-    register_button_->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
-        if (auto self = std::static_pointer_cast<KXComRegisterViewController>(weak.lock()))
-            self->registerAccount();
-    });
+    register_button_->add_action(
+        lx::ControlEventTouchUpInside,
+        KXComWeakAction(*this, &KXComRegisterViewController::registerAccount));
     view()->add_subview(register_button_);
     paint_bars();
 

@@ -8,6 +8,7 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
+#include "community/foundation/KXComWeakAction.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -87,11 +88,7 @@ std::shared_ptr<lx::Button> KXComProfileSettingController::add_button(
     button->set_title(title);
     button->set_title_color(lx::Color::dark_gray());
     button->set_title_font(lx::Font::system(16));
-    auto weak = weak_self();
-    button->add_action(lx::ControlEventTouchUpInside, [weak, action](lx::Control&) {
-        if (auto self = weak.lock())
-            ((*self).*action)();
-    });
+    button->add_action(lx::ControlEventTouchUpInside, KXComWeakAction(*this, action));
     view()->add_subview(button);
     return button;
 }
