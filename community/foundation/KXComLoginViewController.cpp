@@ -10,6 +10,7 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
 #include "community/foundation/KXComWeakAction.h"
+#include "platform/foundation/Record.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr double kBarItemSize = 22;
 constexpr double kAnimationSeconds = 0.3;
+// The free text an account from a platform or a sign-up carries.
+constexpr const char* kCustomText = "这是一个自定义字段，可以改成自己需要的数据";
 
 lx::Color orange() {
     return lx::Color::rgb255(255, 165, 0);
@@ -248,16 +251,17 @@ void KXComLoginViewController::platform_login(const std::string& name) {
         account.snsType = snsTypeForPlatform(name);
         if (response.token)
             account.usid = response.token->usid;
-        account.custom = "这是一个自定义字段，可以改成自己需要的数据";
+        account.custom = kCustomText;
+        // The platform's answer: each field only when present with its type.
         const auto& data = response.data;
-        if (data.contains("screen_name") && data["screen_name"].is_string())
-            account.name = data["screen_name"].get<std::string>();
-        if (data.contains("profile_image_url") && data["profile_image_url"].is_string())
-            account.icon_url = data["profile_image_url"].get<std::string>();
-        if (data.contains("gender") && data["gender"].is_number_integer())
-            account.gender = data["gender"].get<int>();
-        if (name == "wxsession" && data.contains("unionid") && data["unionid"].is_string())
-            account.unionId = data["unionid"].get<std::string>();
+        if (auto screen_name = lx::Record::string(data, "screen_name"))
+            account.name = *screen_name;
+        if (auto icon = lx::Record::string(data, "profile_image_url"))
+            account.icon_url = *icon;
+        if (auto gender = lx::Record::integer(data, "gender"))
+            account.gender = static_cast<int>(*gender != 0);
+        if (name == "wxsession")
+            account.unionId = lx::Record::string(data, "unionid").value_or("");
         self->gate_login(account, false);
     });
 }
@@ -314,12 +318,13 @@ void KXComLoginViewController::registerAccount() {
 
 CommunityUserAccount KXComLoginViewController::getUserAccountFromUserObj(
     const nlohmann::json& user) {
+    // A server reply: every field is read with its type checked.
     CommunityUserAccount account;
-    account.usid = user.value("source_uid", "");
-    account.custom = "这是一个自定义字段，可以改成自己需要的数据";
-    account.name = user.value("name", "");
-    if (user.contains("gender") && user["gender"].is_number_integer())
-        account.gender = user["gender"].get<int>();
+    account.usid = lx::Record::string(user, "source_uid").value_or("");
+    account.custom = kCustomText;
+    account.name = lx::Record::string(user, "name").value_or("");
+    if (auto gender = lx::Record::integer(user, "gender"))
+        account.gender = static_cast<int>(*gender != 0);
     return account;
 }
 

@@ -8,8 +8,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
+#include "services/community/CommunityHttpApi.h"
 #include "services/community/CommunityService.h"
-#include "services/community/CommunityWriteRequests.h"
 
 namespace lx::test {
 
@@ -47,10 +47,11 @@ void KXComLoginTest::TearDown() {
     KXComLoginManager::reset();
     KXComLoginManager::set_handler(nullptr);
     // The gate asks for the community's data after each login without waiting; one more
-    // request through the same queues lets those finish before the backend goes.
+    // request through the same queues lets those finish before the backend goes. (Not another
+    // config request: one still in flight would have it refused at once.)
     bool flushed = false;
-    CommunityWriteRequests::requestConfigData(
-        [&](nlohmann::json, std::optional<lx::Error>) { flushed = true; });
+    CommunityHttpApi::allTopics(
+        1, [&](const nlohmann::json&, int, const std::optional<lx::Error>&) { flushed = true; });
     EXPECT_TRUE(wait_for([&] { return flushed; }));
     window().set_root_view_controller(nullptr);
     root_.reset();

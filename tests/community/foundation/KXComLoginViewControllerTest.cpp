@@ -136,6 +136,22 @@ TEST_F(KXComLoginViewControllerTest, PlatformButtonsSitAroundTheMiddle) {
     EXPECT_EQ(login->quickLoginButton()->tag(), KXComLoginViewController::quickLoginTag);
 }
 
+TEST_F(KXComLoginViewControllerTest, AccountFromASignUpReplyChecksEveryType) {
+    auto account = KXComLoginViewController::getUserAccountFromUserObj(
+        {{"source_uid", "s-1"}, {"name", "峡谷玩家"}, {"gender", 0}});
+    EXPECT_EQ(account.usid, "s-1");
+    EXPECT_EQ(account.name, "峡谷玩家");
+    EXPECT_EQ(account.gender, 0);
+    EXPECT_EQ(account.snsType, CommunityUserAccount::Unset);
+    // A reply of the wrong shapes gives an empty account, not an exception.
+    for (const auto& reply : {nlohmann::json{{"source_uid", 5}, {"name", nullptr}, {"gender", "x"}},
+                              nlohmann::json::array(), nlohmann::json("text")}) {
+        account = KXComLoginViewController::getUserAccountFromUserObj(reply);
+        EXPECT_EQ(account.usid, "");
+        EXPECT_FALSE(account.gender);
+    }
+}
+
 TEST_F(KXComLoginViewControllerTest, RegistrationChecksInOrder) {
     auto form = ViewController::make<KXComRegisterViewController>();
     form->view();
