@@ -119,6 +119,19 @@ TEST_F(KXComLoginManagerTest, EveryCallCompletesOnceWhenAbandoned) {
     EXPECT_TRUE(KXComLoginManager::isCancelledError(unhandled.error));
 }
 
+TEST_F(KXComLoginManagerTest, ClosingTheWalkStillCompletesWithTheUser) {
+    Heard heard;
+    login_as_guest(open_login(heard));
+    ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
+    top_as<KXComProfileSettingController>()->onClickClose();
+    settle();
+    EXPECT_EQ(top_screen(), root_ref());
+    ASSERT_EQ(heard.calls, 1);
+    ASSERT_TRUE(heard.user);
+    EXPECT_FALSE(heard.error);
+    EXPECT_FALSE(KXComLoginManager::isLoginPending());
+}
+
 TEST_F(KXComLoginManagerTest, RefusedNameRepairedInSettingsLogsInAgain) {
     answer_qq(200, "good-token", "坏 名字");
     Heard heard;
