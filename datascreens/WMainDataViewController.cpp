@@ -1,11 +1,13 @@
 #include "datascreens/WMainDataViewController.h"
 
+#include "app/WSettingViewController.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WRuneTabView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -113,7 +115,8 @@ void WMainDataViewController::showTab(int index) {
 }
 
 void WMainDataViewController::actionSetting(lx::Control& /*sender*/) {
-    // The settings screen is not part of the app yet: the gear opens nothing.
+    if (auto navigation = navigation_controller())
+        navigation->push(lx::ViewController::make<WSettingViewController>(), true);
 }
 
 void WMainDataViewController::view_did_appear(bool animated) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Url.h"
 
 namespace {
@@ -128,9 +129,52 @@ std::optional<SocialAccountToken> SocialShareService::account_token(
     return it->second;
 }
 
+std::optional<SocialPlatform> SocialShareService::platform_named(const std::string& name) {
+    if (name == "sina")
+        return SocialPlatform::Weibo;
+    if (name == "qq")
+        return SocialPlatform::QQ;
+    if (name == "wxsession")
+        return SocialPlatform::WeChat;
+    return std::nullopt;
+}
+
+bool SocialShareService::knows_platform(const std::string& name) {
+    auto platform = platform_named(name);
+    if (!platform)
+        return false;
+    auto registered = registered_platforms();
+    return std::find(registered.begin(), registered.end(), *platform) != registered.end();
+}
+
+void SocialShareService::set_login_authorizer(LoginAuthorizer authorizer) {
+    std::lock_guard lock(mutex_);
+    authorizer_ = std::move(authorizer);
+}
+
+void SocialShareService::login(const std::string& platform_name,
+                               std::function<void(const SocialResponse&)> reply) {
+    LoginAuthorizer authorizer;
+    {
+        std::lock_guard lock(mutex_);
+        authorizer = authorizer_;
+    }
+    auto answer = [this, platform_name, reply](SocialResponse response) {
+        if (response.responseCode == 200 && response.token)
+            set_account_token(platform_name, *response.token);
+        lx::main_async([reply, response] { reply(response); });
+    };
+    if (!authorizer || !knows_platform(platform_name)) {
+        answer(SocialResponse{503, std::nullopt, nlohmann::json::object()});
+        return;
+    }
+    authorizer(platform_name, answer);
+}
+
 void SocialShareService::reset() {
     std::lock_guard lock(mutex_);
     app_key_.reset();
     registrations_.clear();
     tokens_.clear();
+    authorizer_ = {};
 }

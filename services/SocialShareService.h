@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // The platforms posts are shared to and logged in with.
 enum class SocialPlatform { WeChat, Weibo, QQ };
@@ -13,6 +16,15 @@ enum class SocialPlatform { WeChat, Weibo, QQ };
 struct SocialAccountToken {
     std::string usid;
     std::string access_token;
+};
+
+// What a platform's own login answered. Code 200: the user authorised this app; the token is
+// then the platform's proof and `data` the user's information on it ("screen_name",
+// "profile_image_url", "gender"; WeChat also "unionid").
+struct SocialResponse {
+    int responseCode = 0;
+    std::optional<SocialAccountToken> token;
+    nlohmann::json data = nlohmann::json::object();
 };
 
 // The sharing and social-login client. At start-up the app registers each platform with its
@@ -49,7 +61,22 @@ public:
     void set_account_token(const std::string& platform_name, SocialAccountToken token);
     std::optional<SocialAccountToken> account_token(const std::string& platform_name);
 
-    // Forgets the app key, every registration and every account token.
+    // Platform names as the login screens use them: "sina", "qq", "wxsession".
+    static std::optional<SocialPlatform> platform_named(const std::string& name);
+    // Whether the named platform is registered.
+    bool knows_platform(const std::string& name);
+
+    // The platform's own authorisation: the platform app's login, handed the platform name and
+    // a reply. This machine has no platform apps, so the app installs none and tests drive one.
+    using LoginAuthorizer = std::function<void(const std::string& platform_name,
+                                               std::function<void(SocialResponse)> reply)>;
+    void set_login_authorizer(LoginAuthorizer authorizer);
+    // Asks the platform to log the user in. On 200 the token is kept as the platform's account
+    // token. The reply runs once on the main queue, never before the call returns; without an
+    // authoriser, or for a platform that is not registered, it is 503 with no token.
+    void login(const std::string& platform_name, std::function<void(const SocialResponse&)> reply);
+
+    // Forgets the app key, every registration, every account token and the authoriser.
     void reset();
 
 private:
@@ -67,4 +94,5 @@ private:
     std::optional<std::string> app_key_;
     std::vector<Registration> registrations_;
     std::map<std::string, SocialAccountToken> tokens_;
+    LoginAuthorizer authorizer_;
 };

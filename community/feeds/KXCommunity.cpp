@@ -3,6 +3,7 @@
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComShareManager.h"
 #include "community/foundation/KXComTools.h"
+#include "community/messages/KXComMessageManager.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 
@@ -12,4 +13,5 @@ void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
     CommunitySession::shareInstance().setAppKey_withAppSecret(app_key, app_secret);
     KXComLoginManager::setAppKey(app_key);
     KXComShareManager::setAppKey(app_key);
+    KXComMessageManager::setAppkey(app_key);
 }

@@ -2,7 +2,7 @@
 
 #include "app/WBaseViewController.h"
 
-// The root screen of the "原创" tab: a base screen with the tab's title; as a
+// The root screen of the "原创" tab: a base screen with the tab's title and the settings gear; as a
 // tab root it shows the tab bar.
 class WMainSelfMadeViewController : public WBaseViewController {
 public:

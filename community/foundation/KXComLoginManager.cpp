@@ -1,21 +1,300 @@
 #include "community/foundation/KXComLoginManager.h"
 
+#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShowToast.h"
+#include "community/foundation/KXComTavloLoginHandler.h"
+#include "community/messages/KXComMessageManager.h"
+#include "community/users/KXComProfileSettingController.h"
+#include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/CommunityUser.h"
+#include "services/community/CommunityUtils.h"
+#include "services/community/CommunityWriteRequests.h"
 
 namespace {
 
+using LoginCompletion = KXComLoginManager::LoginCompletion;
+using Account = std::shared_ptr<CommunityUserAccount>;
+
+constexpr int kRecommendCount = 20;
+
 struct LoginState {
-    std::shared_ptr<KXComLoginDelegate> handler;
+    std::shared_ptr<KXComLoginDelegate> handler = KXComTavloLoginHandler::make();
     std::optional<std::string> app_key;
+    // The screen that asked for the open call; first-login screens are shown over it.
+    std::weak_ptr<lx::ViewController> current_view_controller;
+    // The open call's completion; taken when it runs, so it runs once.
+    LoginCompletion login_completion;
+    bool pending = false;
+    // Set once account settings opened for a refused name were saved.
+    bool did_update_finish = false;
+    std::optional<lx::NotificationCenter::Token> not_login_observer;
 };
 
+void observe_not_login(LoginState& login);
+
 LoginState& state() {
-    // Never destroyed: background work may still reach it while the process exits.
-    static auto* login = new LoginState();
+    // Never destroyed: replies may still arrive while the process exits.
+    static auto* login = [] {
+        auto* made = new LoginState();
+        observe_not_login(*made);
+        return made;
+    }();
     return *login;
 }
 
+lx::Error cancelled_error() {
+    return {KXComLoginManager::errorDomain, KXComLoginManager::cancelledErrorCode, "cancelled"};
+}
+
+// Completes the open call, once.
+void finish(const std::shared_ptr<CommunityUser>& user, const std::optional<lx::Error>& error) {
+    auto completion = std::move(state().login_completion);
+    state().login_completion = {};
+    state().pending = false;
+    if (completion)
+        completion(user, error);
+}
+
+// The controller that `screen`, or one of its children, presents; the last child first (the
+// top of a navigation stack). A covered child is off screen, so being on show cannot decide.
+std::shared_ptr<lx::ViewController> presented_by(const lx::ViewController& screen) {
+    if (auto presented = screen.presented_view_controller())
+        return presented;
+    const auto& children = screen.children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (auto presented = presented_by(**child))
+            return presented;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<lx::ViewController> top_presented(std::shared_ptr<lx::ViewController> screen) {
+    return KXComLoginManager::topPresentedViewController(std::move(screen));
+}
+
+void present_in_navigation(const std::shared_ptr<lx::ViewController>& over,
+                           const std::shared_ptr<lx::ViewController>& root) {
+    if (auto presenting = top_presented(over))
+        presenting->present(lx::ViewController::make<KXComNavigationController>(root), true);
+}
+
+// Account settings: with an error they repair a refused name (`saved` hears the edited
+// account, the screen still up); without one they complete a first login (`saved` once the
+// profile is stored and the screen gone). `closed` runs when the screen is closed unsaved.
+void show_account_settings(const std::shared_ptr<lx::ViewController>& over,
+                           const Account& account,
+                           const std::optional<lx::Error>& error,
+                           std::function<void(const std::shared_ptr<lx::ViewController>&)> saved,
+                           std::function<void()> closed) {
+    auto settings = lx::ViewController::make<KXComProfileSettingController>();
+    if (error) {
+        settings->settingCompletion = [saved](const std::shared_ptr<lx::ViewController>& screen,
+                                              const Account&) { saved(screen); };
+        settings->registerError = error;
+    } else {
+        settings->updateCompletion = [saved] { saved(nullptr); };
+    }
+    settings->closeCompletion = std::move(closed);
+    settings->userAccount = account;
+    present_in_navigation(over, settings);
+}
+
+// Recommended topics ("下一步"), then recommended users ("完成"), then both close.
+void show_recommendations(const std::shared_ptr<lx::ViewController>& over,
+                          std::function<void()> done) {
+    auto topics = lx::ViewController::make<KXComTopicsTableViewController>(
+        [done](const std::shared_ptr<lx::ViewController>& topics_screen) {
+            auto users = lx::ViewController::make<KXComUserTableViewController>(
+                [done](const std::shared_ptr<lx::ViewController>& users_screen) {
+                    users_screen->dismiss(true, done);
+                });
+            users->isAutoStartLoadData = true;
+            users->set_title(KXComResources::string("user_recommend", "用户推荐"));
+            users->fetchRequest = std::make_shared<RecommendedUsersListRequest>(kRecommendCount);
+            if (auto navigation = topics_screen->navigation_controller())
+                navigation->push(users, true);
+        });
+    topics->isAutoStartLoadData = true;
+    topics->isShowNextButton = true;
+    topics->set_title(KXComResources::string("user_topic_recommend", "话题推荐"));
+    topics->fetchRequest = std::make_shared<RecommendedTopicsListRequest>(kRecommendCount);
+    present_in_navigation(over, topics);
+}
+
+// A first login: account settings (unless a refused name was repaired already), then the
+// recommendations; the open call completes with the user when the walk ends, however it ends.
+void first_login_walk(const Account& account, const std::shared_ptr<CommunityUser>& user) {
+    auto over = state().current_view_controller.lock();
+    auto end = [user] { finish(user, std::nullopt); };
+    auto recommend = [over, end] { show_recommendations(over, end); };
+    if (state().did_update_finish) {
+        recommend();
+        return;
+    }
+    show_account_settings(
+        over, account, std::nullopt, [recommend](const auto&) { recommend(); }, end);
+}
+
+void login_with_account(const std::weak_ptr<lx::ViewController>& login_screen,
+                        const Account& account,
+                        LoginCompletion completion);
+
+// A refused login. The four name errors open the account settings over the login screen and
+// log in again once the name is saved; every other error is its toast.
+void login_failed(const std::weak_ptr<lx::ViewController>& login_screen,
+                  const Account& account,
+                  const lx::Error& error,
+                  LoginCompletion completion) {
+    const bool name_refused =
+        error.domain == CommunityService::errorDomain &&
+        (error.code == 10010 || error.code == 10012 || error.code == 10013 || error.code == 10016);
+    KXComShowToast::showFetchResultTipWithError(error);
+    auto screen = login_screen.lock();
+    if (!name_refused || !screen) {
+        if (completion)
+            completion(nullptr, error);
+        return;
+    }
+    show_account_settings(
+        screen, account, error,
+        [login_screen, account, completion](const std::shared_ptr<lx::ViewController>& settings) {
+            state().did_update_finish = true;
+            settings->dismiss(true, [login_screen, account, completion] {
+                login_with_account(login_screen, account, completion);
+            });
+        },
+        [completion] {
+            if (completion)
+                completion(nullptr, cancelled_error());
+        });
+}
+
+void login_with_account(const std::weak_ptr<lx::ViewController>& login_screen,
+                        const Account& account,
+                        LoginCompletion completion) {
+    std::optional<CommunityUserAccount> sent;
+    if (account)
+        sent = *account;
+    CommunityWriteRequests::login(
+        sent, [login_screen, account, completion](std::shared_ptr<CommunityUser> user,
+                                                  std::optional<lx::Error> error) {
+            if (!user) {
+                login_failed(login_screen, account,
+                             error.value_or(lx::Error{CommunityService::errorDomain, 10005, ""}),
+                             completion);
+                return;
+            }
+            auto steps = [account, user, completion] {
+                KXComLoginManager::loginSuccessWithUser(user);
+                if (completion)
+                    completion(user, std::nullopt);
+                if (user->registered != 0)
+                    finish(user, std::nullopt);
+                else
+                    first_login_walk(account, user);
+            };
+            if (auto screen = login_screen.lock(); screen && screen->presenting_view_controller())
+                screen->dismiss(true, steps);
+            else
+                steps();
+        });
+}
+
+// The community service's not-logged-in notice becomes a login prompt over whatever shows.
+void observe_not_login(LoginState& login) {
+    login.not_login_observer = lx::NotificationCenter::default_center().add_observer(
+        CommunityService::userDidNotLoginNotification, [](const lx::Notification&) {
+            auto application = lx::Application::shared();
+            auto window = application ? application->key_window() : nullptr;
+            if (auto root = window ? window->root_view_controller() : nullptr)
+                KXComLoginManager::performLogin_completion(top_presented(root), {});
+        });
+}
+
 }  // namespace
+
+std::shared_ptr<lx::ViewController> KXComLoginManager::topPresentedViewController(
+    std::shared_ptr<lx::ViewController> screen) {
+    while (screen) {
+        auto presented = presented_by(*screen);
+        if (!presented)
+            break;
+        screen = std::move(presented);
+    }
+    return screen;
+}
+
+bool KXComLoginManager::isCancelledError(const std::optional<lx::Error>& error) {
+    return error && error->domain == errorDomain && error->code == cancelledErrorCode;
+}
+
+void KXComLoginManager::performLogin_completion(
+    const std::shared_ptr<lx::ViewController>& presenting,
+    LoginCompletion completion) {
+    if (isLogin()) {
+        if (completion)
+            completion(CommunitySession::shareInstance().loginUser(), std::nullopt);
+        return;
+    }
+    auto handler = state().handler;
+    if (!handler || !handler->presentLoginViewController) {
+        CommunityUtils::log("There is no implement login delegate method");
+        if (completion)
+            completion(nullptr, cancelled_error());
+        return;
+    }
+    // A later call takes the place of an open one, whose caller hears it was cancelled; the
+    // login screen that is already up serves the new caller.
+    const bool screen_shown = state().pending;
+    if (screen_shown)
+        finish(nullptr, cancelled_error());
+    state().current_view_controller = presenting;
+    state().login_completion = std::move(completion);
+    state().pending = true;
+    if (!screen_shown)
+        handler->presentLoginViewController(top_presented(presenting));
+}
+
+void KXComLoginManager::loginWithLoginViewController_userAccount_loginCompletion(
+    const std::shared_ptr<lx::ViewController>& login_screen,
+    const std::optional<CommunityUserAccount>& account,
+    LoginCompletion completion) {
+    login_with_account(login_screen,
+                       account ? std::make_shared<CommunityUserAccount>(*account) : nullptr,
+                       std::move(completion));
+}
+
+void KXComLoginManager::loginViewControllerDidClose() {
+    if (state().pending)
+        finish(nullptr, cancelled_error());
+}
+
+void KXComLoginManager::loginSuccessWithUser(const std::shared_ptr<CommunityUser>& user) {
+    if (!user)
+        return;
+    lx::NotificationCenter::default_center().post(loginSucceedNotification);
+    KXComMessageManager::addAlias_type_response(
+        user->uid, KXComMessageManager::aliasType,
+        [](const nlohmann::json&, const std::optional<lx::Error>& error) {
+            if (!error)
+                return;
+            auto& defaults = lx::UserDefaults::standard();
+            defaults.set_bool(KXComMessageManager::addAliasFailKey, true);
+            defaults.synchronize();
+            CommunityUtils::log("add alias failed, error " + std::to_string(error->code));
+        });
+    CommunityWriteRequests::requestConfigData();
+}
 
 void KXComLoginManager::set_handler(std::shared_ptr<KXComLoginDelegate> handler) {
     state().handler = std::move(handler);
@@ -50,4 +329,18 @@ bool KXComLoginManager::isLogin() {
 
 void KXComLoginManager::userLogout() {
     CommunitySession::shareInstance().logout();
+}
+
+bool KXComLoginManager::isLoginPending() {
+    return state().pending;
+}
+
+void KXComLoginManager::reset() {
+    auto& login = state();
+    login.handler = KXComTavloLoginHandler::make();
+    login.app_key.reset();
+    login.current_view_controller.reset();
+    login.login_completion = {};
+    login.pending = false;
+    login.did_update_finish = false;
 }

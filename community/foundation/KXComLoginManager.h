@@ -5,18 +5,62 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Error.h"
+#include "services/community/CommunityUserAccount.h"
+
+class CommunityUser;
+namespace lx {
+class ViewController;
+}
+
 // What the login gate hands on to the app's login handler. Each operation is optional: a
 // handler that lacks one leaves it empty.
 struct KXComLoginDelegate {
     std::function<void(const std::string& app_key)> setAppKey;
     std::function<bool(const std::string& url)> handleOpenURL;
+    // Shows the login screen over the given screen.
+    std::function<void(const std::shared_ptr<lx::ViewController>& presenting)>
+        presentLoginViewController;
 };
 
-// The community's login gate. Until a login handler is installed it keeps no app key and
-// answers NO to every address it is opened with. Main thread only.
+// The community's login gate. Every action that needs a user asks performLogin_completion: a
+// logged-in user is answered at once; otherwise the handler shows the login screen, the gate
+// runs the login, and a user's first login walks through account settings, recommended topics
+// and recommended users. Every call completes exactly once: with the user, or with the
+// cancelled error when the login is abandoned or a later call takes its place. Main thread only.
 class KXComLoginManager {
 public:
+    using LoginCompletion = std::function<void(const std::shared_ptr<CommunityUser>& user,
+                                               const std::optional<lx::Error>& error)>;
+
     KXComLoginManager() = delete;
+
+    // The error of a call whose login was abandoned.
+    static constexpr const char* errorDomain = "KXComLoginErrorDomain";
+    static constexpr int cancelledErrorCode = -999;
+    static bool isCancelledError(const std::optional<lx::Error>& error);
+
+    static constexpr const char* loginSucceedNotification = "kUserLoginSucceedNotification";
+    static constexpr const char* logoutSucceedNotification = "kUserLogoutSucceedNotification";
+
+    // The gate. The completion may be empty.
+    static void performLogin_completion(const std::shared_ptr<lx::ViewController>& presenting,
+                                        LoginCompletion completion);
+
+    // One login with the account (none: the ticket an e-mail login or sign-up left). Success
+    // dismisses the login screen, runs the success steps, then completes the open gate call
+    // (after the first-login walk on a first login). A refused name opens the account settings
+    // and logs in again once they are saved; any other error is its toast, and the login screen
+    // stays for another try. `completion` hears how this login ended, once.
+    static void loginWithLoginViewController_userAccount_loginCompletion(
+        const std::shared_ptr<lx::ViewController>& login_screen,
+        const std::optional<CommunityUserAccount>& account,
+        LoginCompletion completion);
+    // The login screen was closed without a login: the open call completes as cancelled.
+    static void loginViewControllerDidClose();
+
+    // Posts the login notice, adds the push alias and asks for the community's initial data.
+    static void loginSuccessWithUser(const std::shared_ptr<CommunityUser>& user);
 
     static void set_handler(std::shared_ptr<KXComLoginDelegate> handler);
     static std::shared_ptr<KXComLoginDelegate> handler();
@@ -32,4 +76,14 @@ public:
     static bool isLogin();
     // Asks the session to log out; posts nothing.
     static void userLogout();
+
+    // The last controller in the chain of presentations that starts at `screen` or at one of
+    // its children: new screens go over it, as one that presents already can present no other.
+    static std::shared_ptr<lx::ViewController> topPresentedViewController(
+        std::shared_ptr<lx::ViewController> screen);
+
+    // Whether a gate call waits for its login.
+    static bool isLoginPending();
+    // The handler the app runs with, the account settings done flag and no open call (tests).
+    static void reset();
 };

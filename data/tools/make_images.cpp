@@ -223,6 +223,7 @@ public:
             return fail("cannot create the image folders");
         interface_images();
         community_images();
+        account_images();
         heroes();
         records("items.json", "item_", [](const json& r) {
             auto name = lx::Record::string(r, "name").value_or("");
@@ -403,6 +404,89 @@ private:
                 p.stroke_rect(b.inset_by({18, 14, 18, 14}), Color::rgb255(200, 200, 205), 2);
             },
             kxcom_);
+    }
+
+    // The login, registration, account and settings screens' pictures.
+    void account_images() {
+        const Color grey = Color::rgb255(150, 150, 150);
+        const Color orange = Color::rgb255(255, 157, 15);
+        const Color blue = Color::rgb255(23, 141, 231);
+        auto person = [](Color face, Color body) {
+            return [face, body](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, Color::rgb255(236, 238, 242));
+                const double s = b.width();
+                p.fill_ellipse(Rect(s * 0.32, s * 0.18, s * 0.36, s * 0.36), face);
+                p.fill_ellipse(Rect(s * 0.16, s * 0.58, s * 0.68, s * 0.56), body);
+            };
+        };
+        icon("male.png", 100, 100,
+             person(Color::rgb255(120, 160, 210), Color::rgb255(74, 144, 226)), kxcom_);
+        icon("female.png", 100, 100,
+             person(Color::rgb255(235, 150, 170), Color::rgb255(226, 110, 140)), kxcom_);
+        icon("kx_forum_user_smile_gray.png", 35, 35, person(grey, grey), kxcom_);
+        icon(
+            "close.png", 22, 22,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.draw_line({4, 4}, {b.max_x() - 4, b.max_y() - 4}, grey, 2);
+                p.draw_line({b.max_x() - 4, 4}, {4, b.max_y() - 4}, grey, 2);
+            },
+            kxcom_);
+        icon(
+            "camera-large.png", 80, 80,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, Color::white());
+                p.stroke_rounded_rect(Rect(20, 28, 40, 28), 4, grey, 2);
+                p.stroke_ellipse(Rect(32, 34, 16, 16), grey, 2);
+                p.fill_rect(Rect(32, 23, 16, 5), grey);
+            },
+            kxcom_);
+        auto eye = [grey](bool open) {
+            return [grey, open](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.stroke_ellipse(Rect(2, 7, b.width() - 4, b.height() - 14), grey, 1.5);
+                p.fill_ellipse(Rect(b.mid_x() - 3, b.mid_y() - 3, 6, 6), grey);
+                if (!open)
+                    p.draw_line({3, b.max_y() - 3}, {b.max_x() - 3, 3}, grey, 1.5);
+            };
+        };
+        icon("showpassword.png", 24, 24, eye(true), kxcom_);
+        icon("hidepassword.png", 24, 24, eye(false), kxcom_);
+        icon(
+            "tencentx.png", 40, 40,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, Color::rgb255(18, 183, 245));
+                draw_centered(p, "QQ", b, lx::Font::bold_system(14), Color::white());
+            },
+            kxcom_);
+        auto glyph = [](const std::string& text, Color color) {
+            return [text, color](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rounded_rect(b, 5, color);
+                draw_centered(p, text, b, lx::Font::bold_system(b.height() * 0.6), Color::white());
+            };
+        };
+        icon("user_center.png", 24, 24, glyph("我", blue), kxcom_);
+        icon("setting.png", 24, 24, glyph("改", orange), kxcom_);
+        icon("like+x.png", 24, 24, glyph("赞", Color::rgb255(204, 84, 40)), kxcom_);
+        icon("kx_forum_topic_list.png", 45, 45, glyph("#", Color::rgb255(200, 205, 215)), kxcom_);
+        icon("♂.png", 12, 12, glyph("♂", blue), kxcom_);
+        icon("♀.png", 12, 12, glyph("♀", Color::rgb255(226, 110, 140)), kxcom_);
+        auto pill = [](Color fill, Color line) {
+            return [fill, line](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rounded_rect(b.inset_by({1, 1, 1, 1}), 4, fill);
+                p.stroke_rounded_rect(b.inset_by({1, 1, 1, 1}), 4, line, 1);
+            };
+        };
+        icon("kx_forum_focuse_highlight.png", 75, 30, pill(Color::white(), orange), kxcom_);
+        icon("kx_forum_focuse_nomal.png", 75, 30,
+             pill(Color::rgb255(245, 245, 245), Color::rgb255(202, 202, 202)), kxcom_);
+        auto follow = [](const std::string& text, Color color) {
+            return [text, color](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.stroke_rounded_rect(b.inset_by({1, 1, 1, 1}), 4, color, 1);
+                draw_centered(p, text, b, lx::Font::system(12), color);
+            };
+        };
+        icon("kx_forum_user_focuse.png", 65, 26, follow("+ 关注", orange), kxcom_);
+        icon("kx_forum_user_hasfocused.png", 65, 26, follow("已关注", grey), kxcom_);
+        icon("kx_forum_user_interfocuse.png", 65, 26, follow("互相关注", grey), kxcom_);
     }
 
     void interface_images() {

@@ -38,6 +38,7 @@ namespace {
 // | content_server_url       | content server root (asset images)      | scheme://host       |
 // | baidu_ad_url             | Baidu banner ad address (none: no ads)  | http(s) address     |
 // | qq_ad_url                | QQ banner ad address (none: no ads)     | http(s) address     |
+// | app_store_url            | the app's store page, for ratings       | https address       |
 const std::map<std::string, std::string, std::less<>>& built_in() {
     static const auto* values = new std::map<std::string, std::string, std::less<>>{
         {"online_config_app_key", "31bec872734117eb9eee1f9d"},
@@ -63,6 +64,7 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"content_server_url", "http://content.lingxi.example"},
         {"baidu_ad_url", ""},
         {"qq_ad_url", ""},
+        {"app_store_url", "https://apps.lingxi.example/lingxi"},
     };
     return *values;
 }

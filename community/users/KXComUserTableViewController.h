@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "community/foundation/KXComRequestTableViewController.h"
+
+class CommunityUser;
+
+// Told after each follow or unfollow made from a user row.
+class KXComUserOperationFinishDelegate {
+public:
+    virtual ~KXComUserOperationFinishDelegate() = default;
+    virtual void focusedUserOperationFinish(const std::shared_ptr<CommunityUser>& user) = 0;
+};
+
+// A list of users with follow buttons; the opener gives the request (or the users) and the
+// title. Made with a completion it shows "完成", which hands the list to that completion; a row
+// tap hands the user to `callbackBlock`. Main thread only.
+class KXComUserTableViewController : public KXComRequestTableViewController {
+public:
+    using Completion = std::function<void(const std::shared_ptr<lx::ViewController>& list)>;
+    using Callback = std::function<void(const std::shared_ptr<lx::ViewController>& list,
+                                        const std::shared_ptr<CommunityUser>& user)>;
+
+    KXComUserTableViewController() = default;
+    explicit KXComUserTableViewController(Completion completion);
+    const char* class_name() const override { return "KXComUserTableViewController"; }
+
+    Completion completion;
+    Callback callbackBlock;
+    std::vector<std::shared_ptr<CommunityUser>> userList;
+    std::weak_ptr<KXComUserOperationFinishDelegate> userOperationFinishDelegate;
+
+    void onClickNext();
+    // Follows or unfollows the user, after the login gate.
+    void customObj_clickOnFollowUser(const std::shared_ptr<CommunityUser>& user);
+    void insertUserToTableView(const std::shared_ptr<CommunityUser>& user);
+    void deleteUserFromTableView(const std::shared_ptr<CommunityUser>& user);
+
+    int number_of_rows_in_section(lx::TableView& table, int section) override;
+    std::shared_ptr<lx::TableViewCell> cell_for_row_at(lx::TableView& table,
+                                                       const lx::IndexPath& index_path) override;
+    void did_select_row_at(lx::TableView& table, const lx::IndexPath& index_path) override;
+
+protected:
+    void view_did_load() override;
+
+private:
+    std::shared_ptr<CommunityUser> user_at(int row) const;
+
+    bool has_next_button_ = false;
+};

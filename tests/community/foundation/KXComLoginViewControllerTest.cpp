@@ -1,0 +1,191 @@
+#include "community/foundation/KXComLoginViewController.h"
+#include "community/foundation/KXComRegisterViewController.h"
+#include "community/users/KXComProfileSettingController.h"
+#include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserTableViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/TextField.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityUser.h"
+#include "tests/community/foundation/KXComLoginTest.h"
+
+namespace lx::test {
+namespace {
+
+class KXComLoginViewControllerTest : public KXComLoginTest {
+protected:
+    // The e-mail login's toast, or "" while the login is still out.
+    std::string email_login(const std::shared_ptr<KXComLoginViewController>& login,
+                            const std::string& email,
+                            const std::string& password) {
+        login->accountField()->set_text(email);
+        login->passwordField()->set_text(password);
+        auto toast = toast_after([&] { login->login(); });
+        if (!toast.empty())
+            return toast;
+        EXPECT_TRUE(until([&] { return !toast_text().empty(); }));
+        return toast_text();
+    }
+
+    void finish_walk() {
+        ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
+        top_as<KXComProfileSettingController>()->onClickSave();
+        ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
+        ASSERT_TRUE(tap_text("下一步"));
+        ASSERT_TRUE(until([&] { return top_as<KXComUserTableViewController>() != nullptr; }));
+        ASSERT_TRUE(tap_text("完成"));
+        ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
+    }
+};
+
+TEST_F(KXComLoginViewControllerTest, FormChecksShowTheFirstBrokenRule) {
+    Heard heard;
+    auto login = open_login(heard);
+    struct Case {
+        const char* email;
+        const char* password;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"", "abc123", "请输入您的账号"},
+        {"not-an-address", "x", "邮箱无效，请正确输入邮箱"},
+        {"fan@example.com", "", "请输入密码"},
+        {"fan@example.com", "abc12", "密码须为6~18位字母或数字"},
+        {"fan@example.com", "abcdefghij123456789", "密码须为6~18位字母或数字"},
+        {"fan@example.com", "abc_123", "密码须为6~18位字母或数字"},
+        // Well formed: sent, and refused as no such account.
+        {"fan@example.com", "abc123", "账户名或密码错误"},
+        {"fan@example.com", "abcdefghij12345678", "账户名或密码错误"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(email_login(login, c.email, c.password), c.toast) << c.email << " " << c.password;
+    EXPECT_EQ(top_screen(), login);
+    EXPECT_EQ(heard.calls, 0);
+}
+
+TEST_F(KXComLoginViewControllerTest, RegisterThenLogInByEmail) {
+    Heard registered;
+    auto login = open_login(registered);
+    ASSERT_TRUE(tap_text("注册"));
+    auto form = top_as<KXComRegisterViewController>();
+    ASSERT_TRUE(form);
+    form->accountField()->set_text("Fan@Example.com");
+    form->nicknameField()->set_text("峡谷玩家");
+    form->passwordField()->set_text("abc123");
+    EXPECT_EQ(toast_after([&] { form->registerAccount(); }), "");
+    ASSERT_TRUE(until([&] { return toast_text() == "注册成功"; }));
+    finish_walk();
+    ASSERT_EQ(registered.calls, 1);
+    ASSERT_TRUE(registered.user);
+    EXPECT_EQ(registered.user->name, "峡谷玩家");
+
+    KXComLoginManager::userLogout();
+    Heard returning;
+    login = open_login(returning);
+    EXPECT_EQ(email_login(login, "fan@example.com", "abc124"), "账户名或密码错误");
+    EXPECT_EQ(returning.calls, 0);
+    EXPECT_EQ(email_login(login, "fan@example.com", "abc123"), "登录成功");
+    // The toast came with the gate's answer: the caller has its user, and no walk runs.
+    EXPECT_EQ(returning.calls, 1);
+    ASSERT_TRUE(returning.user);
+    EXPECT_EQ(returning.user->uid, registered.user->uid);
+    ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
+}
+
+TEST_F(KXComLoginViewControllerTest, QqLoginThroughThePlatformsAuthorisation) {
+    answer_qq(200, "good-token", "企鹅玩家");
+    Heard heard;
+    auto login = open_login(heard);
+    ASSERT_TRUE(driver().tap(login->qqLoginButton()));
+    finish_walk();
+    ASSERT_EQ(heard.calls, 1);
+    ASSERT_TRUE(heard.user);
+    EXPECT_EQ(heard.user->name, "企鹅玩家");
+    EXPECT_EQ(qq_logins(), 1);
+}
+
+TEST_F(KXComLoginViewControllerTest, ForgedOrFailedAuthorisationLogsNobodyIn) {
+    Heard heard;
+    auto login = open_login(heard);
+    // A token that belongs to someone else: the service refuses it.
+    answer_qq(200, "stolen-token", "冒名者");
+    EXPECT_EQ(toast_after([&] { driver().tap(login->qqLoginButton()); }), "");
+    ASSERT_TRUE(until([&] { return !toast_text().empty(); }));
+    EXPECT_EQ(toast_text(), "当前用户无效");
+
+    // The user declined: nothing is sent, so no login error shows, only the failure.
+    answer_qq(401, "", "");
+    EXPECT_EQ(toast_after([&] {
+                  driver().tap(login->qqLoginButton());
+                  until([] { return !toast_text().empty(); });
+              }),
+              "授权失败，请重试");
+    EXPECT_FALSE(CommunitySession::shareInstance().isLogin());
+    EXPECT_EQ(top_screen(), login);
+    EXPECT_EQ(heard.calls, 0);
+    EXPECT_EQ(qq_logins(), 2);
+}
+
+TEST_F(KXComLoginViewControllerTest, PlatformButtonsSitAroundTheMiddle) {
+    Device::set_current(Device::phone_small());
+    auto login = ViewController::make<KXComLoginViewController>();
+    login->view();
+    EXPECT_EQ(login->quickLoginButton()->frame(), Rect(100, 45, 40, 40));
+    EXPECT_EQ(login->qqLoginButton()->frame(), Rect(180, 45, 40, 40));
+    EXPECT_EQ(login->quickLoginButton()->tag(), KXComLoginViewController::quickLoginTag);
+}
+
+TEST_F(KXComLoginViewControllerTest, AccountFromASignUpReplyChecksEveryType) {
+    auto account = KXComLoginViewController::getUserAccountFromUserObj(
+        {{"source_uid", "s-1"}, {"name", "峡谷玩家"}, {"gender", 0}});
+    EXPECT_EQ(account.usid, "s-1");
+    EXPECT_EQ(account.name, "峡谷玩家");
+    EXPECT_EQ(account.gender, 0);
+    EXPECT_EQ(account.snsType, CommunityUserAccount::Unset);
+    // A reply of the wrong shapes gives an empty account, not an exception.
+    for (const auto& reply : {nlohmann::json{{"source_uid", 5}, {"name", nullptr}, {"gender", "x"}},
+                              nlohmann::json::array(), nlohmann::json("text")}) {
+        account = KXComLoginViewController::getUserAccountFromUserObj(reply);
+        EXPECT_EQ(account.usid, "");
+        EXPECT_FALSE(account.gender);
+    }
+}
+
+TEST_F(KXComLoginViewControllerTest, RegistrationChecksInOrder) {
+    auto form = ViewController::make<KXComRegisterViewController>();
+    form->view();
+    struct Case {
+        const char* email;
+        const char* nickname;
+        const char* password;
+        const char* toast;
+    };
+    const std::string twenty(20, 'n');
+    const std::string twenty_one(21, 'n');
+    const Case cases[] = {
+        {"bad", "名字", "abc", "邮箱无效，请正确输入邮箱"},
+        {"a@example.com", "名字", "abcdefghij123456789", "密码须为6~18位字母或数字"},
+        {"a@example.com", "名", "abc123", "昵称必须为2~20个中英文字符"},
+        {"a@example.com", twenty_one.c_str(), "abc123", "昵称必须为2~20个中英文字符"},
+        {"a@example.com", "坏 名字", "abc123", "昵称必须为2~20个中英文字符"},
+        {"a@example.com", "名字", "abcdefghij12345678", ""},
+        {"a@example.com", twenty.c_str(), "abc123", ""},
+    };
+    for (const auto& c : cases) {
+        form->accountField()->set_text(c.email);
+        form->nicknameField()->set_text(c.nickname);
+        form->passwordField()->set_text(c.password);
+        bool valid = false;
+        EXPECT_EQ(toast_after([&] { valid = form->checkRegisterValid(); }), c.toast) << c.nickname;
+        EXPECT_EQ(valid, std::string(c.toast).empty());
+    }
+    // The eye shows the password and hides it again.
+    EXPECT_TRUE(form->passwordHiddenButton()->is_selected());
+    form->changePassworkHidden();
+    EXPECT_FALSE(form->passwordField()->is_secure_text_entry());
+    EXPECT_FALSE(form->passwordHiddenButton()->is_selected());
+}
+
+}  // namespace
+}  // namespace lx::test

@@ -1,0 +1,120 @@
+#include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComNavigationController.h"
+#include "community/users/KXComProfileSettingController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityUser.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+class KXComProfileSettingControllerTest : public KXComUiTest {
+protected:
+    std::shared_ptr<KXComProfileSettingController> show(
+        std::shared_ptr<KXComProfileSettingController> screen = nullptr) {
+        if (!screen)
+            screen = ViewController::make<KXComProfileSettingController>();
+        auto root = ViewController::make<ViewController>();
+        window().set_root_view_controller(root);
+        root->present(ViewController::make<KXComNavigationController>(screen), false);
+        settle();
+        return screen;
+    }
+
+    std::string alert_after_save(KXComProfileSettingController& screen, const std::string& name) {
+        screen.nameField()->set_text(name);
+        screen.onClickSave();
+        settle();
+        auto alerts = driver().find_type("AlertView");
+        if (alerts.empty())
+            return "";
+        auto alert = std::static_pointer_cast<AlertView>(alerts.front());
+        const std::string message = alert->message();
+        alert->dismiss_with_clicked_button_index(0, false);
+        settle();
+        return message;
+    }
+};
+
+TEST_F(KXComProfileSettingControllerTest, SaveChecksTheNicknameAndStoresIt) {
+    login_guest("玩家甲")->gender = 1;
+    int saved_notices = 0;
+    auto token = NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification,
+        [&](const Notification&) { ++saved_notices; });
+    auto screen = show();
+    EXPECT_EQ(screen->genderButton()->current_title(), "男");
+    EXPECT_EQ(alert_after_save(*screen, "甲"), "用户昵称太短了");
+    EXPECT_EQ(alert_after_save(*screen, std::string(21, 'a')), "用户昵称过长");
+    EXPECT_EQ(alert_after_save(*screen, "玩家 甲"), "昵称只能包含中文、中英文字母、数字和下划线");
+    EXPECT_EQ(saved_notices, 0);
+
+    bool updated = false;
+    screen->updateCompletion = [&] { updated = true; };
+    screen->onClickChangeGender();
+    EXPECT_FALSE(screen->genderPicker()->is_hidden());
+    EXPECT_TRUE(screen->logoutButton()->is_hidden());
+    screen->pickGender(0);
+    EXPECT_EQ(screen->genderButton()->current_title(), "女");
+    EXPECT_EQ(alert_after_save(*screen, std::string(20, 'b')), "");
+    ASSERT_TRUE(wait_for([&] { return saved_notices == 1; }));
+    // At the root of its stack the screen closes first, then tells its opener.
+    settle();
+    EXPECT_TRUE(updated);
+    EXPECT_FALSE(window().root_view_controller()->presented_view_controller());
+    const auto& user = CommunitySession::shareInstance().loginUser();
+    EXPECT_EQ(user->name, std::string(20, 'b'));
+    EXPECT_EQ(user->gender, 0);
+    NotificationCenter::default_center().remove_observer(token);
+}
+
+TEST_F(KXComProfileSettingControllerTest, RepairHandsTheAccountBackWithoutSending) {
+    login_guest("玩家乙");
+    auto screen = ViewController::make<KXComProfileSettingController>();
+    std::shared_ptr<CommunityUserAccount> handed;
+    screen->settingCompletion = [&](const std::shared_ptr<ViewController>&,
+                                    const KXComProfileSettingController::Account& account) {
+        handed = account;
+    };
+    show(screen);
+    EXPECT_EQ(alert_after_save(*screen, "新名字"), "");
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->name, "新名字");
+    // Nothing was stored: the login user keeps the old name.
+    EXPECT_EQ(CommunitySession::shareInstance().loginUser()->name, "玩家乙");
+}
+
+TEST_F(KXComProfileSettingControllerTest, TypingRefusesPastTwentyAndOutsideThePattern) {
+    auto screen = show();
+    auto& field = *screen->nameField();
+    field.set_text(std::string(20, 'a'));
+    EXPECT_FALSE(screen->text_field_should_change_characters(field, {20, 0}, "b"));
+    EXPECT_TRUE(screen->text_field_should_change_characters(field, {19, 1}, ""));
+    field.set_text("名");
+    for (const char* typed : {" ", "😀", "，", "a b"})
+        EXPECT_FALSE(screen->text_field_should_change_characters(field, {1, 0}, typed)) << typed;
+    EXPECT_TRUE(screen->text_field_should_change_characters(field, {1, 0}, "字_9"));
+    // Without a login user the form starts empty, on "女".
+    EXPECT_EQ(screen->genderButton()->current_title(), "女");
+}
+
+TEST_F(KXComProfileSettingControllerTest, LogoutAtTheRootClosesTheStack) {
+    login_guest("玩家丙");
+    int notices = 0;
+    auto token = NotificationCenter::default_center().add_observer(
+        KXComLoginManager::logoutSucceedNotification, [&](const Notification&) { ++notices; });
+    auto screen = show();
+    screen->logout();
+    settle();
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(CommunitySession::shareInstance().isLogin());
+    EXPECT_FALSE(window().root_view_controller()->presented_view_controller());
+    NotificationCenter::default_center().remove_observer(token);
+}
+
+}  // namespace
+}  // namespace lx::test
