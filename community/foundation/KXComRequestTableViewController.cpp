@@ -8,7 +8,6 @@
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/widgets/RefreshControl.h"
