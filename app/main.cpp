@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "datascreens/WPickGalleryViewController.h"
+#include "community/foundation/KXComWidgetGallery.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
@@ -19,6 +20,7 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         lx::DemoGalleryController::add_page(WPickGalleryViewController::kTitle, [] {
             return lx::ViewController::make<WPickGalleryViewController>();
         });
+        KXComWidgetGallery::registerPages();
         return std::make_shared<lx::DemoApplicationDelegate>();
     }
     return std::make_shared<AppDelegate>();

@@ -4,8 +4,11 @@
 #include "platform/graphics/Painter.h"
 #include "platform/host/demo/DemoDetailController.h"
 #include "platform/host/demo/DemoWebController.h"
+#include "platform/host/demo/DemoGalleryPages.h"
+#include "platform/host/demo/DemoPageListController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -75,6 +78,11 @@ void DemoGalleryController::view_did_load() {
     table_->set_data_source(std::weak_ptr<TableViewDataSource>(self));
     table_->set_delegate(std::weak_ptr<TableViewDelegate>(self));
     view()->add_subview(table_);
+    if (!DemoGalleryPages::all().empty()) {
+        navigation_item().set_right_item(BarButtonItem::with_title("更多", [this] {
+            navigation_controller()->push(ViewController::make<DemoPageListController>(), true);
+        }));
+    }
 }
 
 std::shared_ptr<View> DemoGalleryController::make_header(double width) {
