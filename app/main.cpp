@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "datascreens/WPickGalleryViewController.h"
 #include "community/foundation/KXComWidgetGallery.h"
+#include "community/feeds/KXComFeedsGalleryController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
@@ -21,6 +22,8 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
             return lx::ViewController::make<WPickGalleryViewController>();
         });
         KXComWidgetGallery::registerPages();
+        lx::DemoGalleryController::add_page(
+            "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });
         return std::make_shared<lx::DemoApplicationDelegate>();
     }
     return std::make_shared<AppDelegate>();

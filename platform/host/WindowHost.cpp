@@ -12,6 +12,7 @@
 #include "platform/host/SdlEventTranslator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -105,6 +106,7 @@ void WindowHost::close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     sdl_window_ = nullptr;
+    Pasteboard::general().set_backend({});
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_Quit();
 }
@@ -120,6 +122,14 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     application_ = std::make_shared<Application>();
     Application::set_shared(application_);
     application_->set_open_url_handler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    Pasteboard::general().set_backend(
+        {[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+         [] {
+             char* text = SDL_GetClipboardText();
+             std::string result = text ? text : "";
+             SDL_free(text);
+             return result;
+         }});
     application_->set_delegate(std::move(delegate));
     if (!application_->launch()) {
         err << "lingxi: the application did not finish launching\n";

@@ -49,7 +49,21 @@ std::shared_ptr<Button> make_button(const std::string& title, Rect frame) {
     return button;
 }
 
+struct Page {
+    std::string title;
+    DemoGalleryController::PageFactory factory;
+};
+
+std::vector<Page>& pages() {
+    static std::vector<Page> registered;
+    return registered;
+}
+
 }  // namespace
+
+void DemoGalleryController::add_page(std::string title, PageFactory factory) {
+    pages().push_back({std::move(title), std::move(factory)});
+}
 
 DemoGalleryController::DemoGalleryController()
     : rows_{
@@ -133,6 +147,15 @@ std::shared_ptr<View> DemoGalleryController::make_header(double width) {
     });
     header->add_subview(web);
     y += 40 + 10;
+
+    for (const Page& page : pages()) {
+        auto open = make_button(page.title, Rect(kMargin, y, inner, 40));
+        open->add_action(ControlEventTouchUpInside, [this, factory = page.factory](Control&) {
+            navigation_controller()->push(factory(), true);
+        });
+        header->add_subview(open);
+        y += 40 + 10;
+    }
 
     status_ = View::make<Label>(Rect(kMargin, y, inner, 22));
     status_->set_font(Font::system(13));

@@ -1,0 +1,238 @@
+// Structured-post cards and their taps (the card part of KXComFeedsTableViewCell). Every part
+// goes where KXComDolmCardLayout, which also measures the card, puts it.
+#include "community/feeds/KXComFeedsTableViewCell.h"
+
+#include "app/WImageButton.h"
+#include "app/data/WHeroDataMng.h"
+#include "app/data/WImageMgr.h"
+#include "community/feeds/KXComDolmCardLayout.h"
+#include "datascreens/WHeroDetailViewController.h"
+#include "platform/foundation/Record.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/StyledTextLabel.h"
+
+using Part = KXComDolmCardLayout::Part;
+
+namespace {
+
+constexpr lx::Color kGrey = lx::Color::rgb255(80, 80, 80);
+constexpr lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
+constexpr lx::Color kBlue = lx::Color::rgb255(0, 67, 124);
+constexpr const char* kCopiedText = "复制成功";
+constexpr double kCopiedSeconds = 1;
+
+std::size_t utf16_length(const std::string& text) {
+    return lx::Text::utf16_length(text);
+}
+
+std::shared_ptr<lx::StyledTextLabel> styled_label(const Part& part, int lines) {
+    auto label = lx::View::make<lx::StyledTextLabel>(part.frame);
+    label->set_background_color(lx::Color::clear());
+    label->set_text_color(kGrey);
+    label->set_text_alignment(lx::TextAlignment::Left);
+    label->set_font(lx::Font::bold_system(14));
+    label->set_number_of_lines(lines);
+    label->set_text(part.text);
+    return label;
+}
+
+std::shared_ptr<lx::Label> plain_label(const Part& part, double size, lx::Color color) {
+    auto label = lx::View::make<lx::Label>(part.frame);
+    label->set_font(lx::Font::system(size));
+    label->set_text_color(color);
+    label->set_text(part.text);
+    return label;
+}
+
+// Splits the label at `at` (UTF-16): one font and colour before, another after.
+void style_split(lx::StyledTextLabel& label,
+                 std::size_t at,
+                 lx::Font before_font,
+                 std::optional<lx::Color> before_color,
+                 lx::Font after_font,
+                 std::optional<lx::Color> after_color) {
+    std::size_t length = utf16_length(label.text());
+    at = std::min(at, length);
+    label.set_font_for_range({0, at}, std::move(before_font));
+    label.set_font_for_range({at, length - at}, std::move(after_font));
+    if (before_color)
+        label.set_color_for_range({0, at}, *before_color);
+    if (after_color)
+        label.set_color_for_range({at, length - at}, *after_color);
+}
+
+lx::ImageRef icon_image(KXComDolmKind kind, const std::string& key) {
+    switch (kind) {
+        case KXComDolmKind::ItemBuild:
+            return WImageMgr::item_image(key);
+        case KXComDolmKind::SkillCombo:
+            return WImageMgr::skill_image(key);
+        case KXComDolmKind::RunePage:
+            return WImageMgr::rune_image(key);
+        default:
+            return WImageMgr::hero_image(key);
+    }
+}
+
+std::optional<std::string> payload_of(const WImageButton& button) {
+    if (const auto* text = button.o_data_as<std::string>())
+        return *text;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void KXComFeedsTableViewCell::add_card(const nlohmann::json& dolm,
+                                       lx::View& parent,
+                                       lx::Rect frame,
+                                       int tag) {
+    auto container = lx::View::make(frame);
+    container->set_tag(tag);
+    // A kind no drawer knows stays an empty coloured box of its measured height.
+    container->set_background_color(tag == kFeedCardTag ? lx::Color::rgb(1, 1, 0)
+                                                        : lx::Color::rgb(0, 1, 0));
+    parent.add_subview(container);
+    draw_dolm_view(dolm, *container);
+}
+
+void KXComFeedsTableViewCell::draw_dolm_view(const nlohmann::json& dolm, lx::View& container) {
+    auto layout = KXComDolmCardLayout::lay_out(dolm, container.frame().width());
+    if (layout.kind() == KXComDolmKind::None)
+        return;
+    container.set_background_color(lx::Color::clear());
+    const KXComDolmKind kind = layout.kind();
+    auto button_over = [&](const Part& part,
+                           void (KXComFeedsTableViewCell::*action)(WImageButton&)) {
+        auto button = lx::View::make<WImageButton>(part.frame);
+        if (part.payload)
+            button->set_o_data(*part.payload);
+        button->add_action(lx::ControlEventTouchUpInside, [this, action](lx::Control& sender) {
+            (this->*action)(static_cast<WImageButton&>(sender));
+        });
+        container.add_subview(button);
+        return button;
+    };
+    for (const Part& part : layout.parts()) {
+        switch (part.kind) {
+            case Part::Kind::Title: {
+                auto label = styled_label(part, 0);
+                style_split(*label, utf16_length(part.lead), lx::Font::bold_system(13), kAccent,
+                            lx::Font::system(12), std::nullopt);
+                container.add_subview(label);
+                break;
+            }
+            case Part::Kind::HeroNameButton:
+                button_over(part, &KXComFeedsTableViewCell::actionClickHeroName);
+                break;
+            case Part::Kind::BlockName: {
+                auto label = styled_label(part, 1);
+                if (kind == KXComDolmKind::ItemBuild)
+                    style_split(*label, utf16_length(part.lead), lx::Font::bold_system(12), kGrey,
+                                lx::Font::system(10), kBlue);
+                else
+                    label->set_font_for_range({0, utf16_length(part.text)},
+                                              lx::Font::bold_system(12));
+                container.add_subview(label);
+                break;
+            }
+            case Part::Kind::Icon: {
+                auto action =
+                    kind == KXComDolmKind::ItemBuild  ? &KXComFeedsTableViewCell::actionClickItem
+                    : kind == KXComDolmKind::RunePage ? &KXComFeedsTableViewCell::actionClickRune
+                                                      : &KXComFeedsTableViewCell::actionClickHero;
+                auto button = button_over(part, action);
+                button->set_image(icon_image(kind, part.text));
+                button->set_corner_radius(part.corner_radius);
+                break;
+            }
+            case Part::Kind::Description: {
+                auto label =
+                    plain_label(part, KXComDolmCardLayout::kDescriptionSize, lx::Color::black());
+                label->set_number_of_lines(0);
+                container.add_subview(label);
+                break;
+            }
+            case Part::Kind::TeamHeading:
+                container.add_subview(plain_label(part, KXComDolmCardLayout::kTeamTextSize, kBlue));
+                break;
+            case Part::Kind::TeamDescription:
+                container.add_subview(plain_label(part, KXComDolmCardLayout::kTeamTextSize, kGrey));
+                break;
+            case Part::Kind::NicknameRow: {
+                auto label = styled_label(part, 1);
+                std::size_t a = utf16_length(part.lead) + 1;
+                std::size_t b = utf16_length(KXComDolmCardLayout::kCopyMark);
+                style_split(*label, a, lx::Font::bold_system(12), std::nullopt,
+                            lx::Font::system(12), std::nullopt);
+                label->set_color_for_range({a + b, utf16_length(part.text)}, kAccent);
+                container.add_subview(label);
+                break;
+            }
+            case Part::Kind::CopyButton:
+                button_over(part, &KXComFeedsTableViewCell::actionClickCopy);
+                break;
+            case Part::Kind::TeamRow: {
+                auto label = styled_label(part, 1);
+                style_split(*label, utf16_length(part.lead), lx::Font::bold_system(12),
+                            std::nullopt, lx::Font::system(12), kAccent);
+                container.add_subview(label);
+                break;
+            }
+        }
+    }
+}
+
+void KXComFeedsTableViewCell::actionClickHeroName(WImageButton& button) {
+    auto name = payload_of(button);
+    auto hero = name ? WHeroDataMng::shareInstance().get_hero_by_name(*name) : nullptr;
+    auto key = hero ? lx::Record::string(*hero, "key") : std::nullopt;
+    if (!key)
+        return;
+    auto target = live_delegate();
+    if (!target || !target->customObj_click_hero_key(*this, button, key))
+        _customObj_click_hero_key(key);
+}
+
+void KXComFeedsTableViewCell::actionClickHero(WImageButton& button) {
+    auto target = live_delegate();
+    if (!target || !target->customObj_click_hero_key(*this, button, payload_of(button)))
+        _customObj_click_hero_key(payload_of(button));
+}
+
+void KXComFeedsTableViewCell::actionClickItem(WImageButton& button) {
+    auto target = live_delegate();
+    if (!target || !target->customObj_click_item_key(*this, button, payload_of(button)))
+        _customObj_click_item_key(payload_of(button));
+}
+
+void KXComFeedsTableViewCell::actionClickRune(WImageButton& button) {
+    auto target = live_delegate();
+    if (!target || !target->customObj_click_rune_key(*this, button, payload_of(button)))
+        _customObj_click_rune_key(payload_of(button));
+}
+
+void KXComFeedsTableViewCell::actionClickCopy(WImageButton& button) {
+    lx::Pasteboard::general().set_string(payload_of(button).value_or(""));
+    lx::ProgressHUD::showInfo_duration(kCopiedText, kCopiedSeconds);
+}
+
+void KXComFeedsTableViewCell::_customObj_click_hero_key(const std::optional<std::string>& key) {
+    auto hero = key ? WHeroDataMng::shareInstance().get_hero(*key) : nullptr;
+    auto parent = parent_vc.lock();
+    auto navigation = parent ? parent->navigation_controller() : nullptr;
+    if (!hero || !navigation)
+        return;
+    auto detail = std::make_shared<WHeroDetailViewController>();
+    detail->set_dic_hero(hero);
+    navigation->push(detail, true);
+}
+
+// The item and rune detail screens are not part of the app yet: their taps open nothing
+// until they are, as a tap on a key that matches no record does.
+void KXComFeedsTableViewCell::_customObj_click_item_key(const std::optional<std::string>&) {}
+
+void KXComFeedsTableViewCell::_customObj_click_rune_key(const std::optional<std::string>&) {}

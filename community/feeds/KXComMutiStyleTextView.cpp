@@ -1,0 +1,91 @@
+#include "community/feeds/KXComMutiStyleTextView.h"
+
+#include "community/feeds/KXComMutiTextRunURL.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/TextFrame.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace {
+
+// The test point sits this far above the finger, as the hit areas start at the baseline.
+constexpr double kTapLift = 2.0;
+
+}  // namespace
+
+KXComMutiStyleTextView::KXComMutiStyleTextView(lx::Rect frame) : lx::View(frame) {
+    // The recogniser lives in this view, so it never outlives what it points at.
+    add_gesture_recognizer(std::make_shared<lx::TapGestureRecognizer>(
+        [this](lx::GestureRecognizer& tap) { tapInCerrentView(tap.location_in(this)); }));
+}
+
+void KXComMutiStyleTextView::setMutiStyleTextViewWithMutiText(const KXComMutiText& text) {
+    framesetter_ = text.framesetterRef();
+    runs_ = text.runs();
+    font_ = text.font();
+    lineSpace_ = text.lineSpace();
+    textColor_ = text.textColor();
+    setText(text.text());
+}
+
+void KXComMutiStyleTextView::setText(const std::string& text) {
+    set_needs_display();
+    text_ = text;
+}
+
+void KXComMutiStyleTextView::draw(lx::Painter& painter) {
+    if (!framesetter_ || framesetter_->empty())
+        return;
+    lx::TextFrame frame(*framesetter_, bounds().size);
+    frame.draw(painter, {0, 0});
+    runRectDictionary_.clear();
+    for (const lx::TextFrameLine& line : frame.lines()) {
+        double line_height = line.ascent + line.descent;
+        for (const lx::TextGlyphRun& glyphs : line.runs) {
+            auto run = std::dynamic_pointer_cast<KXComMutiTextRun>(glyphs.object);
+            if (!run)
+                continue;
+            double x = line.origin.x + glyphs.offset;
+            if (run->isDrawSelf()) {
+                lx::Rect rect(x, line.origin.y - line_height, glyphs.width, line_height);
+                run->drawRunWithRect(painter, rect);
+                record(rect, run);
+            } else {
+                double height = glyphs.ascent + glyphs.descent;
+                record(lx::Rect(x, line.origin.y - height, glyphs.width, height), run);
+            }
+        }
+    }
+}
+
+void KXComMutiStyleTextView::record(lx::Rect rect, const std::shared_ptr<KXComMutiTextRun>& run) {
+    for (auto& entry : runRectDictionary_) {
+        if (entry.first == rect) {
+            entry.second = run;
+            return;
+        }
+    }
+    runRectDictionary_.emplace_back(rect, run);
+}
+
+void KXComMutiStyleTextView::tapInCerrentView(lx::Point location) {
+    if (!clickOnlinkText_)
+        return;
+    lx::Point point{location.x, location.y - kTapLift};
+    std::shared_ptr<KXComMutiTextRun> hit;
+    for (const auto& [rect, run] : runRectDictionary_) {
+        if (rect.contains(point)) {
+            hit = run;
+            break;
+        }
+    }
+    if (hit) {
+        touchRun_ = hit;
+        // An address found without a scheme is reported, and kept, with "http://" in front.
+        if (dynamic_cast<KXComMutiTextRunURL*>(hit.get()) &&
+            !lx::Text::lowercase(hit->text()).starts_with("http"))
+            hit->setText("http://" + hit->text());
+    }
+    // The block may replace this view's model; it gets its own reference to the run.
+    ClickBlock block = clickOnlinkText_;
+    block(*this, hit);
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "community/feeds/KXComMutiStyleTextView.h"
+#include "community/feeds/KXComMutiTextRunClickUser.h"
+#include "community/feeds/KXComMutiTextRunURL.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
+#include "tests/support/UiTest.h"
+
+namespace {
+
+class KXComMutiStyleTextViewTest : public lx::test::UiTest {
+protected:
+    // A drawn view of the text, its taps recorded.
+    std::shared_ptr<KXComMutiStyleTextView> show(const std::string& string,
+                                                 const KXComMutiText::CheckWords& words = {}) {
+        model_ = KXComMutiText::mutiTextWithSize_font_string_lineSpace_checkWords_textColor(
+            {286, FLT_MAX}, lx::Font::system(15), string, 4, words, lx::Color::black());
+        auto view = lx::View::make<KXComMutiStyleTextView>(
+            lx::Rect(0, 0, 286, std::max(1.0, model_->textSize().height)));
+        view->setMutiStyleTextViewWithMutiText(*model_);
+        view->setClickOnlinkText(
+            [this](KXComMutiStyleTextView&, const std::shared_ptr<KXComMutiTextRun>& run) {
+                reports_.push_back(run ? run->text() : "<none>");
+            });
+        lx::ImageSurface surface({286, 200}, 2);
+        view->draw(surface.painter());
+        return view;
+    }
+
+    // The middle of the first rectangle recorded for the run.
+    lx::Point run_center(const KXComMutiStyleTextView& view, std::size_t run) {
+        for (const auto& [rect, recorded] : view.runRects())
+            if (recorded == model_->runs()[run])
+                return rect.center();
+        ADD_FAILURE() << "run not drawn";
+        return {};
+    }
+
+    std::shared_ptr<KXComMutiText> model_;
+    std::vector<std::string> reports_;
+};
+
+TEST_F(KXComMutiStyleTextViewTest, TapsReportTheRunOrNone) {
+    auto view = show("你好 @小明 看 www.kx.cn 吧", {"@小明"});
+    ASSERT_EQ(view->runRects().size(), 2u);
+    view->tapInCerrentView(run_center(*view, 1));
+    view->tapInCerrentView({1, 5});
+    view->tapInCerrentView(run_center(*view, 0));
+    // A scheme-less address is reported, and kept, with "http://" in front.
+    view->tapInCerrentView(run_center(*view, 0));
+    EXPECT_EQ(reports_, (std::vector<std::string>{"@小明", "<none>", "http://www.kx.cn",
+                                                  "http://www.kx.cn"}));
+    EXPECT_EQ(model_->runs()[0]->text(), "http://www.kx.cn");
+    EXPECT_EQ(view->touchRun(), model_->runs()[0]);
+}
+
+TEST_F(KXComMutiStyleTextViewTest, CapitalSchemeStaysAndTextWithoutRunsReportsNone) {
+    auto view = show("HTTP://KX.COM 好");
+    view->tapInCerrentView(run_center(*view, 0));
+    auto plain = show("只有文字");
+    EXPECT_TRUE(plain->runRects().empty());
+    plain->tapInCerrentView({5, 5});
+    EXPECT_EQ(reports_, (std::vector<std::string>{"HTTP://KX.COM", "<none>"}));
+}
+
+TEST_F(KXComMutiStyleTextViewTest, HitAreaStartsTwoPointsBelowTheBaseline) {
+    auto view = show("@小明", {"@小明"});
+    ASSERT_EQ(view->runRects().size(), 1u);
+    lx::Rect rect = view->runRects()[0].first;
+    double baseline = rect.max_y();
+    view->tapInCerrentView({rect.mid_x(), baseline + 1.5});
+    view->tapInCerrentView({rect.mid_x(), baseline + 2.5});
+    view->tapInCerrentView({rect.mid_x(), rect.min_y() + 2.5});
+    view->tapInCerrentView({rect.mid_x(), rect.min_y() + 1.5});
+    EXPECT_EQ(reports_, (std::vector<std::string>{"@小明", "<none>", "@小明", "<none>"}));
+}
+
+TEST_F(KXComMutiStyleTextViewTest, TapThroughTheWindowAndNoBlockIgnoresTaps) {
+    auto view = show("@小明 说", {"@小明"});
+    window().add_subview(view);
+    settle();
+    lx::Point center = run_center(*view, 0);
+    driver().tap_at(center);
+    settle();
+    EXPECT_EQ(reports_, std::vector<std::string>{"@小明"});
+    view->setClickOnlinkText({});
+    view->tapInCerrentView(center);
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(KXComMutiStyleTextViewTest, EmptyModelDrawsNothing) {
+    auto view = show("");
+    EXPECT_TRUE(view->runRects().empty());
+    view->tapInCerrentView({1, 1});
+    EXPECT_EQ(reports_, std::vector<std::string>{"<none>"});
+}
+
+}  // namespace
