@@ -3,9 +3,9 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/host/demo/DemoDetailController.h"
-#include "platform/host/demo/DemoWebController.h"
 #include "platform/host/demo/DemoGalleryPages.h"
 #include "platform/host/demo/DemoPageListController.h"
+#include "platform/host/demo/DemoWebController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -49,21 +49,7 @@ std::shared_ptr<Button> make_button(const std::string& title, Rect frame) {
     return button;
 }
 
-struct Page {
-    std::string title;
-    DemoGalleryController::PageFactory factory;
-};
-
-std::vector<Page>& pages() {
-    static std::vector<Page> registered;
-    return registered;
-}
-
 }  // namespace
-
-void DemoGalleryController::add_page(std::string title, PageFactory factory) {
-    pages().push_back({std::move(title), std::move(factory)});
-}
 
 DemoGalleryController::DemoGalleryController()
     : rows_{
@@ -147,15 +133,6 @@ std::shared_ptr<View> DemoGalleryController::make_header(double width) {
     });
     header->add_subview(web);
     y += 40 + 10;
-
-    for (const Page& page : pages()) {
-        auto open = make_button(page.title, Rect(kMargin, y, inner, 40));
-        open->add_action(ControlEventTouchUpInside, [this, factory = page.factory](Control&) {
-            navigation_controller()->push(factory(), true);
-        });
-        header->add_subview(open);
-        y += 40 + 10;
-    }
 
     status_ = View::make<Label>(Rect(kMargin, y, inner, 22));
     status_->set_font(Font::system(13));

@@ -33,11 +33,6 @@ public:
 
     DemoGalleryController();
 
-    // Pages that the layers above the platform add to the gallery (registered before launch):
-    // each gets a button in the header that pushes a new page.
-    using PageFactory = std::function<std::shared_ptr<ViewController>()>;
-    static void add_page(std::string title, PageFactory factory);
-
     const char* class_name() const override { return "DemoGalleryController"; }
 
     int number_of_sections(TableView& table) override;
