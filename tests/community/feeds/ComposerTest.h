@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/WBaseNavigationController.h"
+#include "app/WImageButton.h"
 #include "community/feeds/WAddFeedBaseViewController.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/datascreens/DataScreenTest.h"
 
 namespace lx {
