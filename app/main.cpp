@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "datascreens/WPickGalleryViewController.h"
-#include "community/foundation/KXComWidgetGallery.h"
 #include "community/feeds/KXComFeedsGalleryController.h"
+#include "community/feeds/WAddFeedGalleryViewController.h"
+#include "community/foundation/KXComWidgetGallery.h"
+#include "datascreens/WPickGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
@@ -24,6 +25,9 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         KXComWidgetGallery::registerPages();
         lx::DemoGalleryController::add_page(
             "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });
+        lx::DemoGalleryController::add_page(WAddFeedGalleryViewController::kTitle, [] {
+            return lx::ViewController::make<WAddFeedGalleryViewController>();
+        });
         return std::make_shared<lx::DemoApplicationDelegate>();
     }
     return std::make_shared<AppDelegate>();
