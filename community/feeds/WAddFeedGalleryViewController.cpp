@@ -8,6 +8,7 @@
 #include "community/feeds/WAddFeedPlayTeamViewController.h"
 #include "community/feeds/WAddFeedSkillViewController.h"
 #include "community/feeds/WAddFeedTeamViewController.h"
+#include "community/feeds/WComFeedViewController.h"
 #include "community/feeds/WFeedLoginGate.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "platform/foundation/Settings.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityUserAccount.h"
 #include "services/community/CommunityWriteRequests.h"
 
@@ -26,6 +28,13 @@ std::shared_ptr<Composer> composer_for(const char* hero_key) {
     auto composer = lx::ViewController::make<Composer>();
     composer->set_dic_hero(WHeroDataMng::shareInstance().get_hero(hero_key));
     return composer;
+}
+
+std::shared_ptr<lx::ViewController> topic_posts(const char* title, const char* topic_id) {
+    auto screen = lx::ViewController::make<WComFeedViewController>();
+    screen->set_title_pre(title);
+    screen->set_request(std::make_shared<TopicFeedsListRequest>(topic_id, 10, 0, true));
+    return screen;
 }
 
 std::shared_ptr<lx::ViewController> lineup(int type) {
@@ -44,6 +53,10 @@ WAddFeedGalleryViewController::WAddFeedGalleryViewController()
           {"单条之王", [] { return lineup(1); }},
           {"3v3阵容", [] { return lineup(2); }},
           {"一起开黑吧", [] { return lx::ViewController::make<WAddFeedPlayTeamViewController>(); }},
+          {"帖子：出装分享",
+           [] { return topic_posts("出装分享", WAddFeedItemViewController::kTopicId); }, false},
+          {"帖子：一起开黑",
+           [] { return topic_posts("一起开黑", WAddFeedPlayTeamViewController::kTopicId); }, false},
       } {
     set_title(kTitle);
 }
@@ -95,6 +108,10 @@ void WAddFeedGalleryViewController::did_select_row_at(lx::TableView& table,
     }
     const Entry& entry = entries_[static_cast<size_t>(index_path.row - 1)];
     std::weak_ptr<lx::NavigationController> navigation = navigation_controller();
+    if (!entry.gated) {
+        navigation_controller()->push(entry.make(), true);
+        return;
+    }
     WFeedLoginGate::pass(shared_from_this(), [navigation, make = entry.make] {
         if (auto nav = navigation.lock())
             nav->push(make(), true);

@@ -13,9 +13,9 @@ namespace lx {
 class TableView;
 }
 
-// The widget gallery's page of the post composers, until the community tabs host them: a guest
-// login, then one row a composer (item build, skill combo, the three lineups, team-up call),
-// each opened through the login gate.
+// The widget gallery's page of the post composers and the post list, until the community tabs
+// host them: a guest login, one row a composer (item build, skill combo, the three lineups,
+// team-up call), each opened through the login gate, and two topics' post lists.
 class WAddFeedGalleryViewController : public lx::ViewController,
                                       public lx::TableViewDataSource,
                                       public lx::TableViewDelegate {
