@@ -58,8 +58,9 @@ TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
             if (rows[i].feed->feedID == kAnnouncement)
                 announcement = i - page_start;
             // Pinned posts lead their page.
-            if (i > page_start && rows[i].feed->is_top)
+            if (i > page_start && rows[i].feed->is_top) {
                 EXPECT_TRUE(rows[i - 1].feed->is_top);
+            }
         }
         if (!list->has_more_data())
             break;
