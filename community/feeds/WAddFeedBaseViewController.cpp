@@ -182,15 +182,21 @@ double WAddFeedBaseViewController::content_width() const {
     return sub_view_ ? sub_view_->frame().width() : kWScreenW;
 }
 
-std::shared_ptr<lx::TextField> WAddFeedBaseViewController::add_title_field(
+std::shared_ptr<lx::TextField> WAddFeedBaseViewController::add_text_field(
+    lx::Rect frame,
     const std::string& placeholder) {
-    auto field = lx::View::make<lx::TextField>(lx::Rect(10, 10, content_width() - 20, 25));
+    auto field = lx::View::make<lx::TextField>(lx::Rect(frame.x(), frame.y(), frame.width(), 25));
     field->set_border_style(lx::TextBorderStyle::RoundedRect);
     field->set_placeholder(placeholder);
     field->set_delegate(std::weak_ptr<lx::TextFieldDelegate>(
         std::static_pointer_cast<WAddFeedBaseViewController>(shared_from_this())));
     sub_view_->add_subview(field);
     return field;
+}
+
+std::shared_ptr<lx::TextField> WAddFeedBaseViewController::add_title_field(
+    const std::string& placeholder) {
+    return add_text_field(lx::Rect(10, 10, content_width() - 20, 25), placeholder);
 }
 
 std::shared_ptr<lx::Label> WAddFeedBaseViewController::add_row_label(lx::Rect frame,
@@ -203,13 +209,7 @@ std::shared_ptr<lx::Label> WAddFeedBaseViewController::add_row_label(lx::Rect fr
 }
 
 std::shared_ptr<lx::TextField> WAddFeedBaseViewController::add_des_field(lx::Rect frame) {
-    auto field = lx::View::make<lx::TextField>(lx::Rect(frame.x(), frame.y(), frame.width(), 25));
-    field->set_border_style(lx::TextBorderStyle::RoundedRect);
-    field->set_placeholder(kDesPlaceholder);
-    field->set_delegate(std::weak_ptr<lx::TextFieldDelegate>(
-        std::static_pointer_cast<WAddFeedBaseViewController>(shared_from_this())));
-    sub_view_->add_subview(field);
-    return field;
+    return add_text_field(frame, kDesPlaceholder);
 }
 
 WAddFeedBaseViewController::SlotButtons WAddFeedBaseViewController::add_slot_buttons(

@@ -131,6 +131,8 @@ protected:
     static void show_message(const std::string& text, double seconds = kCheckSeconds);
 
 private:
+    // A 25-point rounded field in the scroll view, the composer its delegate.
+    std::shared_ptr<lx::TextField> add_text_field(lx::Rect frame, const std::string& placeholder);
     void send(const std::string& text, std::shared_ptr<CommunityTopic> topic);
     void set_posting(bool posting);
 
