@@ -178,6 +178,12 @@ void WAddFeedBaseViewController::did_pick(const std::shared_ptr<WPickDictionary>
     }
 }
 
+void WAddFeedBaseViewController::push_screen(std::shared_ptr<lx::ViewController> screen,
+                                             bool animated) {
+    if (auto navigation = navigation_controller())
+        navigation->push(std::move(screen), animated);
+}
+
 double WAddFeedBaseViewController::content_width() const {
     return sub_view_ ? sub_view_->frame().width() : kWScreenW;
 }

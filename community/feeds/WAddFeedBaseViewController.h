@@ -97,6 +97,17 @@ protected:
     virtual void open_picker(std::shared_ptr<WPickDictionary> tag, bool animated) = 0;
     // Redraws the slot images of the row the tag fills.
     virtual void redraw_slots(const WPickDictionary& tag) = 0;
+    // Pushes a new picker of the row for `tag`, titled with the word, the slot number and the
+    // count ("选择英雄2/5"), with this composer (a Delegate of the picker) as its delegate.
+    template <class Picker, class Delegate>
+    void push_picker(std::shared_ptr<WPickDictionary> tag, const std::string& word, bool animated) {
+        auto picker = lx::ViewController::make<Picker>();
+        picker->set_vc_title(tag->title(word));
+        picker->set_out_tag(std::move(tag));
+        picker->set_delegate(std::dynamic_pointer_cast<Delegate>(shared_from_this()));
+        push_screen(picker, animated);
+    }
+    void push_screen(std::shared_ptr<lx::ViewController> screen, bool animated);
     // A slot button was tapped: keyboard away, a new pick dictionary, its picker.
     void start_pick(std::shared_ptr<Slots> slots, int index, std::optional<int> section = {});
     // A picker answered with `record` (null for an empty pick, which leaves it open): fills the

@@ -69,11 +69,7 @@ void WAddFeedItemViewController::action_pick(int section, int index) {
 }
 
 void WAddFeedItemViewController::open_picker(std::shared_ptr<WPickDictionary> tag, bool animated) {
-    auto picker = lx::ViewController::make<WItemPickViewController>();
-    picker->set_vc_title(tag->title(kPickerWord));
-    picker->set_out_tag(std::move(tag));
-    picker->set_delegate(std::static_pointer_cast<WAddFeedItemViewController>(shared_from_this()));
-    navigation_controller()->push(picker, animated);
+    push_picker<WItemPickViewController, WItemPickDelegate>(std::move(tag), kPickerWord, animated);
 }
 
 void WAddFeedItemViewController::didPickItemOK_items(WItemPickViewController& picker,

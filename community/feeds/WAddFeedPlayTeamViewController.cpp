@@ -107,7 +107,7 @@ void WAddFeedPlayTeamViewController::action_pick(int tag) {
         picker = time;
     }
     if (picker)
-        navigation_controller()->push(picker, true);
+        push_screen(picker, true);
 }
 
 void WAddFeedPlayTeamViewController::take_pick(lx::TextField& field, const std::string& text) {
@@ -132,12 +132,7 @@ void WAddFeedPlayTeamViewController::didPickTime_time(WPickTimeViewController&,
 
 void WAddFeedPlayTeamViewController::open_picker(std::shared_ptr<WPickDictionary> tag,
                                                  bool animated) {
-    auto picker = lx::ViewController::make<WHeroPickViewController>();
-    picker->set_vc_title(tag->title("选择英雄"));
-    picker->set_out_tag(std::move(tag));
-    picker->set_delegate(
-        std::static_pointer_cast<WAddFeedPlayTeamViewController>(shared_from_this()));
-    navigation_controller()->push(picker, animated);
+    push_picker<WHeroPickViewController, WHeroPickDelegate>(std::move(tag), "选择英雄", animated);
 }
 
 void WAddFeedPlayTeamViewController::didPickHeroOK_heros(WHeroPickViewController& picker,

@@ -18,12 +18,13 @@ void WAddFeedSkillViewController::view_did_load() {
 }
 
 void WAddFeedSkillViewController::open_picker(std::shared_ptr<WPickDictionary> tag, bool animated) {
+    // Every skill picker of the chain lists this composer's hero.
     auto picker = lx::ViewController::make<WPickSkillViewController>();
     picker->set_dic_hero(dic_hero_);
     picker->set_vc_title(tag->title("选择技能"));
     picker->set_out_tag(std::move(tag));
     picker->set_delegate(std::static_pointer_cast<WAddFeedSkillViewController>(shared_from_this()));
-    navigation_controller()->push(picker, animated);
+    push_screen(picker, animated);
 }
 
 void WAddFeedSkillViewController::didPickSkill_skill(WPickSkillViewController& picker,

@@ -35,11 +35,7 @@ void WAddFeedTeamViewController::view_did_load() {
 }
 
 void WAddFeedTeamViewController::open_picker(std::shared_ptr<WPickDictionary> tag, bool animated) {
-    auto picker = lx::ViewController::make<WHeroPickViewController>();
-    picker->set_vc_title(tag->title("选择英雄"));
-    picker->set_out_tag(std::move(tag));
-    picker->set_delegate(std::static_pointer_cast<WAddFeedTeamViewController>(shared_from_this()));
-    navigation_controller()->push(picker, animated);
+    push_picker<WHeroPickViewController, WHeroPickDelegate>(std::move(tag), "选择英雄", animated);
 }
 
 void WAddFeedTeamViewController::didPickHeroOK_heros(WHeroPickViewController& picker,
