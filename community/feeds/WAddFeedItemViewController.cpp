@@ -3,7 +3,6 @@
 #include "app/data/WImageMgr.h"
 #include "datascreens/WItemPickViewController.h"
 #include "platform/foundation/Record.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 

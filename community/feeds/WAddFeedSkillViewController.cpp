@@ -3,7 +3,6 @@
 #include "app/data/WImageMgr.h"
 #include "datascreens/WPickSkillViewController.h"
 #include "platform/foundation/Record.h"
-#include "platform/ui/NavigationController.h"
 
 WAddFeedSkillViewController::WAddFeedSkillViewController() {
     set_def_topic_id(kTopicId);

@@ -2,7 +2,6 @@
 
 #include "app/data/WImageMgr.h"
 #include "datascreens/WHeroPickViewController.h"
-#include "platform/ui/NavigationController.h"
 
 namespace {
 
