@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "community/feeds/KXComFeedsGalleryController.h"
+#include "community/feeds/WAddFeedGalleryViewController.h"
 #include "community/foundation/KXComMediaGalleryController.h"
 #include "community/foundation/KXComWidgetGallery.h"
 #include "datascreens/WPickGalleryViewController.h"
@@ -22,11 +23,14 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         lx::DemoGalleryController::add_page(WPickGalleryViewController::kTitle, [] {
             return lx::ViewController::make<WPickGalleryViewController>();
         });
+        KXComWidgetGallery::registerPages();
         lx::DemoGalleryController::add_page(
             "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });
-        KXComWidgetGallery::registerPages();
         lx::DemoGalleryController::add_page(KXComMediaGalleryController::kTitle, [] {
             return lx::ViewController::make<KXComMediaGalleryController>();
+        });
+        lx::DemoGalleryController::add_page(WAddFeedGalleryViewController::kTitle, [] {
+            return lx::ViewController::make<WAddFeedGalleryViewController>();
         });
         return std::make_shared<lx::DemoApplicationDelegate>();
     }

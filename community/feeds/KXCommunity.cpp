@@ -1,8 +1,10 @@
 #include "community/feeds/KXCommunity.h"
 
 #include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShareManager.h"
 #include "community/foundation/KXComTools.h"
+#include "community/foundation/KXComViewController.h"
 #include "community/messages/KXComMessageManager.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
@@ -14,4 +16,20 @@ void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
     KXComLoginManager::setAppKey(app_key);
     KXComShareManager::setAppKey(app_key);
     KXComMessageManager::setAppkey(app_key);
+}
+
+std::shared_ptr<lx::ViewController> KXCommunity::currentViewController() {
+    return lx::ViewController::make<KXComViewController>();
+}
+
+std::shared_ptr<lx::ViewController> KXCommunity::getFeedsViewController() {
+    return currentViewController();
+}
+
+std::shared_ptr<KXComNavigationController> KXCommunity::getFeedsModalViewController() {
+    return std::make_shared<KXComNavigationController>(currentViewController());
+}
+
+void KXCommunity::setShowTopicName(bool show) {
+    CommunitySession::shareInstance().setShowTopicName(show);
 }

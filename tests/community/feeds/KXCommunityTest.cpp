@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "community/feeds/KXCommunity.h"
+#include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComShareManager.h"
+#include "community/messages/KXComMessageManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "services/community/CommunitySession.h"
+#include "tests/support/CommunityTest.h"
+
+namespace {
+
+class KXCommunityTest : public lx::test::CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        login_ = std::make_shared<KXComLoginDelegate>();
+        login_->setAppKey = [this](const std::string& key) { keys.push_back("login:" + key); };
+        KXComLoginManager::set_handler(login_);
+        share_ = std::make_shared<KXComShareDelegate>();
+        share_->setAppKey = [this](const std::string& key) { keys.push_back("share:" + key); };
+        KXComShareManager::set_handler(share_);
+    }
+    void TearDown() override {
+        KXComLoginManager::set_handler(nullptr);
+        KXComShareManager::set_handler(nullptr);
+        CommunityTest::TearDown();
+    }
+
+    std::vector<std::string> keys;
+    std::shared_ptr<KXComLoginDelegate> login_;
+    std::shared_ptr<KXComShareDelegate> share_;
+};
+
+TEST_F(KXCommunityTest, TheKeyReachesEveryManagerInOrderAndTheSecretOnlyTheSession) {
+    const std::string key(24, 'a');
+    const std::string secret(32, 'b');
+    KXCommunity::setAppKey_withAppSecret(key, secret);
+    EXPECT_EQ(CommunitySession::shareInstance().appKey(), key);
+    EXPECT_EQ(CommunitySession::shareInstance().appSecret(), secret);
+    EXPECT_EQ(keys, (std::vector<std::string>{"login:" + key, "share:" + key}));
+    EXPECT_EQ(KXComShareManager::appKey(), key);
+    EXPECT_EQ(KXComMessageManager::appKey(), key);
+
+    // A missing key still reaches the session and the login and share hooks; only the
+    // message hook refuses it and keeps the last.
+    keys.clear();
+    KXCommunity::setAppKey_withAppSecret("", secret);
+    EXPECT_EQ(CommunitySession::shareInstance().appKey(), "");
+    EXPECT_EQ(keys, (std::vector<std::string>{"login:", "share:"}));
+    EXPECT_EQ(KXComMessageManager::appKey(), key);
+}
+
+TEST_F(KXCommunityTest, WithoutAShareHandlerNothingIsStored) {
+    KXComShareManager::set_handler(nullptr);
+    KXCommunity::setAppKey_withAppSecret("k2", "s2");
+    EXPECT_NE(KXComShareManager::appKey(), "k2");
+    EXPECT_FALSE(KXComShareManager::handleOpenURL("lingxi://x"));
+}
+
+TEST_F(KXCommunityTest, AFailedAliasIsAddedAgainWithTheUserId) {
+    auto user = login_guest("别名");
+    auto message = std::make_shared<KXComMessageDelegate>();
+    std::vector<std::string> aliases;
+    message->addAlias_type_response = [&](const std::string& alias, const std::string& type,
+                                          KXComMessageDelegate::Response response) {
+        aliases.push_back(alias + "/" + type);
+        response(true);
+    };
+    KXComMessageManager::setMessageDelegate(message);
+    KXCommunity::setAppKey_withAppSecret("k", "s");
+    EXPECT_TRUE(aliases.empty());
+
+    lx::UserDefaults::standard().set_bool(KXComMessageManager::kAddAliasFailKey, true);
+    KXCommunity::setAppKey_withAppSecret("k", "s");
+    EXPECT_EQ(aliases, (std::vector<std::string>{user->uid + "/KX_COMMUNITY"}));
+    EXPECT_FALSE(*lx::UserDefaults::standard().boolean(KXComMessageManager::kAddAliasFailKey));
+}
+
+TEST_F(KXCommunityTest, EveryCallMakesANewHomeScreen) {
+    auto first = KXCommunity::getFeedsViewController();
+    auto second = KXCommunity::getFeedsViewController();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    auto modal = KXCommunity::getFeedsModalViewController();
+    ASSERT_EQ(modal->view_controllers().size(), 1u);
+    EXPECT_NE(modal->view_controllers().front(), first);
+    KXCommunity::setShowTopicName(true);
+    EXPECT_TRUE(CommunitySession::shareInstance().showTopicName());
+    KXCommunity::setShowTopicName(false);
+}
+
+}  // namespace
