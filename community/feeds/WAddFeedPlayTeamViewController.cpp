@@ -136,7 +136,7 @@ void WAddFeedPlayTeamViewController::open_picker(std::shared_ptr<WPickDictionary
 }
 
 void WAddFeedPlayTeamViewController::didPickHeroOK_heros(WHeroPickViewController& picker,
-                                                         const WHeroDataMng::CopyList& heros) {
+                                                         const WHeroDataMng::RecordList& heros) {
     const nlohmann::json* record = !heros.empty() && heros.front() ? heros.front().get() : nullptr;
     did_pick(picker.out_tag(), record);
 }

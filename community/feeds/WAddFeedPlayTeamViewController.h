@@ -44,7 +44,7 @@ public:
     void didPickRank_rank(WPickRankViewController& picker, const std::string& rank) override;
     void didPickTime_time(WPickTimeViewController& picker, const std::string& time) override;
     void didPickHeroOK_heros(WHeroPickViewController& picker,
-                             const WHeroDataMng::CopyList& heros) override;
+                             const WHeroDataMng::RecordList& heros) override;
     // lx::TextFieldDelegate
     bool text_field_should_begin_editing(lx::TextField& field) override;
 

@@ -38,7 +38,7 @@ void WAddFeedTeamViewController::open_picker(std::shared_ptr<WPickDictionary> ta
 }
 
 void WAddFeedTeamViewController::didPickHeroOK_heros(WHeroPickViewController& picker,
-                                                     const WHeroDataMng::CopyList& heros) {
+                                                     const WHeroDataMng::RecordList& heros) {
     const nlohmann::json* record = !heros.empty() && heros.front() ? heros.front().get() : nullptr;
     did_pick(picker.out_tag(), record);
 }

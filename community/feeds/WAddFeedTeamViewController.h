@@ -22,7 +22,7 @@ public:
 
     // WHeroPickDelegate
     void didPickHeroOK_heros(WHeroPickViewController& picker,
-                             const WHeroDataMng::CopyList& heros) override;
+                             const WHeroDataMng::RecordList& heros) override;
 
     static constexpr const char* kTopicId = "56a48b10ee78503a4387fcb8";
 

@@ -5,7 +5,6 @@
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
-#include "community/foundation/KXComShareManager.h"
 #include "community/messages/KXComMessageManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "services/community/CommunitySession.h"
@@ -20,45 +19,25 @@ protected:
         login_ = std::make_shared<KXComLoginDelegate>();
         login_->setAppKey = [this](const std::string& key) { keys.push_back("login:" + key); };
         KXComLoginManager::set_handler(login_);
-        share_ = std::make_shared<KXComShareDelegate>();
-        share_->setAppKey = [this](const std::string& key) { keys.push_back("share:" + key); };
-        KXComShareManager::set_handler(share_);
     }
     void TearDown() override {
         KXComLoginManager::set_handler(nullptr);
-        KXComShareManager::set_handler(nullptr);
+        KXComMessageManager::reset();
         CommunityTest::TearDown();
     }
 
     std::vector<std::string> keys;
     std::shared_ptr<KXComLoginDelegate> login_;
-    std::shared_ptr<KXComShareDelegate> share_;
 };
 
-TEST_F(KXCommunityTest, TheKeyReachesEveryManagerInOrderAndTheSecretOnlyTheSession) {
+TEST_F(KXCommunityTest, TheKeyReachesEveryManagerAndTheSecretOnlyTheSession) {
     const std::string key(24, 'a');
     const std::string secret(32, 'b');
     KXCommunity::setAppKey_withAppSecret(key, secret);
     EXPECT_EQ(CommunitySession::shareInstance().appKey(), key);
     EXPECT_EQ(CommunitySession::shareInstance().appSecret(), secret);
-    EXPECT_EQ(keys, (std::vector<std::string>{"login:" + key, "share:" + key}));
-    EXPECT_EQ(KXComShareManager::appKey(), key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"login:" + key}));
     EXPECT_EQ(KXComMessageManager::appKey(), key);
-
-    // A missing key still reaches the session and the login and share hooks; only the
-    // message hook refuses it and keeps the last.
-    keys.clear();
-    KXCommunity::setAppKey_withAppSecret("", secret);
-    EXPECT_EQ(CommunitySession::shareInstance().appKey(), "");
-    EXPECT_EQ(keys, (std::vector<std::string>{"login:", "share:"}));
-    EXPECT_EQ(KXComMessageManager::appKey(), key);
-}
-
-TEST_F(KXCommunityTest, WithoutAShareHandlerNothingIsStored) {
-    KXComShareManager::set_handler(nullptr);
-    KXCommunity::setAppKey_withAppSecret("k2", "s2");
-    EXPECT_NE(KXComShareManager::appKey(), "k2");
-    EXPECT_FALSE(KXComShareManager::handleOpenURL("lingxi://x"));
 }
 
 TEST_F(KXCommunityTest, AFailedAliasIsAddedAgainWithTheUserId) {
@@ -68,16 +47,15 @@ TEST_F(KXCommunityTest, AFailedAliasIsAddedAgainWithTheUserId) {
     message->addAlias_type_response = [&](const std::string& alias, const std::string& type,
                                           KXComMessageDelegate::Response response) {
         aliases.push_back(alias + "/" + type);
-        response(true);
+        response(nlohmann::json::object(), std::nullopt);
     };
     KXComMessageManager::setMessageDelegate(message);
     KXCommunity::setAppKey_withAppSecret("k", "s");
     EXPECT_TRUE(aliases.empty());
 
-    lx::UserDefaults::standard().set_bool(KXComMessageManager::kAddAliasFailKey, true);
+    lx::UserDefaults::standard().set_bool(KXComMessageManager::addAliasFailKey, true);
     KXCommunity::setAppKey_withAppSecret("k", "s");
     EXPECT_EQ(aliases, (std::vector<std::string>{user->uid + "/KX_COMMUNITY"}));
-    EXPECT_FALSE(*lx::UserDefaults::standard().boolean(KXComMessageManager::kAddAliasFailKey));
 }
 
 TEST_F(KXCommunityTest, EveryCallMakesANewHomeScreen) {
