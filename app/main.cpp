@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "community/feeds/KXComFeedsGalleryController.h"
+#include "community/foundation/KXComWidgetGallery.h"
 #include "datascreens/WPickGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
@@ -22,6 +23,7 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         });
         lx::DemoGalleryController::add_page(
             "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });
+        KXComWidgetGallery::registerPages();
         return std::make_shared<lx::DemoApplicationDelegate>();
     }
     return std::make_shared<AppDelegate>();

@@ -1,5 +1,7 @@
 #include "community/foundation/KXComLoginManager.h"
 
+#include "services/community/CommunitySession.h"
+
 namespace {
 
 struct LoginState {
@@ -40,4 +42,12 @@ bool KXComLoginManager::handleOpenURL(const std::string& url) {
     if (!handler || !handler->handleOpenURL)
         return false;
     return handler->handleOpenURL(url);
+}
+
+bool KXComLoginManager::isLogin() {
+    return CommunitySession::shareInstance().isLogin();
+}
+
+void KXComLoginManager::userLogout() {
+    CommunitySession::shareInstance().logout();
 }

@@ -27,4 +27,9 @@ public:
 
     // The handler's answer for the address, or NO when it has none.
     static bool handleOpenURL(const std::string& url);
+
+    // Whether the community session holds a login user.
+    static bool isLogin();
+    // Asks the session to log out; posts nothing.
+    static void userLogout();
 };

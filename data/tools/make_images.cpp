@@ -213,12 +213,16 @@ public:
     Generator(fs::path data, fs::path resources)
         : data_(std::move(data)),
           com_(resources / "com_image"),
-          img_(resources / "assets" / "img") {}
+          img_(resources / "assets" / "img"),
+          kxcom_(resources / "KXComSDKResources.bundle" / "images") {}
 
     bool run() {
-        if (!lx::FileSystem::create_directories(com_) || !lx::FileSystem::create_directories(img_))
+        if (!lx::FileSystem::create_directories(com_) ||
+            !lx::FileSystem::create_directories(img_) ||
+            !lx::FileSystem::create_directories(kxcom_))
             return fail("cannot create the image folders");
         interface_images();
+        community_images();
         heroes();
         records("items.json", "item_", [](const json& r) {
             auto name = lx::Record::string(r, "name").value_or("");
@@ -342,13 +346,63 @@ private:
     void icon(const std::string& name,
               double width,
               double height,
-              const std::function<void(lx::Painter&, const Rect&, cairo_t*)>& draw) {
-        if (copy_source(name, com_))
+              const std::function<void(lx::Painter&, const Rect&, cairo_t*)>& draw,
+              const fs::path& folder) {
+        if (copy_source(name, folder))
             return;
         Canvas canvas(width, height);
         draw(canvas.painter(), canvas.bounds(), canvas.cr());
-        if (!canvas.write_png(com_ / name))
+        if (!canvas.write_png(folder / name))
             fail("cannot write " + name);
+    }
+
+    void icon(const std::string& name,
+              double width,
+              double height,
+              const std::function<void(lx::Painter&, const Rect&, cairo_t*)>& draw) {
+        icon(name, width, height, draw, com_);
+    }
+
+    // The community screens' pictures, looked up by name in their own folder.
+    void community_images() {
+        const Color line = Color::rgb255(140, 140, 140);
+        auto chevron = [](Color c, double width) {
+            return [c, width](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.draw_line({b.max_x() - 1.5, 1.5}, {1.5, b.mid_y()}, c, width);
+                p.draw_line({1.5, b.mid_y()}, {b.max_x() - 1.5, b.max_y() - 1.5}, c, width);
+            };
+        };
+        icon("kx_forum_back_gray.png", 10, 19, chevron(line, 2), kxcom_);
+        icon("Backx.png", 20, 20, chevron(Color::rgb255(74, 144, 226), 2.2), kxcom_);
+        icon("Back+x.png", 20, 20, chevron(Color::rgb255(40, 90, 160), 2.2), kxcom_);
+        icon(
+            "grayArrow1.png", 15, 35,
+            [line](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.draw_line({b.mid_x(), 2}, {b.mid_x(), b.max_y() - 2}, line, 2);
+                p.draw_line({2, b.max_y() - 9}, {b.mid_x(), b.max_y() - 2}, line, 2);
+                p.draw_line({b.max_x() - 2, b.max_y() - 9}, {b.mid_x(), b.max_y() - 2}, line, 2);
+            },
+            kxcom_);
+        icon(
+            "kuang.png", 30, 30,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.stroke_rounded_rect(b.inset_by({0.5, 0.5, 0.5, 0.5}), 4,
+                                      Color::rgb255(221, 221, 221), 1);
+            },
+            kxcom_);
+        icon(
+            "kx_red.png", 10, 10,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, Color::rgb255(234, 60, 50));
+            },
+            kxcom_);
+        icon(
+            "image-placeholder.png", 60, 60,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rect(b, Color::rgb255(238, 238, 240));
+                p.stroke_rect(b.inset_by({18, 14, 18, 14}), Color::rgb255(200, 200, 205), 2);
+            },
+            kxcom_);
     }
 
     void interface_images() {
@@ -502,6 +556,7 @@ private:
     fs::path data_;
     fs::path com_;
     fs::path img_;
+    fs::path kxcom_;
     std::set<std::string> written_;
     bool ok_ = true;
 };

@@ -1,0 +1,459 @@
+#include "community/foundation/KXComRequestTableViewController.h"
+
+#include "community/foundation/KXComAddition.h"
+#include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShowToast.h"
+#include "community/foundation/KXComStatusView.h"
+#include "community/foundation/KXComTools.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/widgets/RefreshControl.h"
+
+namespace {
+
+std::string pull_title() {
+    return KXComResources::string("kx_com_pull_refresh", "下拉可以刷新");
+}
+
+std::string release_title() {
+    return KXComResources::string("kx_com_fingerUp_refresh", "松手即可刷新");
+}
+
+std::string refreshing_title() {
+    return KXComResources::string("kx_com_refreshing", "正在刷新");
+}
+
+}  // namespace
+
+KXComRequestTableViewController::KXComRequestTableViewController(
+    std::shared_ptr<CommunityListRequest> request)
+    : fetchRequest(std::move(request)) {}
+
+KXComRequestTableViewController::~KXComRequestTableViewController() = default;
+
+std::weak_ptr<KXComRequestTableViewController> KXComRequestTableViewController::weak_self() {
+    return std::static_pointer_cast<KXComRequestTableViewController>(shared_from_this());
+}
+
+bool KXComRequestTableViewController::haveNextPage() const {
+    return fetchRequest && fetchRequest->hasNextPage();
+}
+
+bool KXComRequestTableViewController::checkGuestMode() const {
+    if (KXComLoginManager::isLogin())
+        return true;
+    return fetchRequest && fetchRequest->canReadNextPage();
+}
+
+// Building -----------------------------------------------------------------------------------
+
+void KXComRequestTableViewController::view_did_load() {
+    isLoadFinish = true;
+    table_ = lx::View::make<lx::TableView>(view()->bounds());
+    table_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth | lx::AutoresizingFlexibleHeight);
+    view()->add_subview(table_);
+    const double width = table_->bounds().width();
+
+    refresh_ = lx::View::make<lx::RefreshControl>(lx::Rect(0, 0, width, 50));
+    refresh_->set_title(pull_title());
+    std::weak_ptr<KXComRequestTableViewController> weak = weak_self();
+    refresh_->set_action([weak] {
+        if (auto self = weak.lock())
+            self->refreshData();
+    });
+    refresh_->attach(table_);
+
+    loadMoreStatusView = lx::View::make<KXComStatusView>(lx::Rect(0, 0, width, footerHeight));
+    auto footer = lx::View::make<lx::View>(lx::Rect(0, 0, width, footerHeight));
+    footer->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
+    footer->add_subview(loadMoreStatusView);
+    table_->set_table_footer_view(footer);
+
+    table_->set_separator_color(KXComTools::colorWithHexString("#F5F6FA"));
+    table_->set_separator_inset({});
+
+    auto self = weak.lock();
+    handleDataDelegate = std::static_pointer_cast<KXComTableViewHandleDataDelegate1>(self);
+    scrollViewDelegate = std::static_pointer_cast<KXComScrollViewDelegate>(self);
+    table_->set_data_source(std::static_pointer_cast<lx::TableViewDataSource>(self));
+    table_->set_delegate(std::static_pointer_cast<lx::TableViewDelegate>(self));
+
+    KXComAddition::setForumUIBackButton(*this);
+    KXComAddition::setForumUITitle(*this, title());
+}
+
+void KXComRequestTableViewController::creatNoFeedTip() {
+    auto view = this->view();
+    const lx::Rect b = view->bounds();
+    noDataTipLabel = lx::View::make<lx::Label>(lx::Rect(0, b.height() * 0.5 - 40, b.width(), 40));
+    noDataTipLabel->set_text(KXComResources::string("kx_com_emptyData", "暂时没有内容哦!"));
+    noDataTipLabel->set_font(KXComResources::font(17));
+    noDataTipLabel->set_text_color(KXComTools::colorWithHexString("#666666"));
+    noDataTipLabel->set_text_alignment(lx::TextAlignment::Center);
+    noDataTipLabel->set_autoresizing_mask(lx::AutoresizingFlexibleLeftMargin |
+                                          lx::AutoresizingFlexibleRightMargin);
+    noDataTipLabel->set_hidden(true);
+    view->add_subview(noDataTipLabel);
+}
+
+void KXComRequestTableViewController::view_will_appear(bool) {
+    if (!noDataTipLabel && !doNotShowNodataNote)
+        creatNoFeedTip();
+    if (fetchRequest && isAutoStartLoadData && dataArray.empty()) {
+        if (isLoadLoacalData)
+            loadAllData_fromServer({}, {});
+        else
+            refreshNewDataFromServer({});
+    }
+    isAutoStartLoadData = false;
+    if (visitMoreDataMode == VisitMoreNone || !checkGuestMode())
+        return;
+    switch (visitMoreDataMode) {
+        case VisitMoreFirstPageMore:
+        case VisitMoreNextPageMore:
+            set_footer_status(0);
+            break;
+        case VisitMoreFirstPageLast:
+        case VisitMoreNextPageLast:
+            set_footer_status(3);
+            break;
+        default:
+            break;
+    }
+}
+
+// Rows ---------------------------------------------------------------------------------------
+
+int KXComRequestTableViewController::number_of_rows_in_section(lx::TableView&, int) {
+    const int count = static_cast<int>(dataArray.size());
+    if (count > 0) {
+        if (noDataTipLabel)
+            noDataTipLabel->set_hidden(true);
+        bool footer = (fetchRequest && count >= fetchRequest->pageSize()) || haveNextPage();
+        if (loadMoreStatusView) {
+            loadMoreStatusView->set_hidden(!footer);
+            if (footer && !haveNextPage())
+                loadMoreStatusView->setLoadStatus(3);
+        }
+    } else {
+        if (loadMoreStatusView)
+            loadMoreStatusView->set_hidden(true);
+        if (noDataTipLabel)
+            noDataTipLabel->set_hidden(false);
+    }
+    return count;
+}
+
+std::shared_ptr<lx::TableViewCell> KXComRequestTableViewController::cell_for_row_at(
+    lx::TableView& table,
+    const lx::IndexPath&) {
+    static const std::string kIdentifier = "cellId";
+    auto cell = table.dequeue_reusable_cell(kIdentifier);
+    if (!cell)
+        cell = lx::View::make<lx::TableViewCell>(lx::TableViewCellStyle::Default, kIdentifier);
+    return cell;
+}
+
+void KXComRequestTableViewController::relloadCellAtRow_section(int row, int section) {
+    if (row < 0 || section < 0 || row >= static_cast<int>(dataArray.size()))
+        return;
+    relloadCellAtIndextPath(lx::IndexPath{section, row});
+}
+
+void KXComRequestTableViewController::relloadCellAtIndextPath(
+    const std::optional<lx::IndexPath>& index_path) {
+    if (index_path) {
+        for (const auto& visible : table_->index_paths_for_visible_rows()) {
+            if (visible == *index_path) {
+                table_->reload_rows_at({*index_path});
+                return;
+            }
+        }
+    }
+    table_->reload_data();
+}
+
+void KXComRequestTableViewController::insertCellAtRow_section(int, int) {
+    table_->reload_data();
+}
+
+void KXComRequestTableViewController::deleteCellAtRow_section(int, int) {
+    table_->reload_data();
+}
+
+void KXComRequestTableViewController::insertRowsAtIndexPath(const lx::IndexPath&) {
+    table_->reload_data();
+}
+
+void KXComRequestTableViewController::deleteRowsAtIndexPath(const lx::IndexPath&) {
+    table_->reload_data();
+}
+
+// Loading ------------------------------------------------------------------------------------
+
+KXComTableViewHandleDataDelegate1::Finish KXComRequestTableViewController::reload_table() {
+    std::weak_ptr<lx::TableView> table = table_;
+    return [table] {
+        if (auto strong = table.lock())
+            strong->reload_data();
+    };
+}
+
+void KXComRequestTableViewController::set_footer_status(int status) {
+    if (loadMoreStatusView)
+        loadMoreStatusView->setLoadStatus(status);
+}
+
+void KXComRequestTableViewController::end_refreshing() {
+    if (refresh_)
+        refresh_->end_refreshing();
+}
+
+void KXComRequestTableViewController::loadAllData_fromServer(LocalCompletion local,
+                                                             PageCompletion server) {
+    auto weak = weak_self();
+    fetchDataFromCoreData([weak, local = std::move(local), server = std::move(server)](
+                              std::optional<CommunityItems> items, std::optional<lx::Error> error) {
+        if (local)
+            local(items, error);
+        if (auto self = weak.lock())
+            self->refreshNewDataFromServer(server);
+    });
+}
+
+void KXComRequestTableViewController::fetchDataFromCoreData(LocalCompletion completion) {
+    if (!fetchRequest) {
+        end_refreshing();
+        return;
+    }
+    auto weak = weak_self();
+    fetchRequest->fetchLocalPage(
+        [weak, completion = std::move(completion)](std::optional<CommunityItems> items,
+                                                   std::optional<lx::Error> error) {
+            if (completion)
+                completion(items, error);
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (auto delegate = self->handleDataDelegate.lock())
+                delegate->handleCoreDataDataWithData_error_dataHandleFinish(items, error,
+                                                                            self->reload_table());
+        });
+}
+
+void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion completion) {
+    if (!fetchRequest) {
+        end_refreshing();
+        return;
+    }
+    if (!isLoadFinish)
+        return;
+    if (refresh_) {
+        refresh_->set_title(refreshing_title());
+        refresh_->begin_refreshing();
+    }
+    isLoadFinish = false;
+    auto weak = weak_self();
+    fetchRequest->fetchFirstPage([weak, completion = std::move(completion)](
+                                     std::optional<CommunityItems> items, bool has_next,
+                                     std::optional<lx::Error> error) {
+        auto self = weak.lock();
+        if (self)
+            KXComShowToast::showFetchResultTipWithError(error);
+        if (self) {
+            self->end_refreshing();
+            self->isLoadFinish = true;
+        }
+        if (completion)
+            completion(items, has_next, error);
+        if (!self)
+            return;
+        if (self->loadSeverDataCompletionHandler)
+            self->loadSeverDataCompletionHandler(items, has_next, error);
+        const bool no_items = !items || items->empty();
+        if (self->dataArray.empty() && no_items && self->loadMoreStatusView)
+            self->loadMoreStatusView->set_hidden(true);
+        if (self->noDataTipLabel)
+            self->noDataTipLabel->set_hidden(error || !no_items);
+        if (!error)
+            self->visitMoreDataMode = has_next ? VisitMoreFirstPageMore : VisitMoreFirstPageLast;
+        if (auto delegate = self->handleDataDelegate.lock())
+            delegate->handleServerDataWithData_error_dataHandleFinish(items, error,
+                                                                      self->reload_table());
+    });
+}
+
+void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion completion) {
+    if (!fetchRequest || !haveNextPage()) {
+        set_footer_status(3);
+        end_refreshing();
+        return;
+    }
+    if (!isLoadFinish)
+        return;
+    isLoadFinish = false;
+    auto weak = weak_self();
+    fetchRequest->fetchNextPage([weak, completion = std::move(completion)](
+                                    std::optional<CommunityItems> items, bool has_next,
+                                    std::optional<lx::Error> error) {
+        auto self = weak.lock();
+        if (self) {
+            KXComShowToast::showFetchResultTipWithError(error);
+            self->set_footer_status(3);
+            self->isLoadFinish = true;
+            self->end_refreshing();
+            if (!error)
+                self->visitMoreDataMode = has_next ? VisitMoreNextPageMore : VisitMoreNextPageLast;
+        }
+        if (completion)
+            completion(items, has_next, error);
+        if (!self)
+            return;
+        if (auto delegate = self->handleDataDelegate.lock())
+            delegate->handleLoadMoreDataWithData_error_dataHandleFinish(items, error,
+                                                                        self->reload_table());
+    });
+}
+
+void KXComRequestTableViewController::refreshData() {
+    refreshNewDataFromServer({});
+}
+
+void KXComRequestTableViewController::loadMoreData() {
+    loadNextPageDataFromServer({});
+}
+
+// Default data hooks -------------------------------------------------------------------------
+
+void KXComRequestTableViewController::handleCoreDataDataWithData_error_dataHandleFinish(
+    const std::optional<CommunityItems>& items,
+    const std::optional<lx::Error>& error,
+    Finish finish) {
+    if (!error && items)
+        dataArray = *items;
+    finish();
+}
+
+void KXComRequestTableViewController::handleServerDataWithData_error_dataHandleFinish(
+    const std::optional<CommunityItems>& items,
+    const std::optional<lx::Error>& error,
+    Finish finish) {
+    // The reply's error was already shown once, when it came.
+    if (!error && items)
+        dataArray = *items;
+    finish();
+}
+
+void KXComRequestTableViewController::handleLoadMoreDataWithData_error_dataHandleFinish(
+    const std::optional<CommunityItems>& items,
+    const std::optional<lx::Error>& error,
+    Finish finish) {
+    if (!error && items)
+        dataArray.insert(dataArray.end(), items->begin(), items->end());
+    finish();
+}
+
+// Scrolling ----------------------------------------------------------------------------------
+
+bool KXComRequestTableViewController::isBeginScrollBottom(const lx::ScrollView& scroll) const {
+    const double y = scroll.content_offset().y;
+    const double h = scroll.content_size().height;
+    return y > 0 && h > scroll.frame().height() && h - y < scroll.bounds().height();
+}
+
+bool KXComRequestTableViewController::isScrollToBottom(const lx::ScrollView& scroll) const {
+    const double y = scroll.content_offset().y;
+    const double h = scroll.content_size().height;
+    return y > 0 && h - y < scroll.bounds().height() - loadMoreDistance;
+}
+
+void KXComRequestTableViewController::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
+    refreshScrollViewDidScroll_haveNextPage(scroll_view, haveNextPage());
+    if (!isLoadFinish)
+        return;
+    if (auto delegate = scrollViewDelegate.lock())
+        delegate->customScrollViewDidScroll_lastPosition(scroll_view, lastPosition);
+}
+
+void KXComRequestTableViewController::refreshScrollViewDidScroll_haveNextPage(
+    lx::ScrollView& scroll_view,
+    bool n) {
+    const double y = scroll_view.content_offset().y;
+    const bool refreshing = refresh_ && refresh_->is_refreshing();
+    if (refresh_) {
+        if (y < -releaseTitleDistance && !refreshing)
+            refresh_->set_title(release_title());
+        else if (y < 0)
+            refresh_->set_title(isLoadFinish ? pull_title() : refreshing_title());
+    }
+    if (!loadMoreStatusView)
+        return;
+    auto& footer = *loadMoreStatusView;
+    if (y <= 0) {
+        footer.hidenVews();
+        return;
+    }
+    if (!checkGuestMode() && visitMoreDataMode != VisitMoreNone) {
+        footer.setLoadStatus(4);
+        return;
+    }
+    footer.setHaveNextPage(n);
+    const bool begin_bottom = isBeginScrollBottom(scroll_view);
+    if (begin_bottom && scroll_view.is_dragging() && footer.loadStatus() != 2 && n && !refreshing) {
+        footer.setLoadStatus(isScrollToBottom(scroll_view) ? 1 : 0);
+        return;
+    }
+    if (begin_bottom && scroll_view.is_decelerating() && footer.loadStatus() == 1 && n &&
+        !refreshing) {
+        footer.setLoadStatus(0);
+        return;
+    }
+    if (footer.loadStatus() == 2 || footer.loadStatus() == 3) {
+        if (!n)
+            footer.setLoadStatus(3);
+        return;
+    }
+    if (!n) {
+        footer.setLoadStatus(3);
+    } else if (isScrollToBottom(scroll_view)) {
+        footer.setLoadStatus(1);
+    }
+}
+
+void KXComRequestTableViewController::scroll_view_did_end_dragging(lx::ScrollView& scroll_view,
+                                                                   bool) {
+    if (refresh_)
+        refresh_->scroll_view_did_end_dragging(scroll_view);
+    refreshScrollViewDidEndDragging_haveNextPage(scroll_view, haveNextPage());
+    if (auto delegate = scrollViewDelegate.lock())
+        delegate->customScrollViewEndDrag_lastPosition(scroll_view, lastPosition);
+    lastPosition = scroll_view.content_offset();
+}
+
+void KXComRequestTableViewController::refreshScrollViewDidEndDragging_haveNextPage(
+    lx::ScrollView& scroll_view,
+    bool n) {
+    if (!checkGuestMode() || !loadMoreStatusView)
+        return;
+    auto& footer = *loadMoreStatusView;
+    footer.setHaveNextPage(n);
+    const bool refreshing = refresh_ && refresh_->is_refreshing();
+    if (isScrollToBottom(scroll_view) && footer.loadStatus() != 2 && n && !refreshing) {
+        footer.set_hidden(false);
+        footer.setLoadStatus(2);
+        loadMoreData();
+        return;
+    }
+    if (!n)
+        footer.setLoadStatus(3);
+}
+
+void KXComRequestTableViewController::scroll_view_did_end_decelerating(
+    lx::ScrollView& scroll_view) {
+    lastPosition = scroll_view.content_offset();
+    if (auto delegate = scrollViewDelegate.lock())
+        delegate->customScrollViewDidEnd_lastPosition(scroll_view, lastPosition);
+    lastPosition = scroll_view.content_offset();
+}

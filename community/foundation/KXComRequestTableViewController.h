@@ -1,0 +1,136 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "community/foundation/KXComScrollViewDelegate.h"
+#include "community/foundation/KXComTableViewHandleDataDelegate1.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "services/community/CommunityListRequest.h"
+
+class KXComStatusView;
+namespace lx {
+class Label;
+class RefreshControl;
+class TableView;
+}  // namespace lx
+
+// The base of the community list screens that page through a CommunityListRequest: the local
+// page, then the first server page, then further pages while the server has more; pull-down
+// refresh, a pull-up footer with its load states, the visitor's read-more limit and an
+// empty-list tip. Results go to a data delegate (itself by default), scrolling to a scroll
+// delegate (itself by default). Only one server request runs at a time. Main thread only.
+class KXComRequestTableViewController : public lx::ViewController,
+                                        public lx::TableViewDataSource,
+                                        public lx::TableViewDelegate,
+                                        public KXComScrollViewDelegate,
+                                        public KXComTableViewHandleDataDelegate1 {
+public:
+    using LocalCompletion = CommunityListRequest::LocalCompletion;
+    using PageCompletion = CommunityListRequest::PageCompletion;
+
+    // Outcomes of the last server load, read when the screen is shown again.
+    enum VisitMoreDataMode : int {
+        VisitMoreNone = -1,
+        VisitMoreFirstPageMore = 0,
+        VisitMoreFirstPageLast = 1,
+        VisitMoreNextPageMore = 3,
+        VisitMoreNextPageLast = 4,
+    };
+
+    explicit KXComRequestTableViewController(
+        std::shared_ptr<CommunityListRequest> request = nullptr);
+    ~KXComRequestTableViewController() override;
+    const char* class_name() const override { return "KXComRequestTableViewController"; }
+
+    const std::shared_ptr<lx::TableView>& tableView() const { return table_; }
+    const std::shared_ptr<lx::RefreshControl>& refreshControl() const { return refresh_; }
+
+    CommunityItems dataArray;
+    std::shared_ptr<CommunityListRequest> fetchRequest;
+    bool isAutoStartLoadData = true;
+    bool isLoadLoacalData = true;
+    bool isLoadFinish = true;
+    bool doNotShowNodataNote = false;
+    lx::Point lastPosition;
+    int visitMoreDataMode = VisitMoreNone;
+    std::shared_ptr<KXComStatusView> loadMoreStatusView;
+    std::shared_ptr<lx::Label> noDataTipLabel;
+    std::weak_ptr<KXComTableViewHandleDataDelegate1> handleDataDelegate;
+    std::weak_ptr<KXComScrollViewDelegate> scrollViewDelegate;
+    // Called after every first-page server reply while the screen is there.
+    PageCompletion loadSeverDataCompletionHandler;
+
+    bool haveNextPage() const;
+    // Whether further pages may be read: always for a login user, else as the server says.
+    bool checkGuestMode() const;
+
+    void creatNoFeedTip();
+
+    // The three load steps; each completion may be empty.
+    void loadAllData_fromServer(LocalCompletion local, PageCompletion server);
+    void fetchDataFromCoreData(LocalCompletion completion);
+    void refreshNewDataFromServer(PageCompletion completion);
+    void loadNextPageDataFromServer(PageCompletion completion);
+
+    // The targets of the refresh control and the footer.
+    virtual void refreshData();
+    virtual void loadMoreData();
+
+    bool isBeginScrollBottom(const lx::ScrollView& scroll_view) const;
+    bool isScrollToBottom(const lx::ScrollView& scroll_view) const;
+    virtual void refreshScrollViewDidScroll_haveNextPage(lx::ScrollView& scroll_view,
+                                                         bool have_next_page);
+    virtual void refreshScrollViewDidEndDragging_haveNextPage(lx::ScrollView& scroll_view,
+                                                              bool have_next_page);
+
+    // Row helpers for subclasses that changed dataArray.
+    void relloadCellAtRow_section(int row, int section);
+    void relloadCellAtIndextPath(const std::optional<lx::IndexPath>& index_path);
+    void insertCellAtRow_section(int row, int section);
+    void deleteCellAtRow_section(int row, int section);
+    void insertRowsAtIndexPath(const lx::IndexPath& index_path);
+    void deleteRowsAtIndexPath(const lx::IndexPath& index_path);
+
+    // Table.
+    int number_of_rows_in_section(lx::TableView& table, int section) override;
+    std::shared_ptr<lx::TableViewCell> cell_for_row_at(lx::TableView& table,
+                                                       const lx::IndexPath& index_path) override;
+    void scroll_view_did_scroll(lx::ScrollView& scroll_view) override;
+    void scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool will_decelerate) override;
+    void scroll_view_did_end_decelerating(lx::ScrollView& scroll_view) override;
+
+    // Default data hooks.
+    void handleCoreDataDataWithData_error_dataHandleFinish(
+        const std::optional<CommunityItems>& items,
+        const std::optional<lx::Error>& error,
+        Finish finish) override;
+    void handleServerDataWithData_error_dataHandleFinish(const std::optional<CommunityItems>& items,
+                                                         const std::optional<lx::Error>& error,
+                                                         Finish finish) override;
+    void handleLoadMoreDataWithData_error_dataHandleFinish(
+        const std::optional<CommunityItems>& items,
+        const std::optional<lx::Error>& error,
+        Finish finish) override;
+
+    static constexpr double footerHeight = 50;
+    static constexpr double releaseTitleDistance = 150;
+    static constexpr double loadMoreDistance = 65;
+
+protected:
+    // Subclasses that override these call the base first.
+    void view_did_load() override;
+    void view_will_appear(bool animated) override;
+
+private:
+    std::weak_ptr<KXComRequestTableViewController> weak_self();
+    Finish reload_table();
+    void set_footer_status(int status);
+    void end_refreshing();
+
+    std::shared_ptr<lx::TableView> table_;
+    std::shared_ptr<lx::RefreshControl> refresh_;
+};

@@ -1,0 +1,67 @@
+#include "community/foundation/KXComResources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/SafeName.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+constexpr double kImageScale = 2;
+
+// The table of the current resource folder, read once per folder.
+const nlohmann::json& strings_table() {
+    static std::filesystem::path loaded_from;
+    static nlohmann::json table = nlohmann::json::object();
+    auto path = lx::AppPaths::resource_dir() / "KXCommunityStrings.json";
+    if (path != loaded_from) {
+        loaded_from = path;
+        table = nlohmann::json::object();
+        if (auto text = lx::FileSystem::read_file(path)) {
+            if (auto parsed = lx::JsonReader::parse(*text); parsed && parsed->is_object())
+                table = std::move(*parsed);
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+std::string KXComResources::string(const std::string& key, const std::string& fallback) {
+    const auto& table = strings_table();
+    auto it = table.find(key);
+    if (it == table.end() || !it->is_string())
+        return fallback;
+    return it->get<std::string>();
+}
+
+lx::Font KXComResources::font(double nominal_size) {
+    return lx::Font::named(fontName, nominal_size * lx::Screen::width() / 375);
+}
+
+lx::ImageRef KXComResources::image(const std::string& name) {
+    std::string file = name + ".png";
+    // Pressed twins carry a "+" ("Back+x"), which is harmless in a file name.
+    std::string checked = file;
+    std::replace(checked.begin(), checked.end(), '+', '_');
+    if (name.empty() || !lx::SafeName::is_safe(checked))
+        return nullptr;
+    auto path = lx::AppPaths::resource_dir() / "KXComSDKResources.bundle" / "images" / file;
+    return lx::Image::from_file(path.string(), kImageScale);
+}
+
+std::string KXComResources::fill(const std::string& format, const std::string& value) {
+    for (const char* placeholder : {"%@", "%d"}) {
+        auto at = format.find(placeholder);
+        if (at != std::string::npos)
+            return format.substr(0, at) + value + format.substr(at + 2);
+    }
+    return format;
+}

@@ -1,0 +1,25 @@
+#include "community/foundation/KXComSearchBar.h"
+
+#include "platform/graphics/Painter.h"
+#include "platform/ui/TextField.h"
+
+KXComSearchBar::KXComSearchBar(lx::Rect frame) : lx::SearchBar(frame) {
+    set_background_color(lx::Color::clear());
+    set_background_image(lx::Image::solid(lx::Color::clear()));
+}
+
+void KXComSearchBar::setBgImage(lx::ImageRef image) {
+    bg_image_ = std::move(image);
+    set_needs_display();
+}
+
+void KXComSearchBar::hidenKeyBoard() {
+    text_field()->resign_first_responder();
+}
+
+void KXComSearchBar::draw(lx::Painter& painter) {
+    if (bg_image_)
+        painter.draw_image(*bg_image_, bounds());
+    else
+        lx::SearchBar::draw(painter);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ui/SearchBar.h"
+
+// A search bar without the platform's bar background, so the view behind it shows around the
+// text field; a background picture, when given, is drawn over its bounds instead.
+class KXComSearchBar : public lx::SearchBar {
+public:
+    explicit KXComSearchBar(lx::Rect frame = {});
+    const char* class_name() const override { return "KXComSearchBar"; }
+
+    const lx::ImageRef& bgImage() const { return bg_image_; }
+    void setBgImage(lx::ImageRef image);
+
+    // Ends editing, which hides the keyboard.
+    void hidenKeyBoard();
+
+    void draw(lx::Painter& painter) override;
+
+private:
+    lx::ImageRef bg_image_;
+};

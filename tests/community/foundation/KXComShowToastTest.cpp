@@ -1,0 +1,111 @@
+#include "community/foundation/KXComShowToast.h"
+#include "platform/widgets/ToastView.h"
+#include "services/community/CommunityService.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+using KXComShowToastTest = KXComUiTest;
+
+lx::Error server(int code) {
+    return {CommunityService::errorDomain, code, "reason"};
+}
+
+TEST_F(KXComShowToastTest, ErrorCodesShowTheirTexts) {
+    const std::pair<lx::Error, const char*> cases[] = {
+        {server(10003), "对不起，您还未登录"},
+        {server(10020), "你还没有收藏过啦"},
+        {server(20007), "评论内容只能在1到300个字符之间"},
+        {server(40002), "该内容已经被举报过了"},
+        {server(40004), "你已经举报过了"},
+        {server(70017), "社区已经被强制关闭，暂时无法访问请见谅。"},
+        {server(121212), "你的操作太快啦，网络跟不上哦"},
+        {{CommunityService::urlErrorDomain, -1004, ""}, "网络请求失败"},
+        {{CommunityService::urlErrorDomain, 20004, ""}, "网络请求失败"},
+        {server(20004), ""},
+        {server(90001), ""},
+        {server(12345), ""},
+    };
+    for (const auto& [error, text] : cases) {
+        KXComShowToast::showFetchResultTipWithError(error);
+        EXPECT_EQ(toast_text(), text) << error.domain << " " << error.code;
+        driver().advance(5);
+        settle();
+    }
+    KXComShowToast::showFetchResultTipWithError(std::nullopt);
+    EXPECT_EQ(toast_text(), "");
+}
+
+TEST_F(KXComShowToastTest, ResultTexts) {
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { KXComShowToast::spamUser(server(40002)); }, "该用户已经被举报过了"},
+        {[] { KXComShowToast::spamUser(server(40004)); }, "你已经举报过了"},
+        {[] { KXComShowToast::spamUser(server(10002)); }, "用户不存在"},
+        {[] { KXComShowToast::spamUser(std::nullopt); }, "举报用户成功"},
+        {[] { KXComShowToast::accountPasswordInvalid(); }, "密码须为6~18位字母或数字"},
+        {[] { KXComShowToast::commentMoreWord(); }, "评论内容不能超过300个字"},
+        {[] { KXComShowToast::favouriteFeedFail_isFavourite(std::nullopt, false); },
+         "取消收藏成功"},
+        {[] { KXComShowToast::saveIamgeResultNotice(server(1)); }, "保存图片失败"},
+        {[] { KXComShowToast::showNoMore(); }, "已加载全部数据"},
+    };
+    for (const auto& [show, text] : cases) {
+        show();
+        EXPECT_EQ(toast_text(), text);
+        // One toast each: nothing waits behind it.
+        EXPECT_EQ(ToastView::waiting_count(), 0u) << text;
+        driver().advance(5);
+        settle();
+    }
+}
+
+TEST_F(KXComShowToastTest, TableTextsWinAndPlaceholdersAreFilledNotFormatted) {
+    use_strings_table({
+        {"feed is unavailable", "帖子没了"},
+        {"a comment length should be in range 1, 300", "评论最多%d字"},
+        {"Comment More word", "100%s完成 %d"},
+        {"user_password_invalid", "密码%@"},
+        {"User has been spam", "A"},
+        {"User has been spam by you", "B"},
+    });
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { KXComShowToast::hanelerErrorWithError(server(20001)); }, "帖子没了"},
+        {[] { KXComShowToast::hanelerErrorWithError(server(20007)); }, "评论最多300字"},
+        {[] { KXComShowToast::commentMoreWord(); }, "100%s完成 300"},
+        {[] { KXComShowToast::accountPasswordInvalid(); }, "密码6~18"},
+        {[] { KXComShowToast::spamUser(server(40002)); }, "A"},
+        {[] { KXComShowToast::spamUser(server(40004)); }, "B"},
+        {[] { KXComShowToast::hanelerErrorWithError(server(20002)); }, "该内容不存在"},
+    };
+    for (const auto& [show, text] : cases) {
+        show();
+        EXPECT_EQ(toast_text(), text);
+        driver().advance(5);
+        settle();
+    }
+}
+
+TEST_F(KXComShowToastTest, ToastsSitAtTheBottomAndWaitTheirTurn) {
+    ToastView::shared_settings().gravity = ToastGravity::Top;
+    KXComShowToast::accountFindPasswordSuccess();
+    auto toast = ToastView::current();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->settings().duration_ms, 2000);
+    EXPECT_GT(toast->frame().y(), window().bounds().height() / 2);
+    // Its own settings: the shared ones stay as they were.
+    EXPECT_EQ(ToastView::shared_settings().gravity, ToastGravity::Top);
+
+    KXComShowToast::createFeedSuccess();
+    EXPECT_EQ(ToastView::shared_settings().gravity, ToastGravity::Bottom);
+    EXPECT_EQ(toast_text(), "以发送验证邮件到您的邮箱，去邮箱修改密码吧！");
+    driver().advance(2.5);
+    settle();
+    EXPECT_EQ(toast_text(), "消息发送成功");
+    driver().advance(ToastView::kDefaultDurationMs / 1000 + 0.5);
+    settle();
+    EXPECT_EQ(toast_text(), "");
+}
+
+}  // namespace
+}  // namespace lx::test
