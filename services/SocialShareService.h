@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,16 @@ enum class SocialPlatform { WeChat, Weibo, QQ };
 struct SocialAccountToken {
     std::string usid;
     std::string access_token;
+};
+
+// What one share carries: the platform's text (Weibo's has the link in it), a title, a link
+// for the platforms that show one, and a picture by address or the built-in picture's name.
+struct SocialShareContent {
+    std::string text;
+    std::string title;
+    std::string url;
+    std::string image_url;
+    std::string image_name;
 };
 
 // The sharing and social-login client. At start-up the app registers each platform with its
@@ -49,7 +60,24 @@ public:
     void set_account_token(const std::string& platform_name, SocialAccountToken token);
     std::optional<SocialAccountToken> account_token(const std::string& platform_name);
 
-    // Forgets the app key, every registration and every account token.
+    // Whether the WeChat app is there and speaks the open interface. No WeChat app runs beside
+    // this program, so this stands in for the question until the host can ask; off at first.
+    bool is_wechat_available();
+    void set_wechat_available(bool available);
+
+    // Hands a share to the platform's app; `finished` hears its result code (200: shared).
+    // Without a way to the platform's apps (set_share_sender) every share finishes with 501.
+    using ShareFinished = std::function<void(int code)>;
+    using ShareSender = std::function<
+        void(const std::string& platform, const SocialShareContent&, ShareFinished finished)>;
+    void share(const std::string& platform,
+               const SocialShareContent& content,
+               ShareFinished finished);
+    void set_share_sender(ShareSender sender);
+    static constexpr int kShareSucceeded = 200;
+    static constexpr int kShareNotSupported = 501;
+
+    // Forgets the app key, every registration, every account token and the share sender.
     void reset();
 
 private:
@@ -67,4 +95,6 @@ private:
     std::optional<std::string> app_key_;
     std::vector<Registration> registrations_;
     std::map<std::string, SocialAccountToken> tokens_;
+    bool wechat_available_ = false;
+    ShareSender share_sender_;
 };

@@ -44,6 +44,18 @@ bool KXComLoginManager::handleOpenURL(const std::string& url) {
     return handler->handleOpenURL(url);
 }
 
+void KXComLoginManager::performLogin_completion(const std::shared_ptr<lx::ViewController>&,
+                                                LoginCompletion completion) {
+    if (!completion)
+        return;
+    auto& session = CommunitySession::shareInstance();
+    if (session.isLogin()) {
+        completion(session.loginUser(), std::nullopt);
+        return;
+    }
+    completion(nullptr, lx::Error{errorDomain, cancelledErrorCode, "login cancelled"});
+}
+
 bool KXComLoginManager::isLogin() {
     return CommunitySession::shareInstance().isLogin();
 }

@@ -5,6 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Error.h"
+#include "services/community/CommunityUser.h"
+
+namespace lx {
+class ViewController;
+}
+
 // What the login gate hands on to the app's login handler. Each operation is optional: a
 // handler that lacks one leaves it empty.
 struct KXComLoginDelegate {
@@ -16,7 +23,20 @@ struct KXComLoginDelegate {
 // answers NO to every address it is opened with. Main thread only.
 class KXComLoginManager {
 public:
+    using LoginCompletion = std::function<void(const std::shared_ptr<CommunityUser>& user,
+                                               const std::optional<lx::Error>& error)>;
+
     KXComLoginManager() = delete;
+
+    // The error of a call whose login was abandoned.
+    static constexpr const char* errorDomain = "KXComLoginErrorDomain";
+    static constexpr int cancelledErrorCode = -999;
+
+    // The gate every writing action passes: a logged-in user completes at once with the user.
+    // Until the login screen joins, anyone else completes at once with the cancelled error, so
+    // nothing that needs a user runs. The completion may be empty.
+    static void performLogin_completion(const std::shared_ptr<lx::ViewController>& presenting,
+                                        LoginCompletion completion);
 
     static void set_handler(std::shared_ptr<KXComLoginDelegate> handler);
     static std::shared_ptr<KXComLoginDelegate> handler();
