@@ -1,9 +1,5 @@
 #include "community/feeds/WMainSNSViewController.h"
 
-#include "platform/ui/View.h"
-
-void WMainSNSViewController::view_did_load() {
-    WBaseViewController::view_did_load();
-    view()->set_background_color(lx::Color::white());
-    setupNavBarView("一起玩");
-}
+WMainSNSViewController::WMainSNSViewController()
+    : WFeedTabsViewController({{"开黑", WFeedBaseTabView::Kind::PlayTeam},
+                               {"秀秀", WFeedBaseTabView::Kind::PlayShow}}) {}

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "app/WBaseViewController.h"
+#include "community/feeds/WFeedTabsViewController.h"
 
-// The root screen of the "原创" tab: a base screen with the tab's title; as a
-// tab root it shows the tab bar.
-class WMainSelfMadeViewController : public WBaseViewController {
+// The root screen of the "原创" tab: item builds, skill combos, lineups and rune pages.
+class WMainSelfMadeViewController : public WFeedTabsViewController {
 public:
-    WMainSelfMadeViewController() = default;
+    WMainSelfMadeViewController();
 
     const char* class_name() const override { return "WMainSelfMadeViewController"; }
-
-protected:
-    void view_did_load() override;
 };

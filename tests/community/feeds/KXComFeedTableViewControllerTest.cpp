@@ -50,7 +50,7 @@ protected:
         window().set_root_view_controller(navigation);
         settle();
         ASSERT_TRUE(wait_for([&] { return list->isLoadFinish && !list->feedStyleList().empty(); }));
-        driver().drain();
+        settle();
         list->tableView()->layout_if_needed();
     }
 
