@@ -3,14 +3,16 @@
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/WMainSNSViewController.h"
 #include "community/feeds/WMainSelfMadeViewController.h"
+#include "community/feeds/WOneHeroFeedViewController.h"
 #include "datascreens/WHeroPickViewController.h"
 #include "datascreens/WPickZoneViewController.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
-#include "platform/foundation/Settings.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityWriteRequests.h"
@@ -36,9 +38,9 @@ protected:
         return false;
     }
 
-    template <class Screen>
-    std::shared_ptr<Screen> show() {
-        auto screen = ViewController::make<Screen>();
+    template <class Screen, class... Args>
+    std::shared_ptr<Screen> show(Args&&... args) {
+        auto screen = ViewController::make<Screen>(std::forward<Args>(args)...);
         navigation = ViewController::make<NavigationController>(screen);
         window().set_root_view_controller(navigation);
         settle();
@@ -145,6 +147,22 @@ TEST_F(WFeedTabsViewControllerTest, TheZoneButtonListsThatZonesTeamUpPosts) {
     EXPECT_EQ(zone_list->feedStyleList()[0]->feed()->text, "安卓手Q1区 来人开黑");
     // Back from the list goes to the tab screen, not to the picker.
     EXPECT_EQ(navigation->view_controllers().size(), 2u);
+}
+
+TEST_F(WFeedTabsViewControllerTest, OneHeroPagesSearchTheHerosNameBelowTheTitledBar) {
+    auto hero =
+        std::make_shared<nlohmann::json>(nlohmann::json{{"name", "后羿"}, {"key", "houyi"}});
+    auto screen = show<WOneHeroFeedViewController>(hero);
+    EXPECT_EQ(screen->label_title()->text(), "后羿-原创");
+    ASSERT_EQ(screen->tabBtn().size(), 3u);
+    EXPECT_EQ(screen->tabBtn()[0]->frame().y(), WFeedTabsViewController::kBarHeight);
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    auto search = std::dynamic_pointer_cast<FeedSearchListRequest>(screen->page(0)->request());
+    ASSERT_TRUE(search);
+    for (const auto& style : screen->page(0)->list()->feedStyleList())
+        EXPECT_NE(style->feed()->text.value_or("").find("后羿"), std::string::npos);
+    settle();
+    write_screenshot("community-one-hero");
 }
 
 }  // namespace
