@@ -7,15 +7,19 @@
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/ToastView.h"
 #include "services/SocialShareService.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
@@ -272,6 +276,83 @@ TEST_F(KXComFeedTableViewControllerTest, MoreSheetShareOpensThePanelWithOrWithou
         list->shareListView()->dismiss();
         settle();
         EXPECT_FALSE(list->shareListView()->superview());
+    }
+}
+
+TEST_F(KXComFeedTableViewControllerTest, SeededPinnedPostHeadsTheListOnceAcrossPages) {
+    Settings::shared().set("community_seed", "1");
+    CommunityService::setBackend(nullptr);
+    login_guest("玩家甲");
+    const std::string pinned_id = "5c7a40000000000000000007";
+    show_list(
+        std::make_shared<NewFeedsListRequest>(5),
+        std::make_shared<KXComTopFeedTableViewHelper>(std::make_shared<TopFeedsListRequest>(20)));
+    ASSERT_TRUE(wait_for([&] {
+        return list->topFeedTableViewHelper->topFeedState() == KXComTopFeedTableViewHelper::Loaded;
+    }));
+    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    EXPECT_EQ(list->feedStyleList()[0]->feed()->feedID, pinned_id);
+    EXPECT_TRUE(list->checkTopFeedWithFeed(list->feedStyleList()[0]->feed()));
+    while (list->haveNextPage()) {
+        const auto rows = list->feedStyleList().size();
+        list->loadNextPageDataFromServer({});
+        ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+        if (list->feedStyleList().size() == rows)
+            break;
+    }
+    int pinned = 0;
+    for (const auto& style : list->feedStyleList()) {
+        pinned += style->feed()->feedID == pinned_id;
+        EXPECT_LT(style->feed()->status, CommunityFeed::DeletedByAuthor);
+    }
+    EXPECT_EQ(pinned, 1);
+    EXPECT_GT(list->feedStyleList().size(), 5u);
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, AFailedFirstPageToastsOnceAndKeepsTheRows) {
+    login_guest("玩家甲");
+    post("第一条");
+    post("第二条");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    settle();
+
+    // The community is closed from now on: the refresh fails.
+    Settings::shared().set("community_open", "0");
+    CommunityService::reset();
+    CommunitySession::shareInstance().setAppKey_withAppSecret(
+        Settings::shared().string("analytics_phone_app_key"),
+        Settings::shared().string("community_app_secret"));
+    list->refreshData();
+    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    EXPECT_EQ(toast_text(), "社区已经被强制关闭，暂时无法访问请见谅。");
+    EXPECT_EQ(ToastView::waiting_count(), 0u);
+    EXPECT_EQ(list->feedStyleList().size(), 2u);
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, TheComposeButtonSlidesAwayPastFifteenPoints) {
+    login_guest("玩家甲");
+    post("一条");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    auto button = list->editButton();
+    ASSERT_TRUE(button);
+    const double shown = window().bounds().height() - 45;
+    EXPECT_EQ(button->center().y, shown);
+    auto& table = *list->tableView();
+    // Where the last drag came to rest; every scroll is measured from it.
+    list->lastPosition = {0, 100};
+    struct Step {
+        double y;
+        double centre;
+    };
+    // From rest at 100: 15 down stays, 16 down hides, 15 up stays hidden, 16 up returns.
+    for (const Step step :
+         {Step{115, shown}, Step{116, shown + 90}, Step{85, shown + 90}, Step{84, shown}}) {
+        SCOPED_TRACE(step.y);
+        table.set_content_offset({0, step.y});
+        settle();
+        EXPECT_EQ(button->center().y, step.centre);
     }
 }
 
