@@ -9,6 +9,7 @@
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/foundation/KXComRequestTableViewController.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/ActionSheetDelegate.h"
 
 namespace lx {
@@ -105,6 +106,16 @@ public:
     void customObj_clickOnLikeFeed(lx::View& cell,
                                    const std::shared_ptr<CommunityFeed>& feed) override;
     void customObj_clickOnForward(lx::View&, const std::shared_ptr<CommunityFeed>& feed) override;
+    void customObj_clickOnComment_feed(lx::View&,
+                                       const std::shared_ptr<CommunityComment>& comment,
+                                       const std::shared_ptr<CommunityFeed>& feed) override;
+    void showCommentEditViewWithComment_feed(const std::shared_ptr<CommunityComment>& comment,
+                                             const std::shared_ptr<CommunityFeed>& feed);
+    // Sends only a text or a picture; "评论成功" or the error, then the table reloads.
+    void replyContent_toPost_fromComment_imageList(const std::string& text,
+                                                   const std::shared_ptr<CommunityFeed>& feed,
+                                                   const std::shared_ptr<CommunityComment>& comment,
+                                                   const std::vector<lx::ImageRef>& images);
     void customObj_clickOnImageView_complitionBlock(
         lx::View&,
         lx::ImageView&,

@@ -203,6 +203,67 @@ void KXComFeedTableViewController::customObj_clickOnForward(
     });
 }
 
+// Comment ------------------------------------------------------------------------------------
+
+void KXComFeedTableViewController::customObj_clickOnComment_feed(
+    lx::View&,
+    const std::shared_ptr<CommunityComment>& comment,
+    const std::shared_ptr<CommunityFeed>& feed) {
+    if (!feed)
+        return;
+    afterLogin([comment, feed](KXComFeedTableViewController& self) {
+        self.showCommentEditViewWithComment_feed(comment, feed);
+    });
+}
+
+void KXComFeedTableViewController::showCommentEditViewWithComment_feed(
+    const std::shared_ptr<CommunityComment>& comment,
+    const std::shared_ptr<CommunityFeed>& feed) {
+    if (!KXComFeedScreens::commentBar)
+        return;
+    afterLogin([comment, feed](KXComFeedTableViewController& self) {
+        const std::string creator =
+            comment && comment->creator ? comment->creator->name : std::string();
+        std::weak_ptr<KXComFeedTableViewController> weak = self.self_ptr();
+        auto bar = KXComFeedScreens::commentBar(
+            creator,
+            [weak, comment, feed](const std::string& text,
+                                  const std::vector<lx::ImageRef>& images) {
+                auto list = weak.lock();
+                if (!list)
+                    return;
+                list->replyContent_toPost_fromComment_imageList(text, feed, comment, images);
+                list->dismiss(true);
+            },
+            [weak] {
+                if (auto list = weak.lock())
+                    list->dismiss(true);
+            });
+        if (bar)
+            self.present(bar, true);
+    });
+}
+
+void KXComFeedTableViewController::replyContent_toPost_fromComment_imageList(
+    const std::string& text,
+    const std::shared_ptr<CommunityFeed>& feed,
+    const std::shared_ptr<CommunityComment>& comment,
+    const std::vector<lx::ImageRef>& images) {
+    if (!feed || (text.empty() && images.empty()))
+        return;
+    std::weak_ptr<KXComFeedTableViewController> weak = self_ptr();
+    CommunityWriteRequests::commentFeed(
+        feed, text, comment, "", images, [weak](auto, std::optional<lx::Error> error) {
+            if (error)
+                KXComShowToast::showFetchResultTipWithError(error);
+            else
+                KXComShowToast::fetchFailWithNoticeMessage(
+                    KXComResources::string("kx_com_commentSuccess", "评论成功"));
+            if (auto list = weak.lock(); list && list->tableView())
+                list->tableView()->reload_data();
+        });
+}
+
 // The more sheet -----------------------------------------------------------------------------
 
 bool KXComFeedTableViewController::checkAuthDeletePostWithFeed(const CommunityFeed& feed) const {

@@ -41,6 +41,7 @@ class KXComFeedTableViewControllerTest : public KXComUiTest {
 protected:
     void TearDown() override {
         KXComFeedScreens::webPage = nullptr;
+        KXComFeedScreens::commentBar = nullptr;
         SocialShareService::shared().reset();
         KXComUiTest::TearDown();
     }
@@ -354,6 +355,54 @@ TEST_F(KXComFeedTableViewControllerTest, TheComposeButtonSlidesAwayPastFifteenPo
         settle();
         EXPECT_EQ(button->center().y, step.centre);
     }
+}
+
+TEST_F(KXComFeedTableViewControllerTest, TheCommentBarSendsTextAndAnEmptyCommentNothing) {
+    login_guest("玩家甲");
+    post("求评论");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    KXComFeedScreens::CommentCommit commit;
+    KXComFeedScreens::commentBar = [&](const std::string&, KXComFeedScreens::CommentCommit send,
+                                       std::function<void()>) {
+        commit = std::move(send);
+        return ViewController::make<ViewController>();
+    };
+    const auto& feed = list->feedStyleList()[0]->feed();
+    list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
+    settle();
+    ASSERT_TRUE(commit);
+    ASSERT_TRUE(list->presented_view_controller());
+    commit("", {});
+    settle();
+    EXPECT_FALSE(list->presented_view_controller());
+    EXPECT_EQ(feed->comments_count, 0);
+
+    list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
+    settle();
+    commit("说得好", {});
+    ASSERT_TRUE(wait_for([&] { return feed->comments_count == 1; }));
+    EXPECT_EQ(toast_text(), "评论成功");
+}
+
+TEST_F(KXComFeedTableViewControllerTest, APostDeletedElsewhereLeavesTheListWithoutClosingIt) {
+    login_guest("玩家甲");
+    auto gone = post("别处删了");
+    post("还在");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    // The list is a child screen above another.
+    auto below = ViewController::make<ViewController>();
+    navigation = ViewController::make<KXComNavigationController>(below);
+    window().set_root_view_controller(navigation);
+    settle();
+    navigation->push(list, false);
+    settle();
+    gone->isDeleted = true;
+    gone->status = CommunityFeed::DeletedByAuthor;
+    list->deleteFeedFinish(gone);
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), list);
+    EXPECT_EQ(list->feedStyleList().size(), 1u);
+    expect_one_list();
 }
 
 }  // namespace
