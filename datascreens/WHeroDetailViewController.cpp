@@ -6,6 +6,7 @@
 #include "app/data/WImageMgr.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
+#include "community/feeds/WOneHeroFeedViewController.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailBuildPage.h"
 #include "datascreens/WHeroDetailMainPage.h"
@@ -24,6 +25,7 @@ constexpr double kFootButtonSize = 40;
 constexpr int kPageCount = 3;
 constexpr int kGuidesIndex = 3;
 constexpr int kVideosIndex = 4;
+constexpr int kOneHeroFeedIndex = 5;
 
 }  // namespace
 
@@ -104,6 +106,8 @@ void WHeroDetailViewController::actionClickMenu(lx::Control& sender) {
         open_guides();
     else if (index == kVideosIndex)
         open_videos();
+    else if (index == kOneHeroFeedIndex)
+        show_one_hero_feed();
     view()->bring_subview_to_front(view_foot_);
 }
 
@@ -124,6 +128,15 @@ void WHeroDetailViewController::open_videos() {
     auto videos = std::make_shared<WVideoListViewController>();
     videos->setup_type({"王者荣耀", safe_html_to_text(lx::Record::string(*dic_hero_, "name"))}, 1);
     navigation->push(videos, true);
+}
+
+void WHeroDetailViewController::show_one_hero_feed() {
+    auto navigation = navigation_controller();
+    if (!navigation || !dic_hero_)
+        return;
+    navigation->push(
+        std::make_shared<WOneHeroFeedViewController>(std::make_shared<nlohmann::json>(*dic_hero_)),
+        true);
 }
 
 void WHeroDetailViewController::show_tab(int index) {

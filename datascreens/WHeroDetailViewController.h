@@ -58,6 +58,8 @@ public:
     void open_guides();
     // Pushes the videos found with the game's name and the hero's name.
     void open_videos();
+    // "原": the hero's own posts.
+    void show_one_hero_feed();
     // 0 main, 1 skills, 2 build; anything else does nothing.
     void show_tab(int index);
 

@@ -177,4 +177,38 @@ void SocialShareService::reset() {
     registrations_.clear();
     tokens_.clear();
     authorizer_ = {};
+    wechat_available_ = false;
+    share_sender_ = nullptr;
+}
+
+bool SocialShareService::is_wechat_available() {
+    std::lock_guard lock(mutex_);
+    return wechat_available_;
+}
+
+void SocialShareService::set_wechat_available(bool available) {
+    std::lock_guard lock(mutex_);
+    wechat_available_ = available;
+}
+
+void SocialShareService::set_share_sender(ShareSender sender) {
+    std::lock_guard lock(mutex_);
+    share_sender_ = std::move(sender);
+}
+
+void SocialShareService::share(const std::string& platform,
+                               const SocialShareContent& content,
+                               ShareFinished finished) {
+    ShareSender sender;
+    {
+        std::lock_guard lock(mutex_);
+        sender = share_sender_;
+    }
+    // Called outside the lock: a sender may ask the service again.
+    if (sender) {
+        sender(platform, content, std::move(finished));
+        return;
+    }
+    if (finished)
+        finished(kShareNotSupported);
 }

@@ -27,6 +27,16 @@ struct SocialResponse {
     nlohmann::json data = nlohmann::json::object();
 };
 
+// What one share carries: the platform's text (Weibo's has the link in it), a title, a link
+// for the platforms that show one, and a picture by address or the built-in picture's name.
+struct SocialShareContent {
+    std::string text;
+    std::string title;
+    std::string url;
+    std::string image_url;
+    std::string image_name;
+};
+
 // The sharing and social-login client. At start-up the app registers each platform with its
 // keys; a platform app that finishes a share or a login opens this app with an address in the
 // platform's own callback scheme, which handle_open_url recognises:
@@ -76,7 +86,25 @@ public:
     // authoriser, or for a platform that is not registered, it is 503 with no token.
     void login(const std::string& platform_name, std::function<void(const SocialResponse&)> reply);
 
-    // Forgets the app key, every registration, every account token and the authoriser.
+    // Whether the WeChat app is there and speaks the open interface. No WeChat app runs beside
+    // this program, so this stands in for the question until the host can ask; off at first.
+    bool is_wechat_available();
+    void set_wechat_available(bool available);
+
+    // Hands a share to the platform's app; `finished` hears its result code (200: shared).
+    // Without a way to the platform's apps (set_share_sender) every share finishes with 501.
+    using ShareFinished = std::function<void(int code)>;
+    using ShareSender = std::function<
+        void(const std::string& platform, const SocialShareContent&, ShareFinished finished)>;
+    void share(const std::string& platform,
+               const SocialShareContent& content,
+               ShareFinished finished);
+    void set_share_sender(ShareSender sender);
+    static constexpr int kShareSucceeded = 200;
+    static constexpr int kShareNotSupported = 501;
+
+    // Forgets the app key, every registration, every account token, the authoriser, the share
+    // sender and the WeChat stand-in.
     void reset();
 
 private:
@@ -95,4 +123,6 @@ private:
     std::vector<Registration> registrations_;
     std::map<std::string, SocialAccountToken> tokens_;
     LoginAuthorizer authorizer_;
+    bool wechat_available_ = false;
+    ShareSender share_sender_;
 };

@@ -1,11 +1,12 @@
 #include "community/feeds/WMainSNSViewController.h"
 
 #include "app/WSettingViewController.h"
-#include "platform/ui/View.h"
+
+WMainSNSViewController::WMainSNSViewController()
+    : WFeedTabsViewController({{"开黑", WFeedBaseTabView::Kind::PlayTeam},
+                               {"秀秀", WFeedBaseTabView::Kind::PlayShow}}) {}
 
 void WMainSNSViewController::view_did_load() {
-    WBaseViewController::view_did_load();
-    view()->set_background_color(lx::Color::white());
-    setupNavBarView("一起玩");
+    WFeedTabsViewController::view_did_load();
     WSettingViewController::add_gear(*this);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/WBaseViewController.h"
+#include "community/feeds/WFeedTabsViewController.h"
 
-// The root screen of the "一起玩" tab: a base screen with the tab's title and the settings gear; as
-// a tab root it shows the tab bar.
-class WMainSNSViewController : public WBaseViewController {
+// The root screen of the "一起玩" tab: team-up calls (with the zone filter) and show-offs, with the
+// settings gear.
+class WMainSNSViewController : public WFeedTabsViewController {
 public:
-    WMainSNSViewController() = default;
+    WMainSNSViewController();
 
     const char* class_name() const override { return "WMainSNSViewController"; }
 

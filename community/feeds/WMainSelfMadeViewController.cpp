@@ -1,11 +1,14 @@
 #include "community/feeds/WMainSelfMadeViewController.h"
 
 #include "app/WSettingViewController.h"
-#include "platform/ui/View.h"
+
+WMainSelfMadeViewController::WMainSelfMadeViewController()
+    : WFeedTabsViewController({{"出装", WFeedBaseTabView::Kind::Item},
+                               {"连招", WFeedBaseTabView::Kind::Skill},
+                               {"阵容", WFeedBaseTabView::Kind::Team},
+                               {"符文", WFeedBaseTabView::Kind::Rune}}) {}
 
 void WMainSelfMadeViewController::view_did_load() {
-    WBaseViewController::view_did_load();
-    view()->set_background_color(lx::Color::white());
-    setupNavBarView("原创");
+    WFeedTabsViewController::view_did_load();
     WSettingViewController::add_gear(*this);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/WBaseViewController.h"
+#include "community/feeds/WFeedTabsViewController.h"
 
-// The root screen of the "原创" tab: a base screen with the tab's title and the settings gear; as a
-// tab root it shows the tab bar.
-class WMainSelfMadeViewController : public WBaseViewController {
+// The root screen of the "原创" tab: item builds, skill combos, lineups and rune pages, with the
+// settings gear.
+class WMainSelfMadeViewController : public WFeedTabsViewController {
 public:
-    WMainSelfMadeViewController() = default;
+    WMainSelfMadeViewController();
 
     const char* class_name() const override { return "WMainSelfMadeViewController"; }
 

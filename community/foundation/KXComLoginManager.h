@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "services/community/CommunityUser.h"
 #include "services/community/CommunityUserAccount.h"
 
-class CommunityUser;
 namespace lx {
 class ViewController;
 }

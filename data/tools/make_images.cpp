@@ -397,6 +397,34 @@ private:
                 p.fill_ellipse(b, Color::rgb255(234, 60, 50));
             },
             kxcom_);
+        // Share platforms: a round badge in the platform's colour with its first character.
+        const std::vector<std::tuple<std::string, std::string, Color>> platforms = {
+            {"kx_sina_logo.png", "微", Color::rgb255(230, 22, 45)},
+            {"kx_friend_logo.png", "圈", Color::rgb255(80, 180, 60)},
+            {"kx_wechat_logo.png", "信", Color::rgb255(26, 173, 25)},
+            {"kx_qzone_logo.png", "Q", Color::rgb255(250, 190, 0)},
+            {"kx_qq_logo.png", "Q", Color::rgb255(18, 150, 219)},
+        };
+        for (const auto& [name, mark, color] : platforms) {
+            icon(
+                name, 40, 40,
+                [mark, color](lx::Painter& p, const Rect& b, cairo_t*) {
+                    p.fill_ellipse(b, color);
+                    draw_centered(p, mark, b, lx::Font::bold_system(20), Color::white());
+                },
+                kxcom_);
+        }
+        // The floating compose button, normal and selected.
+        for (bool selected : {false, true}) {
+            icon(
+                selected ? "kx_edit_highlight.png" : "kx_edit_nomal.png", 50, 50,
+                [selected](lx::Painter& p, const Rect& b, cairo_t* cr) {
+                    p.fill_ellipse(b.inset_by({1, 1, 1, 1}),
+                                   selected ? darker(accent, 0.8) : accent);
+                    draw_pencil(p, b.inset_by({13, 13, 13, 13}), Color::white(), cr);
+                },
+                kxcom_);
+        }
         icon(
             "image-placeholder.png", 60, 60,
             [](lx::Painter& p, const Rect& b, cairo_t*) {

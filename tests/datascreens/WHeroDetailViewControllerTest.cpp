@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/WOneHeroFeedViewController.h"
+
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
 #include "datascreens/lists/WComGLViewController.h"
@@ -110,8 +113,14 @@ TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
     navigation_->pop(false);
     driver().advance(lx::ProgressHUD::kErrorDuration + 1);
 
-    // The posts screen comes later.
+    // "原" pushes the hero's own posts; the page and its lit button stay as they are.
     ASSERT_TRUE(driver().tap_text("原"));
+    settle();
+    auto posts =
+        std::dynamic_pointer_cast<WOneHeroFeedViewController>(navigation_->top_view_controller());
+    ASSERT_TRUE(posts);
+    ASSERT_TRUE(wait_until([&] { return posts->page(0) && posts->page(0)->list()->isLoadFinish; }));
+    navigation_->pop(false);
     EXPECT_EQ(tile_colours(*detail), lit(2));
     EXPECT_FALSE(build_page->is_hidden());
     EXPECT_EQ(navigation_->top_view_controller(), detail);

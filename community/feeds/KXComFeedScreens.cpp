@@ -1,0 +1,19 @@
+#include "community/feeds/KXComFeedScreens.h"
+
+std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityUser>&)>
+    KXComFeedScreens::userCenter;
+std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
+    KXComFeedScreens::topicFeeds;
+std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
+                                       std::weak_ptr<KXComFeedOperationFinishDelegate>)>
+    KXComFeedScreens::feedDetail;
+std::function<KXComFeedScreens::Screen(const std::string&)> KXComFeedScreens::webPage;
+std::function<KXComFeedScreens::Screen(const CommunityLocation&, const std::string&)>
+    KXComFeedScreens::nearbyFeeds;
+std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
+                                       std::weak_ptr<KXComFeedOperationFinishDelegate>)>
+    KXComFeedScreens::postEditor;
+std::function<KXComFeedScreens::Screen(const std::string&,
+                                       KXComFeedScreens::CommentCommit,
+                                       std::function<void()>)>
+    KXComFeedScreens::commentBar;

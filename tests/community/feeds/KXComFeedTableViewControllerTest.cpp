@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/KXComFeedsTableViewCell.h"
+#include "community/feeds/KXComShareCollectionView.h"
+#include "community/feeds/KXComTopFeedTableViewHelper.h"
+#include "community/foundation/KXComNavigationController.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+#include "platform/widgets/ToastView.h"
+#include "services/SocialShareService.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityService.h"
+#include "services/community/CommunitySession.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+template <class T>
+std::shared_ptr<T> find_in(const std::shared_ptr<View>& root) {
+    if (auto found = std::dynamic_pointer_cast<T>(root))
+        return found;
+    for (const auto& child : root->subviews()) {
+        if (auto found = find_in<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+class KXComFeedTableViewControllerTest : public KXComUiTest {
+protected:
+    void TearDown() override {
+        KXComFeedScreens::webPage = nullptr;
+        KXComFeedScreens::commentBar = nullptr;
+        SocialShareService::shared().reset();
+        KXComUiTest::TearDown();
+    }
+
+    void show_list(std::shared_ptr<CommunityListRequest> request,
+                   std::shared_ptr<KXComTopFeedTableViewHelper> helper = nullptr) {
+        list = ViewController::make<KXComFeedTableViewController>(std::move(request));
+        list->topFeedTableViewHelper = std::move(helper);
+        list->isShowEditButton = true;
+        navigation = ViewController::make<KXComNavigationController>(list);
+        window().set_root_view_controller(navigation);
+        settle();
+        ASSERT_TRUE(wait_for([&] { return list->isLoadFinish && !list->feedStyleList().empty(); }));
+        settle();
+        list->tableView()->layout_if_needed();
+    }
+
+    std::vector<std::string> row_texts() const {
+        std::vector<std::string> texts;
+        for (const auto& style : list->feedStyleList())
+            texts.push_back(style->feed()->text.value_or(""));
+        return texts;
+    }
+
+    // The posts of the rows are exactly dataArray, in order.
+    void expect_one_list() const {
+        ASSERT_EQ(list->dataArray.size(), list->feedStyleList().size());
+        for (std::size_t i = 0; i < list->dataArray.size(); ++i)
+            EXPECT_EQ(list->dataArray[i], list->feedStyleList()[i]->feed());
+    }
+
+    // Beside the test program, in the build folder, for review.
+    void write_screenshot(const std::string& name) {
+        const auto folder =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+        FileSystem::create_directories(folder);
+        EXPECT_TRUE(ViewRenderer::write_png(window(), (folder / name).string()));
+    }
+
+    std::shared_ptr<AlertView> alert() { return find_in<AlertView>(window().shared_from_this()); }
+    std::shared_ptr<ActionSheet> sheet() {
+        return find_in<ActionSheet>(window().shared_from_this());
+    }
+
+    std::shared_ptr<KXComFeedTableViewController> list;
+    std::shared_ptr<KXComNavigationController> navigation;
+};
+
+TEST_F(KXComFeedTableViewControllerTest, FirstPageRowsAreOneListAndRemovedPostsGetNone) {
+    login_guest("玩家甲");
+    post("第一条");
+    auto second = post("第二条");
+    post("第三条");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    EXPECT_EQ(row_texts(), (std::vector<std::string>{"第三条", "第二条", "第一条"}));
+    expect_one_list();
+    EXPECT_EQ(list->tableView()->number_of_rows_in_section(0), 3);
+    write_screenshot("community-feed-list");
+
+    list->deleteFeedFromList(second);
+    EXPECT_EQ(row_texts(), (std::vector<std::string>{"第三条", "第一条"}));
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, ANewPostLandsBelowThePinnedRowsOnce) {
+    login_guest("玩家甲");
+    post("普通");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    auto pinned = std::make_shared<CommunityFeed>();
+    pinned->feedID = "pinned";
+    pinned->text = "置顶";
+    pinned->is_top = true;
+    pinned->is_topType = 2;
+    list->insertFeedStyleToDataArrayWithFeed(pinned);  // an empty-pinned list: goes first
+    auto fresh = std::make_shared<CommunityFeed>();
+    fresh->feedID = "fresh";
+    fresh->text = "新的";
+    list->insertFeedStyleToDataArrayWithFeed(fresh);
+    list->insertFeedStyleToDataArrayWithFeed(fresh);
+    EXPECT_EQ(row_texts(), (std::vector<std::string>{"置顶", "新的", "普通"}));
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, MoreSheetEntriesFollowOwnerCollectedAndAdministrator) {
+    auto me = login_guest("玩家甲");
+    post("占位");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    struct Case {
+        const char* name;
+        bool own;
+        int permission;
+        bool collected;
+        int atype;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"own, deletable", true, 100, false, 0, {"删除", "收藏", "分享", "拷贝"}},
+        {"other's, collected",
+         false,
+         0,
+         true,
+         0,
+         {"取消收藏", "分享", "举报用户", "举报内容", "拷贝"}},
+        {"other's, administrator",
+         false,
+         100,
+         false,
+         1,
+         {"删除", "收藏", "分享", "举报用户", "拷贝"}},
+        {"other's, atype 1 without rights",
+         false,
+         0,
+         false,
+         1,
+         {"收藏", "分享", "举报用户", "拷贝"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        me->atype = c.atype;
+        CommunityFeed feed;
+        feed.creator = std::make_shared<CommunityUser>();
+        feed.creator->uid = c.own ? me->uid : "someone-else";
+        feed.permission = c.permission;
+        feed.has_collected = c.collected;
+        std::vector<std::string> shown;
+        for (const auto& entry : list->moreEntriesForFeed(feed))
+            shown.push_back(entry.text);
+        EXPECT_EQ(shown, c.entries);
+    }
+}
+
+TEST_F(KXComFeedTableViewControllerTest, DeleteAsksFirstAndOnlyConfirmedDeletesRemoveTheRow) {
+    login_guest("玩家甲");
+    auto mine = post("要删的");
+    post("留下的");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+
+    list->deleteFeed(mine);
+    settle();
+    write_screenshot("community-delete-question");
+    auto first = alert();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->message(), KXComFeedTableViewController::kDeleteQuestion);
+    first->delegate()->alert_view_clicked_button_at_index(*first, first->cancel_button_index());
+    first->dismiss_with_clicked_button_index(first->cancel_button_index(), false);
+    settle();
+    EXPECT_EQ(list->feedStyleList().size(), 2u);
+    EXPECT_FALSE(mine->isDeleted);
+
+    list->deleteFeed(mine);
+    settle();
+    auto question = alert();
+    ASSERT_TRUE(question);
+    question->delegate()->alert_view_clicked_button_at_index(*question,
+                                                             question->first_other_button_index());
+    question->dismiss_with_clicked_button_index(question->first_other_button_index(), false);
+    ASSERT_TRUE(wait_for([&] { return list->feedStyleList().size() == 1; }));
+    EXPECT_TRUE(mine->isDeleted);
+    // The list is not the post's detail: it stays on screen.
+    EXPECT_EQ(navigation->top_view_controller(), list);
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, LikeAndCollectRoundTripsAndCopyOfAForward) {
+    login_guest("玩家甲");
+    auto feed = post("好文");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    auto cell = list->tableView()->cell_for_row_at({0, 0});
+    ASSERT_TRUE(cell);
+    const auto& shown = list->feedStyleList()[0]->feed();
+
+    list->customObj_clickOnLikeFeed(*cell, shown);
+    ASSERT_TRUE(wait_for([&] { return shown->liked; }));
+    list->customObj_clickOnLikeFeed(*cell, shown);
+    ASSERT_TRUE(wait_for([&] { return !shown->liked; }));
+
+    list->collectFeed(shown);
+    ASSERT_TRUE(wait_for([&] { return shown->has_collected; }));
+    EXPECT_EQ(toast_text(), "收藏成功");
+    list->collectFeed(shown);
+    ASSERT_TRUE(wait_for([&] { return !shown->has_collected; }));
+
+    auto forward = std::make_shared<CommunityFeed>();
+    forward->text = "转发说";
+    forward->origin_feed = feed;
+    list->copyFeed(forward);
+    EXPECT_EQ(Pasteboard::general().string(), "转发说好文");
+}
+
+TEST_F(KXComFeedTableViewControllerTest, OnlyWebAddressesOpenTheWebScreen) {
+    login_guest("玩家甲");
+    post("链接");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    std::vector<std::string> opened;
+    KXComFeedScreens::webPage = [&](const std::string& url) {
+        opened.push_back(url);
+        return std::shared_ptr<ViewController>();
+    };
+    for (const char* url : {"http://a.cn/x", "HTTPS://b.cn", "javascript:alert(1)",
+                            "file:///etc/passwd", "tel:110", "http://"})
+        list->customObj_clickOnURL(*list->view(), url);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://a.cn/x", "HTTPS://b.cn"}));
+}
+
+TEST_F(KXComFeedTableViewControllerTest, MoreSheetShareOpensThePanelWithOrWithoutWeChat) {
+    login_guest("玩家甲");
+    post("分享我");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    const auto& feed = list->feedStyleList()[0]->feed();
+    for (bool wechat : {false, true}) {
+        SCOPED_TRACE(wechat);
+        SocialShareService::shared().set_wechat_available(wechat);
+        list->showActionSheetWithFeed(feed);
+        settle();
+        auto more = sheet();
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->tag(), KXComFeedTableViewController::kMoreSheetTag);
+        int share = -1;
+        for (int i = 0; i < more->number_of_buttons(); ++i) {
+            if (more->button_title_at_index(i) == "分享")
+                share = i;
+        }
+        ASSERT_GE(share, 0);
+        more->dismiss_with_clicked_button_index(share, false);
+        list->action_sheet_did_dismiss_with_button_index(*more, share);
+        settle();
+        ASSERT_TRUE(list->shareListView());
+        EXPECT_EQ(list->shareListView()->titleList(),
+                  wechat ? (std::vector<std::string>{"新浪微博", "朋友圈", "微信", "Qzone", "QQ"})
+                         : (std::vector<std::string>{"新浪微博", "Qzone", "QQ"}));
+        EXPECT_EQ(list->shareListView()->frame().max_y(), window().bounds().height());
+        write_screenshot(wechat ? "community-share-panel-wechat" : "community-share-panel");
+        list->shareListView()->dismiss();
+        settle();
+        EXPECT_FALSE(list->shareListView()->superview());
+    }
+}
+
+TEST_F(KXComFeedTableViewControllerTest, SeededPinnedPostHeadsTheListOnceAcrossPages) {
+    Settings::shared().set("community_seed", "1");
+    CommunityService::setBackend(nullptr);
+    login_guest("玩家甲");
+    const std::string pinned_id = "5c7a40000000000000000007";
+    show_list(
+        std::make_shared<NewFeedsListRequest>(5),
+        std::make_shared<KXComTopFeedTableViewHelper>(std::make_shared<TopFeedsListRequest>(20)));
+    ASSERT_TRUE(wait_for([&] {
+        return list->topFeedTableViewHelper->topFeedState() == KXComTopFeedTableViewHelper::Loaded;
+    }));
+    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    EXPECT_EQ(list->feedStyleList()[0]->feed()->feedID, pinned_id);
+    EXPECT_TRUE(list->checkTopFeedWithFeed(list->feedStyleList()[0]->feed()));
+    while (list->haveNextPage()) {
+        const auto rows = list->feedStyleList().size();
+        list->loadNextPageDataFromServer({});
+        ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+        if (list->feedStyleList().size() == rows)
+            break;
+    }
+    int pinned = 0;
+    for (const auto& style : list->feedStyleList()) {
+        pinned += style->feed()->feedID == pinned_id;
+        EXPECT_LT(style->feed()->status, CommunityFeed::DeletedByAuthor);
+    }
+    EXPECT_EQ(pinned, 1);
+    EXPECT_GT(list->feedStyleList().size(), 5u);
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, AFailedFirstPageToastsOnceAndKeepsTheRows) {
+    login_guest("玩家甲");
+    post("第一条");
+    post("第二条");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    settle();
+
+    // The community is closed from now on: the refresh fails.
+    Settings::shared().set("community_open", "0");
+    CommunityService::reset();
+    CommunitySession::shareInstance().setAppKey_withAppSecret(
+        Settings::shared().string("analytics_phone_app_key"),
+        Settings::shared().string("community_app_secret"));
+    list->refreshData();
+    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    EXPECT_EQ(toast_text(), "社区已经被强制关闭，暂时无法访问请见谅。");
+    EXPECT_EQ(ToastView::waiting_count(), 0u);
+    EXPECT_EQ(list->feedStyleList().size(), 2u);
+    expect_one_list();
+}
+
+TEST_F(KXComFeedTableViewControllerTest, TheComposeButtonSlidesAwayPastFifteenPoints) {
+    login_guest("玩家甲");
+    post("一条");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    auto button = list->editButton();
+    ASSERT_TRUE(button);
+    const double shown = window().bounds().height() - 45;
+    EXPECT_EQ(button->center().y, shown);
+    auto& table = *list->tableView();
+    // Where the last drag came to rest; every scroll is measured from it.
+    list->lastPosition = {0, 100};
+    struct Step {
+        double y;
+        double centre;
+    };
+    // From rest at 100: 15 down stays, 16 down hides, 15 up stays hidden, 16 up returns.
+    for (const Step step :
+         {Step{115, shown}, Step{116, shown + 90}, Step{85, shown + 90}, Step{84, shown}}) {
+        SCOPED_TRACE(step.y);
+        table.set_content_offset({0, step.y});
+        settle();
+        EXPECT_EQ(button->center().y, step.centre);
+    }
+}
+
+TEST_F(KXComFeedTableViewControllerTest, TheCommentBarSendsTextAndAnEmptyCommentNothing) {
+    login_guest("玩家甲");
+    post("求评论");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    KXComFeedScreens::CommentCommit commit;
+    KXComFeedScreens::commentBar = [&](const std::string&, KXComFeedScreens::CommentCommit send,
+                                       std::function<void()>) {
+        commit = std::move(send);
+        return ViewController::make<ViewController>();
+    };
+    const auto& feed = list->feedStyleList()[0]->feed();
+    list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
+    settle();
+    ASSERT_TRUE(commit);
+    ASSERT_TRUE(list->presented_view_controller());
+    commit("", {});
+    settle();
+    EXPECT_FALSE(list->presented_view_controller());
+    EXPECT_EQ(feed->comments_count, 0);
+
+    list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
+    settle();
+    commit("说得好", {});
+    ASSERT_TRUE(wait_for([&] { return feed->comments_count == 1; }));
+    EXPECT_EQ(toast_text(), "评论成功");
+}
+
+TEST_F(KXComFeedTableViewControllerTest, APostDeletedElsewhereLeavesTheListWithoutClosingIt) {
+    login_guest("玩家甲");
+    auto gone = post("别处删了");
+    post("还在");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    // The list is a child screen above another.
+    auto below = ViewController::make<ViewController>();
+    navigation = ViewController::make<KXComNavigationController>(below);
+    window().set_root_view_controller(navigation);
+    settle();
+    navigation->push(list, false);
+    settle();
+    gone->isDeleted = true;
+    gone->status = CommunityFeed::DeletedByAuthor;
+    list->deleteFeedFinish(gone);
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), list);
+    EXPECT_EQ(list->feedStyleList().size(), 1u);
+    expect_one_list();
+}
+
+}  // namespace
+}  // namespace lx::test

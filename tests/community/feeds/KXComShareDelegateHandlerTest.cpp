@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "community/feeds/KXComShareDelegateHandler.h"
+#include "platform/foundation/Text.h"
+#include "services/community/CommunitySession.h"
+#include "tests/support/CommunityTest.h"
+
+namespace lx::test {
+namespace {
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+TEST(KXComShareDelegateHandlerTest, WeiboTextIsCutOnWholeCharacters) {
+    const std::string link = "http://l.cn/f?ak=k&platform=sina";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    const Case cases[] = {
+        {"129 units: whole", repeat("字", 129), repeat("字", 129) + " " + link},
+        {"130 units: first 127", repeat("字", 130), repeat("字", 127) + "…… " + link},
+        // 126 units of text, then a pair that would straddle unit 127: it goes whole.
+        {"pair across the cut", repeat("字", 126) + repeat(emoji, 3),
+         repeat("字", 126) + "…… " + link},
+        {"pair ending at the cut", repeat("字", 125) + repeat(emoji, 3),
+         repeat("字", 125) + emoji + "…… " + link},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = KXComShareDelegateHandler::weiboText(c.text, link);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_TRUE(Text::is_valid_utf8(text));
+    }
+}
+
+class KXComShareDelegateHandlerShareTest : public CommunityTest {
+protected:
+    void TearDown() override {
+        SocialShareService::shared().reset();
+        CommunityTest::TearDown();
+    }
+};
+
+TEST_F(KXComShareDelegateHandlerShareTest, AForwardSharesItsOriginWithItsOwnLinkOnlyToKnownPlatforms) {
+    login_guest("玩家甲");
+    auto origin = post("原文");
+    origin->title = "标题";
+    CommunityImageUrl image;
+    image.small_url_string = "http://img.cn/s.jpg";
+    origin->image_urls = {image};
+    auto forward = std::make_shared<CommunityFeed>();
+    forward->feedID = "fwd";
+    forward->share_link = "http://l.cn/fwd";
+    forward->origin_feed = origin;
+
+    std::vector<std::pair<std::string, SocialShareContent>> sent;
+    SocialShareService::ShareFinished finish;
+    SocialShareService::shared().set_share_sender([&](const std::string& platform,
+                                                      const SocialShareContent& content,
+                                                      SocialShareService::ShareFinished finished) {
+        sent.emplace_back(platform, content);
+        finish = std::move(finished);
+    });
+    auto handler = std::make_shared<KXComShareDelegateHandler>();
+    handler->didSelectPlatformAtIndex_feed_viewController(3, forward, nullptr);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "qzone");
+    EXPECT_EQ(sent[0].second.text, "原文");
+    EXPECT_EQ(sent[0].second.title, "标题");
+    EXPECT_EQ(sent[0].second.image_url, "http://img.cn/s.jpg");
+    EXPECT_EQ(
+        sent[0].second.url,
+        "http://l.cn/fwd?ak=" + CommunitySession::shareInstance().appKey() + "&platform=qzone");
+    EXPECT_EQ(handler->feed(), forward);
+
+    // A second share while the first is open goes to its own platform.
+    auto first_finish = finish;
+    handler->didSelectPlatformAtIndex_feed_viewController(0, origin, nullptr);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].first, "sina");
+    EXPECT_TRUE(sent[1].second.url.empty());
+    ASSERT_TRUE(first_finish);
+    first_finish(SocialShareService::kShareSucceeded);
+    handler->didSelectPlatformAtIndex_feed_viewController(7, origin, nullptr);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lx::test
