@@ -1,6 +1,7 @@
 #include "community/feeds/WFeedBaseTabView.h"
 
 #include "app/WComFunc.h"
+#include "community/feeds/WAddFeedBaseViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/WFeedComposers.h"
@@ -154,8 +155,9 @@ void WFeedBaseTabView::do_add() {
         case Kind::Item:
         case Kind::Skill: {
             if (key_para) {
-                push(kind_ == Kind::Item ? WFeedComposers::itemBuild(key_para)
-                                         : WFeedComposers::skillCombo(key_para));
+                push(kind_ == Kind::Item
+                         ? WFeedComposers::itemBuild(key_para, composer_delegate())
+                         : WFeedComposers::skillCombo(key_para, composer_delegate()));
                 return;
             }
             auto picker = lx::ViewController::make<WHeroPickViewController>();
@@ -170,7 +172,7 @@ void WFeedBaseTabView::do_add() {
             return;
         }
         case Kind::PlayTeam:
-            push(WFeedComposers::teamUp());
+            push(WFeedComposers::teamUp(composer_delegate()));
             return;
         case Kind::PlayShow:
             if (auto parent = parent_vc.lock(); parent && KXComFeedScreens::postEditor) {
@@ -203,15 +205,27 @@ void WFeedBaseTabView::open_after_picker(lx::ViewController& picker,
 }
 
 void WFeedBaseTabView::didPickHeroOK_heros(WHeroPickViewController& picker,
-                                           const WHeroDataMng::CopyList& heros) {
+                                           const WHeroDataMng::RecordList& heros) {
     if (heros.empty() || !heros.front())
         return;
-    open_after_picker(picker, kind_ == Kind::Item ? WFeedComposers::itemBuild(heros.front())
-                                                  : WFeedComposers::skillCombo(heros.front()));
+    open_after_picker(picker, kind_ == Kind::Item
+                                  ? WFeedComposers::itemBuild(heros.front(), composer_delegate())
+                                  : WFeedComposers::skillCombo(heros.front(), composer_delegate()));
 }
 
 void WFeedBaseTabView::didPickTeamType_type(WPickTeamTypeViewController& picker, int type) {
-    open_after_picker(picker, WFeedComposers::lineup(type));
+    open_after_picker(picker, WFeedComposers::lineup(type, composer_delegate()));
+}
+
+std::weak_ptr<WAddFeedDelegate> WFeedBaseTabView::composer_delegate() {
+    return std::static_pointer_cast<WAddFeedDelegate>(
+        std::static_pointer_cast<WFeedBaseTabView>(shared_from_this()));
+}
+
+// The list keeps its rows: the new post shows after the next refresh.
+void WFeedBaseTabView::didAddFeedOK(WAddFeedBaseViewController& composer) {
+    if (auto navigation = composer.navigation_controller())
+        navigation->pop(true);
 }
 
 void WFeedBaseTabView::pick_zone() {

@@ -8,6 +8,7 @@
 
 #include "app/WBaseTabView.h"
 #include "app/data/WHeroDataMng.h"
+#include "community/feeds/WAddFeedDelegate.h"
 #include "datascreens/WHeroPickDelegate.h"
 #include "datascreens/WPickTeamTypeDelegate.h"
 #include "datascreens/WPickZoneDelegate.h"
@@ -24,7 +25,8 @@ class KXComFeedTableViewController;
 class WFeedBaseTabView : public WBaseTabView,
                          public WHeroPickDelegate,
                          public WPickTeamTypeDelegate,
-                         public WPickZoneDelegate {
+                         public WPickZoneDelegate,
+                         public WAddFeedDelegate {
 public:
     enum class Kind { Item, Skill, Team, Rune, PlayTeam, PlayShow, Recommended };
 
@@ -39,7 +41,7 @@ public:
     // The community topic of the page's kind.
     const std::string& def_topic_id() const { return def_topic_id_; }
     // The hero of the one-hero screen: its item builds, combos and runes are searched by name.
-    WHeroDataMng::Copy key_para;
+    WHeroDataMng::Record key_para;
 
     const std::shared_ptr<KXComFeedTableViewController>& list() const { return list_; }
     const std::shared_ptr<CommunityListRequest>& request() const { return request_; }
@@ -53,9 +55,11 @@ public:
     void action_filter();
 
     void didPickHeroOK_heros(WHeroPickViewController& picker,
-                             const WHeroDataMng::CopyList& heros) override;
+                             const WHeroDataMng::RecordList& heros) override;
     void didPickTeamType_type(WPickTeamTypeViewController& picker, int type) override;
     void didPickZone_zone(WPickZoneViewController& picker, const std::string& zone) override;
+    // Pops the composer that posted.
+    void didAddFeedOK(WAddFeedBaseViewController& composer) override;
 
 private:
     std::shared_ptr<CommunityListRequest> default_request() const;
@@ -66,6 +70,7 @@ private:
     void pick_zone();
     void push(const std::shared_ptr<lx::ViewController>& screen, bool animated = true);
     void open_after_picker(lx::ViewController& picker, std::shared_ptr<lx::ViewController> next);
+    std::weak_ptr<WAddFeedDelegate> composer_delegate();
 
     Kind kind_;
     std::string def_topic_id_;

@@ -1,21 +1,35 @@
 #include "community/feeds/WFeedComposers.h"
 
-// The composers join here when they are part of the program; until then no page opens one.
+#include "community/feeds/WAddFeedItemViewController.h"
+#include "community/feeds/WAddFeedPlayTeamViewController.h"
+#include "community/feeds/WAddFeedSkillViewController.h"
+#include "community/feeds/WAddFeedTeamViewController.h"
 
-std::shared_ptr<lx::ViewController> WFeedComposers::itemBuild(
-    const std::shared_ptr<nlohmann::json>&) {
-    return nullptr;
+std::shared_ptr<lx::ViewController> WFeedComposers::itemBuild(WHeroDataMng::Record hero,
+                                                              Delegate delegate) {
+    auto composer = lx::ViewController::make<WAddFeedItemViewController>();
+    composer->set_dic_hero(std::move(hero));
+    composer->set_delegate(std::move(delegate));
+    return composer;
 }
 
-std::shared_ptr<lx::ViewController> WFeedComposers::skillCombo(
-    const std::shared_ptr<nlohmann::json>&) {
-    return nullptr;
+std::shared_ptr<lx::ViewController> WFeedComposers::skillCombo(WHeroDataMng::Record hero,
+                                                               Delegate delegate) {
+    auto composer = lx::ViewController::make<WAddFeedSkillViewController>();
+    composer->set_dic_hero(std::move(hero));
+    composer->set_delegate(std::move(delegate));
+    return composer;
 }
 
-std::shared_ptr<lx::ViewController> WFeedComposers::lineup(int) {
-    return nullptr;
+std::shared_ptr<lx::ViewController> WFeedComposers::lineup(int team_type, Delegate delegate) {
+    auto composer = lx::ViewController::make<WAddFeedTeamViewController>();
+    composer->set_team_type(team_type);
+    composer->set_delegate(std::move(delegate));
+    return composer;
 }
 
-std::shared_ptr<lx::ViewController> WFeedComposers::teamUp() {
-    return nullptr;
+std::shared_ptr<lx::ViewController> WFeedComposers::teamUp(Delegate delegate) {
+    auto composer = lx::ViewController::make<WAddFeedPlayTeamViewController>();
+    composer->set_delegate(std::move(delegate));
+    return composer;
 }

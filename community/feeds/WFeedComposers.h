@@ -2,20 +2,22 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include "app/data/WHeroDataMng.h"
 
 namespace lx {
 class ViewController;
 }
 class WAddFeedDelegate;
 
-// The one place the post tab pages make their structured-post composers. Each answers the
-// composer to push, or nothing while that composer is not part of the program.
+// The one place the post tab pages make their structured-post composers; `delegate` hears that
+// a post went out and pops the composer.
 struct WFeedComposers {
-    static std::shared_ptr<lx::ViewController> itemBuild(
-        const std::shared_ptr<nlohmann::json>& hero);
-    static std::shared_ptr<lx::ViewController> skillCombo(
-        const std::shared_ptr<nlohmann::json>& hero);
-    static std::shared_ptr<lx::ViewController> lineup(int team_type);
-    static std::shared_ptr<lx::ViewController> teamUp();
+    using Delegate = std::weak_ptr<WAddFeedDelegate>;
+
+    static std::shared_ptr<lx::ViewController> itemBuild(WHeroDataMng::Record hero,
+                                                         Delegate delegate);
+    static std::shared_ptr<lx::ViewController> skillCombo(WHeroDataMng::Record hero,
+                                                          Delegate delegate);
+    static std::shared_ptr<lx::ViewController> lineup(int team_type, Delegate delegate);
+    static std::shared_ptr<lx::ViewController> teamUp(Delegate delegate);
 };

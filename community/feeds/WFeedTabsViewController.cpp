@@ -11,7 +11,7 @@ const lx::Color kAccent{0.8, 84.0 / 255, 40.0 / 255, 1};
 
 }  // namespace
 
-WFeedTabsViewController::WFeedTabsViewController(std::vector<Tab> tabs, WHeroDataMng::Copy hero)
+WFeedTabsViewController::WFeedTabsViewController(std::vector<Tab> tabs, WHeroDataMng::Record hero)
     : dic_hero(std::move(hero)), tabs_(std::move(tabs)), pages_(tabs_.size()) {}
 
 std::shared_ptr<WFeedBaseTabView> WFeedTabsViewController::page(std::size_t index) const {

@@ -36,7 +36,7 @@ public:
 
 protected:
     // `hero` restricts the pages to one hero's posts and puts the strip below the bar.
-    WFeedTabsViewController(std::vector<Tab> tabs, WHeroDataMng::Copy hero = nullptr);
+    WFeedTabsViewController(std::vector<Tab> tabs, WHeroDataMng::Record hero = nullptr);
 
     void view_did_load() override;
     void view_did_appear(bool animated) override;
@@ -44,7 +44,7 @@ protected:
     // The screen's own title ("" for the tab roots).
     virtual std::string screenTitle() const { return ""; }
 
-    WHeroDataMng::Copy dic_hero;
+    WHeroDataMng::Record dic_hero;
 
 private:
     void initView();

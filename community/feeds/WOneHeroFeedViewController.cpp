@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Record.h"
 
-WOneHeroFeedViewController::WOneHeroFeedViewController(WHeroDataMng::Copy hero)
+WOneHeroFeedViewController::WOneHeroFeedViewController(WHeroDataMng::Record hero)
     : WFeedTabsViewController({{"出装", WFeedBaseTabView::Kind::Item},
                                {"连招", WFeedBaseTabView::Kind::Skill},
                                {"符文", WFeedBaseTabView::Kind::Rune}},

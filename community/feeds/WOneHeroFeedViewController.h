@@ -6,7 +6,7 @@
 // found by the hero's name, under a strip below the titled bar, with the back button.
 class WOneHeroFeedViewController : public WFeedTabsViewController {
 public:
-    explicit WOneHeroFeedViewController(WHeroDataMng::Copy hero);
+    explicit WOneHeroFeedViewController(WHeroDataMng::Record hero);
 
     const char* class_name() const override { return "WOneHeroFeedViewController"; }
 

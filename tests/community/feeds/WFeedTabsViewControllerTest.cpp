@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/WAddFeedItemViewController.h"
 #include "community/feeds/WMainSNSViewController.h"
 #include "community/feeds/WMainSelfMadeViewController.h"
 #include "community/feeds/WOneHeroFeedViewController.h"
@@ -112,16 +113,31 @@ TEST_F(WFeedTabsViewControllerTest, AddAsksForALoginFirstThenOpensTheHeroPicker)
     ASSERT_TRUE(screen->page(0));
     auto add = screen->page(0)->view_with_tag(WFeedBaseTabView::kAddButtonTag);
     ASSERT_TRUE(add);
-    // Logged out, the gate refuses until the login screen is part of the program.
+    // Logged out, the gate answers first; with no login screen to show it refuses.
     ASSERT_TRUE(driver().tap(add));
     settle();
     EXPECT_EQ(navigation->top_view_controller(), screen);
 
     login_guest("玩家甲");
-    ASSERT_TRUE(driver().tap(add));
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
     settle();
-    EXPECT_TRUE(
-        std::dynamic_pointer_cast<WHeroPickViewController>(navigation->top_view_controller()));
+    screen->page(0)->action_add();
+    settle();
+    auto picker =
+        std::dynamic_pointer_cast<WHeroPickViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(picker);
+
+    // A picked hero opens the item-build composer in the picker's place; a posted build pops it.
+    auto hero = WHeroDataMng::shareInstance().array_hero()->front();
+    screen->page(0)->didPickHeroOK_heros(*picker, WHeroDataMng::RecordList{hero});
+    settle();
+    auto composer =
+        std::dynamic_pointer_cast<WAddFeedItemViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(navigation->view_controllers().size(), 2u);
+    screen->page(0)->didAddFeedOK(*composer);
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), screen);
 }
 
 TEST_F(WFeedTabsViewControllerTest, TheZoneButtonListsThatZonesTeamUpPosts) {
