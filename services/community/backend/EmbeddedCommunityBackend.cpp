@@ -1,7 +1,9 @@
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
@@ -72,63 +74,62 @@ bool listed(const std::vector<std::string>& list, const std::string& value) {
 
 }  // namespace
 
+struct EmbeddedCommunityBackend::Store {
+    Store(std::filesystem::path database_path, CommunityBackendConfig backend_config)
+        : path(std::move(database_path)),
+          config(std::move(backend_config)),
+          seed_path(default_seed_path()) {}
+
+    bool open_locked();
+    int64_t now() const;
+    json handle(const json& request);
+    std::optional<std::string> blob(const std::string& url);
+
+    const std::filesystem::path path;
+    const CommunityBackendConfig config;
+    // Set when the backend is let go; tasks still queued then leave the store shut.
+    std::atomic<bool> closed = false;
+    std::mutex mutex;  // the connection: handle() may also run on a caller's thread
+    std::filesystem::path seed_path;
+    std::function<int64_t()> clock;
+    std::unique_ptr<CommunityDatabase> db;
+};
+
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
                                                    CommunityBackendConfig config)
-    : path_(std::move(database_path)),
-      config_(std::move(config)),
-      seed_path_(default_seed_path()),
+    : store_(std::make_shared<Store>(std::move(database_path), std::move(config))),
       queue_(lx::DispatchQueue::make_serial("community.backend")) {}
 
-EmbeddedCommunityBackend::~EmbeddedCommunityBackend() = default;
+EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
+    store_->closed = true;
+}
 
 std::filesystem::path EmbeddedCommunityBackend::default_seed_path() {
     return lx::AppPaths::resource_dir() / "community" / "seed.json";
 }
 
 void EmbeddedCommunityBackend::set_clock(std::function<int64_t()> now_ms) {
-    std::lock_guard lock(mutex_);
-    clock_ = std::move(now_ms);
+    std::lock_guard lock(store_->mutex);
+    store_->clock = std::move(now_ms);
 }
 
 void EmbeddedCommunityBackend::set_seed_path(std::filesystem::path path) {
-    std::lock_guard lock(mutex_);
-    seed_path_ = std::move(path);
-}
-
-int64_t EmbeddedCommunityBackend::now() const {
-    if (clock_)
-        return clock_();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-bool EmbeddedCommunityBackend::open_locked() {
-    if (db_)
-        return true;
-    lx::FileSystem::create_directories(path_.parent_path());
-    const bool created = !lx::FileSystem::exists(path_);
-    auto db = CommunityDatabase::open(path_);
-    if (!db || !CommunityBackendSchema::create(*db))
-        return false;
-    const bool seeded = db->query_one("SELECT value FROM meta WHERE key = 'seed_done'").is_object();
-    if (created && !seeded && config_.seed) {
-        // A seed that fails to load leaves an empty community, not a broken one.
-        if (!CommunityBackendSeed::load(*db, seed_path_, now()))
-            CommunityUtils::log("seed not loaded");
-    }
-    db_ = std::move(db);
-    return true;
+    std::lock_guard lock(store_->mutex);
+    store_->seed_path = std::move(path);
 }
 
 void EmbeddedCommunityBackend::send(json request, ReplyHandler done) {
-    queue_->async(
-        [this, request = std::move(request), done = std::move(done)] { done(handle(request)); });
+    queue_->async([store = store_, request = std::move(request), done = std::move(done)] {
+        if (store->closed)
+            done(CommunityEnvelope::failure(-1004, "community backend closed"));
+        else
+            done(store->handle(request));
+    });
 }
 
 void EmbeddedCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
-    queue_->async([this, url = std::move(url), done = std::move(done)] {
-        auto bytes = blob(url);
+    queue_->async([store = store_, url = std::move(url), done = std::move(done)] {
+        auto bytes = store->closed ? std::nullopt : store->blob(url);
         if (bytes)
             done(std::move(bytes), std::nullopt);
         else
@@ -136,7 +137,42 @@ void EmbeddedCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
     });
 }
 
+json EmbeddedCommunityBackend::handle(const json& request) {
+    return store_->handle(request);
+}
+
 std::optional<std::string> EmbeddedCommunityBackend::blob(const std::string& url) {
+    return store_->blob(url);
+}
+
+int64_t EmbeddedCommunityBackend::Store::now() const {
+    if (clock)
+        return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool EmbeddedCommunityBackend::Store::open_locked() {
+    if (db)
+        return true;
+    lx::FileSystem::create_directories(path.parent_path());
+    const bool created = !lx::FileSystem::exists(path);
+    auto opened = CommunityDatabase::open(path);
+    if (!opened || !CommunityBackendSchema::create(*opened))
+        return false;
+    const bool seeded =
+        opened->query_one("SELECT value FROM meta WHERE key = 'seed_done'").is_object();
+    if (created && !seeded && config.seed) {
+        // A seed that fails to load leaves an empty community, not a broken one.
+        if (!CommunityBackendSeed::load(*opened, seed_path, now()))
+            CommunityUtils::log("seed not loaded");
+    }
+    db = std::move(opened);
+    return true;
+}
+
+std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
     constexpr std::string_view scheme = "community-image://";
     if (url.rfind(scheme, 0) != 0 || url.size() != scheme.size() + 26)
         return std::nullopt;
@@ -144,47 +180,47 @@ std::optional<std::string> EmbeddedCommunityBackend::blob(const std::string& url
     const std::string size = url.substr(scheme.size() + 24);
     if (!CommunityBackendArgs::is_id(id))
         return std::nullopt;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex);
     if (!open_locked())
         return std::nullopt;
     if (size == "/s")
-        return db_->query_blob("SELECT small FROM images WHERE id = ?", {id});
+        return db->query_blob("SELECT small FROM images WHERE id = ?", {id});
     if (size == "/m")
-        return db_->query_blob("SELECT middle FROM images WHERE id = ?", {id});
+        return db->query_blob("SELECT middle FROM images WHERE id = ?", {id});
     if (size == "/l")
-        return db_->query_blob("SELECT large FROM images WHERE id = ?", {id});
+        return db->query_blob("SELECT large FROM images WHERE id = ?", {id});
     return std::nullopt;
 }
 
-json EmbeddedCommunityBackend::handle(const json& body) {
+json EmbeddedCommunityBackend::Store::handle(const json& body) {
     auto request = CommunityEnvelope::parse_request(body);
     if (!request)
         return CommunityEnvelope::failure(90001, "malformed request");
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex);
     const int64_t time = now();
-    if (request->app_key != config_.app_key ||
+    if (request->app_key != config.app_key ||
         !CommunityEnvelope::same_signature(
-            request->sig, CommunityEnvelope::signature(config_.app_secret, request->op, request->ts,
+            request->sig, CommunityEnvelope::signature(config.app_secret, request->op, request->ts,
                                                        request->args)))
         return CommunityEnvelope::failure(70011, "app key invalid");
-    if (request->ts < time - config_.request_window_ms ||
-        request->ts > time + config_.request_window_ms)
+    if (request->ts < time - config.request_window_ms ||
+        request->ts > time + config.request_window_ms)
         return CommunityEnvelope::failure(90001, "request outside the time window");
     auto operation = operations().find(request->op);
     if (operation == operations().end())
         return CommunityEnvelope::failure(90001, "unknown operation");
-    if (!config_.community_open)
+    if (!config.community_open)
         return CommunityEnvelope::failure(70017, "community closed");
-    if (listed(config_.blocked_installs, request->install))
+    if (listed(config.blocked_installs, request->install))
         return CommunityEnvelope::failure(10017, "device blocked");
     if (!open_locked())
         return CommunityEnvelope::failure(90001, "store unavailable");
-    CommunityBackendCall call{*db_, config_, time, request->install, "", "", request->args};
+    CommunityBackendCall call{*db, config, time, request->install, "", "", request->args};
     call.viewer = CommunityBackendAuth::session_uid(call, request->token);
     if (operation->second.access == Access::Session && call.viewer.empty())
         return CommunityEnvelope::failure(10003, "not logged in");
     if (!call.viewer.empty() && request->op != "auth.logout" && request->op != "auth.login" &&
-        !db_->query_one("SELECT 1 AS f FROM users WHERE uid = ? AND banned = 1", {call.viewer})
+        !db->query_one("SELECT 1 AS f FROM users WHERE uid = ? AND banned = 1", {call.viewer})
              .is_null() &&
         operation->second.access == Access::Session)
         return CommunityEnvelope::failure(10011, "banned");

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "services/community/backend/CommunityBackend.h"
 #include "services/community/backend/CommunityBackendConfig.h"
@@ -18,7 +16,9 @@ class DispatchQueue;
 // The community server, on SQLite in the app home. It checks every envelope as a server
 // would (app key, signature, a time window, the session) and answers on its own serial queue
 // "community.backend", which owns the only connection. The store opens, and on creation loads
-// the first-run demo content, on the first request, so launching costs nothing.
+// the first-run demo content, on the first request, so launching costs nothing. Letting the
+// backend go never waits: a task already running finishes on the store it shares, and queued
+// ones answer -1004 (cannot connect) without opening it again.
 class EmbeddedCommunityBackend final : public CommunityBackend {
 public:
     EmbeddedCommunityBackend(std::filesystem::path database_path, CommunityBackendConfig config);
@@ -40,14 +40,9 @@ public:
     static std::filesystem::path default_seed_path();
 
 private:
-    bool open_locked();
-    int64_t now() const;
+    struct Store;
 
-    const std::filesystem::path path_;
-    const CommunityBackendConfig config_;
-    std::filesystem::path seed_path_;
-    std::function<int64_t()> clock_;
+    // Shared with every queued task, so none outlives what it reads.
+    const std::shared_ptr<Store> store_;
     std::shared_ptr<lx::DispatchQueue> queue_;
-    std::mutex mutex_;  // the connection: handle() may also run on a caller's thread
-    std::unique_ptr<CommunityDatabase> db_;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include "services/community/CommunityBase64.h"
 #include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
@@ -223,6 +226,42 @@ TEST_F(EmbeddedCommunityBackendTest, BannedUsersBlockedInstallsAndAClosedCommuni
     backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
     backend_->set_clock([this] { return now_; });
     EXPECT_EQ(code_of(call("topic.all", json::object())), 70017);
+}
+
+TEST_F(EmbeddedCommunityBackendTest, LettingGoMidRequestLeavesTheRunningOneItsStore) {
+    post(guest('a', "先来的"), "已经打开了库");
+    // The first request to reach the clock holds the queue until the backend is gone.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first = true;
+    backend_->set_clock([this, &entered, released, &first] {
+        if (first.exchange(false)) {
+            entered.set_value();
+            released.wait();
+        }
+        return now_;
+    });
+    const json topics = CommunityEnvelope::make_request(
+        "topic.all", json::object(), config_.app_key, config_.app_secret, now_, "install-a", "");
+    std::promise<json> running;
+    std::promise<json> queued;
+    std::promise<std::optional<lx::Error>> queued_blob;
+    backend_->send(topics, [&](json reply) { running.set_value(std::move(reply)); });
+    entered.get_future().wait();
+    backend_->send(topics, [&](json reply) { queued.set_value(std::move(reply)); });
+    backend_->fetch_blob(
+        "community-image://0123456789abcdef01234567/s",
+        [&](auto, std::optional<lx::Error> error) { queued_blob.set_value(error); });
+
+    backend_.reset();
+    release.set_value();
+
+    EXPECT_EQ(code_of(running.get_future().get()), 0);
+    EXPECT_EQ(code_of(queued.get_future().get()), -1004);
+    auto blob_error = queued_blob.get_future().get();
+    ASSERT_TRUE(blob_error);
+    EXPECT_EQ(blob_error->code, -1100);
 }
 
 }  // namespace
