@@ -408,7 +408,7 @@ private:
         for (const auto& [name, mark, color] : platforms) {
             icon(
                 name, 40, 40,
-                [mark, color](lx::Painter& p, const Rect& b, cairo_t*) {
+                [mark = mark, color = color](lx::Painter& p, const Rect& b, cairo_t*) {
                     p.fill_ellipse(b, color);
                     draw_centered(p, mark, b, lx::Font::bold_system(20), Color::white());
                 },

@@ -11,9 +11,6 @@
 using nlohmann::json;
 
 namespace {
-
-const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
-
 json item(const std::string& key, const std::string& child = "") {
     json record = {{"key", key},      {"name", "名" + key},
                    {"price", "100"},  {"filter", "攻击;法术"},

@@ -264,12 +264,14 @@ Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {
     if (auto refused = check_post(call, false, *mentions, {}))
         return *refused;
     const std::string id = Args::new_id();
+    // Named before the lambda: clang 14 cannot capture a structured binding.
+    const nlohmann::json& forwarded = origin;
     const bool stored = call.db.transaction([&] {
-        return insert_feed(call, id, origin, {}, *mentions, {}) &&
+        return insert_feed(call, id, forwarded, {}, *mentions, {}) &&
                call.db.run(
                    "UPDATE feeds SET forward_count = forward_count + 1 WHERE id = ? OR "
                    "id = (SELECT root_id FROM feeds WHERE id = ?1 AND root_id <> ?1)",
-                   {Row::text(origin, "id")});
+                   {Row::text(forwarded, "id")});
     });
     if (!stored)
         return store_failure(call);
@@ -423,12 +425,14 @@ Outcome CommunityBackendWrites::delete_comment(CommunityBackendCall& call) {
         return failure;
     if (Row::text(comment, "creator") != call.viewer && !(rights_of(call) & 1))
         return Outcome::fail(10004, "no right");
+    // Named before the lambda: clang 14 cannot capture a structured binding.
+    const nlohmann::json& deleted = comment;
     const bool stored = call.db.transaction([&] {
         return call.db.run("UPDATE comments SET status = 2 WHERE id = ?",
-                           {Row::text(comment, "id")}) &&
+                           {Row::text(deleted, "id")}) &&
                call.db.run(
                    "UPDATE feeds SET comments_count = max(comments_count - 1, 0) WHERE id = ?",
-                   {Row::text(comment, "feed_id")});
+                   {Row::text(deleted, "feed_id")});
     });
     return stored ? Outcome::ok() : store_failure(call);
 }

@@ -96,8 +96,9 @@ TEST_F(CommunityHttpApiTest, AnEmailLoginLeavesOneTicketForTheLoginThatFollows) 
              {"a@example.com", "abc", "名字"},
              {"a@example.com", "abc 123", "名字"},
              {"a@example.com", "abc123", "坏 名字"}}) {
-        auto refused =
-            wait_reply([&](auto done) { CommunityHttpApi::signUp(email, password, name, done); });
+        auto refused = wait_reply([&, email = email, password = password, name = name](auto done) {
+            CommunityHttpApi::signUp(email, password, name, done);
+        });
         EXPECT_EQ(refused.error->code, 90001) << email << " " << name;
     }
     EXPECT_EQ(wait_reply([](auto done) {
