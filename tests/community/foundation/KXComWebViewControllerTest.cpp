@@ -34,8 +34,10 @@ TEST_F(KXComWebViewControllerTest, AnUnreachablePageShowsTheErrorAndARetry) {
     EXPECT_TRUE(driver().find_text(KXComWebViewController::kFailedText));
     ASSERT_FALSE(screen_->retryButton()->is_hidden());
 
-    // A retry verifies again: the notice goes while it runs and comes back when it fails.
-    ASSERT_TRUE(driver().tap(screen_->retryButton()));
+    // A retry verifies again: the notice goes while it runs and comes back when it fails. The
+    // button is pressed without running the main queue, which a refused connection's answer
+    // could otherwise reach before the check.
+    screen_->retryButton()->send_actions(lx::ControlEventTouchUpInside);
     EXPECT_FALSE(error_shown());
     ASSERT_TRUE(wait_until([&] { return error_shown(); }));
     EXPECT_FALSE(screen_->webView()->has_page());
