@@ -1,9 +1,11 @@
 #include "community/feeds/KXComFeedStyle.h"
 
 #include <cfloat>
+#include <utility>
 
 #include "community/feeds/KXComDolmCardLayout.h"
-#include "community/feeds/KXComFeedsSupport.h"
+#include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComTools.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
 
@@ -95,7 +97,8 @@ KXComFeedStyle::KXComFeedStyle(float view_width, bool detail) : isDetailFeed_(de
 }
 
 std::string KXComFeedStyle::shown_text(const std::string& text) const {
-    if (isDisplayAllContent_ || kxcom_feeds::composed_length(text) <= kListTextLimit)
+    if (isDisplayAllContent_ ||
+        std::cmp_less_equal(KXComTools::getStringLengthWithString(text), kListTextLimit))
         return text;
     return lx::Text::composed_prefix(text, kListTextLimit);
 }
@@ -105,8 +108,8 @@ std::shared_ptr<KXComMutiText> KXComFeedStyle::text_model(const std::string& tex
                                                           bool forwarded) const {
     double width = forwarded ? subViewWidth_ - 10 : subViewWidth_;
     return KXComMutiText::mutiTextWithSize_font_string_lineSpace_checkWords_textColor(
-        {width, FLT_MAX}, kxcom_feeds::community_font(forwarded ? 14 : 15), text, kLineSpace, words,
-        kxcom_feeds::color_from_hex(forwarded ? "#7D7D7D" : "#666666"));
+        {width, FLT_MAX}, KXComResources::font(forwarded ? 14 : 15), text, kLineSpace, words,
+        KXComTools::colorWithHexString(forwarded ? "#7D7D7D" : "#666666"));
 }
 
 std::string KXComFeedStyle::origin_line(bool post_deleted, bool origin_deleted) const {
@@ -153,7 +156,9 @@ void KXComFeedStyle::resetWithFeed(const std::shared_ptr<CommunityFeed>& feed) {
             lx::Size size = feedStyleTextModel_->textSize();
             content_height = size.height;
             // The whole of a long post gets some room below it; the row keeps the text's height.
-            if (isDisplayAllContent_ && kxcom_feeds::composed_length(*feed->text) > kListTextLimit)
+            if (isDisplayAllContent_ &&
+                std::cmp_greater(KXComTools::getStringLengthWithString(*feed->text),
+                                 kListTextLimit))
                 feedStyleTextModel_->setTextSize({size.width, size.height + 10});
         }
     }
@@ -210,7 +215,7 @@ void KXComFeedStyle::resetWithFeed(const std::shared_ptr<CommunityFeed>& feed) {
     }
 
     totalHeight_ = height + 45;
-    dateString_ = kxcom_feeds::time_text(feed->create_time);
+    dateString_ = timeTextFromDateString(feed->create_time);
 }
 
 std::optional<json> KXComFeedStyle::get_dolm_feed(const std::optional<std::string>& text) {

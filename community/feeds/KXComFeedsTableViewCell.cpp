@@ -1,20 +1,17 @@
 #include "community/feeds/KXComFeedsTableViewCell.h"
 
-#include "community/feeds/KXComFeedsSupport.h"
 #include "community/feeds/KXComMutiStyleTextView.h"
 #include "community/feeds/KXComMutiTextRunClickUser.h"
 #include "community/feeds/KXComMutiTextRunTopic.h"
 #include "community/feeds/KXComMutiTextRunURL.h"
+#include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComTools.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/widgets/PhotoBrowser.h"
-
-using kxcom_feeds::color_from_hex;
-using kxcom_feeds::community_font;
-using kxcom_feeds::community_image;
 
 namespace {
 
@@ -48,10 +45,10 @@ std::shared_ptr<lx::Label> mark(const std::string& text, lx::Color color) {
 
 std::shared_ptr<lx::Button> menu_button(const std::string& image_name) {
     auto button = lx::View::make<lx::Button>(lx::Rect());
-    button->set_title_font(community_font(10));
-    button->set_title_color(color_from_hex("#A5A5A5"));
+    button->set_title_font(KXComResources::font(10));
+    button->set_title_color(KXComTools::colorWithHexString("#A5A5A5"));
     button->set_content_horizontal_alignment(lx::ContentHorizontalAlignment::Left);
-    if (auto image = community_image(image_name))
+    if (auto image = KXComResources::image(image_name))
         button->set_image(image);
     return button;
 }
@@ -96,33 +93,33 @@ KXComFeedsTableViewCell::KXComFeedsTableViewCell()
 
 void KXComFeedsTableViewCell::awakeFromNib() {
     const auto& content = content_view();
-    content->set_background_color(color_from_hex("#F5F6FA"));
+    content->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
 
     feedBgView_ = lx::View::make(lx::Rect(kCardInset, 0, 0, 0));
     feedBgView_->set_background_color(lx::Color::white(1));
     feedBgView_->set_corner_radius(5);
     feedBgView_->set_border_width(1);
-    feedBgView_->set_border_color(color_from_hex("#EEEFF3"));
+    feedBgView_->set_border_color(KXComTools::colorWithHexString("#EEEFF3"));
     feedBgView_->set_clips_to_bounds(true);
     content->add_subview(feedBgView_);
 
     portrait_ = lx::View::make<CommunityRemoteImageView>(
         lx::Rect(kPortraitX, kPortraitTop, kPortraitSide, kPortraitSide));
     portrait_->setNeedCutOff(true);
-    portrait_->set_background_color(color_from_hex("#EEEFF3"));
+    portrait_->set_background_color(KXComTools::colorWithHexString("#EEEFF3"));
     portrait_->set_corner_radius(kPortraitSide / 2);
     portrait_->set_clips_to_bounds(true);
     feedBgView_->add_subview(portrait_);
 
     nameLabel_ = lx::View::make<lx::Label>(lx::Rect(60, kPortraitTop, 0, kNameHeight));
-    nameLabel_->set_font(community_font(17));
-    nameLabel_->set_text_color(color_from_hex("#333333"));
+    nameLabel_->set_font(KXComResources::font(17));
+    nameLabel_->set_text_color(KXComTools::colorWithHexString("#333333"));
     nameLabel_->set_line_break_mode(lx::LineBreakMode::TruncateTail);
     feedBgView_->add_subview(nameLabel_);
 
-    topImage_ = mark("置顶", color_from_hex("#4A90E2"));
-    eletImage_ = mark("精", color_from_hex("#CC5428"));
-    publicImage_ = mark("公告", color_from_hex("#F5A623"));
+    topImage_ = mark("置顶", KXComTools::colorWithHexString("#4A90E2"));
+    eletImage_ = mark("精", KXComTools::colorWithHexString("#CC5428"));
+    publicImage_ = mark("公告", KXComTools::colorWithHexString("#F5A623"));
     for (const auto& view : {topImage_, eletImage_, publicImage_})
         feedBgView_->add_subview(view);
 
@@ -136,11 +133,11 @@ void KXComFeedsTableViewCell::awakeFromNib() {
 
     locationBgView_ = lx::View::make(lx::Rect(0, 0, 0, kLocationHeight));
     locationLabel_ = lx::View::make<lx::Label>(lx::Rect(0, 0, 0, kLocationHeight));
-    locationLabel_->set_font(community_font(12));
-    locationLabel_->set_text_color(color_from_hex("#A5A5A5"));
+    locationLabel_->set_font(KXComResources::font(12));
+    locationLabel_->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));
     locationDistance_ = lx::View::make<lx::Label>(lx::Rect(0, 0, kDistanceWidth, kLocationHeight));
-    locationDistance_->set_font(community_font(12));
-    locationDistance_->set_text_color(color_from_hex("#A5A5A5"));
+    locationDistance_->set_font(KXComResources::font(12));
+    locationDistance_->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));
     locationDistance_->set_text_alignment(lx::TextAlignment::Right);
     locationBgView_->add_subview(locationLabel_);
     locationBgView_->add_subview(locationDistance_);
@@ -150,8 +147,8 @@ void KXComFeedsTableViewCell::awakeFromNib() {
     originFeedBackgroundView_->add_subview(imageGridView_);
 
     dateLabel_ = lx::View::make<lx::Label>(lx::Rect(0, 0, 0, kDateHeight));
-    dateLabel_->set_font(community_font(10));
-    dateLabel_->set_text_color(color_from_hex("#A5A5A5"));
+    dateLabel_->set_font(KXComResources::font(10));
+    dateLabel_->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));
     feedBgView_->add_subview(dateLabel_);
 
     bottomMenuBgView_ = lx::View::make(lx::Rect(0, 0, kMenuWidth, kMenuHeight));
@@ -217,8 +214,8 @@ void KXComFeedsTableViewCell::reloadFeedWithfeedStyle_tableView_cellForRowAtInde
     reloadDetaiViewWithFeedStyle_viewWidth(style, table_width);
     if (!feed_)
         return;
-    if (auto image =
-            community_image(feed_->liked ? "kx_micro_like_highlight" : "kx_micro_like_normal"))
+    if (auto image = KXComResources::image(feed_->liked ? "kx_micro_like_highlight"
+                                                        : "kx_micro_like_normal"))
         likeButton_->set_image(image);
     reloadMenuBgViewWithFeed_originHeigt(*feed_, dateLabel_->frame().y());
     bottomMenuBgView_->set_hidden(feed_->status >= CommunityFeed::DeletedByAuthor);
@@ -274,7 +271,7 @@ void KXComFeedsTableViewCell::reloadDetaiViewWithFeedStyle_viewWidth(
         originFeedStyleView_->set_hidden(false);
         reloadOriginFeedTextViewWithFeed_originHeigt();
         panel = originFeedStyleView_->frame().height() + 11;
-        originFeedBackgroundView_->set_background_color(color_from_hex("#F5F6FA"));
+        originFeedBackgroundView_->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
         if (style->dic_dolm_feed_org()) {
             double height = style->get_dolm_heigh(*style->dic_dolm_feed_org());
             add_card(
@@ -303,7 +300,8 @@ void KXComFeedsTableViewCell::reloadDetaiViewWithFeedStyle_viewWidth(
         locationDistance_->set_hidden(true);
     } else {
         lx::Rect row = locationBgView_->bounds();
-        locationDistance_->set_text(kxcom_feeds::distance_text((long long)feed_->distance));
+        locationDistance_->set_text(
+            distanceTextFromNumber(static_cast<std::int64_t>(feed_->distance)));
         locationDistance_->set_frame(
             lx::Rect(row.width() - kDistanceWidth, 0, kDistanceWidth, kLocationHeight));
         lx::Rect label = locationLabel_->frame();
@@ -334,7 +332,7 @@ void KXComFeedsTableViewCell::reloadDetaiViewWithFeedStyle_viewWidth(
 
 void KXComFeedsTableViewCell::reloadAvatarImageViewWithFeed(const CommunityFeed& feed) {
     int gender = feed.creator ? feed.creator->gender : 0;
-    portrait_->setPlaceholderImage(community_image(gender ? "male" : "female"));
+    portrait_->setPlaceholderImage(KXComResources::image(gender ? "male" : "female"));
     portrait_->setImageURL(feed.creator ? feed.creator->iconUrlStrWithType(0) : "");
 }
 
@@ -374,7 +372,7 @@ void KXComFeedsTableViewCell::reloadGridViewWithFeed_originHeigt_imagesArr_origi
             double(i % 3) * (side + kGridPad), double(i / 3) * (side + kGridPad), side, side));
         view->setNeedCutOff(true);
         view->set_clips_to_bounds(true);
-        view->setPlaceholderImage(community_image("image-placeholder"));
+        view->setPlaceholderImage(KXComResources::image("image-placeholder"));
         view->setImageURL(images[i].middle_url_string.empty() ? images[i].small_url_string
                                                               : images[i].middle_url_string);
         add_tap(view, [this, i] { tapInImage(i); });
@@ -402,9 +400,9 @@ void KXComFeedsTableViewCell::tapInImage(std::size_t index) {
 
 void KXComFeedsTableViewCell::reloadMenuBgViewWithFeed_originHeigt(const CommunityFeed& feed,
                                                                    double y) {
-    forwardButton_->set_title(kxcom_feeds::count_text(feed.forward_count));
-    likeButton_->set_title(kxcom_feeds::count_text(feed.likes_count));
-    commentButton_->set_title(kxcom_feeds::count_text(feed.comments_count));
+    forwardButton_->set_title(countTextFromNumber(feed.forward_count));
+    likeButton_->set_title(countTextFromNumber(feed.likes_count));
+    commentButton_->set_title(countTextFromNumber(feed.comments_count));
     lx::Rect menu = bottomMenuBgView_->frame();
     menu.origin = {feedBgView_->bounds().width() - kMenuWidth - 10, y + 1.5};
     bottomMenuBgView_->set_frame(menu);

@@ -1,9 +1,9 @@
 #include "community/feeds/KXComMutiText.h"
 
-#include "community/feeds/KXComFeedsSupport.h"
 #include "community/feeds/KXComMutiTextRunClickUser.h"
 #include "community/feeds/KXComMutiTextRunTopic.h"
 #include "community/feeds/KXComMutiTextRunURL.h"
+#include "community/foundation/KXComTools.h"
 #include "platform/graphics/TextFrame.h"
 
 namespace {
@@ -120,7 +120,7 @@ void KXComMutiText::setHightLightAttributedTextWithSize_checkWords(lx::Size size
         return;
     double line_spacing = attributedText_->line_spacing();
     if (!textHighLightColor_)
-        textHighLightColor_ = kxcom_feeds::color_from_hex(kRunColor);
+        textHighLightColor_ = KXComTools::colorWithHexString(kRunColor);
     runs_ = createTextRunsWithAttString_font_highLightColor_checkWords(
         *attributedText_, font_, *textHighLightColor_, check_words);
     framesetter_ = std::make_shared<const lx::RichText>(*attributedText_);

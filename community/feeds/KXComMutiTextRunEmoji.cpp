@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "community/feeds/KXComFeedsSupport.h"
+#include "community/foundation/KXComResources.h"
 #include "platform/graphics/Painter.h"
 
 const std::vector<std::string>& KXComMutiTextRunEmoji::emojiStringArray() {
@@ -47,6 +47,6 @@ KXComMutiTextRuns KXComMutiTextRunEmoji::runsForAttributedString(lx::RichText& t
 }
 
 void KXComMutiTextRunEmoji::drawRunWithRect(lx::Painter& painter, lx::Rect rect) {
-    if (auto image = kxcom_feeds::community_image(text() + ".png"))
+    if (auto image = KXComResources::image(text()))
         painter.draw_image(*image, rect);
 }

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/foundation/AppPaths.h"
+#include "community/foundation/KXComResources.h"
 #include "platform/foundation/Url.h"
 
 namespace {
@@ -16,14 +16,6 @@ SharedImageViewClass& shared() {
     // Never destroyed: cells may still ask while the process exits.
     static auto* instance = new SharedImageViewClass();
     return *instance;
-}
-
-// The picture of the community image folder; KXComResources::image takes this over once the
-// foundation's resources land.
-lx::ImageRef community_image(const std::string& name) {
-    const auto path =
-        lx::AppPaths::resource_dir() / "KXComSDKResources.bundle" / "images" / (name + ".png");
-    return lx::Image::from_file(path.string(), 2);
 }
 
 }  // namespace
@@ -45,7 +37,7 @@ void KXComImageView::registerImageViewClass(ImageViewClass image_view_class) {
 }
 
 lx::ImageRef KXComImageView::placeHolderImageGender(int gender) {
-    return community_image(gender != 0 ? "male" : "female");
+    return KXComResources::image(gender != 0 ? "male" : "female");
 }
 
 void KXComImageView::adopt_delegates() {

@@ -12,9 +12,8 @@ KXComWebViewController::KXComWebViewController(std::string url) : url_(std::move
 KXComWebViewController::~KXComWebViewController() = default;
 
 void KXComWebViewController::view_did_load() {
-    lx::ViewController::view_did_load();
+    KXComViewController::view_did_load();
     const auto root = view();
-    root->set_background_color(lx::Color::white());
     web_view_ = lx::View::make<lx::WebView>(root->bounds());
     web_view_->set_scales_page_to_fit(true);
     web_view_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth |

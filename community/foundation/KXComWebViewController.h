@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "community/foundation/KXComViewController.h"
 #include "platform/foundation/Error.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
 namespace lx {
@@ -21,7 +21,7 @@ class WebView;
 // navigation goes ahead at once. When that fetch, or the page, fails, the screen says so and
 // offers to try again; an address that is not http or https is refused and nothing is fetched.
 // Main thread only.
-class KXComWebViewController : public lx::ViewController, public lx::WebViewDelegate {
+class KXComWebViewController : public KXComViewController, public lx::WebViewDelegate {
 public:
     static constexpr const char* kFailedText = "网络请求失败";
     static constexpr const char* kRefusedText = "无法打开该链接";

@@ -1,7 +1,7 @@
 #include "community/foundation/KXImageProgressView.h"
 
-#include "community/foundation/KXComMediaToast.h"
 #include "community/foundation/KXComProgressView.h"
+#include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXZoomScrollView.h"
 
 namespace {
@@ -110,5 +110,5 @@ void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
     if (auto page = zoom_page(*this))
         page->setMaximumZoomScale(1);
     progress_view_->set_hidden(true);
-    KXComMediaToast::showFetchResultTipWithError(error);
+    KXComShowToast::showFetchResultTipWithError(error);
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "community/foundation/KXComMediaToast.h"
+#include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXImageProgressView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -77,7 +78,9 @@ void KXZoomScrollView::saveImageToAssest(lx::GestureRecognizer& recognizer) {
     if (action_sheet_ && action_sheet_->is_visible())
         return;
     action_sheet_ = lx::View::make<lx::ActionSheet>(
-        "", std::static_pointer_cast<KXZoomScrollView>(shared_from_this()), kCancelText, kSaveText);
+        "", std::static_pointer_cast<KXZoomScrollView>(shared_from_this()),
+        KXComResources::string("kx_com_cancel", "取消"),
+        KXComResources::string("kx_com_saveImageToAlbum", "保存图片到相册"));
     action_sheet_->show_in_view(superview());
 }
 
@@ -101,5 +104,5 @@ void KXZoomScrollView::action_sheet_clicked_button_at_index(lx::ActionSheet& she
 
 void KXZoomScrollView::image_didFinishSavingWithError_contextInfo(
     const std::optional<lx::Error>& error) {
-    KXComMediaToast::saveIamgeResultNotice(error);
+    KXComShowToast::saveIamgeResultNotice(error);
 }

@@ -22,8 +22,6 @@ class KXImageProgressView;
 class KXZoomScrollView : public lx::ScrollView, public lx::ActionSheetDelegate {
 public:
     static constexpr double kMaximumZoom = 5;
-    static constexpr const char* kCancelText = "取消";
-    static constexpr const char* kSaveText = "保存图片到相册";
 
     explicit KXZoomScrollView(lx::Rect frame = {});
     ~KXZoomScrollView() override;

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "community/foundation/KXComGridViewerController.h"
-#include "community/foundation/KXComMediaToast.h"
 #include "community/foundation/KXImageProgressView.h"
 #include "community/foundation/KXZoomScrollView.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/widgets/PhotoBrowser.h"
-#include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/ToastView.h"
 #include "tests/support/PictureTest.h"
 
 namespace {
@@ -177,8 +175,7 @@ TEST_F(KXComGridViewerControllerTest, SavesOnlyALoadedPictureToTheAlbum) {
     auto sheet = page->actionSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->is_visible());
-    EXPECT_EQ(sheet->button_title_at_index(sheet->destructive_button_index()),
-              KXZoomScrollView::kSaveText);
+    EXPECT_EQ(sheet->button_title_at_index(sheet->destructive_button_index()), "保存图片到相册");
     page->saveImageToAssest(*page->gesture_recognizers().front());
     EXPECT_EQ(page->actionSheet(), sheet);
 
@@ -192,8 +189,8 @@ TEST_F(KXComGridViewerControllerTest, SavesOnlyALoadedPictureToTheAlbum) {
     page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
     ASSERT_TRUE(wait_until([&] { return album_files() == 1; }));
     ASSERT_TRUE(wait_until([] {
-        return lx::ProgressHUD::shared_view()->status_label()->text() ==
-               KXComMediaToast::kSaveSucceededText;
+        auto toast = lx::ToastView::current();
+        return toast && toast->text() == "保存图片成功";
     }));
     EXPECT_EQ(album_files(), 1u);  // the early press wrote nothing
 }

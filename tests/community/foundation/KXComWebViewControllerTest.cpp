@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
+#include "services/community/CommunityService.h"
 #include "tests/support/PictureTest.h"
 
 namespace {
@@ -34,8 +38,10 @@ TEST_F(KXComWebViewControllerTest, AnUnreachablePageShowsTheErrorAndARetry) {
     EXPECT_TRUE(driver().find_text(KXComWebViewController::kFailedText));
     ASSERT_FALSE(screen_->retryButton()->is_hidden());
 
-    // A retry verifies again: the notice goes while it runs and comes back when it fails.
-    ASSERT_TRUE(driver().tap(screen_->retryButton()));
+    // A retry verifies again: the notice goes while it runs and comes back when it fails. The
+    // button is pressed without running the main queue, which a refused connection's answer
+    // could otherwise reach before the check.
+    screen_->retryButton()->send_actions(lx::ControlEventTouchUpInside);
     EXPECT_FALSE(error_shown());
     ASSERT_TRUE(wait_until([&] { return error_shown(); }));
     EXPECT_FALSE(screen_->webView()->has_page());
@@ -71,6 +77,27 @@ TEST_F(KXComWebViewControllerTest, AnAddressThatIsNotOfTheWebIsRefused) {
         EXPECT_TRUE(screen_->retryButton()->is_hidden()) << address;
         EXPECT_TRUE(screen_->failedRequest().empty()) << address;
     }
+}
+
+// Pushed over another community screen it is one of them: the back button, and a closed
+// community takes it off the stack.
+TEST_F(KXComWebViewControllerTest, PushedItHasTheBackButtonAndLeavesWhenTheCommunityCloses) {
+    auto root = lx::ViewController::make<KXComViewController>();
+    auto navigation = lx::ViewController::make<KXComNavigationController>(root);
+    window().set_root_view_controller(navigation);
+    screen_ = std::make_shared<KXComWebViewController>("about:blank");
+    navigation->push(screen_, false);
+    settle();
+    EXPECT_FALSE(screen_->navigation_item().left_items().empty());
+
+    lx::NotificationCenter::default_center().post(CommunityService::communityInvalidNotification);
+    settle();
+    EXPECT_EQ(navigation->view_controllers().size(), 1u);
+    auto alerts = driver().find_type("AlertView");
+    ASSERT_EQ(alerts.size(), 1u);
+    std::static_pointer_cast<lx::AlertView>(alerts.front())
+        ->dismiss_with_clicked_button_index(0, false);
+    settle();
 }
 
 }  // namespace

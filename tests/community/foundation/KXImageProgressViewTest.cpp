@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "community/foundation/KXComMediaToast.h"
 #include "community/foundation/KXComProgressView.h"
 #include "community/foundation/KXImageProgressView.h"
 #include "community/foundation/KXZoomScrollView.h"
-#include "platform/ui/Label.h"
-#include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/ToastView.h"
 #include "tests/support/PictureTest.h"
 
 namespace {
@@ -94,8 +92,8 @@ TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndToasts) {
     EXPECT_EQ(page_->maximumZoomScale(), 1);
     page_->setZoomScale(3);
     EXPECT_EQ(page_->zoomScale(), 1);
-    EXPECT_EQ(lx::ProgressHUD::shared_view()->status_label()->text(),
-              KXComMediaToast::kNetworkFailedText);
+    ASSERT_TRUE(lx::ToastView::current());
+    EXPECT_EQ(lx::ToastView::current()->text(), "网络请求失败");
 }
 
 TEST_F(KXImageProgressViewTest, AnAddressThatCannotLoadNeverShowsTheRing) {
