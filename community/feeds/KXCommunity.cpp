@@ -1,5 +1,6 @@
 #include "community/feeds/KXCommunity.h"
 
+#include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShareManager.h"
@@ -8,6 +9,10 @@
 #include "community/messages/KXComMessageManager.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
+
+void KXCommunity::registerFeedHooks() {
+    KXComShareDelegateHandler::registerWithShareManager();
+}
 
 void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
                                           const std::string& app_secret) {

@@ -5,6 +5,7 @@
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
+#include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
@@ -39,6 +40,11 @@ std::shared_ptr<T> find_in(const std::shared_ptr<View>& root) {
 
 class KXComFeedTableViewControllerTest : public KXComUiTest {
 protected:
+    // The panel reaches the share handler as the app does, through the share manager.
+    void SetUp() override {
+        KXComUiTest::SetUp();
+        KXCommunity::registerFeedHooks();
+    }
     void TearDown() override {
         KXComFeedScreens::webPage = nullptr;
         KXComFeedScreens::commentBar = nullptr;
