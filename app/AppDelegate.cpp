@@ -92,6 +92,7 @@ void AppDelegate::do_regist_sdks(lx::Application& application) {
 
     AnalyticsService::shared().start(setting(analytics_key_setting(application.idiom())));
 
+    KXCommunity::registerFeedHooks();
     KXCommunity::setAppKey_withAppSecret(setting("analytics_phone_app_key"),
                                          setting("community_app_secret"));
 

@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "community/feeds/KXComFeedsGalleryController.h"
+#include "community/feeds/KXCommunity.h"
 #include "community/feeds/WAddFeedGalleryViewController.h"
 #include "community/foundation/KXComMediaGalleryController.h"
 #include "community/foundation/KXComWidgetGallery.h"
@@ -23,6 +24,8 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         lx::DemoGalleryController::add_page(WPickGalleryViewController::kTitle, [] {
             return lx::ViewController::make<WPickGalleryViewController>();
         });
+        // The gallery's feed lists share and open links as the app's do.
+        KXCommunity::registerFeedHooks();
         KXComWidgetGallery::registerPages();
         lx::DemoGalleryController::add_page(
             "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });

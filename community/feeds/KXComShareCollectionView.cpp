@@ -3,6 +3,7 @@
 #include "community/feeds/KXComCollectionViewCell.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShareManager.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-// The one place the panel reaches the share handler.
-std::shared_ptr<KXComShareDelegateHandler> share_handler() {
-    return KXComShareDelegateHandler::shareInstance();
+// The one place the panel reaches the share handler: the share manager's, which holds the app key.
+const std::shared_ptr<KXComShareDelegate>& share_handler() {
+    return KXComShareManager::shareInstance().shareHadleDelegate();
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void KXComShareCollectionView::resetSubViewsFrame() {
     titleList_.clear();
     platformArray_.clear();
     auto handler = share_handler();
-    const bool wechat = handler && handler->isWechatInstalled();
+    const bool wechat = handler && handler->isWechatInstalled && handler->isWechatInstalled();
     for (int index : wechat ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 3, 4}) {
         const auto& platform = KXComShareDelegateHandler::kPlatforms[index];
         imageNameList_.push_back(platform.icon);
@@ -83,7 +84,7 @@ void KXComShareCollectionView::resetSubViewsFrame() {
 
 void KXComShareCollectionView::choose(int cell_index) {
     auto handler = share_handler();
-    if (!handler)
+    if (!handler || !handler->didSelectPlatformAtIndex_feed_viewController)
         return;
     handler->didSelectPlatformAtIndex_feed_viewController(platformArray_[cell_index], feed.lock(),
                                                           shareViewController.lock());

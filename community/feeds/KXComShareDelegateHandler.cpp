@@ -1,5 +1,6 @@
 #include "community/feeds/KXComShareDelegateHandler.h"
 
+#include "community/foundation/KXComShareManager.h"
 #include "platform/foundation/Text.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
@@ -15,6 +16,21 @@ const KXComShareDelegateHandler::Platform KXComShareDelegateHandler::kPlatforms[
 std::shared_ptr<KXComShareDelegateHandler> KXComShareDelegateHandler::shareInstance() {
     static const auto instance = std::make_shared<KXComShareDelegateHandler>();
     return instance;
+}
+
+void KXComShareDelegateHandler::registerWithShareManager() {
+    KXComShareManager::registerClassNamed(KXComShareManager::kHandlerClassName, [] {
+        auto handler = shareInstance();
+        auto delegate = std::make_shared<KXComShareDelegate>();
+        delegate->setAppKey = [handler](const std::string& key) { handler->setAppKey(key); };
+        delegate->isWechatInstalled = [handler] { return handler->isWechatInstalled(); };
+        delegate->didSelectPlatformAtIndex_feed_viewController =
+            [handler](int index, const std::shared_ptr<CommunityFeed>& feed,
+                      const std::shared_ptr<lx::ViewController>& screen) {
+                handler->didSelectPlatformAtIndex_feed_viewController(index, feed, screen);
+            };
+        return delegate;
+    });
 }
 
 void KXComShareDelegateHandler::setAppKey(const std::string& app_key) {

@@ -16,6 +16,9 @@ class ViewController;
 class KXComShareDelegateHandler : public std::enable_shared_from_this<KXComShareDelegateHandler> {
 public:
     static std::shared_ptr<KXComShareDelegateHandler> shareInstance();
+    // Makes the shared handler the share manager's, so the share panel and the app key meet in
+    // one handler. Before the share manager's first use.
+    static void registerWithShareManager();
 
     struct Platform {
         const char* icon;

@@ -1,13 +1,24 @@
 #include "community/feeds/KXCommunity.h"
 
+#include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShareManager.h"
 #include "community/foundation/KXComTools.h"
 #include "community/foundation/KXComViewController.h"
+#include "community/foundation/KXComWebViewController.h"
 #include "community/messages/KXComMessageManager.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
+
+void KXCommunity::registerFeedHooks() {
+    KXComShareDelegateHandler::registerWithShareManager();
+    // The list asks only for http and https addresses; the screen refuses any other itself.
+    KXComFeedScreens::webPage = [](const std::string& url) {
+        return lx::ViewController::make<KXComWebViewController>(url);
+    };
+}
 
 void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
                                           const std::string& app_secret) {

@@ -13,6 +13,11 @@ class KXCommunity {
 public:
     KXCommunity() = delete;
 
+    // Joins the feeds to the community foundation: the share handler to the share manager and
+    // the feed list's web links to the community web screen. Called once at start-up, before
+    // setAppKey_withAppSecret, so the handler gets the key.
+    static void registerFeedHooks();
+
     // Gives the community service its app key and secret, then the app key to the login gate,
     // the share hook and the push-message hook, in that order. Called once at start-up with
     // the keys from the settings; reports no failure and never logs either value.

@@ -1,13 +1,13 @@
 #include "community/feeds/WFeedLoginGate.h"
 
 #include "community/foundation/KXComLoginManager.h"
-#include "platform/widgets/ProgressHUD.h"
 
-void WFeedLoginGate::pass(const std::shared_ptr<lx::ViewController>&,
+void WFeedLoginGate::pass(const std::shared_ptr<lx::ViewController>& asking,
                           const std::function<void()>& action) {
-    if (KXComLoginManager::isLogin()) {
-        action();
-        return;
-    }
-    lx::ProgressHUD::showInfo_duration(kLoginFirst, 1);
+    KXComLoginManager::performLogin_completion(asking,
+                                               [action](const std::shared_ptr<CommunityUser>& user,
+                                                        const std::optional<lx::Error>& error) {
+                                                   if (user && !error)
+                                                       action();
+                                               });
 }

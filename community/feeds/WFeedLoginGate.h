@@ -8,14 +8,12 @@ class ViewController;
 }
 
 // The one place where the feeds' screens ask the community's login gate before an action that
-// writes to the community: the action runs only for a logged-in user. Until the gate can show
-// its login screen, a visitor is told to log in first and nothing happens.
+// writes to the community. A logged-in user's action runs at once; a visitor is shown the login
+// screen over `asking`, and the action runs once the login succeeds, never when it is abandoned.
 class WFeedLoginGate {
 public:
     WFeedLoginGate() = delete;
 
     static void pass(const std::shared_ptr<lx::ViewController>& asking,
                      const std::function<void()>& action);
-
-    static constexpr const char* kLoginFirst = "请先登录";
 };

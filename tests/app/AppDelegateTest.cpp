@@ -1,12 +1,17 @@
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/WBaseNavigationController.h"
 #include "app/WComFunc.h"
 #include "app/WTabBarController.h"
+#include "community/feeds/KXComCollectionViewCell.h"
+#include "community/feeds/KXComShareCollectionView.h"
 #include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComShareManager.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/host/Driver.h"
@@ -112,6 +117,31 @@ TEST_F(AppDelegateTest, ServicesAreRegisteredWithTheSettingsKeys) {
               (std::vector<SocialPlatform>{SocialPlatform::WeChat, SocialPlatform::Weibo,
                                            SocialPlatform::QQ}));
     EXPECT_TRUE(AnalyticsService::shared().is_started());
+}
+
+TEST_F(AppDelegateTest, TheSharePanelSharesThroughTheShareManagersHandlerWithTheAppKey) {
+    launch();
+    const std::string key = lx::Settings::shared().string("analytics_phone_app_key");
+    auto& manager = KXComShareManager::shareInstance();
+    ASSERT_TRUE(manager.shareHadleDelegate());
+    EXPECT_EQ(manager.appKey(), key);
+    EXPECT_EQ(SocialShareService::shared().app_key(), key);
+
+    std::vector<std::string> sent;
+    SocialShareService::shared().set_share_sender([&](const std::string& platform,
+                                                      const SocialShareContent& content,
+                                                      SocialShareService::ShareFinished finished) {
+        sent.push_back(platform + " " + content.url);
+        finished(SocialShareService::kShareNotSupported);
+    });
+    auto feed = std::make_shared<CommunityFeed>();
+    feed->text = "后羿出装";
+    feed->share_link = "http://l.cn/f";
+    auto panel = lx::View::make<KXComShareCollectionView>(lx::Rect(0, 0, 375, 120));
+    panel->feed = feed;
+    const auto& qq = panel->cells().back();
+    qq->didSelectedIndex(qq->index);
+    EXPECT_EQ(sent, (std::vector<std::string>{"qq http://l.cn/f?ak=" + key + "&platform=qq"}));
 }
 
 TEST_F(AppDelegateTest, AnalyticsKeyFollowsTheIdiom) {

@@ -5,7 +5,9 @@
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
+#include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComWebViewController.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
@@ -39,6 +41,11 @@ std::shared_ptr<T> find_in(const std::shared_ptr<View>& root) {
 
 class KXComFeedTableViewControllerTest : public KXComUiTest {
 protected:
+    // The panel reaches the share handler as the app does, through the share manager.
+    void SetUp() override {
+        KXComUiTest::SetUp();
+        KXCommunity::registerFeedHooks();
+    }
     void TearDown() override {
         KXComFeedScreens::webPage = nullptr;
         KXComFeedScreens::commentBar = nullptr;
@@ -244,6 +251,22 @@ TEST_F(KXComFeedTableViewControllerTest, OnlyWebAddressesOpenTheWebScreen) {
                             "file:///etc/passwd", "tel:110", "http://"})
         list->customObj_clickOnURL(*list->view(), url);
     EXPECT_EQ(opened, (std::vector<std::string>{"http://a.cn/x", "HTTPS://b.cn"}));
+}
+
+TEST_F(KXComFeedTableViewControllerTest, AWebLinkPushesTheCommunityWebScreen) {
+    login_guest("玩家甲");
+    post("链接");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    list->customObj_clickOnURL(*list->view(), "mailto:a@b.cn");
+    EXPECT_EQ(navigation->top_view_controller(), list);
+
+    list->customObj_clickOnURL(*list->view(), "http://127.0.0.1:1/closed.html");
+    settle();
+    auto web = std::dynamic_pointer_cast<KXComWebViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->url(), "http://127.0.0.1:1/closed.html");
+    // Its fetch must not outlive the test.
+    ASSERT_TRUE(wait_for([&] { return !web->errorView()->is_hidden(); }));
 }
 
 TEST_F(KXComFeedTableViewControllerTest, MoreSheetShareOpensThePanelWithOrWithoutWeChat) {

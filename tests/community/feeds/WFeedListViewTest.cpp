@@ -2,8 +2,11 @@
 
 #include "app/WHFTableView.h"
 #include "community/feeds/WFeedListView.h"
+#include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComLoginViewController.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
@@ -146,8 +149,15 @@ TEST_F(WFeedListViewTest, CardIconsOpenTheirDetailAndALikeNeedsALogin) {
     auto feed = list->rows()[1].feed;
     const bool liked = feed->liked;
     list->customObj_clickOnLikeFeed(*list, feed);
-    EXPECT_EQ(hud_text(), "请先登录");
-    run_until([] { return true; });
+    settle();
+    auto login = std::dynamic_pointer_cast<lx::NavigationController>(
+        KXComLoginManager::topPresentedViewController(host_));
+    ASSERT_TRUE(login);
+    auto login_screen =
+        std::dynamic_pointer_cast<KXComLoginViewController>(login->view_controllers().front());
+    ASSERT_TRUE(login_screen);
+    login_screen->close();
+    run_until([&] { return !navigation_->presented_view_controller(); });
     EXPECT_EQ(feed->liked, liked);
 
     login_guest();
