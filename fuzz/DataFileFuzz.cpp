@@ -66,9 +66,9 @@ void query_heroes() {
         auto found = heroes.get_hero(key_of(record));
         LX_FUZZ_CHECK(found || key_of(record).empty());
         heroes.get_hero_by_name(lx::Record::string(record, "name").value_or(""));
-        nlohmann::json copy = record;
-        heroes.setup_tmp_keys(copy);
-        WHeroDataMng::shown_price(copy);
+        WHeroDataMng::ListedHero listed{std::make_shared<const nlohmann::json>(record), {}, {}, {}};
+        heroes.setup_tmp_keys(listed);
+        WHeroDataMng::shown_price(listed);
     });
 }
 

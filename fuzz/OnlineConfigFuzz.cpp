@@ -10,8 +10,8 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Settings.h"
-#include "services/CommunityHttpApi.h"
 #include "services/OnlineConfigService.h"
+#include "services/community/CommunityHttpApi.h"
 
 // A configuration reply, taken the way a check takes it, then read by every consumer that needs
 // no network: ad settings and self-served ads, community topics (the reply also stands for the
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bool completed = OnlineConfigService::shared().check_now("key");
     auto reading = lx::JsonReader::parse(reply);
-    LX_FUZZ_CHECK(completed == (reading && reading->is_object()));
+    LX_FUZZ_CHECK(completed == (reading && OnlineConfigService::is_configuration(*reading)));
 
     read_ad_configuration();
     read_hero_configuration();
