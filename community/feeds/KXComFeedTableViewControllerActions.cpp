@@ -26,21 +26,21 @@
 
 namespace {
 
-struct EntrySpec {
+struct SheetEntry {
     const char* key;
     const char* fallback;
 };
 
-constexpr EntrySpec kDelete{"kx_com_delete", "删除"};
-constexpr EntrySpec kCollect{"kx_com_collect", "收藏"};
-constexpr EntrySpec kUncollect{"kx_com_cancelCollect", "取消收藏"};
-constexpr EntrySpec kShare{"kx_com_share", "分享"};
-constexpr EntrySpec kSpamUser{"kx_com_spamUser", "举报用户"};
-constexpr EntrySpec kSpamContent{"kx_com_spamContent", "举报内容"};
-constexpr EntrySpec kCopy{"kx_com_copy", "拷贝"};
-constexpr EntrySpec kCancel{"kx_com_cancel", "取消"};
+constexpr SheetEntry kDelete{"kx_com_delete", "删除"};
+constexpr SheetEntry kCollect{"kx_com_collect", "收藏"};
+constexpr SheetEntry kUncollect{"kx_com_cancelCollect", "取消收藏"};
+constexpr SheetEntry kShare{"kx_com_share", "分享"};
+constexpr SheetEntry kSpamUser{"kx_com_spamUser", "举报用户"};
+constexpr SheetEntry kSpamContent{"kx_com_spamContent", "举报内容"};
+constexpr SheetEntry kCopy{"kx_com_copy", "拷贝"};
+constexpr SheetEntry kCancel{"kx_com_cancel", "取消"};
 
-std::string text_of(const EntrySpec& entry) {
+std::string text_of(const SheetEntry& entry) {
     return KXComResources::string(entry.key, entry.fallback);
 }
 
@@ -287,7 +287,7 @@ bool KXComFeedTableViewController::checkNeedReportWithFeed(const CommunityFeed& 
 std::vector<KXComFeedTableViewController::MoreEntry>
 KXComFeedTableViewController::moreEntriesForFeed(const CommunityFeed& feed) const {
     std::vector<MoreEntry> entries;
-    auto add = [&](const EntrySpec& spec) { entries.push_back({spec.key, text_of(spec)}); };
+    auto add = [&](const SheetEntry& entry) { entries.push_back({entry.key, text_of(entry)}); };
     if (checkAuthDeletePostWithFeed(feed))
         add(kDelete);
     add(feed.has_collected ? kUncollect : kCollect);

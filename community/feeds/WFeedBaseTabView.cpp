@@ -1,9 +1,9 @@
 #include "community/feeds/WFeedBaseTabView.h"
 
 #include "app/WComFunc.h"
-#include "community/feeds/WAddFeedBaseViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/WAddFeedBaseViewController.h"
 #include "community/feeds/WFeedComposers.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "datascreens/WHeroPickViewController.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-struct KindSpec {
+struct KindInfo {
     const char* topic;
     // "%@出装": the hero's name and this suffix search one hero's posts.
     const char* search_suffix;
@@ -25,8 +25,8 @@ struct KindSpec {
     const char* filter_title;
 };
 
-const KindSpec& spec(WFeedBaseTabView::Kind kind) {
-    static const KindSpec kSpecs[] = {
+const KindInfo& info_of(WFeedBaseTabView::Kind kind) {
+    static const KindInfo kInfos[] = {
         {"56a48b1bee78503a415996ae", "出装", "创建初装", nullptr},
         {"56a48b157019c94c942bc1b2", "连招", "分享连招心得", nullptr},
         {"56a48b10ee78503a4387fcb8", nullptr, "设计阵容", nullptr},
@@ -35,14 +35,14 @@ const KindSpec& spec(WFeedBaseTabView::Kind kind) {
         {"56a48b0b7019c94c942bc1af", nullptr, "来秀颜值战绩", nullptr},
         {"", nullptr, nullptr, nullptr},
     };
-    return kSpecs[static_cast<int>(kind)];
+    return kInfos[static_cast<int>(kind)];
 }
 
 constexpr int kPageCount = 10;
 
 }  // namespace
 
-WFeedBaseTabView::WFeedBaseTabView(Kind kind) : kind_(kind), def_topic_id_(spec(kind).topic) {}
+WFeedBaseTabView::WFeedBaseTabView(Kind kind) : kind_(kind), def_topic_id_(info_of(kind).topic) {}
 
 void WFeedBaseTabView::setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
                                        lx::Rect frame) {
@@ -55,7 +55,7 @@ void WFeedBaseTabView::setupView_frame(const std::shared_ptr<lx::ViewController>
 std::shared_ptr<CommunityListRequest> WFeedBaseTabView::default_request() const {
     if (kind_ == Kind::Recommended)
         return std::make_shared<RecommendedFeedsListRequest>(kPageCount);
-    const char* suffix = spec(kind_).search_suffix;
+    const char* suffix = info_of(kind_).search_suffix;
     if (suffix && key_para && key_para->contains("name") && (*key_para)["name"].is_string()) {
         return std::make_shared<FeedSearchListRequest>(
             (*key_para)["name"].get<std::string>() + suffix, kPageCount);
@@ -83,13 +83,13 @@ void WFeedBaseTabView::setup_list_request(lx::Rect frame,
     list_->begin_appearance_transition(true, false);
     list_->end_appearance_transition();
 
-    const auto& kind_spec = spec(kind_);
-    if (kind_spec.filter_title) {
-        add_bottom_button(kAddButtonTag, lx::Rect(20, h - 40, w - 130, 30), kind_spec.add_title);
+    const auto& kind_info = info_of(kind_);
+    if (kind_info.filter_title) {
+        add_bottom_button(kAddButtonTag, lx::Rect(20, h - 40, w - 130, 30), kind_info.add_title);
         add_bottom_button(kFilterButtonTag, lx::Rect(w - 100, h - 40, 80, 30),
-                          kind_spec.filter_title);
-    } else if (kind_spec.add_title) {
-        add_bottom_button(kAddButtonTag, lx::Rect(30, h - 40, w - 60, 30), kind_spec.add_title);
+                          kind_info.filter_title);
+    } else if (kind_info.add_title) {
+        add_bottom_button(kAddButtonTag, lx::Rect(30, h - 40, w - 60, 30), kind_info.add_title);
     }
 }
 
