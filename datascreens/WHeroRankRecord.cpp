@@ -85,12 +85,5 @@ float WHeroRankRecord::figure_value(const nlohmann::json* value) {
 }
 
 std::string WHeroRankRecord::figure_text(const nlohmann::json& record, std::string_view key) {
-    const nlohmann::json* value = lx::Record::value(record, key);
-    if (!value)
-        return {};
-    if (value->is_string())
-        return value->get<std::string>();
-    if (value->is_number())
-        return value->dump();
-    return {};
+    return lx::Record::shown_text(record, key);
 }

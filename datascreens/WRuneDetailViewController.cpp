@@ -24,18 +24,6 @@ constexpr lx::Color kLinkBlue = lx::Color::rgb255(0, 67, 124);
 // The separator never stands above this y, however short the property lines.
 constexpr double kLowestSeparatorY = 138;
 
-// A property's name or value as shown: a text as it is, a number as written, else nothing.
-std::string entry_text(const nlohmann::json& entry, const char* key) {
-    const nlohmann::json* value = lx::Record::value(entry, key);
-    if (!value)
-        return {};
-    if (value->is_string())
-        return value->get<std::string>();
-    if (value->is_number())
-        return value->dump();
-    return {};
-}
-
 }  // namespace
 
 WRuneDetailViewController::WRuneDetailViewController()
@@ -114,8 +102,8 @@ double WRuneDetailViewController::_draw_prop_view_fy(const nlohmann::json& entri
 std::shared_ptr<lx::StyledTextLabel> WRuneDetailViewController::make_prop_label(
     const nlohmann::json& entry,
     lx::Rect frame) {
-    const std::string key = entry_text(entry, "key");
-    const std::string text = key + "+" + entry_text(entry, "value");
+    const std::string key = lx::Record::shown_text(entry, "key");
+    const std::string text = key + "+" + lx::Record::shown_text(entry, "value");
     auto label = lx::View::make<lx::StyledTextLabel>(frame);
     label->set_text_color(kTextGrey);
     label->set_font(lx::Font::system(15));

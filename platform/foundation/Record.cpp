@@ -11,6 +11,15 @@ const nlohmann::json* Record::value(const nlohmann::json& record, std::string_vi
     return it == record.end() ? nullptr : &*it;
 }
 
+std::string Record::shown_text(const nlohmann::json& record, std::string_view key) {
+    const nlohmann::json* v = value(record, key);
+    if (v && v->is_string())
+        return v->get<std::string>();
+    if (v && v->is_number())
+        return v->dump();
+    return {};
+}
+
 std::optional<std::string> Record::string(const nlohmann::json& record, std::string_view key) {
     auto* v = value(record, key);
     if (!v || !v->is_string())

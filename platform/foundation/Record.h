@@ -25,6 +25,8 @@ public:
     static const nlohmann::json* object(const nlohmann::json& record, std::string_view key);
     // The value under the key, whatever its type, or null when absent.
     static const nlohmann::json* value(const nlohmann::json& record, std::string_view key);
+    // The value as a screen shows it: a text as it is, a number as written, else empty.
+    static std::string shown_text(const nlohmann::json& record, std::string_view key);
 };
 
 }  // namespace lx
