@@ -86,6 +86,29 @@ CommunityBackendOutcome items_page(json items, bool has_next, json cursor) {
         {{"has_next", has_next}, {"cursor", has_next ? std::move(cursor) : json()}});
 }
 
+struct PageRows {
+    std::vector<json> rows;
+    bool has_next = false;
+};
+
+// The query asks for one row past the page, so the page knows whether more follow.
+std::optional<PageRows> query_page(Page& page, const char* sql, const SqlParams& params) {
+    auto rows = page.call.db.query(sql, params);
+    if (!rows)
+        return std::nullopt;
+    const bool has_next = static_cast<int>(rows->size()) > page.count;
+    if (has_next)
+        rows->resize(static_cast<size_t>(page.count));
+    return PageRows{std::move(*rows), has_next};
+}
+
+json mapped(Page& page, const std::vector<json>& rows, const RowMapper& map) {
+    json items = json::array();
+    for (const auto& row : rows)
+        items.push_back(map(page.call, row));
+    return items;
+}
+
 // The sql selects rows with their sort key as "k" and their id as "id", newest first, and ends
 // with "(k, id) < (?, ?) ... LIMIT ?": the cursor and the row count are bound after `params`.
 CommunityBackendOutcome time_page(Page& page,
@@ -95,20 +118,14 @@ CommunityBackendOutcome time_page(Page& page,
     params.push_back(page.cursor.k);
     params.push_back(page.cursor.id);
     params.push_back(static_cast<int64_t>(page.count + 1));
-    auto rows = page.call.db.query(sql, params);
+    auto rows = query_page(page, sql, params);
     if (!rows)
         return store_failure(page);
-    const bool has_next = static_cast<int>(rows->size()) > page.count;
-    if (has_next)
-        rows->resize(static_cast<size_t>(page.count));
-    json items = json::array();
-    for (const auto& row : *rows)
-        items.push_back(map(page.call, row));
     json cursor;
-    if (!rows->empty())
-        cursor = encode_cursor(
-            {{"k", Row::integer(rows->back(), "k")}, {"id", Row::text(rows->back(), "id")}});
-    return items_page(std::move(items), has_next, std::move(cursor));
+    if (!rows->rows.empty())
+        cursor = encode_cursor({{"k", Row::integer(rows->rows.back(), "k")},
+                                {"id", Row::text(rows->rows.back(), "id")}});
+    return items_page(mapped(page, rows->rows, map), rows->has_next, std::move(cursor));
 }
 
 // The sql ends with "LIMIT ? OFFSET ?".
@@ -118,16 +135,10 @@ CommunityBackendOutcome offset_page(Page& page,
                                     const RowMapper& map) {
     params.push_back(static_cast<int64_t>(page.count + 1));
     params.push_back(page.cursor.offset);
-    auto rows = page.call.db.query(sql, params);
+    auto rows = query_page(page, sql, params);
     if (!rows)
         return store_failure(page);
-    const bool has_next = static_cast<int>(rows->size()) > page.count;
-    if (has_next)
-        rows->resize(static_cast<size_t>(page.count));
-    json items = json::array();
-    for (const auto& row : *rows)
-        items.push_back(map(page.call, row));
-    return items_page(std::move(items), has_next,
+    return items_page(mapped(page, rows->rows, map), rows->has_next,
                       encode_cursor({{"o", page.cursor.offset + page.count}}));
 }
 
