@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/WSettingViewController.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/WAddFeedItemViewController.h"
 #include "community/feeds/WMainSNSViewController.h"
@@ -182,4 +183,18 @@ TEST_F(WFeedTabsViewControllerTest, OneHeroPagesSearchTheHerosNameBelowTheTitled
 }
 
 }  // namespace
+TEST_F(WFeedTabsViewControllerTest, TheTabRootsGearOpensTheSettings) {
+    auto screen = show<WMainSNSViewController>();
+    std::shared_ptr<lx::View> gear;
+    for (const auto& view : screen->navBarView()->subviews()) {
+        if (std::dynamic_pointer_cast<lx::Button>(view))
+            gear = view;
+    }
+    ASSERT_TRUE(gear);
+    ASSERT_TRUE(driver().tap(gear));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WSettingViewController>(navigation->top_view_controller()));
+}
+
 }  // namespace lx::test
