@@ -4,6 +4,7 @@
 
 #include "app/data/WImageMgr.h"
 #include "datascreens/WMainHeroCell.h"
+#include "datascreens/WPriceStrip.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Device.h"
@@ -67,7 +68,7 @@ void WHeroRankCell::init_cell(double row_width) {
                 lx::Rect(x - 2.5, w + 12 + 15 * line, w + 5, 15), line_tags[line] + i));
         }
 
-        auto strip = lx::View::make(lx::Rect(x - 3, w + 90, w + 6, 15));
+        auto strip = lx::View::make<WPriceStrip>(lx::Rect(x - 3, w + 90, w + 6, 15));
         strip->set_background_color(lx::Color::white());
         strip->set_tag(kPriceTag + i);
         content_view()->add_subview(strip);
@@ -97,7 +98,7 @@ void WHeroRankCell::draw_tile(int index, const WHeroRankRecord& ranked) {
 
     if (auto icon = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kIconTag + index)))
         icon->set_image(WImageMgr::hero_image(lx::Record::string(hero, "key").value_or("")));
-    if (auto strip = view_with_tag(kPriceTag + index))
+    if (auto strip = std::dynamic_pointer_cast<WPriceStrip>(view_with_tag(kPriceTag + index)))
         draw_point_view_hero(*strip, hero);
     if (auto title = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kTitleTag + index)))
         title->set_text(lx::Record::string(hero, "title").value_or(""));
@@ -131,13 +132,13 @@ void WHeroRankCell::hide_by_idx_hiden(int index, bool hidden) {
                           hidden);
 }
 
-void WHeroRankCell::draw_point_view_hero(lx::View& strip, const nlohmann::json& hero) {
+void WHeroRankCell::draw_point_view_hero(WPriceStrip& strip, const nlohmann::json& hero) {
     nlohmann::json own = nlohmann::json::object();
     for (const char* key : {"gold", "points", "diamond"}) {
         if (auto price = lx::Record::string(hero, key))
             own[key] = *price;
     }
-    WMainHeroCell::draw_prices(strip, own);
+    strip.set_price(own);
 }
 
 void WHeroRankCell::actionClick(lx::Control& button) {

@@ -9,9 +9,7 @@
 #include "datascreens/WHeroRankRecord.h"
 #include "datascreens/WMainTileCell.h"
 
-namespace lx {
-class View;
-}
+class WPriceStrip;
 
 // One row of the hero ranking: heroes side by side, each a round picture, five figure lines
 // (tier, win rate, MVP rate, KDA, appearance rate), the hero's own prices, its epithet and its
@@ -38,7 +36,7 @@ public:
     void draw_cell();
     void hide_by_idx_hiden(int index, bool hidden) override;
     // Rebuilds the strip's views from the hero record's own prices (never the online ones).
-    void draw_point_view_hero(lx::View& strip, const nlohmann::json& hero);
+    void draw_point_view_hero(WPriceStrip& strip, const nlohmann::json& hero);
     void actionClick(lx::Control& button) override;
 
     std::shared_ptr<WHeroRankCellDelegate> delegate() const { return delegate_.lock(); }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/WComFunc.h"
 #include "app/data/WImageMgr.h"
+#include "datascreens/WPriceStrip.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Device.h"
@@ -15,38 +15,6 @@ namespace {
 
 const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
 
-const char* const kGoldIcon = "icon_gold.png";
-const char* const kPointsIcon = "icon_points.png";
-const char* const kDiamondIcon = "icon_diamond.png";
-
-std::shared_ptr<lx::ImageView> make_currency_icon(const std::string& name, lx::Point at) {
-    auto icon = lx::View::make<lx::ImageView>(lx::Rect(at.x, at.y, 10, 10));
-    icon->set_clips_to_bounds(true);
-    if (!name.empty())
-        icon->set_image(WImageMgr::com_image(name));
-    return icon;
-}
-
-std::shared_ptr<lx::Label> make_value_label(const lx::Rect& frame, const std::string& value) {
-    auto label = lx::View::make<lx::Label>(frame);
-    label->set_background_color(lx::Color::clear());
-    label->set_text_color(lx::Color::black());
-    label->set_font(lx::Font::bold_system(8));
-    label->set_number_of_lines(1);
-    label->set_text_alignment(lx::TextAlignment::Left);
-    label->set_text(WComFunc::kick_h_t_blank(value));
-    return label;
-}
-
-std::shared_ptr<lx::Label> make_or_label(lx::Point at) {
-    auto label = lx::View::make<lx::Label>(lx::Rect(at.x, at.y, 10, 10));
-    label->set_text_color(lx::Color::red());
-    label->set_font(lx::Font::system(10));
-    label->set_text_alignment(lx::TextAlignment::Left);
-    label->set_text("或");
-    return label;
-}
-
 std::shared_ptr<lx::Label> make_tile_label(const lx::Rect& frame, double font_size, int tag) {
     auto label = lx::View::make<lx::Label>(frame);
     label->set_background_color(lx::Color::clear());
@@ -56,11 +24,6 @@ std::shared_ptr<lx::Label> make_tile_label(const lx::Rect& frame, double font_si
     label->set_number_of_lines(1);
     label->set_tag(tag);
     return label;
-}
-
-// A price worth drawing next to a currency icon: digits once trimmed.
-bool numeric(const std::optional<std::string>& value) {
-    return WComFunc::is_num(value);
 }
 
 }  // namespace
@@ -83,7 +46,7 @@ void WMainHeroCell::init_cell(double row_width) {
 
         add_round_icon(lx::Rect(x, 10, s, s), kIconTag + i);
 
-        auto strip = lx::View::make(lx::Rect(x - 3, s + 12, s + 6, 15));
+        auto strip = lx::View::make<WPriceStrip>(lx::Rect(x - 3, s + 12, s + 6, 15));
         strip->set_background_color(lx::Color::white());
         strip->set_tag(kPriceTag + i);
         content_view()->add_subview(strip);
@@ -125,7 +88,7 @@ void WMainHeroCell::draw_tile(int index, WHeroDataMng::ListedHero& hero) {
         content_view()->add_subview(mark);
     }
 
-    if (auto strip = view_with_tag(kPriceTag + index))
+    if (auto strip = std::dynamic_pointer_cast<WPriceStrip>(view_with_tag(kPriceTag + index)))
         draw_point_view_hero(*strip, hero);
     if (auto title = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kTitleTag + index)))
         title->set_text(lx::Record::string(record, "title").value_or(""));
@@ -139,71 +102,9 @@ void WMainHeroCell::hide_by_idx_hiden(int index, bool hidden) {
         mark->remove_from_superview();
 }
 
-void WMainHeroCell::draw_point_view_hero(lx::View& strip, WHeroDataMng::ListedHero& hero) {
+void WMainHeroCell::draw_point_view_hero(WPriceStrip& strip, WHeroDataMng::ListedHero& hero) {
     WHeroDataMng::shareInstance().setup_tmp_keys(hero);
-    draw_prices(strip, WHeroDataMng::shown_price(hero));
-}
-
-void WMainHeroCell::draw_prices(lx::View& strip, const nlohmann::json& price) {
-    const auto gold = lx::Record::string(price, "gold");
-    const auto points = lx::Record::string(price, "points");
-    const auto diamond = lx::Record::string(price, "diamond");
-
-    while (!strip.subviews().empty())
-        strip.subviews().back()->remove_from_superview();
-
-    const double w = strip.bounds().width();
-    // The first price fills the left half; "或" and the second price the right half.
-    auto add_pair = [&](const char* first_icon, const std::string& first,
-                        const std::string& second_icon, const std::string& second) {
-        strip.add_subview(make_currency_icon(first_icon, {0, 0}));
-        strip.add_subview(make_value_label(lx::Rect(11, 0, w / 2 - 11, 12), first));
-        strip.add_subview(make_or_label({w / 2, 0}));
-        strip.add_subview(make_currency_icon(second_icon, {w / 2 + 10, 0}));
-        strip.add_subview(make_value_label(lx::Rect(w / 2 + 21, 0, w - (w / 2 + 21), 10), second));
-    };
-
-    if (gold && !numeric(gold)) {
-        // A note in place of a price ("即将上线"), across the whole strip.
-        auto note = make_value_label(lx::Rect(0, 0, w, 10), *gold);
-        note->set_text_alignment(lx::TextAlignment::Center);
-        strip.add_subview(note);
-        return;
-    }
-    if (gold) {
-        std::string second, second_icon;
-        if (numeric(points)) {
-            second = *points;
-            second_icon = kPointsIcon;
-        } else if (numeric(diamond)) {
-            second = *diamond;
-            second_icon = kDiamondIcon;
-        }
-        add_pair(kGoldIcon, *gold, second_icon, second);
-        return;
-    }
-    if (numeric(points) && numeric(diamond)) {
-        add_pair(kPointsIcon, *points, kDiamondIcon, *diamond);
-        return;
-    }
-
-    // A single price, centred with its icon.
-    std::string value, icon_name;
-    if (numeric(points)) {
-        value = *points;
-        icon_name = kPointsIcon;
-    } else if (numeric(diamond)) {
-        value = *diamond;
-        icon_name = kDiamondIcon;
-    }
-    auto icon = make_currency_icon(icon_name, {0, 0});
-    auto label = make_value_label(lx::Rect(11, 0, w - 11, 10), value);
-    const double t = lx::TextLayout::measure_line(label->text(), label->font()).width;
-    const double x = (w - t - 12 - 15) / 2;
-    icon->set_frame(lx::Rect(x, 0, 10, 10));
-    label->set_frame(lx::Rect(x + 11, 0, t + 10, 10));
-    strip.add_subview(icon);
-    strip.add_subview(label);
+    strip.set_price(WHeroDataMng::shown_price(hero));
 }
 
 void WMainHeroCell::actionClick(lx::Control& button) {

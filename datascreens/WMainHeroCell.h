@@ -9,6 +9,8 @@
 #include "datascreens/WMainHeroCellDelegate.h"
 #include "datascreens/WMainTileCell.h"
 
+class WPriceStrip;
+
 // One table row of hero tiles: a round icon, the price line, the epithet and the name, with a
 // small mark on the icon of a hero that is not published yet. Prepared once with the row width
 // (init_cell), then filled for each row it shows (setArray_heros, draw_cell).
@@ -33,10 +35,8 @@ public:
     const WHeroDataMng::ListedList& array_heros() const { return array_heros_; }
     void draw_cell();
     void hide_by_idx_hiden(int index, bool hidden) override;
-    // Rebuilds the strip's views: the hero's price or prices with their currency icons.
-    void draw_point_view_hero(lx::View& strip, WHeroDataMng::ListedHero& hero);
-    // Rebuilds the strip's views for a {"gold", "points", "diamond"} price object.
-    static void draw_prices(lx::View& strip, const nlohmann::json& price);
+    // Shows the hero's price or prices (an online price wins over the record's own).
+    void draw_point_view_hero(WPriceStrip& strip, WHeroDataMng::ListedHero& hero);
     void actionClick(lx::Control& button) override;
 
     std::shared_ptr<WMainHeroCellDelegate> delegate() const { return delegate_.lock(); }

@@ -8,6 +8,7 @@
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WMainHeroCell.h"
+#include "datascreens/WPriceStrip.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -95,7 +96,7 @@ TEST_F(WMainHeroCellTest, PriceLineFollowsWhichPricesAreNumbers) {
         json record = c.prices;
         record["key"] = "nobody";
         auto hero = listed(std::make_shared<const json>(record));
-        auto strip = lx::View::make(lx::Rect(0, 0, 88, 15));
+        auto strip = lx::View::make<WPriceStrip>(lx::Rect(0, 0, 88, 15));
         cell->draw_point_view_hero(*strip, *hero);
         EXPECT_EQ(describe(*strip), c.line) << c.prices.dump();
     }
@@ -104,7 +105,7 @@ TEST_F(WMainHeroCellTest, PriceLineFollowsWhichPricesAreNumbers) {
     auto hero = listed(
         std::make_shared<const json>(json{{"key", "nobody"}, {"gold", "13888"}, {"points", "588"}}),
         json{{"points", "488"}});
-    auto strip = lx::View::make(lx::Rect(0, 0, 88, 15));
+    auto strip = lx::View::make<WPriceStrip>(lx::Rect(0, 0, 88, 15));
     cell->draw_point_view_hero(*strip, *hero);
     EXPECT_EQ(describe(*strip), "[points] 488");
 }
@@ -115,8 +116,8 @@ TEST_F(WMainHeroCellTest, PriceLineLayout) {
 
     auto entry = [](json record) { return listed(std::make_shared<const json>(record)); };
     auto note = entry({{"key", "nobody"}, {"gold", "活动获得"}});
-    auto strip_ref = lx::View::make(lx::Rect(0, 0, w, 15));
-    lx::View& strip = *strip_ref;
+    auto strip_ref = lx::View::make<WPriceStrip>(lx::Rect(0, 0, w, 15));
+    WPriceStrip& strip = *strip_ref;
     cell->draw_point_view_hero(strip, *note);
     ASSERT_EQ(strip.subviews().size(), 1u);
     auto label = std::static_pointer_cast<lx::Label>(strip.subviews()[0]);
