@@ -73,6 +73,19 @@ void BM_ScreenRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenRedraw)->Unit(benchmark::kMillisecond);
 
+// The same screen with every tile faded (alpha 0.6), as while a list fades in: each tile is
+// blended through a layer of its own.
+void BM_ScreenRedrawTranslucentTiles(benchmark::State& state) {
+    auto screen = make_screen(make_icon());
+    for (const auto& view : screen->subviews())
+        view->set_alpha(0.6);
+    ImageSurface surface({375, 667}, 2);
+    ViewRenderer::render_into(*screen, surface);
+    for (auto _ : state)
+        ViewRenderer::render_into(*screen, surface);
+}
+BENCHMARK(BM_ScreenRedrawTranslucentTiles)->Unit(benchmark::kMillisecond);
+
 // size_to_fit of each of the screen's 40 labels; items are labels.
 void BM_LabelSizeToFit(benchmark::State& state) {
     auto screen = make_screen(make_icon());

@@ -414,13 +414,19 @@ void View::paint(Painter& painter) {
     if (hidden_ || alpha < kInvisibleAlpha)
         return;
     const Rect frame = presentation_frame();
-    Rect bounds = presentation_ && presentation_->bounds ? *presentation_->bounds : bounds_;
-    bounds.size = frame.size;
+    const Rect bounds = presentation_bounds();
     const Rect local(0, 0, frame.width(), frame.height());
 
     const bool layer = alpha < 1;
-    if (layer)
+    if (layer) {
+        // The layer's surface is as large as the clip: bound it by what this subtree paints,
+        // not the window. A point of margin keeps the clip's soft edge off the content.
+        painter.save();
+        painter.clip_rect(painted_area(bounds)
+                              .translated(-bounds.x(), -bounds.y())
+                              .inset_by(EdgeInsets{-1, -1, -1, -1}));
         painter.begin_layer(alpha);
+    }
 
     const Color background = presentation_background_color();
     if (!background.is_clear()) {
@@ -465,8 +471,32 @@ void View::paint(Painter& painter) {
             painter.stroke_rect(edge, border_color_, border_width_);
     }
 
-    if (layer)
+    if (layer) {
         painter.end_layer();
+        painter.restore();
+    }
+}
+
+Rect View::presentation_bounds() const {
+    Rect bounds = presentation_ && presentation_->bounds ? *presentation_->bounds : bounds_;
+    bounds.size = presentation_frame().size;
+    return bounds;
+}
+
+Rect View::painted_area(const Rect& bounds) const {
+    Rect area = drawing_rect().united(bounds);
+    if (clips_to_bounds_)
+        return area.intersection(bounds);
+    for (const auto& sub : subviews_) {
+        if (sub->hidden_)
+            continue;
+        const Rect sub_frame = sub->presentation_frame();
+        const Rect sub_bounds = sub->presentation_bounds();
+        area = area.united(
+            sub->painted_area(sub_bounds)
+                .translated(sub_frame.x() - sub_bounds.x(), sub_frame.y() - sub_bounds.y()));
+    }
+    return area;
 }
 
 // Coordinates -------------------------------------------------------------------------------

@@ -233,6 +233,11 @@ private:
     void paint(Painter& painter);
     // Where this view and its shown subviews draw, in its bounds coordinates.
     Rect drawn_area() const;
+    // The bounds as drawn mid-animation: the presented origin, the presented frame's size.
+    Rect presentation_bounds() const;
+    // Where this view and its shown subviews draw as presented, in `bounds` (its presented
+    // bounds) coordinates.
+    Rect painted_area(const Rect& bounds) const;
     // Gives up first responder status without asking (the view left the tree or was hidden).
     void drop_first_responder();
     Presentation& presentation();

@@ -81,6 +81,28 @@ TEST_F(RenderFixture, AlphaBlendsTheWholeSubtreeOnce) {
     expect_near(at({25, 25}), Color::white(0.5));
 }
 
+// A layer is only as large as what its subtree paints; what spills past the view's bounds, as
+// laid out or as presented mid-animation, still belongs to it.
+TEST_F(RenderFixture, AlphaLayerHoldsEverythingItsSubtreePaints) {
+    test::ManualClockScope clock;
+    auto outer = View::make(Rect(10, 10, 20, 20));
+    outer->set_alpha(0.5);
+    auto spill = View::make(Rect(30, 30, 10, 10));
+    spill->set_background_color(Color::black());
+    auto moving = View::make(Rect(70, 0, 10, 10));
+    moving->set_background_color(Color::black());
+    outer->add_subview(spill);
+    outer->add_subview(moving);
+    root->add_subview(outer);
+    View::animate(1, [&] { moving->set_frame(Rect(0, 0, 10, 10)); });
+    clock.advance(0.5);
+    RunLoop::main().drain();
+
+    expect_near(at({45, 45}), Color::white(0.5));  // the spilled subview, outside the bounds
+    expect_near(at({52, 15}), Color::white(0.5));  // the moving one, half-way back
+    expect_near(at({15, 15}), Color::white());
+}
+
 TEST_F(RenderFixture, BordersDrawInsideTheEdge) {
     auto box = View::make(Rect(10, 10, 40, 40));
     box->set_border_width(4);
