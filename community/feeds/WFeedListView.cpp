@@ -247,6 +247,10 @@ std::weak_ptr<WFeedListView> WFeedListView::weak_self() {
     return std::static_pointer_cast<WFeedListView>(shared_from_this());
 }
 
+std::weak_ptr<KXComFeedOperationFinishDelegate> WFeedListView::reporter() {
+    return std::static_pointer_cast<KXComFeedOperationFinishDelegate>(weak_self().lock());
+}
+
 void WFeedListView::after_login(std::function<void(WFeedListView&)> action) {
     WFeedLoginGate::pass(parent_vc_.lock(), [weak = weak_self(), action = std::move(action)] {
         if (auto self = weak.lock())
@@ -258,15 +262,15 @@ void WFeedListView::present_in_navigation(const std::shared_ptr<lx::ViewControll
     auto host = parent_vc_.lock();
     if (!screen || !host)
         return;
-    auto nav = navigation();
-    const auto& presenter = nav ? std::static_pointer_cast<lx::ViewController>(nav) : host;
+    std::shared_ptr<lx::ViewController> presenter = navigation();
+    if (!presenter)
+        presenter = host;
     presenter->present(lx::ViewController::make<KXComNavigationController>(screen), true);
 }
 
 void WFeedListView::open_detail(const std::shared_ptr<CommunityFeed>& feed) {
     if (feed && KXComFeedScreens::feedDetail)
-        present_in_navigation(KXComFeedScreens::feedDetail(
-            feed, std::static_pointer_cast<KXComFeedOperationFinishDelegate>(weak_self().lock())));
+        present_in_navigation(KXComFeedScreens::feedDetail(feed, reporter()));
 }
 
 void WFeedListView::customObj_clickOnUser(lx::View&, const std::shared_ptr<CommunityUser>& user) {
@@ -312,10 +316,8 @@ void WFeedListView::customObj_clickOnForward(lx::View&,
     if (!feed || !KXComFeedScreens::postEditor)
         return;
     after_login([feed](WFeedListView& self) {
-        auto reporter =
-            std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self.weak_self().lock());
         // The editor comes inside its own navigation controller; the host itself presents it.
-        auto editor = KXComFeedScreens::postEditor(feed, reporter);
+        auto editor = KXComFeedScreens::postEditor(feed, self.reporter());
         auto host = self.parent_vc_.lock();
         if (editor && host)
             host->present(editor, true);

@@ -135,6 +135,8 @@ private:
     void reload_row_of(lx::View& sender);
     std::shared_ptr<lx::NavigationController> navigation() const;
     std::weak_ptr<WFeedListView> weak_self();
+    // This list as the opened screens' reporter.
+    std::weak_ptr<KXComFeedOperationFinishDelegate> reporter();
     // Runs the action on this list once the login gate lets the user through.
     void after_login(std::function<void(WFeedListView&)> action);
     // Shows a community screen as the root of a navigation controller of its own, presented by
