@@ -43,4 +43,12 @@ struct KXComFeedScreens {
     static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,
                                 std::weak_ptr<KXComFeedOperationFinishDelegate> reporter)>
         postEditor;
+
+    // The web screen for an http or https address (post texts are anyone's); nothing for any
+    // other address or without a maker.
+    static Screen webPageFor(const std::string& url);
+    // The place a post's location tap shows: the post's own, else the forwarded post's; nothing
+    // for a removed post or one without a place.
+    static std::shared_ptr<CommunityLocation> tappedPlace(
+        const std::shared_ptr<CommunityFeed>& feed);
 };

@@ -1,7 +1,5 @@
 // The taps of a feed list's rows and the entries of its more sheet.
 
-#include <algorithm>
-
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
@@ -42,17 +40,6 @@ constexpr SheetEntry kCancel{"kx_com_cancel", "取消"};
 
 std::string text_of(const SheetEntry& entry) {
     return KXComResources::string(entry.key, entry.fallback);
-}
-
-bool is_web_address(const std::string& url) {
-    auto starts = [&](const char* scheme) {
-        const std::string prefix = scheme;
-        if (url.size() <= prefix.size())
-            return false;
-        return std::equal(prefix.begin(), prefix.end(), url.begin(),
-                          [](char a, char b) { return a == std::tolower(b); });
-    };
-    return starts("http://") || starts("https://");
 }
 
 // Asks before a deletion; the list runs it on "删除".
@@ -137,20 +124,13 @@ void KXComFeedTableViewController::customObj_clickOnOriginFeedText(
 }
 
 void KXComFeedTableViewController::customObj_clickOnURL(lx::View&, const std::string& url) {
-    // Post texts are anyone's: only web addresses reach the web screen.
-    if (!is_web_address(url) || !KXComFeedScreens::webPage)
-        return;
-    pushScreen(KXComFeedScreens::webPage(url));
+    pushScreen(KXComFeedScreens::webPageFor(url));
 }
 
 void KXComFeedTableViewController::customObj_clickOnLocationText(
     lx::View&,
     const std::shared_ptr<CommunityFeed>& feed) {
-    if (!feed || feed->status >= CommunityFeed::DeletedByAuthor)
-        return;
-    auto location = feed->locationModel();
-    if (!location && feed->origin_feed)
-        location = feed->origin_feed->locationModel();
+    auto location = KXComFeedScreens::tappedPlace(feed);
     if (!location || !KXComFeedScreens::nearbyFeeds)
         return;
     afterLogin([location](KXComFeedTableViewController& self) {

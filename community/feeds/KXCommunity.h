@@ -13,9 +13,10 @@ class KXCommunity {
 public:
     KXCommunity() = delete;
 
-    // Joins the feeds to the community foundation: the share handler to the share manager and
-    // the feed list's web links to the community web screen. Called once at start-up, before
-    // setAppKey_withAppSecret, so the handler gets the key.
+    // Joins the feeds to the community foundation: the share handler to the share manager, the
+    // feed list's comment taps to the reply editor and its web links to the community web
+    // screen. Called once at start-up, before setAppKey_withAppSecret, so the handler gets the
+    // key.
     static void registerFeedHooks();
 
     // Gives the community service its app key and secret, then the app key to the login gate,

@@ -6,9 +6,11 @@
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
+#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/WFeedLoginGate.h"
+#include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShowToast.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
@@ -104,7 +106,7 @@ void WFeedListView::getRecordDataFromSrv_page_size(int, int) {
     // One HUD a load: its timer closes it only while no later load has taken it over.
     hud_load_ = load;
     lx::ProgressHUD::show(kLoading, lx::ProgressHUDMask::Black);
-    std::weak_ptr<WFeedListView> weak = std::static_pointer_cast<WFeedListView>(shared_from_this());
+    auto weak = weak_self();
     lx::after(kHudSeconds, lx::DispatchQueue::main(), [weak, load] {
         if (auto self = weak.lock())
             self->dismiss_hud(load);
@@ -241,21 +243,110 @@ void WFeedListView::deleteFeedFinish(const std::shared_ptr<CommunityFeed>& feed)
     deleteFeed(feed);
 }
 
+std::weak_ptr<WFeedListView> WFeedListView::weak_self() {
+    return std::static_pointer_cast<WFeedListView>(shared_from_this());
+}
+
+std::weak_ptr<KXComFeedOperationFinishDelegate> WFeedListView::reporter() {
+    return std::static_pointer_cast<KXComFeedOperationFinishDelegate>(weak_self().lock());
+}
+
+void WFeedListView::after_login(std::function<void(WFeedListView&)> action) {
+    WFeedLoginGate::pass(parent_vc_.lock(), [weak = weak_self(), action = std::move(action)] {
+        if (auto self = weak.lock())
+            action(*self);
+    });
+}
+
+void WFeedListView::present_in_navigation(const std::shared_ptr<lx::ViewController>& screen) {
+    auto host = parent_vc_.lock();
+    if (!screen || !host)
+        return;
+    std::shared_ptr<lx::ViewController> presenter = navigation();
+    if (!presenter)
+        presenter = host;
+    presenter->present(lx::ViewController::make<KXComNavigationController>(screen), true);
+}
+
+void WFeedListView::open_detail(const std::shared_ptr<CommunityFeed>& feed) {
+    if (feed && KXComFeedScreens::feedDetail)
+        present_in_navigation(KXComFeedScreens::feedDetail(feed, reporter()));
+}
+
+void WFeedListView::customObj_clickOnUser(lx::View&, const std::shared_ptr<CommunityUser>& user) {
+    if (!user || !KXComFeedScreens::userCenter)
+        return;
+    after_login([user](WFeedListView& self) {
+        self.present_in_navigation(KXComFeedScreens::userCenter(user));
+    });
+}
+
+void WFeedListView::customObj_clickOnTopic(lx::View&,
+                                           const std::shared_ptr<CommunityTopic>& topic) {
+    if (topic && KXComFeedScreens::topicFeeds)
+        present_in_navigation(KXComFeedScreens::topicFeeds(topic));
+}
+
+void WFeedListView::customObj_clickOnFeedText(lx::View&,
+                                              const std::shared_ptr<CommunityFeed>& feed) {
+    open_detail(feed);
+}
+
+void WFeedListView::customObj_clickOnOriginFeedText(lx::View&,
+                                                    const std::shared_ptr<CommunityFeed>& feed) {
+    open_detail(feed);
+}
+
+void WFeedListView::customObj_clickOnURL(lx::View&, const std::string& url) {
+    present_in_navigation(KXComFeedScreens::webPageFor(url));
+}
+
+void WFeedListView::customObj_clickOnLocationText(lx::View&,
+                                                  const std::shared_ptr<CommunityFeed>& feed) {
+    auto place = KXComFeedScreens::tappedPlace(feed);
+    if (!place || !KXComFeedScreens::nearbyFeeds)
+        return;
+    after_login([place](WFeedListView& self) {
+        self.present_in_navigation(KXComFeedScreens::nearbyFeeds(*place, place->name));
+    });
+}
+
+void WFeedListView::customObj_clickOnForward(lx::View&,
+                                             const std::shared_ptr<CommunityFeed>& feed) {
+    if (!feed || !KXComFeedScreens::postEditor)
+        return;
+    after_login([feed](WFeedListView& self) {
+        // The editor comes inside its own navigation controller; the host itself presents it.
+        auto editor = KXComFeedScreens::postEditor(feed, self.reporter());
+        auto host = self.parent_vc_.lock();
+        if (editor && host)
+            host->present(editor, true);
+    });
+}
+
+void WFeedListView::customObj_clickOnComment_feed(lx::View&,
+                                                  const std::shared_ptr<CommunityComment>&,
+                                                  const std::shared_ptr<CommunityFeed>& feed) {
+    if (!feed || !KXComFeedScreens::feedDetail)
+        return;
+    after_login([feed](WFeedListView& self) { self.open_detail(feed); });
+}
+
 void WFeedListView::customObj_clickOnLikeFeed(lx::View& sender,
                                               const std::shared_ptr<CommunityFeed>& feed) {
     if (!feed)
         return;
     const bool like = !feed->liked;
-    std::weak_ptr<WFeedListView> weak = std::static_pointer_cast<WFeedListView>(shared_from_this());
     std::weak_ptr<lx::View> cell = sender.shared_from_this();
-    WFeedLoginGate::pass(parent_vc_.lock(), [weak, cell, feed, like] {
-        CommunityWriteRequests::likeFeed(feed, like, [weak, cell](std::optional<lx::Error> error) {
-            KXComShowToast::showFetchResultTipWithError(error);
-            auto self = weak.lock();
-            auto sender = cell.lock();
-            if (self && sender)
-                self->reload_row_of(*sender);
-        });
+    after_login([cell, feed, like](WFeedListView& self) {
+        CommunityWriteRequests::likeFeed(
+            feed, like, [weak = self.weak_self(), cell](std::optional<lx::Error> error) {
+                KXComShowToast::showFetchResultTipWithError(error);
+                auto list = weak.lock();
+                auto sender = cell.lock();
+                if (list && sender)
+                    list->reload_row_of(*sender);
+            });
     });
 }
 

@@ -25,8 +25,11 @@ class ViewController;
 // The application's own list of community posts: a view that its host places, hands one list
 // request and the screen it lives on, and that then shows the request's posts ten a page in a
 // pull-down, pull-up table, one feed cell a post, so structured posts show as game-data cards.
-// Each page puts its pinned posts first. Taps on a card's hero, item or rune open its detail
-// screen; a like goes through the login gate.
+// Each page puts its pinned posts first. Taps on a card's hero, item or rune push its detail
+// screen; taps on a post's text, comments, links, place, author, topic or forward button open
+// the community screen through its KXComFeedScreens maker, presented in a navigation controller
+// of its own (an empty maker opens nothing). Likes, comments, places, authors and forwards go
+// through the login gate first. The list hears back from the post detail as its reporter.
 //
 // Rows are one list of (post, layout) pairs: a post that is not shown (deleted) gets no row, so
 // every index is an index of both. Everything runs on the main thread, answers included.
@@ -79,6 +82,22 @@ public:
     std::int64_t getTotalRows(const nlohmann::json* ret_data) override;
 
     // KXComClickActionDelegate
+    void customObj_clickOnUser(lx::View& sender,
+                               const std::shared_ptr<CommunityUser>& user) override;
+    void customObj_clickOnTopic(lx::View& sender,
+                                const std::shared_ptr<CommunityTopic>& topic) override;
+    void customObj_clickOnFeedText(lx::View& sender,
+                                   const std::shared_ptr<CommunityFeed>& feed) override;
+    void customObj_clickOnOriginFeedText(lx::View& sender,
+                                         const std::shared_ptr<CommunityFeed>& feed) override;
+    void customObj_clickOnURL(lx::View& sender, const std::string& url) override;
+    void customObj_clickOnLocationText(lx::View& sender,
+                                       const std::shared_ptr<CommunityFeed>& feed) override;
+    void customObj_clickOnForward(lx::View& sender,
+                                  const std::shared_ptr<CommunityFeed>& feed) override;
+    void customObj_clickOnComment_feed(lx::View& sender,
+                                       const std::shared_ptr<CommunityComment>& comment,
+                                       const std::shared_ptr<CommunityFeed>& feed) override;
     void customObj_clickOnLikeFeed(lx::View& sender,
                                    const std::shared_ptr<CommunityFeed>& feed) override;
     void customObj_clickOnImageView_complitionBlock(
@@ -115,6 +134,15 @@ private:
     void dismiss_hud(std::uint64_t load);
     void reload_row_of(lx::View& sender);
     std::shared_ptr<lx::NavigationController> navigation() const;
+    std::weak_ptr<WFeedListView> weak_self();
+    // This list as the opened screens' reporter.
+    std::weak_ptr<KXComFeedOperationFinishDelegate> reporter();
+    // Runs the action on this list once the login gate lets the user through.
+    void after_login(std::function<void(WFeedListView&)> action);
+    // Shows a community screen as the root of a navigation controller of its own, presented by
+    // the host's navigation controller; nothing for no screen.
+    void present_in_navigation(const std::shared_ptr<lx::ViewController>& screen);
+    void open_detail(const std::shared_ptr<CommunityFeed>& feed);
 
     bool has_more_data_ = false;
     std::shared_ptr<CommunityListRequest> request_;

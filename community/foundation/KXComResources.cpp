@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -58,10 +59,10 @@ lx::ImageRef KXComResources::image(const std::string& name) {
 }
 
 std::string KXComResources::fill(const std::string& format, const std::string& value) {
-    for (const char* placeholder : {"%@", "%d"}) {
+    for (std::string_view placeholder : {"%@", "%d", "%lu"}) {
         auto at = format.find(placeholder);
         if (at != std::string::npos)
-            return format.substr(0, at) + value + format.substr(at + 2);
+            return format.substr(0, at) + value + format.substr(at + placeholder.size());
     }
     return format;
 }

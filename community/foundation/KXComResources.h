@@ -25,7 +25,7 @@ public:
     // name that cannot name a file there.
     static lx::ImageRef image(const std::string& name);
 
-    // Fills the one "%@" or "%d" of a table text with a value. The text is never handed to a
+    // Fills the one "%@", "%d" or "%lu" of a table text with a value. The text is never handed to a
     // printf-style formatter, so a table entry with other % signs shows them as they stand.
     static std::string fill(const std::string& format, const std::string& value);
 };

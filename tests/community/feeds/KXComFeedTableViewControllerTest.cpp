@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "platform/widgets/ToastView.h"
@@ -405,6 +407,47 @@ TEST_F(KXComFeedTableViewControllerTest, TheCommentBarSendsTextAndAnEmptyComment
     commit("说得好", {});
     ASSERT_TRUE(wait_for([&] { return feed->comments_count == 1; }));
     EXPECT_EQ(toast_text(), "评论成功");
+}
+
+TEST_F(KXComFeedTableViewControllerTest, TheReplyEditorCommentsAndRepliesThroughTheBackend) {
+    login_guest("玩家甲");
+    const auto feed_id = post("求评论")->feedID;
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    const auto& feed = list->feedStyleList()[0]->feed();
+    ASSERT_EQ(feed->feedID, feed_id);
+    auto send = [&](const std::shared_ptr<CommunityComment>& comment, const std::string& text) {
+        const int before = feed->comments_count;
+        list->customObj_clickOnComment_feed(*list->view(), comment, feed);
+        settle();
+        auto editor = std::dynamic_pointer_cast<KXComReplyEditViewController>(
+            list->presented_view_controller());
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return std::string();
+        const auto placeholder = editor->placeholderLabel();
+        TextInput::insert_text(text);
+        driver().tap(editor->postReplyEditView()->commitButton());
+        EXPECT_TRUE(wait_for([&] { return feed->comments_count == before + 1; }));
+        settle();
+        EXPECT_FALSE(list->presented_view_controller());
+        EXPECT_EQ(toast_text(), "评论成功");
+        return placeholder ? placeholder->text() : std::string();
+    };
+
+    EXPECT_EQ(send(nullptr, "沙发"), "");
+    auto comments =
+        first_page(std::make_shared<FeedCommentsListRequest>(feed_id, std::nullopt, 0, 10));
+    ASSERT_TRUE(comments.items && comments.items->size() == 1u);
+    auto first = std::dynamic_pointer_cast<CommunityComment>(comments.items->front());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->content, "沙发");
+
+    EXPECT_EQ(send(first, "同意"), "回复 玩家甲:");
+    comments = first_page(std::make_shared<FeedCommentsListRequest>(feed_id, std::nullopt, 0, 10));
+    ASSERT_TRUE(comments.items && comments.items->size() == 2u);
+    auto reply = std::dynamic_pointer_cast<CommunityComment>(comments.items->front());
+    ASSERT_TRUE(reply && reply->reply_user);
+    EXPECT_EQ(reply->reply_user->name, "玩家甲");
 }
 
 TEST_F(KXComFeedTableViewControllerTest, APostDeletedElsewhereLeavesTheListWithoutClosingIt) {

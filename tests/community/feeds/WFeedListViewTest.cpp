@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/WHFTableView.h"
+#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/WFeedListView.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComLoginViewController.h"
+#include "community/foundation/KXComNavigationController.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -48,6 +50,167 @@ protected:
     }
     std::shared_ptr<lx::ViewController> host_;
 };
+
+// Taps that open community screens, each through the maker it names; the makers are the
+// test's own and note what they were asked.
+class WFeedListViewTapTest : public WFeedListViewTest {
+protected:
+    void SetUp() override {
+        WFeedListViewTest::SetUp();
+        KXComFeedScreens::userCenter = [this](const std::shared_ptr<CommunityUser>& user) {
+            return screen("userCenter", user->name);
+        };
+        KXComFeedScreens::topicFeeds = [this](const std::shared_ptr<CommunityTopic>& topic) {
+            return screen("topicFeeds", topic->name);
+        };
+        KXComFeedScreens::feedDetail =
+            [this](const std::shared_ptr<CommunityFeed>& feed,
+                   std::weak_ptr<KXComFeedOperationFinishDelegate> reporter) {
+                reporter_ = reporter.lock();
+                return screen("feedDetail", feed->feedID);
+            };
+        KXComFeedScreens::webPage = [this](const std::string& url) {
+            return screen("webPage", url);
+        };
+        KXComFeedScreens::nearbyFeeds = [this](const CommunityLocation&, const std::string& title) {
+            return screen("nearbyFeeds", title);
+        };
+        KXComFeedScreens::postEditor = [this](const std::shared_ptr<CommunityFeed>& feed,
+                                              std::weak_ptr<KXComFeedOperationFinishDelegate>) {
+            // The editor comes inside its own navigation controller.
+            return lx::ViewController::make<KXComNavigationController>(
+                screen("postEditor", feed->feedID));
+        };
+    }
+    void TearDown() override {
+        KXComFeedScreens::userCenter = nullptr;
+        KXComFeedScreens::topicFeeds = nullptr;
+        KXComFeedScreens::feedDetail = nullptr;
+        KXComFeedScreens::webPage = nullptr;
+        KXComFeedScreens::nearbyFeeds = nullptr;
+        KXComFeedScreens::postEditor = nullptr;
+        reporter_.reset();
+        WFeedListViewTest::TearDown();
+    }
+
+    std::shared_ptr<lx::ViewController> screen(const std::string& maker, const std::string& arg) {
+        asked.push_back(maker + ":" + arg);
+        auto made = lx::ViewController::make();
+        made->set_title(maker);
+        return made;
+    }
+    // The title of the root of the navigation controller that `presenter` presents, or "".
+    static std::string presented_root(const lx::ViewController& presenter) {
+        auto shown = std::dynamic_pointer_cast<KXComNavigationController>(
+            presenter.presented_view_controller());
+        return shown && !shown->view_controllers().empty()
+                   ? shown->view_controllers().front()->title()
+                   : "";
+    }
+    std::shared_ptr<KXComLoginViewController> login_screen() const {
+        auto login = std::dynamic_pointer_cast<lx::NavigationController>(
+            KXComLoginManager::topPresentedViewController(host_));
+        return login && !login->view_controllers().empty()
+                   ? std::dynamic_pointer_cast<KXComLoginViewController>(
+                         login->view_controllers().front())
+                   : nullptr;
+    }
+    // Closing the login screen tells the gate the login was abandoned.
+    void close_presented() {
+        if (auto login = login_screen())
+            login->close();
+        host_->dismiss(false);
+        navigation_->dismiss(false);
+        run_until([&] {
+            return !host_->presented_view_controller() && !navigation_->presented_view_controller();
+        });
+        settle();
+    }
+
+    std::vector<std::string> asked;
+    std::shared_ptr<KXComFeedOperationFinishDelegate> reporter_;
+};
+
+TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterALogin) {
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    auto feed = list->rows()[1].feed;
+    auto forwarded = std::make_shared<CommunityFeed>(*feed);
+    forwarded->feedID = "5c7a4000000000000000aaaa";
+    forwarded->location = nlohmann::json{{"geo_point", {116.39, 39.9}}, {"name", "天安门"}};
+    auto forward = new_post("5c7a4000000000000000bbbb");
+    forward->origin_feed = forwarded;
+    auto user = std::make_shared<CommunityUser>();
+    user->name = "小明";
+    auto topic = std::make_shared<CommunityTopic>();
+    topic->name = "出装";
+
+    struct Case {
+        std::function<void(WFeedListView&)> tap;
+        std::string asks;
+        bool gated;
+    };
+    const std::vector<Case> cases = {
+        {[&](WFeedListView& l) { l.customObj_clickOnFeedText(l, feed); },
+         "feedDetail:" + feed->feedID, false},
+        {[&](WFeedListView& l) { l.customObj_clickOnOriginFeedText(l, forwarded); },
+         "feedDetail:" + forwarded->feedID, false},
+        {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); }, "topicFeeds:出装", false},
+        {[&](WFeedListView& l) { l.customObj_clickOnURL(l, "https://example.com/a"); },
+         "webPage:https://example.com/a", false},
+        {[&](WFeedListView& l) { l.customObj_clickOnComment_feed(l, nullptr, feed); },
+         "feedDetail:" + feed->feedID, true},
+        // A post without a place shows the forwarded post's.
+        {[&](WFeedListView& l) { l.customObj_clickOnLocationText(l, forward); },
+         "nearbyFeeds:天安门", true},
+        {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); }, "userCenter:小明", true},
+        {[&](WFeedListView& l) { l.customObj_clickOnForward(l, feed); },
+         "postEditor:" + feed->feedID, true},
+    };
+    for (const bool logged_in : {false, true}) {
+        if (logged_in)
+            login_guest();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.asks + (logged_in ? " (logged in)" : " (visitor)"));
+            asked.clear();
+            c.tap(*list);
+            settle();
+            if (c.gated && !logged_in) {
+                EXPECT_TRUE(asked.empty());
+                EXPECT_TRUE(login_screen());
+            } else {
+                EXPECT_EQ(asked, std::vector<std::string>{c.asks});
+                // The forward editor is presented by the host itself, the rest by its
+                // navigation controller.
+                const bool by_host = c.asks.starts_with("postEditor");
+                EXPECT_EQ(presented_root(by_host ? *host_ : *navigation_),
+                          c.asks.substr(0, c.asks.find(':')));
+            }
+            close_presented();
+        }
+    }
+    // The detail reports back to the list.
+    EXPECT_EQ(reporter_.get(), static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
+}
+
+TEST_F(WFeedListViewTapTest, NothingOpensWithoutAMakerAnAddressOrAPlace) {
+    login_guest();
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    auto feed = list->rows()[1].feed;
+    auto removed = std::make_shared<CommunityFeed>(*feed);
+    removed->location = nlohmann::json{{"geo_point", {116.39, 39.9}}, {"name", "天安门"}};
+    removed->status = CommunityFeed::DeletedByAuthor;
+    KXComFeedScreens::feedDetail = nullptr;
+
+    list->customObj_clickOnFeedText(*list, feed);
+    list->customObj_clickOnComment_feed(*list, nullptr, feed);
+    list->customObj_clickOnURL(*list, "javascript:alert(1)");
+    list->customObj_clickOnURL(*list, "file:///etc/passwd");
+    list->customObj_clickOnLocationText(*list, removed);
+    list->customObj_clickOnLocationText(*list, new_post("5c7a4000000000000000cccc"));
+    settle();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(navigation_->presented_view_controller());
+}
 
 TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
     login_guest();
