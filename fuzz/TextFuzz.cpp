@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LX_FUZZ_CHECK(utf16.size() == lx::Text::utf16_length(text));
     std::string utf8 = lx::Text::from_utf16(utf16);
     LX_FUZZ_CHECK(lx::Text::is_valid_utf8(utf8));
-    if (lx::Text::is_valid_utf8(text))
-        LX_FUZZ_CHECK(utf8 == text);
+    // The round trip through UTF-16 replaces every ill-formed part, so it keeps the text exactly
+    // when the text is well-formed.
+    LX_FUZZ_CHECK(lx::Text::is_valid_utf8(text) == (utf8 == text));
 
     lx::TextRange range{index, length};
     auto bytes = lx::Text::byte_range_for_utf16(text, range);

@@ -70,9 +70,13 @@ TEST(Text, IndexConversionsClampAndNeverSplitACodePoint) {
 
 TEST(Text, IllFormedUtf8ReadsAsReplacementCharacters) {
     EXPECT_TRUE(Text::is_valid_utf8("王者 \U0001F600"));
-    EXPECT_FALSE(Text::is_valid_utf8("a\xE4\xB8"));     // truncated 王
-    EXPECT_FALSE(Text::is_valid_utf8("\xED\xA0\x80"));  // an encoded surrogate
-    EXPECT_FALSE(Text::is_valid_utf8("\xC0\xAF"));      // overlong "/"
+    EXPECT_FALSE(Text::is_valid_utf8("a\xE4\xB8"));         // truncated 王
+    EXPECT_FALSE(Text::is_valid_utf8("\xED\xA0\x80"));      // an encoded surrogate
+    EXPECT_FALSE(Text::is_valid_utf8("\xC0\xAF"));          // overlong "/"
+    EXPECT_FALSE(Text::is_valid_utf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+    EXPECT_FALSE(Text::is_valid_utf8("\xE0\x80\xAF"));      // overlong, three bytes
+    EXPECT_FALSE(Text::is_valid_utf8(std::string(40, 'a') + "\x80" + std::string(40, 'b')));
+    EXPECT_TRUE(Text::is_valid_utf8(std::string(100, 'a') + "\xF4\x8F\xBF\xBF" + "\xEF\xBF\xBE"));
     EXPECT_EQ(Text::to_utf16("a\xE4\xB8"
                              "b"),
               u"a\uFFFDb");  // one per maximal subpart
