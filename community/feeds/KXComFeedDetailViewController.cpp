@@ -288,21 +288,25 @@ void KXComFeedDetailViewController::didSelectColumn(int column) {
 }
 
 // A page belongs to the request that asked for it: one that comes after the user switched
-// columns goes into its own list and leaves the shown one alone.
-void KXComFeedDetailViewController::fileFirstPage(const std::optional<CommunityItems>& items,
-                                                  const std::optional<lx::Error>& error) {
+// columns goes into its own list and leaves the shown one alone. A first page replaces its list
+// (a failed one leaves the shown column empty until the next load); a next page adds to it.
+void KXComFeedDetailViewController::filePage(const std::optional<CommunityItems>& items,
+                                             const std::optional<lx::Error>& error,
+                                             bool first) {
     const auto& request = pageRequest() ? pageRequest() : fetchRequest;
     const bool current = request == fetchRequest;
-    if (current)
+    if (first && current)
         show(Shown::Nothing);
     if (!error && items) {
         if (request == commentRequest_) {
-            commentArray_.clear();
+            if (first)
+                commentArray_.clear();
             setCommentArrWithComments(*items);
             if (current)
                 show(Shown::Comments);
         } else if (request == likeRequest_) {
-            likeArray_.clear();
+            if (first)
+                likeArray_.clear();
             for (const auto& record : *items) {
                 auto like = std::dynamic_pointer_cast<CommunityLike>(record);
                 if (like && like->creator)
@@ -319,38 +323,21 @@ void KXComFeedDetailViewController::handleCoreDataDataWithData_error_dataHandleF
     const std::optional<CommunityItems>& items,
     const std::optional<lx::Error>& error,
     Finish) {
-    fileFirstPage(items, error);
+    filePage(items, error, true);
 }
 
 void KXComFeedDetailViewController::handleServerDataWithData_error_dataHandleFinish(
     const std::optional<CommunityItems>& items,
     const std::optional<lx::Error>& error,
     Finish) {
-    fileFirstPage(items, error);
+    filePage(items, error, true);
 }
 
 void KXComFeedDetailViewController::handleLoadMoreDataWithData_error_dataHandleFinish(
     const std::optional<CommunityItems>& items,
     const std::optional<lx::Error>& error,
     Finish) {
-    const auto& request = pageRequest() ? pageRequest() : fetchRequest;
-    const bool current = request == fetchRequest;
-    if (!error && items) {
-        if (request == commentRequest_) {
-            setCommentArrWithComments(*items);
-            if (current)
-                show(Shown::Comments);
-        } else if (request == likeRequest_) {
-            for (const auto& record : *items) {
-                auto like = std::dynamic_pointer_cast<CommunityLike>(record);
-                if (like && like->creator)
-                    likeArray_.push_back(like->creator);
-            }
-            if (current)
-                show(Shown::Likes);
-        }
-    }
-    reloadTable();
+    filePage(items, error, false);
 }
 
 // Table ----------------------------------------------------------------------------------------

@@ -157,8 +157,9 @@ private:
     void reloadTable();
     // dataArray follows the list that is shown.
     void show(Shown list);
-    void fileFirstPage(const std::optional<CommunityItems>& items,
-                       const std::optional<lx::Error>& error);
+    void filePage(const std::optional<CommunityItems>& items,
+                  const std::optional<lx::Error>& error,
+                  bool first);
     void updateLikeBarButton();
     void updateCollectionButton();
     void removeComment(const std::shared_ptr<CommunityComment>& comment);

@@ -449,15 +449,25 @@ TEST_F(KXComFeedDetailViewControllerTest, LikingACommentGoneFromTheServerSaysSo)
               }),
               "该评论已被删除");
 
-    // A like whose answer comes after the screen is gone does nothing.
+    // Twice at once: the client refuses the repeat while the first is in flight, and the
+    // refusal says nothing.
     auto live = detail->commentArray()[1].comment;
+    EXPECT_EQ(toast_after([&] {
+                  detail->customObj_clickOnLikeComment(*row, live);
+                  detail->customObj_clickOnLikeComment(*row, live);
+                  ASSERT_TRUE(wait_for([&] { return live->liked; }));
+                  settle();
+              }),
+              "");
+
+    // A like whose answer comes after the screen is gone does nothing.
     detail->customObj_clickOnLikeComment(*row, live);
     navigation->pop(false);
     settle();
     std::weak_ptr<KXComFeedDetailViewController> gone = detail;
     detail = nullptr;
     row = nullptr;
-    ASSERT_TRUE(wait_for([&] { return live->liked; }));
+    ASSERT_TRUE(wait_for([&] { return !live->liked; }));
     EXPECT_TRUE(gone.expired());
 }
 
