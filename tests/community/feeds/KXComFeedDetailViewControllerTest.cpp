@@ -300,6 +300,9 @@ TEST_F(KXComFeedDetailViewControllerTest, ACommentAndAReplyLandOnTopOfTheComment
     settle();
     commit("我也觉得", {});
     ASSERT_TRUE(wait_for([&] { return detail->commentArray().size() == 3; }));
+    settle();
+    // The comment bar covered the screen; the action bar is back on the window.
+    EXPECT_EQ(detail->menuView()->superview().get(), &window());
     EXPECT_EQ(toast_text(), "评论成功");
     EXPECT_EQ(comment_texts().front(), "我也觉得");
     EXPECT_EQ(detail->dataArray.size(), 3u);
@@ -469,6 +472,27 @@ TEST_F(KXComFeedDetailViewControllerTest, LikingACommentGoneFromTheServerSaysSo)
     row = nullptr;
     ASSERT_TRUE(wait_for([&] { return !live->liked; }));
     EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(KXComFeedDetailViewControllerTest, OpenedFromAnIdItFetchesThePostOrSaysItIsGone) {
+    for (const char* id : {kPlainPost, "5c7a4000000000000000ffff"}) {
+        SCOPED_TRACE(id);
+        const bool known = std::string(id) == kPlainPost;
+        detail = KXComFeedDetailViewController::initWithFeed_viewExtra(
+            nullptr, {{"feed_id", id}, {"comment_id", "5c7a60000000000000000001"}});
+        EXPECT_FALSE(detail->feed());
+        window().set_root_view_controller(ViewController::make<KXComNavigationController>(detail));
+        EXPECT_EQ(
+            toast_after([&] {
+                ASSERT_TRUE(wait_for([&] { return detail->feed() || !toast_text().empty(); }));
+            }),
+            known ? "" : "该内容不存在");
+        EXPECT_EQ(detail->feedRowHeight() > 0, known);
+        EXPECT_EQ(detail->titleForColumn(2), known ? "评论 2" : "评论 0");
+        // The comments load from the id either way.
+        detail->tableView()->layout_if_needed();
+        ASSERT_TRUE(detail->commentRequest());
+    }
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, APostDeletedElsewhereClosesThePushedScreen) {
