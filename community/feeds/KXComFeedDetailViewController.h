@@ -199,5 +199,6 @@ private:
     std::shared_ptr<lx::Button> collectionButton_;
     std::optional<lx::Rect> navigationOriginFrame_;
     Shown shown_ = Shown::Nothing;
+    bool deletionReported_ = false;
     std::vector<lx::NotificationCenter::Token> observers_;
 };

@@ -128,8 +128,10 @@ void KXComFeedDetailViewController::will_present_action_sheet(lx::ActionSheet& s
 
 void KXComFeedDetailViewController::feedDeletedCompletion(const lx::Notification& notification) {
     const auto* deleted = std::any_cast<std::shared_ptr<CommunityFeed>>(&notification.object);
-    if (!deleted || !*deleted || !feed_ || (*deleted)->feedID != feed_->feedID)
+    if (!deleted || !*deleted || !feed_ || (*deleted)->feedID != feed_->feedID || deletionReported_)
         return;
+    // Once: an opener that announces the deletion again must not hear it back.
+    deletionReported_ = true;
     auto post = *deleted;
     // A screen at the root of its stack (presented) stays open.
     auto navigation = navigation_controller();

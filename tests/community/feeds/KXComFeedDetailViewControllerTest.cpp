@@ -506,6 +506,26 @@ TEST_F(KXComFeedDetailViewControllerTest, APostDeletedElsewhereClosesThePushedSc
     EXPECT_EQ(navigation->top_view_controller(), below);
     EXPECT_EQ(opener->deleted, (std::vector<std::string>{kStructuredPost}));
     EXPECT_FALSE(detail->menuView()->superview());
+
+    // Presented at the root of its own stack, it stays open; an opener that announces the
+    // deletion again (as the feed list does) hears of it once.
+    struct Echo : Opener {
+        void deleteFeedFinish(const std::shared_ptr<CommunityFeed>& feed) override {
+            Opener::deleteFeedFinish(feed);
+            NotificationCenter::default_center().post(CommunityService::feedDeletedNotification,
+                                                      feed);
+        }
+    };
+    auto echo = std::make_shared<Echo>();
+    detail = ViewController::make<KXComFeedDetailViewController>(post);
+    detail->feedOperationFinishDelegate = echo;
+    auto own = ViewController::make<KXComNavigationController>(detail);
+    window().set_root_view_controller(own);
+    settle();
+    NotificationCenter::default_center().post(CommunityService::feedDeletedNotification, post);
+    settle();
+    EXPECT_EQ(own->top_view_controller(), detail);
+    EXPECT_EQ(echo->deleted.size(), 1u);
 }
 
 }  // namespace
