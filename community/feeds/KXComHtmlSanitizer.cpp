@@ -145,6 +145,8 @@ void append_escaped(std::string& out, std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
+            case '\0':
+                break;
             default:
                 out += c;
         }
@@ -164,7 +166,8 @@ std::optional<std::string> allowed_address(std::string_view raw) {
     auto url = lx::Url::parse(escaped);
     if (!url || !url->is_web())
         return std::nullopt;
-    return escaped;
+    // The scheme in lower case ("HTTPS:" is the same address).
+    return url->scheme() + escaped.substr(url->scheme().size());
 }
 
 struct Attribute {

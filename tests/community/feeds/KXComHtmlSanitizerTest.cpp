@@ -24,7 +24,7 @@ TEST(KXComHtmlSanitizerTest, KeepsTextFormattingAndWebLinksAndPictures) {
         {"<a href=\"https://kx.example/t?topic_id=5c7a10000000000000000001&amp;x=1\" "
          "target=_blank>话题</a>",
          "<a href=\"https://kx.example/t?topic_id=5c7a10000000000000000001&amp;x=1\">话题</a>"},
-        {"<a href=' http://kx.example/a b '>x</a>", "<a href=\"http://kx.example/a%20b\">x</a>"},
+        {"<a href=' HTTP://kx.example/a b '>x</a>", "<a href=\"http://kx.example/a%20b\">x</a>"},
         {"<img src=\"https://kx.example/p.png\" alt='图 \"1\"' width=1>",
          "<img src=\"https://kx.example/p.png\" alt=\"图 &quot;1&quot;\">"},
         // Text: character references stay, anything else that is markup is escaped.
@@ -65,7 +65,9 @@ TEST(KXComHtmlSanitizerTest, DropsScriptsHandlersStylesAndOtherAddresses) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(KXComHtmlSanitizer::sanitize(c.html), c.clean) << c.html;
-    EXPECT_EQ(KXComHtmlSanitizer::sanitize(std::string("a\0b", 3)), "ab");
+    EXPECT_EQ(
+        KXComHtmlSanitizer::sanitize(std::string("a\0b<img src=http://x.example alt=\"\0\">", 37)),
+        "ab<img src=\"http://x.example\" alt=\"\">");
 }
 
 TEST(KXComHtmlSanitizerTest, BoundsHostileInput) {
