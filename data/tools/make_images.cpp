@@ -562,6 +562,11 @@ private:
         icon("like+x.png", 24, 24, glyph("赞", Color::rgb255(204, 84, 40)), kxcom_);
         icon("kx_forum_topic_list.png", 45, 45, glyph("#", Color::rgb255(200, 205, 215)), kxcom_);
         icon("♂.png", 12, 12, glyph("♂", blue), kxcom_);
+        // The marks of a post's body on the detail screen: pinned, elite, bulletin, place.
+        icon("kx_micro_feed_top.png", 13, 13, glyph("顶", blue), kxcom_);
+        icon("kx_micro_feed_elite.png", 13, 13, glyph("精", Color::rgb255(204, 84, 40)), kxcom_);
+        icon("kx_forum_post_bulletin.png", 29, 29, glyph("公", orange), kxcom_);
+        icon("kx_forum_location.png", 12, 12, glyph("◎", grey), kxcom_);
         icon("♀.png", 12, 12, glyph("♀", Color::rgb255(226, 110, 140)), kxcom_);
         auto pill = [](Color fill, Color line) {
             return [fill, line](lx::Painter& p, const Rect& b, cairo_t*) {
