@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "community/feeds/KXComCommentTableViewCell.h"
+#include "community/feeds/KXComFeedDetailViewHtmlBodyCell.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
+#include "community/feeds/KXComHtmlFeedStyle.h"
 #include "community/feeds/KXComMicLikeUserTableViewCell.h"
 #include "community/feeds/KXComMutiText.h"
 #include "community/foundation/KXComAddition.h"
@@ -167,8 +169,31 @@ void KXComFeedDetailViewController::refreshData() {
     KXComFeedTableViewController::refreshData();
 }
 
+bool KXComFeedDetailViewController::isHtmlData() const {
+    return feed_ && feed_->media_type == 1 && !feed_->rich_text.empty();
+}
+
 void KXComFeedDetailViewController::rebuildFeedLayout() {
-    resetFeedStyle();
+    if (isHtmlData())
+        resetHtmlFeedStyle();
+    else
+        resetFeedStyle();
+}
+
+void KXComFeedDetailViewController::resetHtmlFeedStyle() {
+    if (!feed_)
+        return;
+    if (!htmlFeedStyle_) {
+        const auto width = static_cast<float>(tableView() ? tableView()->bounds().width() : 0);
+        htmlFeedStyle_ = KXComHtmlFeedStyle::initWithFeed_viewWidth(feed_, width);
+    }
+    htmlFeedStyle_->resetWithFeed(feed_);
+    reloadTable();
+}
+
+void KXComFeedDetailViewController::KXComHtmlBodyCellDidFinishLoad(
+    KXComFeedDetailViewHtmlBodyCell&) {
+    reloadTable();
 }
 
 void KXComFeedDetailViewController::resetFeedStyle() {
@@ -188,6 +213,8 @@ void KXComFeedDetailViewController::resetFeedStyle() {
 }
 
 double KXComFeedDetailViewController::feedRowHeight() const {
+    if (isHtmlData())
+        return htmlFeedStyle_ ? htmlFeedStyle_->totalHeight() : 0;
     return feedStyle_ ? feedRowHeight_ : 0;
 }
 
@@ -352,7 +379,8 @@ std::shared_ptr<lx::TableViewCell> KXComFeedDetailViewController::cell_for_row_a
     lx::TableView& table,
     const lx::IndexPath& index_path) {
     if (index_path.section == 0)
-        return feedCellForRowAtIndexPath(table, index_path);
+        return isHtmlData() ? htmlfeedCellForRowAtIndexPath(table, index_path)
+                            : feedCellForRowAtIndexPath(table, index_path);
     if (fetchRequest && fetchRequest == commentRequest_)
         return commentCellForRowAtIndexPath(table, index_path);
     if (fetchRequest && fetchRequest == likeRequest_)
@@ -406,6 +434,23 @@ std::shared_ptr<lx::TableViewCell> KXComFeedDetailViewController::feedCellForRow
     cell->feedBgView()->set_frame(lx::Rect(0, 5, width, feedRowHeight_ - 5));
     cell->locationDistance()->remove_from_superview();
     cell->bottomMenuBgView()->remove_from_superview();
+    return cell;
+}
+
+std::shared_ptr<lx::TableViewCell> KXComFeedDetailViewController::htmlfeedCellForRowAtIndexPath(
+    lx::TableView& table,
+    const lx::IndexPath& index_path) {
+    auto cell = std::dynamic_pointer_cast<KXComFeedDetailViewHtmlBodyCell>(
+        table.dequeue_reusable_cell(KXComFeedDetailViewHtmlBodyCell::kReuseIdentifier));
+    if (!cell)
+        cell = lx::View::make<KXComFeedDetailViewHtmlBodyCell>();
+    cell->set_selection_style(lx::TableViewCellSelectionStyle::None);
+    auto self = detail_ptr();
+    cell->delegate = std::static_pointer_cast<KXComClickActionDelegate>(self);
+    cell->htmlBodyCellDelegate = std::static_pointer_cast<KXComHtmlBodyCellDelegate>(self);
+    if (htmlFeedStyle_)
+        cell->layoutFeedWithfeedStyle_tableView_cellForRowAtIndexPath(htmlFeedStyle_, table,
+                                                                      index_path);
     return cell;
 }
 

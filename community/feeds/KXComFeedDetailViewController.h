@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/KXComHtmlBodyCellDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 class CommunityComment;
 class CommunityUser;
 class KXComHorizonCollectionView;
+class KXComHtmlFeedStyle;
 struct KXComHorizonCollectionViewDelegate;
 class KXComMutiText;
 namespace lx {
@@ -25,7 +27,8 @@ class ImageView;
 // button. The post's own row taps, its more sheet and the comment bar come from the feed list
 // (KXComFeedTableViewController); the actions on the post and its comments are in
 // KXComFeedDetailViewControllerActions.cpp. Main thread only.
-class KXComFeedDetailViewController : public KXComFeedTableViewController {
+class KXComFeedDetailViewController : public KXComFeedTableViewController,
+                                      public KXComHtmlBodyCellDelegate {
 public:
     // One comment row: the comment and its rich text laid out for the row.
     struct CommentEntry {
@@ -65,6 +68,7 @@ public:
     const std::string& feedId() const { return feedId_; }
     const std::shared_ptr<CommunityFeed>& feed() const { return feed_; }
     const std::shared_ptr<KXComFeedStyle>& feedStyle() const { return feedStyle_; }
+    const std::shared_ptr<KXComHtmlFeedStyle>& htmlFeedStyle() const { return htmlFeedStyle_; }
     const nlohmann::json& viewExtra() const { return viewExtra_; }
     const std::vector<CommentEntry>& commentArray() const { return commentArray_; }
     const std::vector<std::shared_ptr<CommunityUser>>& likeArray() const { return likeArray_; }
@@ -82,7 +86,12 @@ public:
     void requestPostData();
     void refreshData() override;
     void resetFeedStyle();
+    void resetHtmlFeedStyle();
+    // A rich HTML post: media type 1 with a body.
+    bool isHtmlData() const;
     double feedRowHeight() const;
+    // The HTML body has loaded and been measured: its row takes the new height.
+    void KXComHtmlBodyCellDidFinishLoad(KXComFeedDetailViewHtmlBodyCell&) override;
 
     // Rows.
     std::optional<CommentEntry> dictWithComment(
@@ -174,6 +183,9 @@ private:
     std::shared_ptr<lx::View> creatHeadView();
     std::shared_ptr<lx::TableViewCell> feedCellForRowAtIndexPath(lx::TableView& table,
                                                                  const lx::IndexPath& index_path);
+    std::shared_ptr<lx::TableViewCell> htmlfeedCellForRowAtIndexPath(
+        lx::TableView& table,
+        const lx::IndexPath& index_path);
     std::shared_ptr<lx::TableViewCell> commentCellForRowAtIndexPath(
         lx::TableView& table,
         const lx::IndexPath& index_path);
@@ -183,6 +195,7 @@ private:
     std::string feedId_;
     std::shared_ptr<CommunityFeed> feed_;
     std::shared_ptr<KXComFeedStyle> feedStyle_;
+    std::shared_ptr<KXComHtmlFeedStyle> htmlFeedStyle_;
     // The row height of the post: the layout's height adjusted for the detail row.
     double feedRowHeight_ = 0;
     nlohmann::json viewExtra_ = nlohmann::json::object();

@@ -2,13 +2,16 @@
 
 #include "community/feeds/KXComCommentTableViewCell.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
+#include "community/feeds/KXComFeedDetailViewHtmlBodyCell.h"
 #include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComHtmlFeedStyle.h"
 #include "community/feeds/KXComMicLikeUserTableViewCell.h"
 #include "community/feeds/KXComMutiText.h"
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComHorizonCollectionCell.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComWebView.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
@@ -32,6 +35,7 @@ constexpr const char* kPlainPost = "5c7a4000000000000000000d";       // two comm
 constexpr const char* kRepliedPost = "5c7a4000000000000000000a";     // a chain of replies
 constexpr const char* kStructuredPost = "5c7a40000000000000000001";  // an item build
 constexpr const char* kForwardPost = "5c7a40000000000000000014";     // forwards the build
+constexpr const char* kHtmlPost = "5c7a4000000000000000000e";        // a rich HTML body
 
 // Hears what the detail screen reports to its opener.
 struct Opener : KXComFeedOperationFinishDelegate {
@@ -216,6 +220,25 @@ TEST_F(KXComFeedDetailViewControllerTest, PostsTakeTheDetailRowHeightAndTheStrip
     driver().tap(forwards);
     EXPECT_EQ(strip->currentIndex(), KXComFeedDetailViewController::kCommentColumn);
     EXPECT_EQ(detail->fetchRequest, detail->commentRequest());
+}
+
+TEST_F(KXComFeedDetailViewControllerTest, AnHtmlPostShowsItsBodyAndTakesItsMeasuredHeight) {
+    open(fetch(kHtmlPost));
+    EXPECT_TRUE(detail->isHtmlData());
+    auto& table = *detail->tableView();
+    auto body =
+        std::dynamic_pointer_cast<KXComFeedDetailViewHtmlBodyCell>(table.cell_for_row_at({0, 0}));
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(wait_for([&] { return body->webView()->webviewState() != KXComWebView::Loading; }));
+    driver().advance(KXComWebView::kFinishDelay + 0.1);
+    settle();
+    const auto& style = detail->htmlFeedStyle();
+    ASSERT_TRUE(style);
+    EXPECT_GT(style->webViewHeight(), 0);
+    EXPECT_EQ(detail->feedRowHeight(), KXComHtmlFeedStyle::totalHeightFor(style->webViewHeight()));
+    EXPECT_EQ(table.rect_for_row_at({0, 0}).height(), detail->feedRowHeight());
+    EXPECT_EQ(comment_texts().size(), 3u);
+    write_png("detail-html-post.png");
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, ColumnsShowWhatTheyHoldAndReloadOnlyWhenEmpty) {
