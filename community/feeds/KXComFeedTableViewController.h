@@ -86,7 +86,7 @@ public:
     // Asks first; deletes only after the user confirms.
     void deleteFeed(const std::shared_ptr<CommunityFeed>& feed);
     void shareFeed(const std::shared_ptr<CommunityFeed>& feed);
-    void collectFeed(const std::shared_ptr<CommunityFeed>& feed);
+    virtual void collectFeed(const std::shared_ptr<CommunityFeed>& feed);
     void spamUser(const std::shared_ptr<CommunityFeed>& feed);
     void spamFeed(const std::shared_ptr<CommunityFeed>& feed);
     void copyFeed(const std::shared_ptr<CommunityFeed>& feed);
@@ -112,10 +112,11 @@ public:
     void showCommentEditViewWithComment_feed(const std::shared_ptr<CommunityComment>& comment,
                                              const std::shared_ptr<CommunityFeed>& feed);
     // Sends only a text or a picture; "评论成功" or the error, then the table reloads.
-    void replyContent_toPost_fromComment_imageList(const std::string& text,
-                                                   const std::shared_ptr<CommunityFeed>& feed,
-                                                   const std::shared_ptr<CommunityComment>& comment,
-                                                   const std::vector<lx::ImageRef>& images);
+    virtual void replyContent_toPost_fromComment_imageList(
+        const std::string& text,
+        const std::shared_ptr<CommunityFeed>& feed,
+        const std::shared_ptr<CommunityComment>& comment,
+        const std::vector<lx::ImageRef>& images);
     void customObj_clickOnImageView_complitionBlock(
         lx::View&,
         lx::ImageView&,

@@ -1,5 +1,6 @@
 #include "community/feeds/KXComFeedsTableViewCell.h"
 
+#include "community/feeds/KXComFeedTapReports.h"
 #include "community/feeds/KXComMutiStyleTextView.h"
 #include "community/feeds/KXComMutiTextRunClickUser.h"
 #include "community/feeds/KXComMutiTextRunTopic.h"
@@ -190,7 +191,7 @@ void KXComFeedsTableViewCell::awakeFromNib() {
                                 d.customObj_clikeOnMoreButton(*this, *moreButton_);
                             }));
 
-    createMedalViews();
+    medals_ = std::make_unique<KXComMedalRow>(*feedBgView_);
 }
 
 void KXComFeedsTableViewCell::hook_text_view(const std::shared_ptr<KXComMutiStyleTextView>& view) {
@@ -251,9 +252,10 @@ void KXComFeedsTableViewCell::reloadDetaiViewWithFeedStyle_viewWidth(
         topImage_->frame().y()};
     eletImage_->set_frame(elite);
 
-    clearRequestForMedalViews();
-    if (author && !author->medal_list.empty())
-        requestIMGForMedalViews(*author);
+    medals_->clear();
+    if (author)
+        medals_->request(*author,
+                         std::static_pointer_cast<KXComFeedsTableViewCell>(shared_from_this()));
 
     double y = nameLabel_->frame().max_y() + 10 + cellSubViewTopEdge;
     reloadFeedTextViewWithFeed_originHeigt(y);
@@ -429,55 +431,32 @@ void KXComFeedsTableViewCell::clickInTextView_mutiTextRun(
         goToForwardDetailView();
 }
 
+KXComFeedTapReports KXComFeedsTableViewCell::reports() {
+    return KXComFeedTapReports(*this, live_delegate(), feed_);
+}
+
 void KXComFeedsTableViewCell::clickInUrl(const std::string& url) {
-    if (auto target = live_delegate())
-        target->customObj_clickOnURL(*this, url);
+    reports().clickInUrl(url);
 }
 
 void KXComFeedsTableViewCell::clickInUserWithUserNameString(const std::string& mention) {
-    if (!feed_ || mention.empty())
-        return;
-    std::string name = mention.substr(1);
-    std::vector<std::shared_ptr<CommunityUser>> candidates = feed_->related_user;
-    if (feed_->origin_feed && feed_->origin_feed->creator)
-        candidates.push_back(feed_->origin_feed->creator);
-    for (const auto& user : candidates) {
-        if (user && user->name == name) {
-            turnToUserCenterWithUser(user);
-            return;
-        }
-    }
+    reports().clickInUserWithUserNameString(mention);
 }
 
 void KXComFeedsTableViewCell::clickInTopicWithTopicNameString(const std::string& mention) {
-    if (!feed_ || mention.size() < 2)
-        return;
-    std::string name = mention.substr(1, mention.size() - 2);
-    for (const auto& topic : feed_->topics) {
-        if (topic && topic->name == name) {
-            if (auto target = live_delegate())
-                target->customObj_clickOnTopic(*this, topic);
-            return;
-        }
-    }
+    reports().clickInTopicWithTopicNameString(mention);
 }
 
 void KXComFeedsTableViewCell::turnToUserCenterWithUser(const std::shared_ptr<CommunityUser>& user) {
-    if (auto target = live_delegate())
-        target->customObj_clickOnUser(*this, user);
+    reports().turnToUserCenterWithUser(user);
 }
 
 void KXComFeedsTableViewCell::goToForwardDetailView() {
-    const auto& origin = feed_ ? feed_->origin_feed : nullptr;
-    if (!origin || origin->isDeleted || origin->status > CommunityFeed::UnderReview)
-        return;
-    if (auto target = live_delegate())
-        target->customObj_clickOnOriginFeedText(*this, origin);
+    reports().goToForwardDetailView();
 }
 
 void KXComFeedsTableViewCell::goToFeedDetailView() {
-    if (auto target = live_delegate(); target && feed_)
-        target->customObj_clickOnFeedText(*this, feed_);
+    reports().goToFeedDetailView();
 }
 
 void KXComFeedsTableViewCell::goToFeedDetaiView() {
@@ -485,10 +464,7 @@ void KXComFeedsTableViewCell::goToFeedDetaiView() {
 }
 
 void KXComFeedsTableViewCell::tapOnImageGridView() {
-    if (feed_ && feed_->origin_feed)
-        goToForwardDetailView();
-    else
-        goToFeedDetailView();
+    reports().tapOnImageGridView();
 }
 
 void KXComFeedsTableViewCell::onClicLocation() {

@@ -9,6 +9,7 @@
 
 #include "community/feeds/KXComClickActionDelegate.h"
 #include "community/feeds/KXComFeedStyle.h"
+#include "community/feeds/KXComMedalRow.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 #include "services/community/CommunityRemoteImageView.h"
@@ -20,6 +21,7 @@ class Label;
 class TableView;
 class ViewController;
 }  // namespace lx
+class KXComFeedTapReports;
 class KXComMutiStyleTextView;
 class KXComMutiTextRun;
 class WImageButton;
@@ -34,10 +36,6 @@ public:
     static constexpr const char* kReuseIdentifier = "FeedsTableViewCell";
     static constexpr int kFeedCardTag = 9901;
     static constexpr int kOriginCardTag = 9902;
-    static constexpr double kMedalWidth = 16;
-    static constexpr double kMedalHeight = 16;
-    static constexpr int kMaxMedalCount = 1;
-    static constexpr double kSpaceBetweenMedals = 5;
 
     KXComFeedsTableViewCell();
     const char* class_name() const override { return "KXComFeedsTableViewCell"; }
@@ -59,7 +57,7 @@ public:
     const std::shared_ptr<CommunityFeed>& feed() const { return feed_; }
     const std::shared_ptr<KXComFeedStyle>& feedStyle() const { return feedStyle_; }
     const lx::IndexPath& indexPath() const { return indexPath_; }
-    int curMedalCount() const { return curMedalCount_; }
+    int curMedalCount() const { return medals_->curMedalCount(); }
 
     // Parts, for the owner (the more button's visibility) and for tests.
     const std::shared_ptr<lx::View>& feedBgView() const { return feedBgView_; }
@@ -85,7 +83,7 @@ public:
     const std::shared_ptr<lx::Button>& commentButton() const { return commentButton_; }
     const std::shared_ptr<lx::Button>& moreButton() const { return moreButton_; }
     const std::vector<std::shared_ptr<CommunityRemoteImageView>>& medalViewArray() const {
-        return medalViewArray_;
+        return medals_->medalViewArray();
     }
 
     // Taps, as the cell's gestures and buttons send them.
@@ -135,12 +133,8 @@ private:
     void _customObj_click_item_key(const std::optional<std::string>& key);
     void _customObj_click_rune_key(const std::optional<std::string>& key);
 
-    void createMedalViews();
-    void requestIMGForMedalViews(const CommunityUser& author);
-    void clearRequestForMedalViews();
-    lx::Size computeMedalViewSize(CommunityRemoteImageView* view);
-
     std::shared_ptr<KXComClickActionDelegate> live_delegate() const { return delegate.lock(); }
+    KXComFeedTapReports reports();
 
     std::shared_ptr<CommunityFeed> feed_;
     std::shared_ptr<KXComFeedStyle> feedStyle_;
@@ -168,6 +162,5 @@ private:
     std::shared_ptr<lx::Button> commentButton_;
     std::shared_ptr<lx::Button> moreButton_;
 
-    int curMedalCount_ = 0;
-    std::vector<std::shared_ptr<CommunityRemoteImageView>> medalViewArray_;
+    std::unique_ptr<KXComMedalRow> medals_;
 };

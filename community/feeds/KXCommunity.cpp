@@ -1,6 +1,7 @@
 #include "community/feeds/KXCommunity.h"
 
 #include "community/editors/KXComReplyEditViewController.h"
+#include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
@@ -27,6 +28,12 @@ void KXCommunity::registerFeedHooks() {
     // The list asks only for http and https addresses; the screen refuses any other itself.
     KXComFeedScreens::webPage = [](const std::string& url) {
         return lx::ViewController::make<KXComWebViewController>(url);
+    };
+    KXComFeedScreens::feedDetail = [](const std::shared_ptr<CommunityFeed>& feed,
+                                      std::weak_ptr<KXComFeedOperationFinishDelegate> reporter) {
+        auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, 2);
+        detail->feedOperationFinishDelegate = std::move(reporter);
+        return std::static_pointer_cast<lx::ViewController>(detail);
     };
 }
 

@@ -231,16 +231,17 @@ void KXComRequestTableViewController::fetchDataFromCoreData(LocalCompletion comp
     }
     auto weak = weak_self();
     fetchRequest->fetchLocalPage(
-        [weak, completion = std::move(completion)](std::optional<CommunityItems> items,
-                                                   std::optional<lx::Error> error) {
+        [weak, request = fetchRequest, completion = std::move(completion)](
+            std::optional<CommunityItems> items, std::optional<lx::Error> error) {
             if (completion)
                 completion(items, error);
             auto self = weak.lock();
             if (!self)
                 return;
-            if (auto delegate = self->handleDataDelegate.lock())
-                delegate->handleCoreDataDataWithData_error_dataHandleFinish(items, error,
-                                                                            self->reload_table());
+            self->hand_page(request, [&](KXComTableViewHandleDataDelegate1& delegate) {
+                delegate.handleCoreDataDataWithData_error_dataHandleFinish(items, error,
+                                                                           self->reload_table());
+            });
         });
 }
 
@@ -257,7 +258,7 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
     }
     isLoadFinish = false;
     auto weak = weak_self();
-    fetchRequest->fetchFirstPage([weak, completion = std::move(completion)](
+    fetchRequest->fetchFirstPage([weak, request = fetchRequest, completion = std::move(completion)](
                                      std::optional<CommunityItems> items, bool has_next,
                                      std::optional<lx::Error> error) {
         auto self = weak.lock();
@@ -280,9 +281,10 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
             self->noDataTipLabel->set_hidden(error || !no_items);
         if (!error)
             self->visitMoreDataMode = has_next ? VisitMoreFirstPageMore : VisitMoreFirstPageLast;
-        if (auto delegate = self->handleDataDelegate.lock())
-            delegate->handleServerDataWithData_error_dataHandleFinish(items, error,
-                                                                      self->reload_table());
+        self->hand_page(request, [&](KXComTableViewHandleDataDelegate1& delegate) {
+            delegate.handleServerDataWithData_error_dataHandleFinish(items, error,
+                                                                     self->reload_table());
+        });
     });
 }
 
@@ -296,7 +298,7 @@ void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion 
         return;
     isLoadFinish = false;
     auto weak = weak_self();
-    fetchRequest->fetchNextPage([weak, completion = std::move(completion)](
+    fetchRequest->fetchNextPage([weak, request = fetchRequest, completion = std::move(completion)](
                                     std::optional<CommunityItems> items, bool has_next,
                                     std::optional<lx::Error> error) {
         auto self = weak.lock();
@@ -312,10 +314,22 @@ void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion 
             completion(items, has_next, error);
         if (!self)
             return;
-        if (auto delegate = self->handleDataDelegate.lock())
-            delegate->handleLoadMoreDataWithData_error_dataHandleFinish(items, error,
-                                                                        self->reload_table());
+        self->hand_page(request, [&](KXComTableViewHandleDataDelegate1& delegate) {
+            delegate.handleLoadMoreDataWithData_error_dataHandleFinish(items, error,
+                                                                       self->reload_table());
+        });
     });
+}
+
+void KXComRequestTableViewController::hand_page(
+    const std::shared_ptr<CommunityListRequest>& request,
+    const std::function<void(KXComTableViewHandleDataDelegate1&)>& hook) {
+    auto delegate = handleDataDelegate.lock();
+    if (!delegate)
+        return;
+    page_request_ = request;
+    hook(*delegate);
+    page_request_ = nullptr;
 }
 
 void KXComRequestTableViewController::refreshData() {

@@ -64,6 +64,10 @@ public:
     // Called after every first-page server reply while the screen is there.
     PageCompletion loadSeverDataCompletionHandler;
 
+    // While a data hook runs: the request whose page it was handed (fetchRequest may have
+    // changed since that load started). Empty outside the hooks.
+    const std::shared_ptr<CommunityListRequest>& pageRequest() const { return page_request_; }
+
     bool haveNextPage() const;
     // Whether further pages may be read: always for a login user, else as the server says.
     bool checkGuestMode() const;
@@ -134,6 +138,11 @@ private:
     void set_footer_status(int status);
     void end_refreshing();
 
+    // Runs a data hook with pageRequest() answering `request`.
+    void hand_page(const std::shared_ptr<CommunityListRequest>& request,
+                   const std::function<void(KXComTableViewHandleDataDelegate1&)>& hook);
+
     std::shared_ptr<lx::TableView> table_;
     std::shared_ptr<lx::RefreshControl> refresh_;
+    std::shared_ptr<CommunityListRequest> page_request_;
 };

@@ -223,6 +223,7 @@ public:
             return fail("cannot create the image folders");
         interface_images();
         community_images();
+        detail_images();
         account_images();
         heroes();
         records("items.json", "item_", [](const json& r) {
@@ -435,6 +436,71 @@ private:
     }
 
     // The login, registration, account and settings screens' pictures.
+    // The post detail screen's bar, star, more button and sheet mark.
+    void detail_images() {
+        const Color grey = Color::rgb255(150, 150, 150);
+        const Color blue = Color::rgb255(0, 139, 234);
+        auto heart = [](Color c) {
+            return [c](lx::Painter&, const Rect& b, cairo_t* cr) {
+                const double w = b.width(), h = b.height();
+                cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+                cairo_move_to(cr, w / 2, h - 1.5);
+                cairo_curve_to(cr, -w * 0.15, h * 0.45, w * 0.2, -h * 0.1, w / 2, h * 0.3);
+                cairo_curve_to(cr, w * 0.8, -h * 0.1, w * 1.15, h * 0.45, w / 2, h - 1.5);
+                cairo_fill(cr);
+            };
+        };
+        icon("kx_micro_like_normal.png", 16, 16, heart(grey), kxcom_);
+        icon("kx_micro_like_nomal.png", 16, 16, heart(grey), kxcom_);
+        icon("kx_micro_like_highlight.png", 16, 16, heart(blue), kxcom_);
+        icon(
+            "kx_micro_forward_normal.png", 16, 16,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.draw_line({2, b.max_y() - 2}, {2, b.mid_y()}, grey, 1.5);
+                p.draw_line({2, b.mid_y()}, {b.max_x() - 2, b.mid_y()}, grey, 1.5);
+                p.draw_line({b.max_x() - 6, b.mid_y() - 4}, {b.max_x() - 2, b.mid_y()}, grey, 1.5);
+                p.draw_line({b.max_x() - 6, b.mid_y() + 4}, {b.max_x() - 2, b.mid_y()}, grey, 1.5);
+            },
+            kxcom_);
+        icon(
+            "kx_micro_comment_normal.png", 16, 16,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.stroke_rounded_rect(Rect(1.5, 1.5, b.width() - 3, b.height() - 5), 3, grey, 1.5);
+                p.draw_line({5, b.max_y() - 3.5}, {5, b.max_y() - 0.5}, grey, 1.5);
+            },
+            kxcom_);
+        auto star = [](Color c, bool filled) {
+            return [c, filled](lx::Painter&, const Rect& b, cairo_t* cr) {
+                const double cx = b.mid_x(), cy = b.mid_y() + 1, outer = b.width() / 2 - 1.5;
+                for (int i = 0; i < 10; ++i) {
+                    const double r = i % 2 ? outer * 0.45 : outer;
+                    const double a = -M_PI / 2 + i * M_PI / 5;
+                    cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+                }
+                cairo_close_path(cr);
+                cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+                cairo_set_line_width(cr, 1.5);
+                filled ? cairo_fill(cr) : cairo_stroke(cr);
+            };
+        };
+        icon("kx_forum_collection_normal.png", 20, 20, star(grey, false), kxcom_);
+        icon("kx_forum_collection_highlight.png", 20, 20, star(accent, true), kxcom_);
+        icon(
+            "kx_forum_more_gray.png", 20, 4,
+            [grey](lx::Painter& p, const Rect&, cairo_t*) {
+                for (double x : {2.0, 10.0, 18.0})
+                    p.fill_ellipse(Rect(x - 2, 0, 4, 4), grey);
+            },
+            kxcom_);
+        icon(
+            "spam.png", 12, 12,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, accent);
+                draw_centered(p, "!", b, lx::Font::bold_system(9), Color::white());
+            },
+            kxcom_);
+    }
+
     void account_images() {
         const Color grey = Color::rgb255(150, 150, 150);
         const Color orange = Color::rgb255(255, 157, 15);
@@ -496,6 +562,11 @@ private:
         icon("like+x.png", 24, 24, glyph("赞", Color::rgb255(204, 84, 40)), kxcom_);
         icon("kx_forum_topic_list.png", 45, 45, glyph("#", Color::rgb255(200, 205, 215)), kxcom_);
         icon("♂.png", 12, 12, glyph("♂", blue), kxcom_);
+        // The marks of a post's body on the detail screen: pinned, elite, bulletin, place.
+        icon("kx_micro_feed_top.png", 13, 13, glyph("顶", blue), kxcom_);
+        icon("kx_micro_feed_elite.png", 13, 13, glyph("精", Color::rgb255(204, 84, 40)), kxcom_);
+        icon("kx_forum_post_bulletin.png", 29, 29, glyph("公", orange), kxcom_);
+        icon("kx_forum_location.png", 12, 12, glyph("◎", grey), kxcom_);
         icon("♀.png", 12, 12, glyph("♀", Color::rgb255(226, 110, 140)), kxcom_);
         auto pill = [](Color fill, Color line) {
             return [fill, line](lx::Painter& p, const Rect& b, cairo_t*) {

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "community/feeds/KXComHtmlSanitizer.h"
+
+namespace {
+
+struct Case {
+    const char* html;
+    const char* clean;
+};
+
+TEST(KXComHtmlSanitizerTest, KeepsTextFormattingAndWebLinksAndPictures) {
+    const Case cases[] = {
+        {"<h3>野区改动</h3><p>红蓝buff<b>90秒</b>。</p>",
+         "<h3>野区改动</h3><p>红蓝buff<b>90秒</b>。</p>"},
+        {"<HTML><Body><P Class=x>a<BR/>b</p></BODY></html>",
+         "<html><body><p>a<br>b</p></body></html>"},
+        {"<ul><li><em>i</em><strong>s</strong><u>u</u></li></ul><ol><li>1</li></ol>",
+         "<ul><li><em>i</em><strong>s</strong><u>u</u></li></ul><ol><li>1</li></ol>"},
+        {"<blockquote><div><span>引用</span></div></blockquote>",
+         "<blockquote><div><span>引用</span></div></blockquote>"},
+        {"<a href=\"https://kx.example/t?topic_id=5c7a10000000000000000001&amp;x=1\" "
+         "target=_blank>话题</a>",
+         "<a href=\"https://kx.example/t?topic_id=5c7a10000000000000000001&amp;x=1\">话题</a>"},
+        {"<a href=' HTTP://kx.example/a b '>x</a>", "<a href=\"http://kx.example/a%20b\">x</a>"},
+        {"<img src=\"https://kx.example/p.png\" alt='图 \"1\"' width=1>",
+         "<img src=\"https://kx.example/p.png\" alt=\"图 &quot;1&quot;\">"},
+        // Text: character references stay, anything else that is markup is escaped.
+        {"a &amp; b &#x4e2d; & c < d > e", "a &amp; b &#x4e2d; &amp; c &lt; d &gt; e"},
+        // Open elements are closed, stray end tags dropped, crossed ones closed in order.
+        {"<p><b>x</i></p></b><div>y", "<p><b>x</b></p><div>y</div>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(c.html), c.clean) << c.html;
+}
+
+TEST(KXComHtmlSanitizerTest, DropsScriptsHandlersStylesAndOtherAddresses) {
+    const Case cases[] = {
+        {"a<script>alert('</p>')</script>b", "ab"},
+        {"a<SCRIPT type=x>x</script >b<style>p{}</style>c", "abc"},
+        {"<iframe src=https://e.example></iframe><object data=x><p>in</p></object>ok", "ok"},
+        {"<svg onload=alert(1)><script>x</script></svg>after", "after"},
+        {"<svg/>after", "after"},
+        {"<p onclick=\"x()\" style=\"color:red\" onmouseover=y>t</p>", "<p>t</p>"},
+        {"<a href=\"javascript:alert(1)\">j</a>", "j"},
+        {"<a href=\"jav&#x61;script:alert(1)\">j</a>", "j"},
+        {"<a href=\"&#106;avascript:alert(1)\">j</a>", "j"},
+        {"<a href=\"  JAVASCRIPT:alert(1)\">j</a>", "j"},
+        {"<a href=\"data:text/html,<script>x</script>\">d</a>", "d"},
+        {"<a href=\"kx://open?topic_id=5c7a10000000000000000001\">k</a>", "k"},
+        {"<a href=\"/relative\">r</a><a>none</a>", "rnone"},
+        {"<img src=\"data:image/png;base64,AAAA\"><img src=x onerror=alert(1)>", ""},
+        {"<img src=\"file:///etc/passwd\"><img src=\"community-image://1/s\">", ""},
+        {"<form><input value=x><table><tr><td>cell</td></tr></table></form>", "cell"},
+        {"<base href=\"https://evil.example/\"><meta http-equiv=refresh content=0><link rel=x>",
+         ""},
+        {"<!-- <script>x</script> -->c<!DOCTYPE html><?php x ?>d<![CDATA[e]]>", "cd"},
+        // Quotes hide a '>' inside a value; a tag the input ends inside is dropped.
+        {"<p title=\"a>b\">t</p>", "<p>t</p>"},
+        {"t<a href=\"https://x.example/", "t"},
+        {"t<script>never closed", "t"},
+        {"</>x</ p>y", "xy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(c.html), c.clean) << c.html;
+    EXPECT_EQ(
+        KXComHtmlSanitizer::sanitize(std::string("a\0b<img src=http://x.example alt=\"\0\">", 37)),
+        "ab<img src=\"http://x.example\" alt=\"\">");
+}
+
+TEST(KXComHtmlSanitizerTest, BoundsHostileInput) {
+    // Deep nesting stops at the cap and is closed again.
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "<div>";
+    std::string clean = KXComHtmlSanitizer::sanitize(deep);
+    std::string expected;
+    for (std::size_t i = 0; i < KXComHtmlSanitizer::kMaxDepth; ++i)
+        expected += "<div>";
+    for (std::size_t i = 0; i < KXComHtmlSanitizer::kMaxDepth; ++i)
+        expected += "</div>";
+    EXPECT_EQ(clean, expected);
+
+    // Input past the cap is dropped, at a character boundary.
+    std::string long_text(KXComHtmlSanitizer::kMaxInputBytes - 1, 'a');
+    long_text += "中文";
+    clean = KXComHtmlSanitizer::sanitize(long_text);
+    EXPECT_EQ(clean.size(), KXComHtmlSanitizer::kMaxInputBytes - 1);
+
+    // Ill-formed UTF-8 reads as U+FFFD.
+    EXPECT_EQ(KXComHtmlSanitizer::sanitize("a\xff"
+                                           "b"),
+              "a\xef\xbf\xbd"
+              "b");
+}
+
+}  // namespace
