@@ -43,4 +43,7 @@ struct KXComFeedScreens {
     static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,
                                 std::weak_ptr<KXComFeedOperationFinishDelegate> reporter)>
         postEditor;
+    // The post editor for a new post in a topic, inside its own navigation controller. It
+    // reports the new post through KXComFeedOperationFinishDelegate::postFeedResultNotification.
+    static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicPostEditor;
 };
