@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/feeds/KXCommunity.h"
@@ -29,7 +30,8 @@ protected:
         Settings::shared().set("community_seed", "1");
         CommunityService::setBackend(nullptr);
         login_guest("玩家甲");
-        below = ViewController::make<ViewController>();
+        // A list without a request: it loads nothing.
+        below = ViewController::make<KXComFeedTableViewController>();
         navigation = ViewController::make<KXComNavigationController>(below);
         window().set_root_view_controller(navigation);
         settle();
@@ -58,7 +60,7 @@ protected:
         return wait_for([&] { return nearby->isLoadFinish && !nearby->dataArray.empty(); });
     }
 
-    std::shared_ptr<ViewController> below;
+    std::shared_ptr<KXComFeedTableViewController> below;
     std::shared_ptr<KXComNavigationController> navigation;
     std::shared_ptr<KXComNearbyFeedViewController> nearby;
 };
@@ -67,13 +69,15 @@ TEST_F(KXComNearbyFeedViewControllerTest, APlaceListsAtOnceWithDistancesAndNever
     // Even a user who refused the location: a place needs none.
     LocationManager::set_authorization_status(LocationAuthorization::Denied);
     KXCommunity::registerFeedHooks();
-    CommunityLocation place;
-    place.name = "国贸";
-    place.coordinate = {39.9107, 116.46};
-    auto screen = std::dynamic_pointer_cast<KXComNearbyFeedViewController>(
-        KXComFeedScreens::nearbyFeeds(place, place.name));
-    ASSERT_TRUE(screen);
-    open(screen);
+    // The seeded post at 国贸, tapped on its place in a list.
+    auto page = first_page(
+        std::make_shared<OneFeedRequest>("5c7a40000000000000000009", nlohmann::json::object()));
+    ASSERT_TRUE(page.items && page.items->size() == 1);
+    below->customObj_clickOnLocationText(
+        *below->view(), std::dynamic_pointer_cast<CommunityFeed>(page.items->front()));
+    nearby = std::dynamic_pointer_cast<KXComNearbyFeedViewController>(
+        navigation->top_view_controller());
+    ASSERT_TRUE(nearby);
     EXPECT_TRUE(std::dynamic_pointer_cast<NearbyFeedsListRequest>(nearby->fetchRequest));
     EXPECT_FALSE(nearby->isLoadFinish) << "loading at once";
     EXPECT_FALSE(nearby->locationManager);
