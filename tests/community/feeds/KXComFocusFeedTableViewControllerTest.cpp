@@ -3,9 +3,6 @@
 #include "community/feeds/KXComFocusFeedTableViewController.h"
 #include "community/foundation/KXComLoginViewController.h"
 #include "community/foundation/KXComNavigationController.h"
-#include "community/users/KXComProfileSettingController.h"
-#include "community/users/KXComTopicsTableViewController.h"
-#include "community/users/KXComUserTableViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -33,16 +30,6 @@ protected:
     }
 
     bool composeShown() const { return list->editButton() && !list->editButton()->is_hidden(); }
-
-    // The first login's walk: profile, recommended topics, recommended users.
-    void walkFirstLogin() {
-        ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
-        top_as<KXComProfileSettingController>()->onClickSave();
-        ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
-        ASSERT_TRUE(tap_text("下一步"));
-        ASSERT_TRUE(until([&] { return top_as<KXComUserTableViewController>() != nullptr; }));
-        ASSERT_TRUE(tap_text("完成"));
-    }
 
     std::shared_ptr<KXComFocusFeedTableViewController> list;
 };
@@ -74,8 +61,7 @@ TEST_F(KXComFocusFeedTableViewControllerTest, ALoginFromThePromptShowsTheListEmp
     auto login = top_as<KXComLoginViewController>();
     ASSERT_TRUE(login);
     ASSERT_TRUE(driver().tap(login->quickLoginButton()));
-    walkFirstLogin();
-    ASSERT_TRUE(until([&] { return top_screen() == list; }));
+    walk_first_login(list);
     EXPECT_FALSE(list->loginView->superview());
     EXPECT_FALSE(driver().find_text(kPrompt));
 
