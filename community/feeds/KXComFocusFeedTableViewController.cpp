@@ -48,6 +48,11 @@ std::shared_ptr<lx::View> KXComFocusFeedTableViewController::createNoLoginView()
     const lx::Rect bounds = view()->bounds();
     auto prompt = lx::View::make<lx::View>(bounds);
     prompt->set_background_color(lx::Color::white());
+    // The home screen may size the list after the prompt is made: keep it covering, centred.
+    prompt->set_autoresizing_mask(lx::AutoresizingFlexibleWidth | lx::AutoresizingFlexibleHeight);
+    const unsigned centred =
+        lx::AutoresizingFlexibleLeftMargin | lx::AutoresizingFlexibleRightMargin |
+        lx::AutoresizingFlexibleTopMargin | lx::AutoresizingFlexibleBottomMargin;
     const double width = bounds.width();
     const double height = bounds.height();
 
@@ -58,6 +63,8 @@ std::shared_ptr<lx::View> KXComFocusFeedTableViewController::createNoLoginView()
     label->set_text_alignment(lx::TextAlignment::Center);
     label->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));
     label->set_font(KXComResources::font(15));
+    label->set_autoresizing_mask(lx::AutoresizingFlexibleWidth | lx::AutoresizingFlexibleTopMargin |
+                                 lx::AutoresizingFlexibleBottomMargin);
     prompt->add_subview(label);
 
     auto button = lx::View::make<lx::Button>(lx::Rect(0, 0, 150, 45));
@@ -68,6 +75,7 @@ std::shared_ptr<lx::View> KXComFocusFeedTableViewController::createNoLoginView()
     button->set_title_color(KXComTools::colorWithHexString("#FFFFFF"));
     button->set_background_color(KXComTools::colorWithHexString("#008BEA"));
     button->set_title_font(KXComResources::font(18));
+    button->set_autoresizing_mask(centred);
     std::weak_ptr<KXComFeedTableViewController> weak = self_ptr();
     button->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
         if (auto self = std::static_pointer_cast<KXComFocusFeedTableViewController>(weak.lock()))
