@@ -75,8 +75,8 @@ TEST_F(KXComNearbyFeedViewControllerTest, APlaceListsAtOnceWithDistancesAndNever
     ASSERT_TRUE(page.items && page.items->size() == 1);
     below->customObj_clickOnLocationText(
         *below->view(), std::dynamic_pointer_cast<CommunityFeed>(page.items->front()));
-    nearby = std::dynamic_pointer_cast<KXComNearbyFeedViewController>(
-        navigation->top_view_controller());
+    nearby =
+        std::dynamic_pointer_cast<KXComNearbyFeedViewController>(navigation->top_view_controller());
     ASSERT_TRUE(nearby);
     EXPECT_TRUE(std::dynamic_pointer_cast<NearbyFeedsListRequest>(nearby->fetchRequest));
     EXPECT_FALSE(nearby->isLoadFinish) << "loading at once";
