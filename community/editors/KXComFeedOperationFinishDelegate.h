@@ -8,6 +8,11 @@ class CommunityFeed;
 // operation is optional.
 class KXComFeedOperationFinishDelegate {
 public:
+    // Posted by the post editor, with the new post (std::shared_ptr<CommunityFeed>) as object,
+    // for the lists that did not open it.
+    static constexpr const char* postFeedResultNotification =
+        "kNotificationPostFeedResultNotification";
+
     virtual ~KXComFeedOperationFinishDelegate() = default;
 
     // The post changed (or a post was created); redraw.

@@ -51,4 +51,7 @@ struct KXComFeedScreens {
     // for a removed post or one without a place.
     static std::shared_ptr<CommunityLocation> tappedPlace(
         const std::shared_ptr<CommunityFeed>& feed);
+    // The post editor for a new post in a topic, inside its own navigation controller. It
+    // reports the new post through KXComFeedOperationFinishDelegate::postFeedResultNotification.
+    static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicPostEditor;
 };

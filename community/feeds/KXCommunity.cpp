@@ -3,6 +3,7 @@
 #include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
@@ -34,6 +35,9 @@ void KXCommunity::registerFeedHooks() {
         auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, 2);
         detail->feedOperationFinishDelegate = std::move(reporter);
         return std::static_pointer_cast<lx::ViewController>(detail);
+    };
+    KXComFeedScreens::nearbyFeeds = [](const CommunityLocation& place, const std::string& title) {
+        return lx::ViewController::make<KXComNearbyFeedViewController>(place.coordinate, title);
     };
 }
 

@@ -14,9 +14,9 @@ public:
     KXCommunity() = delete;
 
     // Joins the feeds to the community foundation: the share handler to the share manager, the
-    // feed list's comment taps to the reply editor and its web links to the community web
-    // screen. Called once at start-up, before setAppKey_withAppSecret, so the handler gets the
-    // key.
+    // feed list's comment taps to the reply editor, its web links to the community web screen,
+    // a post's text to its detail and a post's place to the nearby list. Called once at
+    // start-up, before setAppKey_withAppSecret, so the handler gets the key.
     static void registerFeedHooks();
 
     // Gives the community service its app key and secret, then the app key to the login gate,
