@@ -78,8 +78,10 @@ void HeadlessHost::pass_time(double seconds) {
         double step = std::min(Driver::kFrame, seconds);
         clock_->advance(step);
         seconds -= step;
-        // Runs what falls due and whatever other threads post meanwhile.
+        // Runs what falls due and whatever other threads post meanwhile, then lays the window
+        // out as a shown frame would (a table makes its rows and headers there).
         RunLoop::main().run_until([] { return false; }, kRealWaitPerFrame);
+        window_->layout_if_needed();
     }
     driver_->drain();
     await_background_work();
@@ -97,6 +99,7 @@ void HeadlessHost::await_background_work() {
     while (std::chrono::steady_clock::now() < deadline) {
         const bool idle = pools_idle(kRealWaitPerFrame * 10);
         driver_->drain();
+        window_->layout_if_needed();
         if (idle && pools_idle(0))
             return;
     }

@@ -175,6 +175,27 @@ protected:
     KXComFeedScreens::CommentCommit commit;
 };
 
+// The app's own post list presents the detail in a navigation controller of its own: the table
+// is laid out only after the screen loaded, and the comments must still come.
+TEST_F(KXComFeedDetailViewControllerTest, PresentedInItsOwnNavigationItShowsTheComments) {
+    auto host =
+        ViewController::make<KXComNavigationController>(ViewController::make<ViewController>());
+    window().set_root_view_controller(host);
+    settle();
+    detail = ViewController::make<KXComFeedDetailViewController>(fetch(kPlainPost), 2);
+    host->present(ViewController::make<KXComNavigationController>(detail), true);
+    // Each turn lays the window out, as a drawn frame does.
+    ASSERT_TRUE(wait_for([&] {
+        window().layout_if_needed();
+        return detail->dataArray.size() == 2;
+    }));
+    settle();
+    const auto& strip = detail->cellMenuView();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->currentIndex(), KXComFeedDetailViewController::kCommentColumn);
+    EXPECT_GT(strip->scrollIndicatorView()->center().x, strip->bounds().width() * 2 / 3);
+}
+
 TEST_F(KXComFeedDetailViewControllerTest, PostsTakeTheDetailRowHeightAndTheStripTheirCounts) {
     struct Case {
         const char* name;

@@ -93,6 +93,31 @@ private:
     std::vector<std::string> rows_;
 };
 
+// A list whose one row, once it is made (in layout), loads what it shows on the global queue, as
+// a section header that starts its comments load does.
+class LoadOnLayoutScreen : public ViewController, public TableViewDataSource {
+protected:
+    void view_did_load() override {
+        auto table = View::make<TableView>(view()->bounds());
+        table->set_data_source(std::weak_ptr<TableViewDataSource>(
+            std::static_pointer_cast<LoadOnLayoutScreen>(shared_from_this())));
+        view()->add_subview(table);
+    }
+
+    int number_of_rows_in_section(TableView&, int) override { return 1; }
+    std::shared_ptr<TableViewCell> cell_for_row_at(TableView&, const IndexPath&) override {
+        auto cell = View::make<TableViewCell>(TableViewCellStyle::Default, "Row");
+        std::weak_ptr<TableViewCell> weak = cell;
+        DispatchQueue::global()->async([weak] {
+            main_async([weak] {
+                if (auto row = weak.lock())
+                    row->text_label()->set_text("已加载");
+            });
+        });
+        return cell;
+    }
+};
+
 class TestDelegate : public ApplicationDelegate {
 public:
     explicit TestDelegate(bool make_window = true) : make_window_(make_window) {}
@@ -179,6 +204,19 @@ TEST_F(HeadlessHostTest, StartUpWaitsForBackgroundWorkAndTheTreeShowsTheCellsItB
     std::ifstream tree(path("tree.txt"));
     std::string text((std::istreambuf_iterator<char>(tree)), {});
     EXPECT_NE(text.find("\"第二行\""), std::string::npos) << text;
+}
+
+// Time passes as on a shown window: each frame lays the window out, so work that layout starts
+// runs within the wait.
+TEST_F(HeadlessHostTest, WaitingLaysTheWindowOutAtEachFrame) {
+    HostOptions options;
+    options.script_path = write_script("expect \"已加载\"\n");
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(host.launch(
+        std::make_shared<TestDelegate>(ViewController::make<LoadOnLayoutScreen>()), &error))
+        << error;
+    EXPECT_EQ(host.run(out, err), 0) << err.str();
 }
 
 TEST_F(HeadlessHostTest, TimingStartUpWaitsForTheListDrawsOnceAndPrintsTheTime) {
