@@ -11,8 +11,6 @@
 #include <limits>
 #include <memory>
 
-#include <simdjson.h>
-
 #include "platform/foundation/Utf16Text.h"
 
 namespace lx {
@@ -188,8 +186,15 @@ Int leading_integer_of(std::string_view text) {
 }  // namespace
 
 bool Text::is_valid_utf8(std::string_view text) {
-    // Vectorised: every data file and page passes through here before it is parsed.
-    return simdjson::validate_utf8(text.data(), text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int64_t>(text.size());
+    for (int64_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
 }
 
 char32_t Text::decode_next(std::string_view text, std::size_t& offset) {
