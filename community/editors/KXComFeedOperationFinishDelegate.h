@@ -8,6 +8,11 @@ class CommunityFeed;
 // operation is optional.
 class KXComFeedOperationFinishDelegate {
 public:
+    // Posted by the post editor after every created post, new or forwarded, with the new
+    // post (std::shared_ptr<CommunityFeed>) as its object.
+    static constexpr const char* postFeedResultNotification =
+        "kNotificationPostFeedResultNotification";
+
     virtual ~KXComFeedOperationFinishDelegate() = default;
 
     // The post changed (or a post was created); redraw.

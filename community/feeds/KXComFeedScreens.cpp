@@ -17,3 +17,6 @@ std::function<KXComFeedScreens::Screen(const std::string&,
                                        KXComFeedScreens::CommentCommit,
                                        std::function<void()>)>
     KXComFeedScreens::commentBar;
+std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::search;
+std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::topicSearch;
+std::function<KXComFeedScreens::Screen()> KXComFeedScreens::find;

@@ -43,4 +43,10 @@ struct KXComFeedScreens {
     static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,
                                 std::weak_ptr<KXComFeedOperationFinishDelegate> reporter)>
         postEditor;
+    // The search screens the community home opens: posts and users, or topics on its topics
+    // tab. Each runs `dismiss` once, when it closes, so the home can put itself back.
+    static std::function<Screen(std::function<void()> dismiss)> search;
+    static std::function<Screen(std::function<void()> dismiss)> topicSearch;
+    // The discover screen, pushed by the home's find button.
+    static std::function<Screen()> find;
 };

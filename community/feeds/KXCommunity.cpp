@@ -1,6 +1,7 @@
 #include "community/feeds/KXCommunity.h"
 
 #include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComHomeFeedViewController.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
@@ -30,7 +31,7 @@ void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
 }
 
 std::shared_ptr<lx::ViewController> KXCommunity::currentViewController() {
-    return lx::ViewController::make<KXComViewController>();
+    return lx::ViewController::make<KXComHomeFeedViewController>();
 }
 
 std::shared_ptr<lx::ViewController> KXCommunity::getFeedsViewController() {
