@@ -109,7 +109,7 @@ void KXComHomeFeedViewController::view_will_appear(bool animated) {
     findButton_->set_autoresizing_mask(lx::AutoresizingFlexibleLeftMargin |
                                        lx::AutoresizingFlexibleBottomMargin);
     placeInNavigationBar();
-    lx::View::animate(kSearchSlide, [button = findButton_] { button->set_alpha(1); });
+    lx::View::animate(kAnimationDuration, [button = findButton_] { button->set_alpha(1); });
     refreshUnreadMessageNotification();
     if (!foregroundObserver_) {
         auto weak = weak_self();
@@ -375,9 +375,11 @@ void KXComHomeFeedViewController::transitionViewControllers() {
     const auto& children = this->children();
     const std::size_t from = static_cast<std::size_t>(menuView_->lastIndex());
     const std::size_t to = static_cast<std::size_t>(tab);
-    KXComAddition::
-        transitionFromViewControllerAtIndex_toViewControllerAtIndex_animations_completion(
-            *this, from, to, {}, {});
+    // A swipe selects through the strip, which switches already, and then asks again.
+    if (to < children.size() && children[to]->view()->superview() != view())
+        KXComAddition::
+            transitionFromViewControllerAtIndex_toViewControllerAtIndex_animations_completion(
+                *this, from, to, {}, {});
     // The transition hands the new list the old one's frame; the offset of this tab comes after.
     if (top != searchBar_->frame().y() && to < children.size()) {
         searchBar_->set_frame(withY(searchBar_->frame(), top));
@@ -518,8 +520,10 @@ void KXComHomeFeedViewController::transitionToSearFeedViewController() {
     auto cover = lx::View::make<lx::View>(lx::Rect(0, 0, width, height));
     cover->set_background_color(KXComTools::colorWithHexString("#f7f7f8"));
     navigation->view()->add_subview(cover);
+    // Placed before it has a parent, the search stack hears its appearance at once.
     navigation->view()->add_subview(search->view());
     navigation->add_child(search);
+    search->did_move_to_parent(navigation);
     searchNavigation_ = search;
     searchCover_ = cover;
 
@@ -527,7 +531,7 @@ void KXComHomeFeedViewController::transitionToSearFeedViewController() {
     auto search_bar = searchBar_;
     const double lift = bar_height + originOffset_.y;
     lx::Animation::animate(
-        kSearchSlide,
+        kAnimationDuration,
         [&] {
             search_bar->set_alpha(0);
             search_bar->set_frame(withY(search_bar->frame(), searchBarOriginY_ - kSearchBarHeight));
@@ -549,8 +553,10 @@ void KXComHomeFeedViewController::closeSearch(lx::Rect home_frame) {
     }
     view()->set_frame(home_frame);
     if (auto search = searchNavigation_.lock()) {
-        search->view()->remove_from_superview();
+        // Without a parent any more, the search stack hears its disappearance as its view goes.
+        search->will_move_to_parent(nullptr);
         search->remove_from_parent();
+        search->view()->remove_from_superview();
     }
     if (auto cover = searchCover_.lock())
         cover->remove_from_superview();

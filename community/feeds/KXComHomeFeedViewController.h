@@ -45,7 +45,8 @@ public:
     static constexpr double kSelectorHeight = 27;
     static constexpr double kSearchBarHeight = 44;
     static constexpr double kFindButtonSide = 44;
-    static constexpr double kSearchSlide = 0.3;
+    // The find button's fade-in and the search screen's slide.
+    static constexpr double kAnimationDuration = 0.3;
     static constexpr const char* kUpdatedTip = "数据已更新";
 
     KXComHomeFeedViewController() = default;

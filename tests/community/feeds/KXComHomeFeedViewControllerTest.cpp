@@ -154,6 +154,27 @@ TEST_F(KXComHomeFeedViewControllerTest, EachTabPlacesTheSelectorSearchBarAndEdit
     EXPECT_FALSE(home->topicFeeds()->dataArray.empty());
 }
 
+TEST_F(KXComHomeFeedViewControllerTest, SwipesStepThroughTheTabsAndStopAtTheEnds) {
+    login_guest("玩家甲");
+    show_home();
+    home->swipToRightDirection();
+    EXPECT_EQ(home->currentTab(), Home::HotTab);
+    for (int expected : {1, 2, 3, 3}) {
+        home->swipToLeftDirection();
+        settle();
+        EXPECT_EQ(home->currentTab(), expected);
+    }
+    home->swipToRightDirection();
+    home->swipToRightDirection();
+    home->swipToRightDirection();
+    settle();
+    EXPECT_EQ(home->currentTab(), Home::HotTab);
+    auto hot_view = home->hotFeeds()->view();
+    EXPECT_EQ(hot_view->superview(), home->view());
+    EXPECT_EQ(hot_view->frame().y(), 35 + Home::kSearchBarHeight);
+    EXPECT_EQ(home->searchBar()->frame().y(), 35);
+}
+
 TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEverythingBack) {
     CommunitySession::shareInstance().applyConfig({{"guest_mode", 1}});
     std::vector<std::string> opened;
