@@ -1,7 +1,5 @@
 #include "community/feeds/KXComHomeFeedViewController.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "community/editors/KXComFeedOperationFinishDelegate.h"
@@ -15,7 +13,6 @@
 #include "community/foundation/KXComSearchBar.h"
 #include "community/foundation/KXComSegmentedControl.h"
 #include "community/users/KXComTopicsTableViewController.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
@@ -25,7 +22,6 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
@@ -95,14 +91,6 @@ protected:
         return view && !view->is_hidden() && view->alpha() > 0;
     }
 
-    // Beside the test program, in the build folder, for review.
-    void write_screenshot(const std::string& name) {
-        const auto folder =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-        FileSystem::create_directories(folder);
-        EXPECT_TRUE(ViewRenderer::write_png(window(), (folder / name).string()));
-    }
-
     std::shared_ptr<Home> home;
     std::shared_ptr<KXComNavigationController> navigation;
 };
@@ -148,7 +136,7 @@ TEST_F(KXComHomeFeedViewControllerTest, EachTabPlacesTheSelectorSearchBarAndEdit
         }
         auto list_view = home->children()[static_cast<std::size_t>(c.tab)]->view();
         EXPECT_EQ(list_view->frame().y(), c.search_y + Home::kSearchBarHeight);
-        write_screenshot(std::string(c.png) + ".png");
+        EXPECT_TRUE(write_screenshot(window(), std::string(c.png) + ".png"));
     }
     EXPECT_FALSE(home->recommendFeeds()->feedStyleList().empty());
     EXPECT_FALSE(home->topicFeeds()->dataArray.empty());
