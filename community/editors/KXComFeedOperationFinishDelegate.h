@@ -8,8 +8,8 @@ class CommunityFeed;
 // operation is optional.
 class KXComFeedOperationFinishDelegate {
 public:
-    // Posted by the post editor after every created post, new or forwarded, with the new
-    // post (std::shared_ptr<CommunityFeed>) as its object.
+    // Posted by the post editor, with the new post (std::shared_ptr<CommunityFeed>) as object,
+    // for the lists that did not open it.
     static constexpr const char* postFeedResultNotification =
         "kNotificationPostFeedResultNotification";
 

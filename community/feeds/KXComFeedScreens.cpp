@@ -13,6 +13,8 @@ std::function<KXComFeedScreens::Screen(const CommunityLocation&, const std::stri
 std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
                                        std::weak_ptr<KXComFeedOperationFinishDelegate>)>
     KXComFeedScreens::postEditor;
+std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
+    KXComFeedScreens::topicPostEditor;
 std::function<KXComFeedScreens::Screen(const std::string&,
                                        KXComFeedScreens::CommentCommit,
                                        std::function<void()>)>

@@ -2,6 +2,7 @@
 
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComHomeFeedViewController.h"
+#include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
@@ -18,6 +19,9 @@ void KXCommunity::registerFeedHooks() {
     // The list asks only for http and https addresses; the screen refuses any other itself.
     KXComFeedScreens::webPage = [](const std::string& url) {
         return lx::ViewController::make<KXComWebViewController>(url);
+    };
+    KXComFeedScreens::nearbyFeeds = [](const CommunityLocation& place, const std::string& title) {
+        return lx::ViewController::make<KXComNearbyFeedViewController>(place.coordinate, title);
     };
 }
 

@@ -13,8 +13,9 @@ class KXCommunity {
 public:
     KXCommunity() = delete;
 
-    // Joins the feeds to the community foundation: the share handler to the share manager and
-    // the feed list's web links to the community web screen. Called once at start-up, before
+    // Joins the feeds to the community foundation: the share handler to the share manager, the
+    // feed list's web links to the community web screen and a post's place to the nearby list.
+    // Called once at start-up, before
     // setAppKey_withAppSecret, so the handler gets the key.
     static void registerFeedHooks();
 

@@ -39,6 +39,7 @@ namespace {
 // | baidu_ad_url             | Baidu banner ad address (none: no ads)  | http(s) address     |
 // | qq_ad_url                | QQ banner ad address (none: no ads)     | http(s) address     |
 // | app_store_url            | the app's store page, for ratings       | https address       |
+// | device_location          | where the device is (LocationManager)   | "lat,lon" degrees   |
 const std::map<std::string, std::string, std::less<>>& built_in() {
     static const auto* values = new std::map<std::string, std::string, std::less<>>{
         {"online_config_app_key", "31bec872734117eb9eee1f9d"},
@@ -65,6 +66,7 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"baidu_ad_url", ""},
         {"qq_ad_url", ""},
         {"app_store_url", "https://apps.lingxi.example/lingxi"},
+        {"device_location", "39.9087,116.3975"},
     };
     return *values;
 }

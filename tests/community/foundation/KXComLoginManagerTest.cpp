@@ -25,19 +25,6 @@ protected:
         ASSERT_TRUE(driver().tap(login->quickLoginButton()));
         ASSERT_TRUE(until([&] { return !top_as<KXComLoginViewController>(); }));
     }
-
-    // Walks through account settings, recommended topics and recommended users.
-    void walk_first_login() {
-        ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
-        top_as<KXComProfileSettingController>()->onClickSave();
-        ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
-        EXPECT_EQ(top_screen()->title(), "话题推荐");
-        ASSERT_TRUE(tap_text("下一步"));
-        ASSERT_TRUE(until([&] { return top_as<KXComUserTableViewController>() != nullptr; }));
-        EXPECT_EQ(top_screen()->title(), "用户推荐");
-        ASSERT_TRUE(tap_text("完成"));
-        ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
-    }
 };
 
 TEST_F(KXComLoginManagerTest, LoggedInCallerHearsAtOnceWithoutAScreen) {

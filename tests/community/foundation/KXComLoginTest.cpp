@@ -5,6 +5,9 @@
 #include "community/foundation/KXComLoginViewController.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/messages/KXComMessageManager.h"
+#include "community/users/KXComProfileSettingController.h"
+#include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserTableViewController.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
@@ -86,6 +89,20 @@ std::shared_ptr<ViewController> KXComLoginTest::top_screen() {
         return stack.empty() ? screen : stack.back();
     }
     return screen;
+}
+
+void KXComLoginTest::walk_first_login(std::shared_ptr<ViewController> back_to) {
+    if (!back_to)
+        back_to = root_;
+    ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
+    top_as<KXComProfileSettingController>()->onClickSave();
+    ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
+    EXPECT_EQ(top_screen()->title(), "话题推荐");
+    ASSERT_TRUE(tap_text("下一步"));
+    ASSERT_TRUE(until([&] { return top_as<KXComUserTableViewController>() != nullptr; }));
+    EXPECT_EQ(top_screen()->title(), "用户推荐");
+    ASSERT_TRUE(tap_text("完成"));
+    ASSERT_TRUE(until([&] { return top_screen() == back_to; }));
 }
 
 bool KXComLoginTest::until(const std::function<bool()>& predicate) {

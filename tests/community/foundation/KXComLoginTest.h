@@ -42,6 +42,9 @@ protected:
         return std::dynamic_pointer_cast<Screen>(top_screen());
     }
 
+    // A first login's walk: account settings, recommended topics ("下一步"), recommended users
+    // ("完成"), until `back_to` (the root screen when none) is on top again.
+    void walk_first_login(std::shared_ptr<ViewController> back_to = nullptr);
     // Runs the main loop and the animations until the predicate holds (20 seconds at most).
     bool until(const std::function<bool()>& predicate);
     bool tap_text(const std::string& text);

@@ -27,16 +27,6 @@ protected:
         EXPECT_TRUE(until([&] { return !toast_text().empty(); }));
         return toast_text();
     }
-
-    void finish_walk() {
-        ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
-        top_as<KXComProfileSettingController>()->onClickSave();
-        ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
-        ASSERT_TRUE(tap_text("下一步"));
-        ASSERT_TRUE(until([&] { return top_as<KXComUserTableViewController>() != nullptr; }));
-        ASSERT_TRUE(tap_text("完成"));
-        ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
-    }
 };
 
 TEST_F(KXComLoginViewControllerTest, FormChecksShowTheFirstBrokenRule) {
@@ -75,7 +65,7 @@ TEST_F(KXComLoginViewControllerTest, RegisterThenLogInByEmail) {
     form->passwordField()->set_text("abc123");
     EXPECT_EQ(toast_after([&] { form->registerAccount(); }), "");
     ASSERT_TRUE(until([&] { return toast_text() == "注册成功"; }));
-    finish_walk();
+    walk_first_login();
     ASSERT_EQ(registered.calls, 1);
     ASSERT_TRUE(registered.user);
     EXPECT_EQ(registered.user->name, "峡谷玩家");
@@ -98,7 +88,7 @@ TEST_F(KXComLoginViewControllerTest, QqLoginThroughThePlatformsAuthorisation) {
     Heard heard;
     auto login = open_login(heard);
     ASSERT_TRUE(driver().tap(login->qqLoginButton()));
-    finish_walk();
+    walk_first_login();
     ASSERT_EQ(heard.calls, 1);
     ASSERT_TRUE(heard.user);
     EXPECT_EQ(heard.user->name, "企鹅玩家");
