@@ -3,6 +3,8 @@
 #include "community/editors/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/KXComFocusFeedTableViewController.h"
+#include "community/feeds/KXComHotFeedMenuViewController.h"
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComHorizonCollectionCell.h"
@@ -275,6 +277,11 @@ void KXComHomeFeedViewController::createSubControllers() {
     segmentControl_ = lx::View::make<KXComSegmentedControl>(
         ranges, lx::Rect(40, kSelectorY, width - 80, kSelectorHeight));
     segmentControl_->set_tint_color(KXComTools::colorWithHexString("#008BEA"));
+    auto weak = weak_self();
+    segmentControl_->add_action(lx::ControlEventValueChanged, [weak](lx::Control&) {
+        if (auto self = weak.lock())
+            self->didSelectedHotFeedAtIndex();
+    });
     segmentControl_->set_hidden(true);
     segmentControl_->set_selected_segment_index(kStartDayRange);
     segmentControl_->setfont_titleColor_selectedColor(
@@ -285,8 +292,9 @@ void KXComHomeFeedViewController::createSubControllers() {
     const double top = searchBar_->frame().height();
     const lx::Rect frame(view()->frame().x(), top, width, bounds.height() - top);
 
-    hot_ = lx::ViewController::make<KXComFeedTableViewController>(
-        std::make_shared<HotFeedsListRequest>(kListCount, 30));
+    hot_ = lx::ViewController::make<KXComHotFeedMenuViewController>();
+    // Chosen before its lists are made, so that only the chosen range ever loads.
+    hot_->setPage(kStartDayRange);
     addChildList(hot_, frame);
     view()->add_subview(hot_->view());
 
@@ -298,13 +306,12 @@ void KXComHomeFeedViewController::createSubControllers() {
     recommend_->feedCellBgViewTopEdge = 0;
     addChildList(recommend_, frame);
 
-    focus_ = lx::ViewController::make<KXComFeedTableViewController>(
+    focus_ = lx::ViewController::make<KXComFocusFeedTableViewController>(
         std::make_shared<FollowedFeedsListRequest>(kListCount));
     focus_->isAutoStartLoadData = true;
     focus_->isShowEditButton = true;
     focus_->feedCellBgViewTopEdge = 0;
     addChildList(focus_, frame);
-    auto weak = weak_self();
     focus_->loadSeverDataCompletionHandler = [weak](std::optional<CommunityItems>, bool,
                                                     std::optional<lx::Error> error) {
         auto self = weak.lock();
@@ -448,7 +455,10 @@ void KXComHomeFeedViewController::refreshMessageData() {
 void KXComHomeFeedViewController::refreshAllDataWhenLoginUserChange() {
     const int tab = currentTab();
     const auto& children = this->children();
-    if (tab != HotTab && tab < static_cast<int>(children.size())) {
+    // The hot lists reload the chosen range when it has no posts.
+    if (tab == HotTab)
+        hot_->setPage(hot_->page);
+    else if (tab < static_cast<int>(children.size())) {
         if (auto list = std::dynamic_pointer_cast<KXComRequestTableViewController>(
                 children[static_cast<std::size_t>(tab)])) {
             list->dataArray.clear();
@@ -569,6 +579,10 @@ void KXComHomeFeedViewController::onClickFind() {
     auto screen = KXComFeedScreens::find ? KXComFeedScreens::find() : nullptr;
     if (navigation && screen)
         navigation->push(screen, true);
+}
+
+void KXComHomeFeedViewController::didSelectedHotFeedAtIndex() {
+    hot_->setPage(segmentControl_->selected_segment_index());
 }
 
 void KXComHomeFeedViewController::onClickClose() {

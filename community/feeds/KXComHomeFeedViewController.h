@@ -19,6 +19,8 @@ class View;
 }  // namespace lx
 class CommunityFeed;
 class KXComFeedTableViewController;
+class KXComFocusFeedTableViewController;
+class KXComHotFeedMenuViewController;
 class KXComHorizonCollectionCell;
 class KXComHorizonCollectionView;
 struct KXComHorizonCollectionViewDelegate;
@@ -62,11 +64,11 @@ public:
     double searchBarOriginY() const { return searchBarOriginY_; }
 
     // The child lists; each is the child at its tab's index.
-    const std::shared_ptr<lx::ViewController>& hotFeeds() const { return hot_; }
+    const std::shared_ptr<KXComHotFeedMenuViewController>& hotFeeds() const { return hot_; }
     const std::shared_ptr<KXComFeedTableViewController>& recommendFeeds() const {
         return recommend_;
     }
-    const std::shared_ptr<KXComFeedTableViewController>& focusFeeds() const { return focus_; }
+    const std::shared_ptr<KXComFocusFeedTableViewController>& focusFeeds() const { return focus_; }
     const std::shared_ptr<KXComTopicsTableViewController>& topicFeeds() const { return topics_; }
     int currentTab() const;
 
@@ -84,6 +86,8 @@ public:
     }
 
     void onClickFind();
+    // The day-range selector chose a range: the hot lists show its page.
+    void didSelectedHotFeedAtIndex();
     void onClickClose();
     void swipToLeftDirection();
     void swipToRightDirection();
@@ -138,9 +142,9 @@ private:
     std::shared_ptr<lx::View> itemNoticeView_;
     std::shared_ptr<KXComSegmentedControl> segmentControl_;
 
-    std::shared_ptr<lx::ViewController> hot_;
+    std::shared_ptr<KXComHotFeedMenuViewController> hot_;
     std::shared_ptr<KXComFeedTableViewController> recommend_;
-    std::shared_ptr<KXComFeedTableViewController> focus_;
+    std::shared_ptr<KXComFocusFeedTableViewController> focus_;
     std::shared_ptr<KXComTopicsTableViewController> topics_;
 
     // The open search: its navigation controller and the cover behind it.

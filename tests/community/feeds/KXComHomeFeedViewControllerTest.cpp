@@ -5,6 +5,8 @@
 #include "community/editors/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/KXComFocusFeedTableViewController.h"
+#include "community/feeds/KXComHotFeedMenuViewController.h"
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
@@ -61,8 +63,12 @@ protected:
         settle();
     }
 
+    // Every list of the home, the hot lists included, is done loading.
     bool lists_idle() const {
-        for (const auto& child : home->children()) {
+        std::vector<std::shared_ptr<ViewController>> lists = home->children();
+        const auto& hot = home->hotFeeds()->children();
+        lists.insert(lists.end(), hot.begin(), hot.end());
+        for (const auto& child : lists) {
             auto list = std::dynamic_pointer_cast<KXComRequestTableViewController>(child);
             if (list && !list->isLoadFinish)
                 return false;
@@ -80,10 +86,12 @@ protected:
         settle();
     }
 
-    // The tab's list has had its first page from the server.
+    // The tab's list (on the hot tab the chosen range's) has had its first page from the server.
     bool tab_loaded(int tab) const {
-        auto list = std::dynamic_pointer_cast<KXComRequestTableViewController>(
-            home->children()[static_cast<std::size_t>(tab)]);
+        auto child = home->children()[static_cast<std::size_t>(tab)];
+        if (tab == Home::HotTab)
+            child = home->hotFeeds()->listAtPage(home->hotFeeds()->page);
+        auto list = std::dynamic_pointer_cast<KXComRequestTableViewController>(child);
         return !list || list->visitMoreDataMode != KXComRequestTableViewController::VisitMoreNone;
     }
 
@@ -142,6 +150,30 @@ TEST_F(KXComHomeFeedViewControllerTest, EachTabPlacesTheSelectorSearchBarAndEdit
     EXPECT_FALSE(home->topicFeeds()->dataArray.empty());
 }
 
+TEST_F(KXComHomeFeedViewControllerTest, TheDayRangeSelectorChoosesTheHotPage) {
+    show_home();
+    auto hot = home->hotFeeds();
+    EXPECT_EQ(hot->page, Home::kStartDayRange);
+    auto loaded = [&](std::int64_t page) {
+        return hot->listAtPage(page)->visitMoreDataMode !=
+               KXComRequestTableViewController::VisitMoreNone;
+    };
+    // Only the 30 days were asked for so far.
+    EXPECT_TRUE(loaded(3));
+    EXPECT_FALSE(loaded(0) || loaded(1) || loaded(2));
+
+    auto selector = home->segmentControl();
+    const Rect seven = selector->segment_rect(2);
+    driver().tap_at(selector->convert_to(seven.center(), nullptr));
+    settle();
+    EXPECT_EQ(hot->page, 2);
+    ASSERT_TRUE(wait_for([&] { return lists_idle() && loaded(2); }));
+    settle();
+    EXPECT_EQ(hot->listAtPage(2)->view()->superview(), hot->view());
+    EXPECT_FALSE(hot->listAtPage(2)->feedStyleList().empty());
+    EXPECT_FALSE(loaded(0) || loaded(1));
+}
+
 TEST_F(KXComHomeFeedViewControllerTest, SwipesStepThroughTheTabsAndStopAtTheEnds) {
     login_guest("玩家甲");
     show_home();
@@ -184,6 +216,7 @@ TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEver
         SCOPED_TRACE(tab);
         select_tab(tab);
         const double search_y = home->searchBar()->frame().y();
+        const auto around = navigation->view()->subviews();
         ASSERT_TRUE(driver().tap(home->searchBar()->text_field()));  // guest mode: no gate
         settle();
         EXPECT_FALSE(home->searchBar()->text_field()->is_first_responder());
@@ -205,7 +238,7 @@ TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEver
         EXPECT_EQ(home->searchBar()->frame().y(), search_y);
         EXPECT_EQ(navigation->navigation_bar()->frame(), bar_frame);
         EXPECT_EQ(home->view()->frame(), home_frame);
-        EXPECT_EQ(navigation->view()->subviews().size(), 2u);  // the cover went too
+        EXPECT_EQ(navigation->view()->subviews(), around);  // the cover went too
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"search", "topics"}));
 

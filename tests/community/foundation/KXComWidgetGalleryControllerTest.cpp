@@ -1,7 +1,8 @@
+#include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComHomeFeedViewController.h"
+#include "community/feeds/KXComHotFeedMenuViewController.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
 #include "community/foundation/KXComNavigationController.h"
-#include "community/foundation/KXComRequestTableViewController.h"
 #include "community/foundation/KXComWidgetGallery.h"
 #include "community/foundation/KXComWidgetGalleryController.h"
 #include "platform/host/demo/DemoGalleryController.h"
@@ -53,8 +54,9 @@ TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPagesWithTheGallery) {
     ASSERT_TRUE(home);
     EXPECT_EQ(home->menuView()->superview(), navigation->navigation_bar());
     EXPECT_FALSE(home->navigation_item().left_items().empty());  // back to the gallery
-    auto hot = std::dynamic_pointer_cast<KXComRequestTableViewController>(home->hotFeeds());
-    ASSERT_TRUE(wait_for([&] { return !hot || hot->isLoadFinish; }));
+    auto hot = home->hotFeeds()->listAtPage(home->hotFeeds()->page);
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(wait_for([&] { return hot->isLoadFinish; }));
 }
 
 }  // namespace
