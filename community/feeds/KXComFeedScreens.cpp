@@ -1,7 +1,6 @@
 #include "community/feeds/KXComFeedScreens.h"
 
-#include <algorithm>
-#include <cctype>
+#include "community/foundation/KXComWebView.h"
 
 std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityUser>&)>
     KXComFeedScreens::userCenter;
@@ -22,23 +21,12 @@ std::function<KXComFeedScreens::Screen(const std::string&,
                                        KXComFeedScreens::CommentCommit,
                                        std::function<void()>)>
     KXComFeedScreens::commentBar;
-
-namespace {
-
-bool is_web_address(const std::string& url) {
-    auto starts = [&](const std::string& scheme) {
-        return url.size() > scheme.size() &&
-               std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
-                   return a == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    return starts("http://") || starts("https://");
-}
-
-}  // namespace
+std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::search;
+std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::topicSearch;
+std::function<KXComFeedScreens::Screen()> KXComFeedScreens::find;
 
 KXComFeedScreens::Screen KXComFeedScreens::webPageFor(const std::string& url) {
-    if (!is_web_address(url) || !webPage)
+    if (!KXComWebView::isWebAddress(url) || !webPage)
         return nullptr;
     return webPage(url);
 }

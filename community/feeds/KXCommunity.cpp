@@ -3,6 +3,7 @@
 #include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
+#include "community/feeds/KXComHomeFeedViewController.h"
 #include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
@@ -51,7 +52,7 @@ void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
 }
 
 std::shared_ptr<lx::ViewController> KXCommunity::currentViewController() {
-    return lx::ViewController::make<KXComViewController>();
+    return lx::ViewController::make<KXComHomeFeedViewController>();
 }
 
 std::shared_ptr<lx::ViewController> KXCommunity::getFeedsViewController() {

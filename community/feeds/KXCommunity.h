@@ -24,7 +24,8 @@ public:
     // the keys from the settings; reports no failure and never logs either value.
     static void setAppKey_withAppSecret(const std::string& app_key, const std::string& app_secret);
 
-    // A new community home screen; the plain community screen until the home screen is built.
+    // A new community home screen (KXComHomeFeedViewController). Nothing in the application
+    // opens it; the --demo gallery does.
     static std::shared_ptr<lx::ViewController> currentViewController();
     static std::shared_ptr<lx::ViewController> getFeedsViewController();
     // A new community navigation controller around a new home screen, to present modally.

@@ -48,16 +48,25 @@ protected:
     }
 };
 
+// The gallery opens community screens without the app's start-up, which gives the keys.
+void useAppKeys() {
+    auto& settings = lx::Settings::shared();
+    if (CommunitySession::shareInstance().appKey().empty())
+        KXCommunity::setAppKey_withAppSecret(settings.string("analytics_phone_app_key"),
+                                             settings.string("community_app_secret"));
+}
+
 }  // namespace
 
 void KXComWidgetGallery::registerPages() {
     lx::DemoGalleryController::add_page(
         "社区控件", [] { return lx::ViewController::make<KXComWidgetGalleryController>(); });
     lx::DemoGalleryController::add_page("社区列表", [] {
-        auto& settings = lx::Settings::shared();
-        if (CommunitySession::shareInstance().appKey().empty())
-            KXCommunity::setAppKey_withAppSecret(settings.string("analytics_phone_app_key"),
-                                                 settings.string("community_app_secret"));
+        useAppKeys();
         return lx::ViewController::make<GalleryFeedList>();
+    });
+    lx::DemoGalleryController::add_page("社区首页", [] {
+        useAppKeys();
+        return KXCommunity::currentViewController();
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The community foundation's pages of the widget gallery (`lingxi --demo`): its widgets in
-// their states on one page, and a community list on the embedded backend.
+// their states on one page, a community list on the embedded backend and the community home.
 class KXComWidgetGallery {
 public:
     KXComWidgetGallery() = delete;

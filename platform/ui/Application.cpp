@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 
 namespace lx {
@@ -63,6 +64,7 @@ void Application::enter_background() {
 
 void Application::enter_foreground() {
     tell_delegate([&](ApplicationDelegate& d) { d.will_enter_foreground(*this); });
+    NotificationCenter::default_center().post(kWillEnterForegroundNotification);
 }
 
 void Application::become_active() {

@@ -36,6 +36,10 @@ public:
     // Driven by the host: launch (did-finish-launching, then did-become-active), the lifecycle
     // events, URLs the application is asked to open, and local notifications that fire.
     bool launch();
+    // Posted on the default notification centre by enter_foreground, after the delegate heard
+    // of it, for screens that refresh when the application comes back.
+    static constexpr const char* kWillEnterForegroundNotification =
+        "UIApplicationWillEnterForegroundNotification";
     bool is_launched() const { return launched_; }
     void resign_active();
     void enter_background();

@@ -1,8 +1,12 @@
 #include "tests/support/UiHarness.h"
 
+#include <filesystem>
+
+#include "platform/foundation/FileSystem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
 
 namespace lx::test {
 
@@ -25,6 +29,13 @@ UiHarness::~UiHarness() {
     Application::set_shared(nullptr);
     application_.reset();
     clock_.reset();
+}
+
+bool write_screenshot(Window& window, const std::string& name) {
+    const auto folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    FileSystem::create_directories(folder);
+    return ViewRenderer::write_png(window, (folder / name).string());
 }
 
 }  // namespace lx::test

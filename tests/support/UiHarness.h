@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/host/Driver.h"
 #include "platform/ui/Application.h"
@@ -31,5 +32,8 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<Driver> driver_;
 };
+
+// Writes the window as a PNG named `name` into screenshots/ beside the test program, for review.
+bool write_screenshot(Window& window, const std::string& name);
 
 }  // namespace lx::test

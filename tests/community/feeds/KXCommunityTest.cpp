@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "community/feeds/KXComHomeFeedViewController.h"
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
@@ -63,9 +64,12 @@ TEST_F(KXCommunityTest, EveryCallMakesANewHomeScreen) {
     auto second = KXCommunity::getFeedsViewController();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
+    EXPECT_TRUE(std::dynamic_pointer_cast<KXComHomeFeedViewController>(first));
     auto modal = KXCommunity::getFeedsModalViewController();
     ASSERT_EQ(modal->view_controllers().size(), 1u);
     EXPECT_NE(modal->view_controllers().front(), first);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<KXComHomeFeedViewController>(modal->view_controllers().front()));
     KXCommunity::setShowTopicName(true);
     EXPECT_TRUE(CommunitySession::shareInstance().showTopicName());
     KXCommunity::setShowTopicName(false);

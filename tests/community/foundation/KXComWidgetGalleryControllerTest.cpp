@@ -1,7 +1,12 @@
+#include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/KXComHomeFeedViewController.h"
+#include "community/feeds/KXComHotFeedMenuViewController.h"
+#include "community/foundation/KXComHorizonCollectionView.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWidgetGallery.h"
 #include "community/foundation/KXComWidgetGalleryController.h"
 #include "platform/host/demo/DemoGalleryController.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tests/community/foundation/KXComUiTest.h"
@@ -39,6 +44,19 @@ TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPagesWithTheGallery) {
     settle();
     EXPECT_TRUE(driver().find_text("社区控件"));
     EXPECT_TRUE(driver().find_text("社区列表"));
+
+    // The community home opens over the gallery, its tabs in the gallery's bar.
+    auto navigation = gallery->navigation_controller();
+    ASSERT_TRUE(driver().tap_text("社区首页"));
+    settle();
+    auto home =
+        std::dynamic_pointer_cast<KXComHomeFeedViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->menuView()->superview(), navigation->navigation_bar());
+    EXPECT_FALSE(home->navigation_item().left_items().empty());  // back to the gallery
+    auto hot = home->hotFeeds()->listAtPage(home->hotFeeds()->page);
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(wait_for([&] { return hot->isLoadFinish; }));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NotificationCenter.h"
+
 namespace lx {
 namespace {
 
@@ -19,6 +21,7 @@ public:
         events.push_back("notification " + n.alert_body);
     }
     void did_become_active(Application&) override { events.push_back("active"); }
+    void will_enter_foreground(Application&) override { events.push_back("foreground"); }
     void will_terminate(Application&) override { events.push_back("terminate"); }
 
     std::vector<std::string> events;
@@ -37,6 +40,19 @@ TEST(ApplicationTest, TellsItsDelegateOfLaunchUrlsAndNotifications) {
     EXPECT_EQ(delegate->events, (std::vector<std::string>{
                                     "launch", "active", "open lingxi://login from qq",
                                     "open other://x from ", "notification hello", "terminate"}));
+}
+
+TEST(ApplicationTest, ComingToTheForegroundTellsTheDelegateThenTheObservers) {
+    Application app;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    app.set_delegate(delegate);
+    auto& center = NotificationCenter::default_center();
+    auto token =
+        center.add_observer(Application::kWillEnterForegroundNotification,
+                            [&](const Notification&) { delegate->events.push_back("posted"); });
+    app.enter_foreground();
+    center.remove_observer(token);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"foreground", "posted"}));
 }
 
 TEST(ApplicationTest, WithoutADelegateNothingIsHandled) {
