@@ -153,10 +153,10 @@ void KXComFeedsTableViewCell::awakeFromNib() {
     feedBgView_->add_subview(dateLabel_);
 
     bottomMenuBgView_ = lx::View::make(lx::Rect(0, 0, kMenuWidth, kMenuHeight));
-    forwardButton_ = menu_button("kx_micro_forward");
+    forwardButton_ = menu_button("kx_micro_forward_normal");
     likeButton_ = menu_button("kx_micro_like_normal");
-    commentButton_ = menu_button("kx_micro_comment");
-    moreButton_ = menu_button("kx_micro_more");
+    commentButton_ = menu_button("kx_micro_comment_normal");
+    moreButton_ = menu_button({});
     moreButton_->set_title("···");
     double slot = kMenuWidth / 4;
     int index = 0;
