@@ -2,19 +2,7 @@
 # port, so launch makes its fetches without leaving the machine. The process must exit 0: in a
 # sanitizer build a leak report at exit fails it.
 # Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home>
-file(REMOVE_RECURSE ${HOME_DIR})
-file(MAKE_DIRECTORY ${HOME_DIR})
-set(closed "http://127.0.0.1:9/")
-file(WRITE ${HOME_DIR}/settings.json "{
-  \"online_config_url\": \"${closed}\",
-  \"official_site_url\": \"${closed}\",
-  \"news_site_url\": \"${closed}\",
-  \"video_api_url\": \"${closed}\",
-  \"content_server_url\": \"${closed}\",
-  \"weibo_redirect_url\": \"${closed}\",
-  \"qq_page_url\": \"${closed}\"
-}
-")
+include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
 execute_process(
   COMMAND ${LINGXI} --headless --home ${HOME_DIR} --screenshot ${HOME_DIR}/screen.png
   RESULT_VARIABLE status
