@@ -15,6 +15,7 @@
 #include "bench/BenchHome.h"
 #include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Settings.h"
 
 namespace {
@@ -73,7 +74,7 @@ void BM_DataFileLoad(benchmark::State& state) {
             state.SkipWithError("the built-in data file does not decrypt");
             return;
         }
-        const auto list = nlohmann::json::parse(*plain, nullptr, false);
+        const auto list = lx::JsonReader::parse(*plain).value_or(nlohmann::json());
         std::unordered_map<std::string, const nlohmann::json*> by_key;
         if (list.is_array()) {
             by_key.reserve(list.size());

@@ -7,7 +7,7 @@
 #include "platform/foundation/OrderedJsonWriter.h"
 
 // The JSON reader on any text, and every writer on what it reads: each writer's text reads back
-// to the same value.
+// to the same value. The reader's fast path must read exactly what nlohmann's parser reads.
 namespace {
 
 void check_reads_back(const std::string& text, const nlohmann::json& value) {
@@ -15,10 +15,20 @@ void check_reads_back(const std::string& text, const nlohmann::json& value) {
     LX_FUZZ_CHECK(again && *again == value);
 }
 
+// Same value, and the same number types (unsigned, signed, float) throughout.
+bool same_as_nlohmann(const std::string& text, const std::optional<nlohmann::json>& value) {
+    const auto expected = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (expected.is_discarded())
+        return !value;
+    return value && nlohmann::json::to_cbor(*value) == nlohmann::json::to_cbor(expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto value = lx::JsonReader::parse(lx::fuzz::as_text(data, size));
+    const std::string text(lx::fuzz::as_text(data, size));
+    auto value = lx::JsonReader::parse(text);
+    LX_FUZZ_CHECK(same_as_nlohmann(text, value));
     if (!value)
         return 0;
     check_reads_back(lx::JsonWriter::write(*value), *value);

@@ -1,9 +1,14 @@
 #include "platform/foundation/JsonReader.h"
 
+#include "platform/foundation/JsonFastReader.h"
+
 namespace lx {
 
 std::optional<nlohmann::json> JsonReader::parse(std::string_view text) {
     try {
+        // Well-formed documents take the fast path; nlohmann's parser decides the rest.
+        if (auto value = JsonFastReader::read(text))
+            return value;
         // Without exceptions the parser reports bad input as a discarded value.
         auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (value.is_discarded())

@@ -8,6 +8,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -185,14 +187,54 @@ Int leading_integer_of(std::string_view text) {
 
 }  // namespace
 
+// Well-formed UTF-8 as the Unicode standard's table of byte sequences has it: no overlong forms,
+// no surrogates, nothing past U+10FFFF. Every data file, page and JSON string passes through
+// here, so ASCII is skipped eight bytes at a time.
 bool Text::is_valid_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int64_t>(text.size());
-    for (int64_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0)
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = s + text.size();
+    while (s < end) {
+        while (end - s >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            s += 8;
+        }
+        if (s == end)
+            break;
+        const unsigned char lead = *s;
+        if (lead < 0x80) {
+            ++s;
+            continue;
+        }
+        int trail = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            trail = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            trail = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trail = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
             return false;
+        }
+        if (end - s <= trail || s[1] < low || s[1] > high)
+            return false;
+        for (int i = 2; i <= trail; ++i) {
+            if ((s[i] & 0xC0) != 0x80)
+                return false;
+        }
+        s += trail + 1;
     }
     return true;
 }

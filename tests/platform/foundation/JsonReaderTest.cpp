@@ -29,6 +29,29 @@ TEST(JsonReader, AcceptsWhatALenientReaderAccepts) {
     }
 }
 
+// Well-formed documents take a fast path; what it makes must be exactly what nlohmann's parser
+// makes, number types included (CBOR tells unsigned, signed and float apart).
+TEST(JsonReader, ReadsWhatNlohmannReads) {
+    const std::string cases[] = {
+        R"({"a":1,"a":2})",
+        R"([0,-0,1,-1,18446744073709551615,-9223372036854775808,9223372036854775808])",
+        R"([1.0,1e2,-2.5e-3,0.1,1.7976931348623157e308,5e-324,1E+2,-0.0,1e-400])",
+        R"({"s":"\u738b\"\\\/\b\f\n\r\t\ud83d\ude00\u0000","e":{},"l":[],"n":null,"t":true})",
+        R"([18446744073709551616,-9223372036854775809,1e400])",
+        " {\"b\":{\"c\":[{\"d\":[]}]},\"a\":0 , \"王者\" : \"荣耀\"}\n",
+    };
+    for (const auto& text : cases) {
+        const auto value = JsonReader::parse(text);
+        const auto expected = nlohmann::json::parse(text, nullptr, false);
+        if (expected.is_discarded()) {
+            EXPECT_FALSE(value.has_value()) << text;
+            continue;
+        }
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(nlohmann::json::to_cbor(*value), nlohmann::json::to_cbor(expected)) << text;
+    }
+}
+
 TEST(JsonReader, AnswersNothingForText) {
     const std::string cases[] = {
         "",

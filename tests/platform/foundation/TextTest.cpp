@@ -1,6 +1,7 @@
 #include "platform/foundation/Text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include <limits>
 
@@ -66,6 +67,38 @@ TEST(Text, IndexConversionsClampAndNeverSplitACodePoint) {
     EXPECT_EQ(Text::utf16_range_for_bytes(text, {5, 0}), (TextRange{2, 0}));
     EXPECT_EQ(Text::utf16_range_for_bytes(text, {std::numeric_limits<std::size_t>::max(), 9}),
               (TextRange{5, 0}));
+}
+
+// The validator against ICU's strict reading, over every lead and second byte and the edges of
+// the continuation range for the bytes after them.
+TEST(Text, Utf8ValidationAgreesWithIcu) {
+    auto icu_valid = [](const std::string& text) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        const auto length = static_cast<int32_t>(text.size());
+        for (int32_t i = 0; i < length;) {
+            UChar32 c;
+            U8_NEXT(bytes, i, length, c);
+            if (c < 0)
+                return false;
+        }
+        return true;
+    };
+    const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            for (unsigned char third : edges) {
+                for (unsigned char fourth : edges) {
+                    const std::string text{static_cast<char>(lead), static_cast<char>(second),
+                                           static_cast<char>(third), static_cast<char>(fourth)};
+                    for (std::size_t n = 1; n <= text.size(); ++n) {
+                        const std::string piece = "abcdefgh" + text.substr(0, n);
+                        ASSERT_EQ(Text::is_valid_utf8(piece), icu_valid(piece))
+                            << lead << " " << second << " " << int(third) << " " << int(fourth);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Text, IllFormedUtf8ReadsAsReplacementCharacters) {
