@@ -35,6 +35,16 @@ protected:
     }
 };
 
+// The refresh strip shows only while a load runs: once the topics are in, the list is back at
+// its top.
+TEST_F(KXComTopicsTableViewControllerTest, TheFirstLoadLeavesTheListAtItsTop) {
+    auto list = ViewController::make<KXComTopicsTableViewController>();
+    list->fetchRequest = std::make_shared<AllTopicsListRequest>(20);
+    show(list);
+    driver().advance(1);
+    EXPECT_EQ(list->tableView()->content_offset().y, 0);
+}
+
 TEST_F(KXComTopicsTableViewControllerTest, FollowButtonTogglesTheTopicInPlace) {
     login_guest("玩家甲");
     auto list = ViewController::make<KXComTopicsTableViewController>();
