@@ -413,10 +413,7 @@ std::shared_ptr<lx::View> KXComFeedDetailViewController::view_for_header_in_sect
 std::shared_ptr<lx::TableViewCell> KXComFeedDetailViewController::feedCellForRowAtIndexPath(
     lx::TableView& table,
     const lx::IndexPath& index_path) {
-    auto cell = std::dynamic_pointer_cast<KXComFeedsTableViewCell>(
-        table.dequeue_reusable_cell(KXComFeedsTableViewCell::kReuseIdentifier));
-    if (!cell)
-        cell = lx::View::make<KXComFeedsTableViewCell>();
+    auto cell = KXComFeedsTableViewCell::dequeue(table);
     cell->set_selection_style(lx::TableViewCellSelectionStyle::None);
     cell->delegate = std::static_pointer_cast<KXComClickActionDelegate>(detail_ptr());
     cell->parent_vc = detail_ptr();

@@ -310,10 +310,7 @@ int KXComFeedTableViewController::number_of_rows_in_section(lx::TableView&, int)
 std::shared_ptr<lx::TableViewCell> KXComFeedTableViewController::cell_for_row_at(
     lx::TableView& table,
     const lx::IndexPath& index_path) {
-    auto cell = std::dynamic_pointer_cast<KXComFeedsTableViewCell>(
-        table.dequeue_reusable_cell(KXComFeedsTableViewCell::kReuseIdentifier));
-    if (!cell)
-        cell = lx::View::make<KXComFeedsTableViewCell>();
+    auto cell = KXComFeedsTableViewCell::dequeue(table);
     cell->cellBgViewTopEdge = feedCellBgViewTopEdge;
     cell->set_selection_style(lx::TableViewCellSelectionStyle::None);
     cell->delegate = std::static_pointer_cast<KXComClickActionDelegate>(self_ptr());

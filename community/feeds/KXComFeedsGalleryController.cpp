@@ -86,10 +86,7 @@ int KXComFeedsGalleryController::number_of_rows_in_section(lx::TableView&, int) 
 std::shared_ptr<lx::TableViewCell> KXComFeedsGalleryController::cell_for_row_at(
     lx::TableView& table,
     const lx::IndexPath& index_path) {
-    auto cell = std::dynamic_pointer_cast<KXComFeedsTableViewCell>(
-        table.dequeue_reusable_cell(KXComFeedsTableViewCell::kReuseIdentifier));
-    if (!cell)
-        cell = lx::View::make<KXComFeedsTableViewCell>();
+    auto cell = KXComFeedsTableViewCell::dequeue(table);
     auto self = std::static_pointer_cast<KXComFeedsGalleryController>(shared_from_this());
     cell->delegate = std::weak_ptr<KXComClickActionDelegate>(self);
     cell->parent_vc = std::weak_ptr<lx::ViewController>(self);

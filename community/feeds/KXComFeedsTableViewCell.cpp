@@ -10,6 +10,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/widgets/PhotoBrowser.h"
@@ -445,6 +446,13 @@ void KXComFeedsTableViewCell::clickInUserWithUserNameString(const std::string& m
 
 void KXComFeedsTableViewCell::clickInTopicWithTopicNameString(const std::string& mention) {
     reports().clickInTopicWithTopicNameString(mention);
+}
+
+std::shared_ptr<KXComFeedsTableViewCell> KXComFeedsTableViewCell::dequeue(lx::TableView& table) {
+    if (auto cell = std::dynamic_pointer_cast<KXComFeedsTableViewCell>(
+            table.dequeue_reusable_cell(kReuseIdentifier)))
+        return cell;
+    return lx::View::make<KXComFeedsTableViewCell>();
 }
 
 void KXComFeedsTableViewCell::turnToUserCenterWithUser(const std::shared_ptr<CommunityUser>& user) {

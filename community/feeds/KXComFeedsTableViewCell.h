@@ -34,6 +34,8 @@ class WImageButton;
 class KXComFeedsTableViewCell : public lx::TableViewCell, public CommunityRemoteImageViewDelegate {
 public:
     static constexpr const char* kReuseIdentifier = "FeedsTableViewCell";
+    // A row the table has for reuse under kReuseIdentifier, or a new one.
+    static std::shared_ptr<KXComFeedsTableViewCell> dequeue(lx::TableView& table);
     static constexpr int kFeedCardTag = 9901;
     static constexpr int kOriginCardTag = 9902;
 

@@ -178,10 +178,7 @@ int WFeedListView::number_of_rows_in_section(lx::TableView&, int) {
 
 std::shared_ptr<lx::TableViewCell> WFeedListView::cell_for_row_at(lx::TableView& table,
                                                                   const lx::IndexPath& index_path) {
-    auto cell = std::dynamic_pointer_cast<KXComFeedsTableViewCell>(
-        table.dequeue_reusable_cell(KXComFeedsTableViewCell::kReuseIdentifier));
-    if (!cell)
-        cell = lx::View::make<KXComFeedsTableViewCell>();
+    auto cell = KXComFeedsTableViewCell::dequeue(table);
     cell->set_selection_style(lx::TableViewCellSelectionStyle::None);
     cell->delegate = std::static_pointer_cast<WFeedListView>(shared_from_this());
     cell->parent_vc = parent_vc_;

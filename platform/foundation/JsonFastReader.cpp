@@ -69,35 +69,23 @@ bool JsonFastReader::object(nlohmann::json& out, int depth) {
     out = nlohmann::json::object();
     auto& members = out.get_ref<nlohmann::json::object_t&>();
     skip_space();
-    if (p_ < end_ && *p_ == '}') {
-        ++p_;
+    if (take('}'))
         return true;
-    }
     for (;;) {
         std::string key;
         if (p_ >= end_ || *p_ != '"' || !string(key))
             return false;
         skip_space();
-        if (p_ >= end_ || *p_ != ':')
+        if (!take(':'))
             return false;
-        ++p_;
         skip_space();
         // A repeated key's earlier value is replaced, as nlohmann's parser does.
         nlohmann::json& slot = members[std::move(key)];
         slot = nullptr;
         if (!value(slot, depth))
             return false;
-        skip_space();
-        if (p_ >= end_)
-            return false;
-        if (*p_ == '}') {
-            ++p_;
-            return true;
-        }
-        if (*p_ != ',')
-            return false;
-        ++p_;
-        skip_space();
+        if (const auto next = after_element('}'); next != Next::More)
+            return next == Next::Closed;
     }
 }
 
@@ -108,26 +96,33 @@ bool JsonFastReader::array(nlohmann::json& out, int depth) {
     out = nlohmann::json::array();
     auto& elements = out.get_ref<nlohmann::json::array_t&>();
     skip_space();
-    if (p_ < end_ && *p_ == ']') {
-        ++p_;
+    if (take(']'))
         return true;
-    }
     for (;;) {
         elements.emplace_back();
         if (!value(elements.back(), depth))
             return false;
-        skip_space();
-        if (p_ >= end_)
-            return false;
-        if (*p_ == ']') {
-            ++p_;
-            return true;
-        }
-        if (*p_ != ',')
-            return false;
-        ++p_;
-        skip_space();
+        if (const auto next = after_element(']'); next != Next::More)
+            return next == Next::Closed;
     }
+}
+
+// After a member or element: the closing bracket, or a comma and the next one.
+JsonFastReader::Next JsonFastReader::after_element(char close) {
+    skip_space();
+    if (take(close))
+        return Next::Closed;
+    if (!take(','))
+        return Next::Bad;
+    skip_space();
+    return Next::More;
+}
+
+bool JsonFastReader::take(char c) {
+    if (p_ >= end_ || *p_ != c)
+        return false;
+    ++p_;
+    return true;
 }
 
 bool JsonFastReader::string(std::string& out) {

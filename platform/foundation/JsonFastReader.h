@@ -24,6 +24,8 @@ private:
     explicit JsonFastReader(std::string_view text)
         : p_(text.data()), end_(text.data() + text.size()) {}
 
+    enum class Next { More, Closed, Bad };
+
     bool value(nlohmann::json& out, int depth);
     bool object(nlohmann::json& out, int depth);
     bool array(nlohmann::json& out, int depth);
@@ -32,6 +34,8 @@ private:
     bool hex4(char32_t& out);
     bool number(nlohmann::json& out);
     bool literal(std::string_view word);
+    Next after_element(char close);
+    bool take(char c);
     void skip_space();
 
     const char* p_;

@@ -27,6 +27,11 @@ void CommunityTest::TearDown() {
     AppHomeTest::TearDown();
 }
 
+void CommunityTest::use_seeded_community() {
+    Settings::shared().set("community_seed", "1");
+    CommunityService::setBackend(nullptr);
+}
+
 bool CommunityTest::wait_for(const std::function<bool()>& predicate) {
     return RunLoop::main().run_until(predicate, 20);
 }

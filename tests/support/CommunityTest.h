@@ -28,6 +28,8 @@ protected:
     // Runs the main loop until the predicate holds (at most 20 seconds); false when it did not.
     static bool wait_for(const std::function<bool()>& predicate);
 
+    // The embedded backend again, this time with the demo content (users, topics, posts).
+    static void use_seeded_community();
     // A guest login as a new install (a fresh install secret); fails the test on an error.
     std::shared_ptr<CommunityUser> login_guest(const std::string& name);
     std::shared_ptr<CommunityFeed> post(const std::string& text);

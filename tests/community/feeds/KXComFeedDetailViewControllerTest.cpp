@@ -69,8 +69,7 @@ class KXComFeedDetailViewControllerTest : public KXComUiTest {
 protected:
     void SetUp() override {
         KXComUiTest::SetUp();
-        Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
         KXCommunity::registerFeedHooks();
         me = login_guest("玩家甲");
     }

@@ -84,8 +84,7 @@ protected:
 
     // The seeded rich HTML post, read through the community client.
     std::shared_ptr<CommunityFeed> seeded_html_post() {
-        Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
         auto page = first_page(std::make_shared<OneFeedRequest>(kHtmlPostId, nlohmann::json()));
         EXPECT_FALSE(page.error);
         if (!page.items || page.items->empty())

@@ -306,8 +306,7 @@ TEST_F(KXComFeedTableViewControllerTest, MoreSheetShareOpensThePanelWithOrWithou
 }
 
 TEST_F(KXComFeedTableViewControllerTest, SeededPinnedPostHeadsTheListOnceAcrossPages) {
-    Settings::shared().set("community_seed", "1");
-    CommunityService::setBackend(nullptr);
+    use_seeded_community();
     login_guest("玩家甲");
     const std::string pinned_id = "5c7a40000000000000000007";
     show_list(

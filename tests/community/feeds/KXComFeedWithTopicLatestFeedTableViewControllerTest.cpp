@@ -36,8 +36,7 @@ class KXComFeedWithTopicLatestFeedTableViewControllerTest : public KXComUiTest {
 protected:
     void SetUp() override {
         KXComUiTest::SetUp();
-        Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
         login_guest("玩家甲");
         list = ViewController::make<KXComFeedWithTopicLatestFeedTableViewController>(
             topic_with_id(kVersionTopic),

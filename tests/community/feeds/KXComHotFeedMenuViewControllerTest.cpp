@@ -19,8 +19,7 @@ constexpr const char* kVersionTopic = "5c7a10000000000000000001";
 class KXComHotFeedMenuViewControllerTest : public KXComUiTest {
 protected:
     void show(std::shared_ptr<KXComHotFeedMenuViewController> screen) {
-        Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
         login_guest("玩家甲");
         menu = std::move(screen);
         window().set_root_view_controller(ViewController::make<KXComNavigationController>(menu));

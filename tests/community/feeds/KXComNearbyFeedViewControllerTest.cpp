@@ -27,8 +27,7 @@ class KXComNearbyFeedViewControllerTest : public KXComUiTest {
 protected:
     void SetUp() override {
         KXComUiTest::SetUp();
-        Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
         login_guest("玩家甲");
         // A list without a request: it loads nothing.
         below = ViewController::make<KXComFeedTableViewController>();

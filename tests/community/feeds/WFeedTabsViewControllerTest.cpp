@@ -28,8 +28,7 @@ protected:
     // The shipped seed: its topics, users and posts.
     void SetUp() override {
         KXComUiTest::SetUp();
-        Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
     }
 
     static bool lists(const std::shared_ptr<WFeedBaseTabView>& page, const std::string& text) {

@@ -42,8 +42,7 @@ protected:
           "places": [{"name": "天安门", "address": "东城区", "lat": 39.9087, "lon": 116.3975}]
         })");
         lx::AppPaths::set_resource_dir(bundle);
-        lx::Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
     }
 
     void TearDown() override {

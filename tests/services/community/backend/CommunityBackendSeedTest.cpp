@@ -19,8 +19,7 @@ class CommunityBackendSeedTest : public lx::test::CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        lx::Settings::shared().set("community_seed", "1");
-        CommunityService::setBackend(nullptr);
+        use_seeded_community();
     }
 
     std::vector<std::shared_ptr<CommunityFeed>> every_post() {
