@@ -26,6 +26,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/backend/RemoteCommunityBackend.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -505,6 +506,15 @@ TEST_F(KXComFeedDetailViewControllerTest, LikingACommentGoneFromTheServerSaysSo)
                   settle();
               }),
               "");
+
+    // Any other failure says why: here the service cannot be reached.
+    CommunityService::setBackend(std::make_shared<RemoteCommunityBackend>("http://127.0.0.1:9/"));
+    EXPECT_NE(toast_after([&] {
+                  detail->customObj_clickOnLikeComment(*row, live);
+                  ASSERT_TRUE(wait_for([&] { return !toast_text().empty(); }));
+              }),
+              "");
+    CommunityService::setBackend(nullptr);
 
     // A like whose answer comes after the screen is gone does nothing.
     detail->customObj_clickOnLikeComment(*row, live);
