@@ -1,7 +1,9 @@
 #include "platform/graphics/FontSystem.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/graphics/StreamedFontFace.h"
 
+#include <fontconfig/fcfreetype.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <filesystem>
@@ -39,11 +41,45 @@ bool is_font_file(const std::filesystem::path& path) {
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc";
 }
 
+bool names_family(FcPattern* font, std::string_view family) {
+    FcChar8* name = nullptr;
+    for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+        if (family == reinterpret_cast<const char*>(name))
+            return true;
+    }
+    return false;
+}
+
+// Gives the system family's faces a FreeType face of our own that reads the file instead of
+// mapping it (StreamedFontFace). A font carrying FC_FT_FACE is drawn by cairo with that face,
+// so every match of these patterns renders exactly as before without mapping the 20 MB files.
+// HarfBuzz still maps them for shaping, which touches only a few of their tables.
+void stream_system_faces(FcConfig* config) {
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (!names_family(font, FontSystem::system_family) ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch)
+            continue;
+        FT_Face face = StreamedFontFace::open(reinterpret_cast<const char*>(file), index);
+        if (!face)
+            continue;
+        FcPattern* streamed = FcPatternDuplicate(font);
+        FcPatternAddFTFace(streamed, FC_FT_FACE, face);
+        fonts->fonts[i] = streamed;
+        FcPatternDestroy(font);
+    }
+}
+
 FcConfig* build_config() {
     FcConfig* config = FcConfigCreate();
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(pinned_fonts_config),
                                    FcTrue);
     FcConfigBuildFonts(config);
+    stream_system_faces(config);
 
     std::error_code error;
     std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cairo-ft.h>
+#include <fontconfig/fcfreetype.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/FontSystem.h"
+
+namespace lx {
+namespace {
+
+using PatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+
+PatternPtr matched_system_font(bool bold) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(FontSystem::system_family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(FontSystem::config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* font = FcFontMatch(FontSystem::config(), pattern, &result);
+    FcPatternDestroy(pattern);
+    return {font, &FcPatternDestroy};
+}
+
+// `text` drawn at 27 pixels with the font the pattern names, as ARGB pixels.
+std::vector<unsigned char> drawn(FcPattern* font, const char* text) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(font);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, 27);
+    cairo_move_to(cr, 2, 32);
+    cairo_show_text(cr, text);
+    cairo_destroy(cr);
+    cairo_font_face_destroy(face);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) *
+                                                       cairo_image_surface_get_height(surface));
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST(FontSystemTest, SystemFacesDrawFromTheirOwnFaceExactlyAsFromTheFile) {
+    for (bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        PatternPtr font = matched_system_font(bold);
+        ASSERT_TRUE(font);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FcPatternGetFTFace(font.get(), FC_FT_FACE, 0, &face), FcResultMatch);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->style_flags & FT_STYLE_FLAG_BOLD, bold ? FT_STYLE_FLAG_BOLD : 0);
+
+        PatternPtr from_file(FcPatternDuplicate(font.get()), &FcPatternDestroy);
+        FcPatternDel(from_file.get(), FC_FT_FACE);
+        const char* text = "王者荣耀 Lingxi，李白 99%";
+        const auto streamed = drawn(font.get(), text);
+        EXPECT_EQ(streamed, drawn(from_file.get(), text));
+        EXPECT_NE(streamed, std::vector<unsigned char>(streamed.size(), 0));
+    }
+}
+
+}  // namespace
+}  // namespace lx
