@@ -24,6 +24,9 @@ UiHarness::UiHarness() {
 UiHarness::~UiHarness() {
     driver_->settle();
     window_->set_root_view_controller(nullptr);
+    // Screens leaving may start animations of their own; they end here, on this test's clock,
+    // rather than hang on in the process for the next test to wait on.
+    driver_->settle();
     driver_.reset();
     window_.reset();
     Application::set_shared(nullptr);

@@ -15,6 +15,22 @@ namespace {
 
 class AppStateTest : public DataTest {
 protected:
+    // The manager is shared by the whole process, and a topic fetch whose reply never came
+    // keeps the next fetch waiting; so unless a test answers topic fetches itself, each is
+    // refused at once.
+    void SetUp() override {
+        DataTest::SetUp();
+        CommunityHttpApi::set_all_topics_handler([](int, CommunityHttpApi::Completion completion) {
+            completion(json::object(), 0, lx::Error{"test", 1, "offline"});
+        });
+    }
+    void TearDown() override {
+        // Fetches still queued must meet this test's handler, not the real service.
+        EXPECT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
+        CommunityHttpApi::set_all_topics_handler({});
+        DataTest::TearDown();
+    }
+
     WGlobalDataMng& mng = WGlobalDataMng::shareInstance();
 };
 
@@ -113,8 +129,6 @@ TEST_F(AppStateTest, ATopicMissWaitsASecondAndAnswersNothing) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(mng.get_topic_by_id(std::string("56a48b1bee78503a415996ae")), std::nullopt);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    // The fetch it started answers on the main queue.
-    lx::RunLoop::main().drain();
 }
 
 TEST_F(AppStateTest, ALostTopicReplyDoesNotHoldUpTheNextFetch) {
@@ -155,7 +169,6 @@ TEST_F(AppStateTest, ALostTopicReplyDoesNotHoldUpTheNextFetch) {
     reply_late(2);
     EXPECT_TRUE(lx::RunLoop::main().run_until([&] { return asked() == 4; }, 20));
     reply_late(3);
-    CommunityHttpApi::set_all_topics_handler({});
 }
 
 TEST_F(AppStateTest, TopicFetchesWaitingForAReplyHoldNoSerialTaskBack) {
@@ -191,7 +204,6 @@ TEST_F(AppStateTest, TopicFetchesWaitingForAReplyHoldNoSerialTaskBack) {
     for (const auto& completion : late)
         lost(completion);
     EXPECT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
-    CommunityHttpApi::set_all_topics_handler({});
 }
 
 class FakeShell : public WTabBarHost {

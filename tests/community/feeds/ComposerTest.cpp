@@ -1,6 +1,7 @@
 #include "tests/community/feeds/ComposerTest.h"
 
 #include "community/feeds/KXCommunity.h"
+#include "community/foundation/KXComLoginManager.h"
 #include "datascreens/WPickSkillViewController.h"
 #include "datascreens/WTilePickViewController.h"
 #include "platform/foundation/Settings.h"
@@ -25,6 +26,8 @@ void ComposerTest::SetUp() {
     settings.set("community_seed", "1");
     settings.set("community_scrypt_n", "1024");
     CommunityService::reset();
+    // A login screen an earlier test left open would otherwise keep its call waiting.
+    KXComLoginManager::reset();
     KXCommunity::setAppKey_withAppSecret(settings.string("analytics_phone_app_key"),
                                          settings.string("community_app_secret"));
     self_ = std::shared_ptr<WAddFeedDelegate>(this, [](WAddFeedDelegate*) {});

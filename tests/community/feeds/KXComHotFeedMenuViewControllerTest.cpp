@@ -58,11 +58,12 @@ TEST_F(KXComHotFeedMenuViewControllerTest, AChosenDayRangeLoadsOnceAndKeepsItsPo
     EXPECT_TRUE(menu->listAtPage(0)->dataArray.empty()) << "nothing of the last day";
     EXPECT_EQ(menu->listAtPage(0)->view()->frame().y(), 32);
 
+    // The week's list loads when first chosen; the seeded backend may answer within the tap.
     auto week = menu->listAtPage(2);
+    EXPECT_TRUE(week->dataArray.empty()) << "nothing loaded before it is chosen";
     choose(2);
     EXPECT_EQ(menu->currentPage, 2);
-    EXPECT_FALSE(week->isLoadFinish) << "the first choice loads";
-    ASSERT_TRUE(wait_for([&] { return week->isLoadFinish; }));
+    ASSERT_TRUE(wait_for([&] { return week->isLoadFinish && !week->dataArray.empty(); }));
     settle();
     EXPECT_EQ(shownList(), week);
     EXPECT_EQ(week->dataArray.size(), 3u);

@@ -7,8 +7,12 @@
 
 namespace {
 
+// Each test starts with no handler class, whatever an earlier test of the process registered.
 class KXComShareManagerTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        KXComShareManager::registerClassNamed(KXComShareManager::kHandlerClassName, nullptr);
+    }
     void TearDown() override {
         KXComShareManager::registerClassNamed(KXComShareManager::kHandlerClassName, nullptr);
     }

@@ -1,5 +1,6 @@
 #include "tests/community/foundation/KXComUiTest.h"
 
+#include "community/foundation/KXComLoginManager.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/widgets/ToastView.h"
@@ -8,6 +9,8 @@ namespace lx::test {
 
 void KXComUiTest::SetUp() {
     CommunityTest::SetUp();
+    // A login screen an earlier test left open would otherwise keep its call waiting.
+    KXComLoginManager::reset();
     ui_ = std::make_unique<UiHarness>();
 }
 
