@@ -6,13 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Record.h"
 
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The decimal number at the start of a text (after blanks): an optional sign, digits with an
 // optional fraction, and an optional exponent; 0 when it starts otherwise. Spelled-out
@@ -26,10 +23,10 @@ double leading_decimal(std::string_view text) {
         negative = text[i++] == '-';
     const size_t start = i;
     size_t digits = 0;
-    for (; i < text.size() && is_digit(text[i]); ++i)
+    for (; i < text.size() && lx::Ascii::is_digit(text[i]); ++i)
         ++digits;
     if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && is_digit(text[i]); ++i)
+        for (++i; i < text.size() && lx::Ascii::is_digit(text[i]); ++i)
             ++digits;
     }
     if (digits == 0)
@@ -40,8 +37,8 @@ double leading_decimal(std::string_view text) {
         const bool minus = e < text.size() && text[e] == '-';
         if (e < text.size() && (text[e] == '+' || text[e] == '-'))
             ++e;
-        if (e < text.size() && is_digit(text[e])) {
-            while (e < text.size() && is_digit(text[e]))
+        if (e < text.size() && lx::Ascii::is_digit(text[e])) {
+            while (e < text.size() && lx::Ascii::is_digit(text[e]))
                 ++e;
             i = e;
             tiny_exponent = minus;

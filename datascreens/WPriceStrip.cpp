@@ -44,11 +44,6 @@ std::shared_ptr<lx::Label> make_or_label(lx::Point at) {
     return label;
 }
 
-// A price worth drawing next to a currency icon: digits once trimmed.
-bool numeric(const std::optional<std::string>& value) {
-    return WComFunc::is_num(value);
-}
-
 }  // namespace
 
 WPriceStrip::WPriceStrip(lx::Rect frame) : lx::View(frame) {}
@@ -70,28 +65,28 @@ void WPriceStrip::rebuild() {
     const auto points = lx::Record::string(price_, "points");
     const auto diamond = lx::Record::string(price_, "diamond");
 
-    if (gold && !numeric(gold)) {
+    if (gold && !WComFunc::is_num(gold)) {
         auto note = make_value_label(lx::Rect(0, 0, built_width_, 10), *gold);
         note->set_text_alignment(lx::TextAlignment::Center);
         add_subview(note);
         return;
     }
     if (gold) {
-        if (numeric(points))
+        if (WComFunc::is_num(points))
             add_pair(kGoldIcon, *gold, kPointsIcon, *points);
-        else if (numeric(diamond))
+        else if (WComFunc::is_num(diamond))
             add_pair(kGoldIcon, *gold, kDiamondIcon, *diamond);
         else
             add_pair(kGoldIcon, *gold, {}, {});
         return;
     }
-    if (numeric(points) && numeric(diamond)) {
+    if (WComFunc::is_num(points) && WComFunc::is_num(diamond)) {
         add_pair(kPointsIcon, *points, kDiamondIcon, *diamond);
         return;
     }
-    if (numeric(points))
+    if (WComFunc::is_num(points))
         add_single(kPointsIcon, *points);
-    else if (numeric(diamond))
+    else if (WComFunc::is_num(diamond))
         add_single(kDiamondIcon, *diamond);
     else
         add_single({}, {});

@@ -14,7 +14,6 @@
 #include "services/community/CommunityRemoteImageView.h"
 
 namespace lx {
-class Button;
 class ImageView;
 class Label;
 class TableView;
@@ -80,22 +79,10 @@ public:
     }
     void layoutMedalViews();
 
-    // Reports to the delegate, with the cell as sender. Only the portrait tap and the page's
-    // links are wired; the others are there for the owner.
+    // Reports to the delegate, with the cell as sender: the portrait tap and the page's links.
     void didTapPortrait();
-    void onClickUserProfile();
     void turnToUserCenterWithUser(const std::shared_ptr<CommunityUser>& user);
     void clickInUrl(const std::string& url);
-    void goToFeedDetailView();
-    void goToFeedDetaiView();
-    void goToForwardDetailView();
-    void tapOnImageGridView();
-    void didClickOnForwardButton();
-    void didClickOnLikeButton();
-    void didClickOnCommentButton();
-    void onClickOnMoreButton(lx::Button& sender);
-    void clickInUserWithUserNameString(const std::string& mention);
-    void clickInTopicWithTopicNameString(const std::string& mention);
 
     // KXComWebViewDelegate. A link never loads in the cell: a validated topic or user id
     // opens that topic or user when the local store knows it, a tapped web address goes to

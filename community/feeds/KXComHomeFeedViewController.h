@@ -92,8 +92,6 @@ public:
     void swipToLeftDirection();
     void swipToRightDirection();
     void customScrollViewEndDrag_lastPosition();
-    std::shared_ptr<KXComSearchBar> createSearchBarWithPlaceholder(
-        const std::optional<std::string>& placeholder);
 
     // Notification handlers.
     void refreshAllDataWhenLoginUserChange();

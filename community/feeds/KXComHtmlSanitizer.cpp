@@ -5,10 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 
 namespace {
+
+using lx::Ascii;
 
 // Tags kept as they are, without attributes.
 constexpr std::array<std::string_view, 24> kPlainTags = {
@@ -36,22 +39,6 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-bool is_alpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool is_hex(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The length of the character reference at the start of `text` ("&amp;", "&#39;", "&#x27;"), or
 // 0 when the '&' starts none.
 std::size_t reference_length(std::string_view text) {
@@ -67,9 +54,9 @@ std::size_t reference_length(std::string_view text) {
     }
     std::size_t start = i;
     while (i < text.size() && i < kLongest &&
-           (hex       ? is_hex(text[i])
-            : numeric ? is_digit(text[i])
-                      : is_alpha(text[i]) || is_digit(text[i])))
+           (hex       ? Ascii::is_hex_digit(text[i])
+            : numeric ? Ascii::is_digit(text[i])
+                      : Ascii::is_alnum(text[i])))
         ++i;
     if (i == start || i >= text.size() || text[i] != ';')
         return 0;
@@ -103,8 +90,10 @@ std::string decode_references(std::string_view value) {
                 ++j;
             std::size_t start = j;
             char32_t code = 0;
-            while (j < rest.size() && (hex ? is_hex(rest[j]) : is_digit(rest[j]))) {
-                int digit = is_digit(rest[j]) ? rest[j] - '0' : lower(rest[j]) - 'a' + 10;
+            while (j < rest.size() &&
+                   (hex ? Ascii::is_hex_digit(rest[j]) : Ascii::is_digit(rest[j]))) {
+                int digit =
+                    Ascii::is_digit(rest[j]) ? rest[j] - '0' : Ascii::to_lower(rest[j]) - 'a' + 10;
                 code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
                 ++j;
             }
@@ -227,10 +216,10 @@ private:
             skip_past("-->", 4);
         } else if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?')) {
             skip_past(">", 2);
-        } else if (rest.size() > 1 && is_alpha(rest[1])) {
+        } else if (rest.size() > 1 && Ascii::is_alpha(rest[1])) {
             if (auto tag = read_tag())
                 element(*tag);
-        } else if (rest.size() > 2 && rest[1] == '/' && is_alpha(rest[2])) {
+        } else if (rest.size() > 2 && rest[1] == '/' && Ascii::is_alpha(rest[2])) {
             if (auto tag = read_tag())
                 end(tag->name);
         } else if (rest.substr(0, 2) == "</") {
@@ -257,7 +246,7 @@ private:
             ++i;
         }
         while (i < in_.size() && !is_space(in_[i]) && in_[i] != '/' && in_[i] != '>')
-            tag.name += lower(in_[i++]);
+            tag.name += Ascii::to_lower(in_[i++]);
         while (i < in_.size()) {
             char c = in_[i];
             if (c == '>') {

@@ -4,17 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 
 namespace lx {
-
-namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-}  // namespace
 
 std::optional<nlohmann::json> JsonFastReader::read(std::string_view text) {
     JsonFastReader reader(text);
@@ -210,7 +203,7 @@ bool JsonFastReader::hex4(char32_t& out) {
     for (int i = 0; i < 4; ++i) {
         const char c = *p_++;
         out <<= 4;
-        if (is_digit(c))
+        if (Ascii::is_digit(c))
             out |= static_cast<char32_t>(c - '0');
         else if (c >= 'a' && c <= 'f')
             out |= static_cast<char32_t>(c - 'a' + 10);
@@ -229,21 +222,21 @@ bool JsonFastReader::number(nlohmann::json& out) {
     if (negative)
         ++p_;
     const char* digits = p_;
-    if (p_ >= end_ || !is_digit(*p_))
+    if (p_ >= end_ || !Ascii::is_digit(*p_))
         return false;
     if (*p_ == '0')
         ++p_;
     else
-        while (p_ < end_ && is_digit(*p_))
+        while (p_ < end_ && Ascii::is_digit(*p_))
             ++p_;
     const char* digits_end = p_;
     bool integer = true;
     if (p_ < end_ && *p_ == '.') {
         integer = false;
         ++p_;
-        if (p_ >= end_ || !is_digit(*p_))
+        if (p_ >= end_ || !Ascii::is_digit(*p_))
             return false;
-        while (p_ < end_ && is_digit(*p_))
+        while (p_ < end_ && Ascii::is_digit(*p_))
             ++p_;
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
@@ -251,9 +244,9 @@ bool JsonFastReader::number(nlohmann::json& out) {
         ++p_;
         if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
             ++p_;
-        if (p_ >= end_ || !is_digit(*p_))
+        if (p_ >= end_ || !Ascii::is_digit(*p_))
             return false;
-        while (p_ < end_ && is_digit(*p_))
+        while (p_ < end_ && Ascii::is_digit(*p_))
             ++p_;
     }
     if (integer) {

@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Hex.h"
 
 namespace lx {
 
 namespace {
 
-bool is_alpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool is_unreserved(char c) {
-    return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return Ascii::is_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 // The reserved characters of RFC 3986, which give a URL its structure.
@@ -45,7 +38,7 @@ std::optional<int> parse_port(std::string_view text) {
         return std::nullopt;
     int port = 0;
     for (char c : text) {
-        if (!is_digit(c))
+        if (!Ascii::is_digit(c))
             return std::nullopt;
         port = port * 10 + (c - '0');
     }
@@ -64,10 +57,10 @@ std::optional<Url> Url::parse(std::string_view text) {
     Url url;
 
     auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !is_alpha(text[0]))
+    if (colon == std::string_view::npos || colon == 0 || !Ascii::is_alpha(text[0]))
         return std::nullopt;
     for (char c : text.substr(0, colon)) {
-        if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.')
+        if (!Ascii::is_alnum(c) && c != '+' && c != '-' && c != '.')
             return std::nullopt;
     }
     url.scheme_ = lower(text.substr(0, colon));

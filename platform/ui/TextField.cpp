@@ -10,10 +10,8 @@ namespace lx {
 
 namespace {
 
-constexpr Color kCaret = Color::rgb255(0, 122, 255);
 constexpr Color kBorder = Color::rgb255(204, 204, 204);
 constexpr double kPadding = 7;
-constexpr double kCaretWidth = 2;
 
 // Newlines end a one-line field's input.
 bool is_line_break(char c) {
@@ -228,7 +226,7 @@ void TextField::draw(Painter& painter) {
         caret_x = x + width;
     }
     if (is_editing())
-        painter.fill_rect(Rect(caret_x, rect.y(), kCaretWidth, rect.height()), kCaret);
+        painter.fill_rect(Rect(caret_x, rect.y(), kCaretWidth, rect.height()), kCaretColor);
     painter.restore();
 }
 

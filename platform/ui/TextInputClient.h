@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/graphics/Color.h"
+
 namespace lx {
 
 // A view that takes keyboard text while it is the first responder.
@@ -14,6 +16,10 @@ public:
     // Deletes the composed character before the caret.
     virtual void delete_backward() = 0;
     virtual void press_return() = 0;
+
+    // The caret every text input draws while it is editing.
+    static constexpr Color kCaretColor = Color::rgb255(0, 122, 255);
+    static constexpr double kCaretWidth = 2;
 };
 
 }  // namespace lx

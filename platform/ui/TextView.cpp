@@ -9,13 +9,6 @@
 
 namespace lx {
 
-namespace {
-
-constexpr Color kCaret = Color::rgb255(0, 122, 255);
-constexpr double kCaretWidth = 2;
-
-}  // namespace
-
 TextView::TextView(Rect frame) : Control(frame) {}
 
 void TextView::set_text(std::string text) {
@@ -102,7 +95,7 @@ void TextView::draw(Painter& painter) {
             caret = Rect(origin.x + block.line_x(last) + last.width, origin.y + last.top,
                          kCaretWidth, last.height);
         }
-        painter.fill_rect(caret, kCaret);
+        painter.fill_rect(caret, kCaretColor);
     }
     painter.restore();
 }

@@ -3,17 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 
 namespace {
 
-bool is_alnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool is_alpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using lx::Ascii;
 
 bool valid_domain(std::string_view domain) {
     size_t start = 0;
@@ -25,7 +20,7 @@ bool valid_domain(std::string_view domain) {
         if (label.empty())
             return false;
         for (char c : label) {
-            if (!is_alnum(c) && c != '-')
+            if (!Ascii::is_alnum(c) && c != '-')
                 return false;
         }
         last = label;
@@ -36,7 +31,7 @@ bool valid_domain(std::string_view domain) {
     if (last.size() < 2 || domain.find('.') == std::string_view::npos)
         return false;
     for (char c : last) {
-        if (!is_alpha(c))
+        if (!Ascii::is_alpha(c))
             return false;
     }
     return true;
@@ -51,7 +46,7 @@ bool CommunityUtils::isValidEmail(std::string_view text) {
     if (at == 0 || at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos)
         return false;
     for (char c : text.substr(0, at)) {
-        if (!is_alnum(c) && c != '.' && c != '_' && c != '%' && c != '+' && c != '-')
+        if (!Ascii::is_alnum(c) && c != '.' && c != '_' && c != '%' && c != '+' && c != '-')
             return false;
     }
     return valid_domain(text.substr(at + 1));
@@ -61,7 +56,7 @@ bool CommunityUtils::isLettersOrDigits(std::string_view text) {
     if (text.empty())
         return false;
     for (char c : text) {
-        if (!is_alnum(c))
+        if (!Ascii::is_alnum(c))
             return false;
     }
     return true;
@@ -71,7 +66,7 @@ bool CommunityUtils::hasSpecialCharacters(std::string_view text) {
     size_t offset = 0;
     while (offset < text.size()) {
         const char32_t c = lx::Text::decode_next(text, offset);
-        const bool allowed = (c < 0x80 && (is_alnum(static_cast<char>(c)) || c == '_')) ||
+        const bool allowed = (c < 0x80 && (Ascii::is_alnum(static_cast<char>(c)) || c == '_')) ||
                              (c >= 0x4E00 && c <= 0x9FA5);
         if (!allowed)
             return true;

@@ -3,29 +3,13 @@
 #include <cairo-ft.h>
 #include <fontconfig/fcfreetype.h>
 
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/graphics/FontSystem.h"
+#include "tests/platform/graphics/SystemFontMatch.h"
 
 namespace lx {
 namespace {
-
-using PatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
-
-PatternPtr matched_system_font(bool bold) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(FontSystem::system_family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(FontSystem::config(), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* font = FcFontMatch(FontSystem::config(), pattern, &result);
-    FcPatternDestroy(pattern);
-    return {font, &FcPatternDestroy};
-}
 
 // `text` drawn at 27 pixels with the font the pattern names, as ARGB pixels.
 std::vector<unsigned char> drawn(FcPattern* font, const char* text) {
@@ -49,14 +33,14 @@ std::vector<unsigned char> drawn(FcPattern* font, const char* text) {
 TEST(FontSystemTest, SystemFacesDrawFromTheirOwnFaceExactlyAsFromTheFile) {
     for (bool bold : {false, true}) {
         SCOPED_TRACE(bold ? "bold" : "regular");
-        PatternPtr font = matched_system_font(bold);
+        test::FontPatternPtr font = test::matched_system_font(bold);
         ASSERT_TRUE(font);
         FT_Face face = nullptr;
         ASSERT_EQ(FcPatternGetFTFace(font.get(), FC_FT_FACE, 0, &face), FcResultMatch);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->style_flags & FT_STYLE_FLAG_BOLD, bold ? FT_STYLE_FLAG_BOLD : 0);
 
-        PatternPtr from_file(FcPatternDuplicate(font.get()), &FcPatternDestroy);
+        test::FontPatternPtr from_file(FcPatternDuplicate(font.get()), &FcPatternDestroy);
         FcPatternDel(from_file.get(), FC_FT_FACE);
         const char* text = "王者荣耀 Lingxi，李白 99%";
         const auto streamed = drawn(font.get(), text);

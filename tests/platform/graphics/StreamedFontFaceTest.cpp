@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fontconfig/fontconfig.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/graphics/FontSystem.h"
 #include "platform/graphics/StreamedFontFace.h"
+#include "tests/platform/graphics/SystemFontMatch.h"
 #include "tests/support/AppHomeTest.h"
 
 namespace lx {
@@ -21,23 +19,13 @@ struct FontFile {
 
 // Where the pinned configuration finds the system family.
 FontFile system_font_file(bool bold) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(FontSystem::system_family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(FontSystem::config(), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* font = FcFontMatch(FontSystem::config(), pattern, &result);
     FontFile file;
+    const test::FontPatternPtr font = test::matched_system_font(bold);
     FcChar8* path = nullptr;
-    if (font && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch) {
+    if (font && FcPatternGetString(font.get(), FC_FILE, 0, &path) == FcResultMatch) {
         file.path = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
+        FcPatternGetInteger(font.get(), FC_INDEX, 0, &file.index);
     }
-    if (font)
-        FcPatternDestroy(font);
-    FcPatternDestroy(pattern);
     return file;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace lx {
+
+// ASCII character classes for parsers of structured text (URLs, JSON, HTML, numbers). Unlike
+// <cctype> they ignore the locale and take any char, negative ones included.
+class Ascii {
+public:
+    static constexpr bool is_alpha(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    static constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+    static constexpr bool is_alnum(char c) { return is_alpha(c) || is_digit(c); }
+    static constexpr bool is_hex_digit(char c) {
+        return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+    static constexpr char to_lower(char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+};
+
+}  // namespace lx
