@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "datascreens/WDataTabLoading.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroRankCell.h"
 #include "datascreens/WHeroRankHistoryPickViewController.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
@@ -435,12 +436,7 @@ void WHeroRankViewController::scroll_view_did_end_dragging(lx::ScrollView& scrol
 
 void WHeroRankViewController::click_hero_hero_cell(const WHeroDataMng::Record& hero,
                                                    WHeroRankCell&) {
-    auto navigation = navigation_controller();
-    if (!hero || !navigation)
-        return;
-    auto detail = std::make_shared<WHeroDetailViewController>();
-    detail->set_dic_hero(hero);
-    navigation->push(detail, true);
+    WDetailOpening::push_hero_detail(navigation_controller(), hero);
 }
 
 void WHeroRankViewController::did_sel_history(const nlohmann::json& entry) {

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
@@ -380,13 +380,7 @@ void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<const nlohmann::js
 }
 
 void WHeroTabView::open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero) {
-    auto parent = parent_vc.lock();
-    auto navigation = parent ? parent->navigation_controller() : nullptr;
-    if (!hero || !navigation)
-        return;
-    auto detail = std::make_shared<WHeroDetailViewController>();
-    detail->set_dic_hero(hero);
-    navigation->push(detail, true);
+    WDetailOpening::push_hero_detail(WDetailOpening::navigation_of(*this), hero);
 }
 
 void WHeroTabView::open_ranking() {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroTabView.h"
@@ -13,6 +12,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 

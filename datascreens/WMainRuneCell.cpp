@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"

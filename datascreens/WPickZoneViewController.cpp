@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "datascreens/WPlainTable.h"
 #include "datascreens/WTileRows.h"
 #include "platform/ui/Button.h"

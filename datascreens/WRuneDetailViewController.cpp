@@ -1,6 +1,6 @@
 #include "datascreens/WRuneDetailViewController.h"
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailPage.h"

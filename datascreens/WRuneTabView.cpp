@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "datascreens/WSkinBrowser.h"
 
-#include "app/WBaseNavigationController.h"
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/widgets/PhotoBrowser.h"
+#include "toolkit/WBaseNavigationController.h"
 
 namespace WSkinBrowser {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <thread>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WEncJsonFile.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/ThreadPool.h"
@@ -138,11 +138,11 @@ void WGlobalDataMng::setup_tabbar(const std::shared_ptr<WTabBarHost>& shell) {
     tabbar_controller_ = shell;
 }
 
-void WGlobalDataMng::setup_app_delegate(const std::shared_ptr<AppDelegate>& delegate) {
+void WGlobalDataMng::setup_app_delegate(const std::shared_ptr<WAppScreens>& delegate) {
     g_app_delegate_ = delegate;
 }
 
-std::shared_ptr<AppDelegate> WGlobalDataMng::get_app_delegate() const {
+std::shared_ptr<WAppScreens> WGlobalDataMng::get_app_delegate() const {
     return g_app_delegate_.lock();
 }
 

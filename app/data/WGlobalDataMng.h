@@ -15,7 +15,7 @@
 #include "app/data/WTabBarHost.h"
 #include "platform/dispatch/Semaphore.h"
 
-class AppDelegate;
+class WAppScreens;
 
 namespace lx {
 class ViewController;
@@ -40,10 +40,11 @@ public:
     // Back to the state of a fresh launch: flags clear, no ads, no topics, no queued images.
     void initPara();
 
-    // The shell and the delegate are held weakly; both live for the whole run.
+    // The shell and the delegate are held weakly; both live for the whole run. The delegate
+    // makes the screens that the layers below the application's root cannot (WAppScreens).
     void setup_tabbar(const std::shared_ptr<WTabBarHost>& shell);
-    void setup_app_delegate(const std::shared_ptr<AppDelegate>& delegate);
-    std::shared_ptr<AppDelegate> get_app_delegate() const;
+    void setup_app_delegate(const std::shared_ptr<WAppScreens>& delegate);
+    std::shared_ptr<WAppScreens> get_app_delegate() const;
     void set_tabbar_hide(bool hidden);
     bool is_main_vc(const lx::ViewController* controller) const;
 
@@ -160,7 +161,7 @@ private:
     std::atomic<bool>* force_reload_flag(int kind);
 
     std::weak_ptr<WTabBarHost> tabbar_controller_;
-    std::weak_ptr<AppDelegate> g_app_delegate_;
+    std::weak_ptr<WAppScreens> g_app_delegate_;
     std::string v_self_;
 
     std::mutex ad_mutex_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WDataFileLoader.h"
 #include "app/data/WGlobalDataMng.h"
 #include "platform/dispatch/Clock.h"

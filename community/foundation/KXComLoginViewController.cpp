@@ -23,7 +23,7 @@
 #include "services/community/CommunityHUD.h"
 #include "services/community/CommunityHttpApi.h"
 #include "services/community/CommunityUser.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 namespace {
 

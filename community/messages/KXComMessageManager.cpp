@@ -2,7 +2,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "services/community/CommunitySession.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "community/foundation/KXComLoginManager.h"
 #include "platform/foundation/Error.h"
 
 // What the push-message manager forwards to its message handler. Each operation is optional:
@@ -32,7 +33,7 @@ public:
     // The alias type the login user's uid is registered under.
     static constexpr const char* aliasType = "KX_COMMUNITY";
     // User-defaults key: YES while adding the alias failed and must be tried again.
-    static constexpr const char* addAliasFailKey = "KXComMessageAddAliasFail";
+    static constexpr const char* addAliasFailKey = KXComLoginManager::addAliasFailKey;
 
     // Nothing given logs and changes nothing.
     static void setMessageDelegate(std::shared_ptr<KXComMessageDelegate> delegate);

@@ -6,9 +6,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackend.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 

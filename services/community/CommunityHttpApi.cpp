@@ -6,7 +6,7 @@
 #include "platform/foundation/Text.h"
 #include "services/community/CommunityClient.h"
 #include "services/community/CommunitySession.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 using Result = CommunityClient::Result;

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/WBaseNavigationController.h"
-#include "app/WComFunc.h"
 #include "app/WTabBarController.h"
+#include "app/data/WComFunc.h"
 #include "community/feeds/KXComCollectionViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/foundation/KXComLoginManager.h"
@@ -22,6 +21,7 @@
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
 
 using nlohmann::json;
 

@@ -3,14 +3,14 @@
 #include "platform/foundation/Hex.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
 #include "services/community/backend/CommunityPasswordHash.h"
 #include "services/community/backend/SocialTokenVerifier.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 using Args = CommunityBackendArgs;

@@ -8,10 +8,10 @@
 #include <span>
 
 #include "platform/graphics/Image.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Outcome = CommunityBackendOutcome;

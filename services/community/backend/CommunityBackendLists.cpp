@@ -8,12 +8,12 @@
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;

@@ -1,10 +1,10 @@
 #include "services/community/backend/CommunityBackendRecords.h"
 
 #include "platform/foundation/Record.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;

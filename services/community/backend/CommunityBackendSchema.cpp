@@ -1,6 +1,6 @@
 #include "services/community/backend/CommunityBackendSchema.h"
 
-#include "services/community/CommunityDatabase.h"
+#include "services/community/common/CommunityDatabase.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendImages.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;

@@ -1,12 +1,12 @@
 #include "services/community/backend/CommunityBackendWrites.h"
 
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendAuth.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;

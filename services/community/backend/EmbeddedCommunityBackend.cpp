@@ -8,8 +8,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
-#include "services/community/CommunityDatabase.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendAuth.h"
 #include "services/community/backend/CommunityBackendCall.h"
@@ -19,6 +17,8 @@
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 using Outcome = CommunityBackendOutcome;

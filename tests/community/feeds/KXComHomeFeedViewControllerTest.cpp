@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "community/editors/KXComFeedOperationFinishDelegate.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFocusFeedTableViewController.h"

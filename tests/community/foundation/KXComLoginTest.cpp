@@ -5,6 +5,7 @@
 #include "community/foundation/KXComLoginViewController.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/messages/KXComMessageManager.h"
+#include "community/users/KXComFirstLoginWalk.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserTableViewController.h"
@@ -19,6 +20,7 @@ namespace lx::test {
 void KXComLoginTest::SetUp() {
     KXComUiTest::SetUp();
     KXComLoginManager::reset();
+    KXComLoginManager::setLoginFlow(std::make_shared<KXComFirstLoginWalk>());
     KXComMessageManager::reset();
     auto& share = SocialShareService::shared();
     share.reset();

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <future>
 
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
 
 using nlohmann::json;
