@@ -74,13 +74,9 @@ json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const js
                  {"level_title", Row::text(row, "level_title")},
                  {"registered", Row::integer(row, "registered")},
                  {"distance", -1}};
-    json counts = call.db.query_one(
-        "SELECT (SELECT count(*) FROM feeds WHERE creator = ?1 AND status < 2) AS feed_count, "
-        "(SELECT count(*) FROM user_follows WHERE follower = ?1) AS following_count, "
-        "(SELECT count(*) FROM user_follows WHERE followee = ?1) AS fans_count",
-        {uid});
+    // Kept by the store as posts and follows are written.
     for (const char* key : {"feed_count", "following_count", "fans_count"})
-        user[key] = Row::integer(counts, key);
+        user[key] = Row::integer(row, key);
     json medals = json::array();
     if (auto rows =
             call.db.query("SELECT m.id, m.name, m.icon_image FROM user_medals um JOIN medals m "
