@@ -138,6 +138,9 @@ void list_page(benchmark::State& state, const ListCase& c, bool next) {
         cursor = first["page"]["cursor"];
     }
     const json request = list_request(c, store, cursor);
+    // Once untimed: the store's first read of a list may tidy what it reads (the hot lists
+    // drop posts that aged out of their ranking since the last post).
+    store.call("list", request);
     size_t items = 0;
     for (auto _ : state) {
         json reply = store.call("list", request);

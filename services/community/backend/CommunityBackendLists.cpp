@@ -405,7 +405,8 @@ int64_t hot_window(Page& page) {
 CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
     constexpr int64_t kept_ms = 30 * day_ms;
     const int64_t since = page.call.now - hot_window(page) * day_ms;
-    // Posts older than the longest window leave the ranking before it is read.
+    // Posts older than the longest window leave the ranking as newer ones are stored, and those
+    // that aged since the last post before it is read.
     if (!page.call.db.run("DELETE FROM feed_hot WHERE created_at < ?", {page.call.now - kept_ms}))
         return store_failure(page);
     auto rows = query_page(

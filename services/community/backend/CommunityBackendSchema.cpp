@@ -60,7 +60,6 @@ CREATE TABLE IF NOT EXISTS feeds (
   last_reply_at INTEGER NOT NULL, likes_count INTEGER NOT NULL DEFAULT 0,
   comments_count INTEGER NOT NULL DEFAULT 0, forward_count INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS feeds_new ON feeds(created_at, id);
-CREATE INDEX IF NOT EXISTS feeds_creator ON feeds(creator, created_at, id);
 CREATE TABLE IF NOT EXISTS feed_topics (
   feed_id TEXT NOT NULL REFERENCES feeds(id), topic_id TEXT NOT NULL REFERENCES topics(id),
   pos INTEGER NOT NULL, PRIMARY KEY(feed_id, topic_id));
@@ -131,6 +130,7 @@ CREATE TABLE IF NOT EXISTS installs (
 // posts come from an R*Tree and search from a trigram index.
 constexpr const char* version_2 = R"SQL(
 DROP INDEX IF EXISTS feeds_top;
+DROP INDEX IF EXISTS feeds_creator;
 DROP INDEX IF EXISTS feeds_pos;
 DROP INDEX IF EXISTS feed_topics_topic;
 DROP INDEX IF EXISTS feed_mentions_uid;
@@ -142,6 +142,7 @@ DROP INDEX IF EXISTS topic_follows_uid;
 DROP INDEX IF EXISTS albums_uid;
 DROP INDEX IF EXISTS favourites_uid;
 
+CREATE INDEX feeds_creator ON feeds(creator, created_at, id, status);
 CREATE INDEX feeds_pinned ON feeds(top_at, id) WHERE top_bits <> 0;
 CREATE INDEX feeds_recommended ON feeds(created_at, id) WHERE recommended = 1;
 CREATE INDEX comments_reply ON comments(reply_uid, created_at, id);
@@ -236,6 +237,7 @@ INSERT INTO feed_hot
 CREATE TRIGGER feed_hot_insert AFTER INSERT ON feeds WHEN NEW.status < 2 BEGIN
   INSERT OR IGNORE INTO feed_hot VALUES (NEW.id, '', NEW.created_at,
     NEW.likes_count + 2 * NEW.comments_count + 3 * NEW.forward_count);
+  DELETE FROM feed_hot WHERE created_at < NEW.created_at - 30 * 86400000;
 END;
 CREATE TRIGGER feed_hot_topic AFTER INSERT ON feed_topics BEGIN
   INSERT OR IGNORE INTO feed_hot
