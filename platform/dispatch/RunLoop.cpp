@@ -106,6 +106,11 @@ void RunLoop::cancel_timer(TimerId id) {
     timer_due_.erase(it);
 }
 
+bool RunLoop::is_scheduled(TimerId id) const {
+    std::lock_guard lock(mutex_);
+    return timer_due_.contains(id);
+}
+
 void RunLoop::cancel_all_timers() {
     Schedule removed;
     std::lock_guard lock(mutex_);

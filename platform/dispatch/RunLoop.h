@@ -35,6 +35,8 @@ public:
     // timer that fell behind (the clock jumped several periods) fires once and keeps its phase.
     TimerId add_timer(double delay_seconds, std::function<void()> fn, double repeat_seconds = 0);
     void cancel_timer(TimerId id);
+    // Whether the timer will still fire: added, not cancelled, and repeating or not yet fired.
+    bool is_scheduled(TimerId id) const;
     // Cancels every timer. A test's clock scope calls it when the test's time ends, so nothing
     // scheduled on that clock fires into the next test.
     void cancel_all_timers();

@@ -20,10 +20,12 @@ Ticker::~Ticker() {
 }
 
 void Ticker::start() {
-    // A running ticker schedules afresh: its timer may have been dropped with every other timer
-    // (a test's clock scope ends that way).
-    if (state_->running)
-        RunLoop::main().cancel_timer(state_->timer);
+    // A running ticker keeps its beat: were it scheduled afresh, work that starts it more often
+    // than once a frame (an animation committed at every turn of the loop) would put its step
+    // off for ever. Only a timer that was dropped with every other timer (a test's clock scope
+    // ends that way) is scheduled again.
+    if (state_->running && RunLoop::main().is_scheduled(state_->timer))
+        return;
     state_->running = true;
     // The timer holds the state, not the ticker: a step may destroy the ticker's owner.
     std::weak_ptr<State> weak = state_;
