@@ -106,9 +106,12 @@ void RunLoop::cancel_timer(TimerId id) {
     timer_due_.erase(it);
 }
 
-bool RunLoop::is_scheduled(TimerId id) const {
+std::optional<double> RunLoop::due_time(TimerId id) const {
     std::lock_guard lock(mutex_);
-    return timer_due_.contains(id);
+    auto it = timer_due_.find(id);
+    if (it == timer_due_.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void RunLoop::cancel_all_timers() {
