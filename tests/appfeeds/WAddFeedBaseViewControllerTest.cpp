@@ -5,12 +5,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunitySession.h"
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 
 namespace {
 
 // The shared mechanics, through the single-lane lineup composer (one hero slot).
-class WAddFeedBaseViewControllerTest : public ComposerTest {
+class WAddFeedBaseViewControllerTest : public ComposerFixture {
 protected:
     std::shared_ptr<WAddFeedTeamViewController> open_filled(const std::string& title) {
         auto composer = lx::ViewController::make<WAddFeedTeamViewController>();

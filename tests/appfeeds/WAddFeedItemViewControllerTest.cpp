@@ -7,12 +7,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 #include "toolkit/WImageButton.h"
 
 namespace {
 
-class WAddFeedItemViewControllerTest : public ComposerTest {
+class WAddFeedItemViewControllerTest : public ComposerFixture {
 protected:
     std::shared_ptr<WAddFeedItemViewController> open() {
         auto composer = lx::ViewController::make<WAddFeedItemViewController>();

@@ -5,11 +5,11 @@
 #include "datascreens/WPickZoneViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 
 namespace {
 
-class WAddFeedPlayTeamViewControllerTest : public ComposerTest {
+class WAddFeedPlayTeamViewControllerTest : public ComposerFixture {
 protected:
     std::shared_ptr<WAddFeedPlayTeamViewController> open() {
         return push(lx::ViewController::make<WAddFeedPlayTeamViewController>());

@@ -5,11 +5,11 @@
 #include "community/feeds/KXComFeedStyle.h"
 #include "datascreens/WPickSkillViewController.h"
 #include "platform/ui/TextField.h"
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 
 namespace {
 
-using WAddFeedSkillViewControllerTest = ComposerTest;
+using WAddFeedSkillViewControllerTest = ComposerFixture;
 
 TEST_F(WAddFeedSkillViewControllerTest, SixSkillsOfTheOneHeroMayRepeatAndArePosted) {
     login_guest();

@@ -3,11 +3,11 @@
 #include "appfeeds/WAddFeedTeamViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 
 namespace {
 
-using WAddFeedTeamViewControllerTest = ComposerTest;
+using WAddFeedTeamViewControllerTest = ComposerFixture;
 
 TEST_F(WAddFeedTeamViewControllerTest, TheTypeGivesTheHeadingAndTheSlots) {
     const struct {

@@ -14,7 +14,7 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 #include "toolkit/WHFTableView.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kAnnouncementTopic = "5c7a10000000000000000001";
 constexpr const char* kAnnouncement = "5c7a40000000000000000007";
 
-class WFeedListViewTest : public ComposerTest {
+class WFeedListViewTest : public ComposerFixture {
 protected:
     std::shared_ptr<WFeedListView> show(std::shared_ptr<CommunityListRequest> request) {
         host_ = lx::ViewController::make();

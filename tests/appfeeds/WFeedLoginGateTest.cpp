@@ -6,12 +6,12 @@
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/ui/Button.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
-class WFeedLoginGateTest : public KXComLoginTest {
+class WFeedLoginGateTest : public KXComLoginFixture {
 protected:
     std::shared_ptr<KXComLoginViewController> shown_login() {
         settle();

@@ -13,12 +13,12 @@
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
-class KXComLoginManagerTest : public KXComLoginTest {
+class KXComLoginManagerTest : public KXComLoginFixture {
 protected:
     // Taps the guest button and waits for the login to leave the login screen.
     void login_as_guest(const std::shared_ptr<KXComLoginViewController>& login) {

@@ -8,12 +8,12 @@
 #include "platform/ui/TextField.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
-class KXComLoginViewControllerTest : public KXComLoginTest {
+class KXComLoginViewControllerTest : public KXComLoginFixture {
 protected:
     // The e-mail login's toast, or "" while the login is still out.
     std::string email_login(const std::shared_ptr<KXComLoginViewController>& login,

@@ -1,4 +1,4 @@
-#include "tests/appfeeds/ComposerTest.h"
+#include "tests/appfeeds/ComposerFixture.h"
 
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComLoginManager.h"
@@ -18,7 +18,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/datascreens/PickerTestSupport.h"
 
-void ComposerTest::SetUp() {
+void ComposerFixture::SetUp() {
     DataScreenTest::SetUp();
     if (IsSkipped())
         return;
@@ -36,14 +36,14 @@ void ComposerTest::SetUp() {
     settle();
 }
 
-void ComposerTest::TearDown() {
+void ComposerFixture::TearDown() {
     lx::ProgressHUD::dismiss();
     navigation_.reset();
     CommunityService::reset();
     DataScreenTest::TearDown();
 }
 
-void ComposerTest::login_guest() {
+void ComposerFixture::login_guest() {
     CommunityUserAccount account;
     account.name = "小测试";
     bool done = false;
@@ -55,19 +55,19 @@ void ComposerTest::login_guest() {
     run_until([&] { return done; });
 }
 
-std::string ComposerTest::top_title() const {
+std::string ComposerFixture::top_title() const {
     auto screen = std::dynamic_pointer_cast<WBaseViewController>(top());
     return screen && screen->label_title() ? screen->label_title()->text() : "";
 }
 
-void ComposerTest::pick_tile(int tile) {
+void ComposerFixture::pick_tile(int tile) {
     auto picker = std::dynamic_pointer_cast<WTilePickViewController>(top());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, tile));
     settle();
 }
 
-void ComposerTest::pick_skill_row(int row) {
+void ComposerFixture::pick_skill_row(int row) {
     auto picker = std::dynamic_pointer_cast<WPickSkillViewController>(top());
     ASSERT_TRUE(picker && picker->table());
     auto cell = picker->table()->cell_for_row_at({0, row});
@@ -76,26 +76,26 @@ void ComposerTest::pick_skill_row(int row) {
     settle();
 }
 
-void ComposerTest::tap(const std::shared_ptr<lx::View>& view) {
+void ComposerFixture::tap(const std::shared_ptr<lx::View>& view) {
     ASSERT_TRUE(driver().tap(view));
     settle();
 }
 
-void ComposerTest::type(const std::shared_ptr<lx::TextField>& field, const std::string& text) {
+void ComposerFixture::type(const std::shared_ptr<lx::TextField>& field, const std::string& text) {
     field->set_text(text);
 }
 
-std::string ComposerTest::hud_text() const {
+std::string ComposerFixture::hud_text() const {
     auto hud = lx::ProgressHUD::shared_view();
     return lx::ProgressHUD::is_visible() ? hud->status_label()->text() : "";
 }
 
-void ComposerTest::submit_and_wait(WAddFeedBaseViewController& composer) {
+void ComposerFixture::submit_and_wait(WAddFeedBaseViewController& composer) {
     ASSERT_TRUE(driver().tap(composer.submit_button()));
     run_until([&] { return !composer.is_posting(); });
 }
 
-std::string ComposerTest::newest_text(const std::string& topic_id) {
+std::string ComposerFixture::newest_text(const std::string& topic_id) {
     auto request = std::make_shared<TopicFeedsListRequest>(topic_id, 1, 0, false);
     std::string text;
     bool done = false;

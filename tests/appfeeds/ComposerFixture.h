@@ -16,9 +16,9 @@ namespace lx {
 class TextField;
 }
 
-// A composer test: the shipped game data, the embedded community with its demo content, a
-// logged-in guest, and a navigation stack to push composers and their pickers on.
-class ComposerTest : public DataScreenTest, public WAddFeedDelegate {
+// The fixture of the composer tests: the shipped game data, the embedded community with its demo
+// content, a logged-in guest, and a navigation stack to push composers and their pickers on.
+class ComposerFixture : public DataScreenTest, public WAddFeedDelegate {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -29,7 +29,7 @@ protected:
 
     template <class Composer>
     std::shared_ptr<Composer> push(std::shared_ptr<Composer> composer) {
-        composer->set_delegate(std::static_pointer_cast<ComposerTest>(self_));
+        composer->set_delegate(std::static_pointer_cast<ComposerFixture>(self_));
         navigation_->push(composer, false);
         settle();
         return composer;

@@ -1,4 +1,4 @@
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 #include <httplib.h>
 
@@ -17,7 +17,7 @@
 
 namespace lx::test {
 
-void KXComLoginTest::SetUp() {
+void KXComLoginFixture::SetUp() {
     KXComUiTest::SetUp();
     KXComLoginManager::reset();
     KXComLoginManager::setLoginFlow(std::make_shared<KXComFirstLoginWalk>());
@@ -45,7 +45,7 @@ void KXComLoginTest::SetUp() {
     settle();
 }
 
-void KXComLoginTest::TearDown() {
+void KXComLoginFixture::TearDown() {
     settle();
     // Completions still open refer to the test's own variables: drop them, and show no more
     // login screens.
@@ -67,7 +67,7 @@ void KXComLoginTest::TearDown() {
     verifier_.reset();
 }
 
-KXComLoginManager::LoginCompletion KXComLoginTest::hear(Heard& heard) {
+KXComLoginManager::LoginCompletion KXComLoginFixture::hear(Heard& heard) {
     return [&heard](const std::shared_ptr<CommunityUser>& user,
                     const std::optional<lx::Error>& error) {
         ++heard.calls;
@@ -76,7 +76,7 @@ KXComLoginManager::LoginCompletion KXComLoginTest::hear(Heard& heard) {
     };
 }
 
-std::shared_ptr<KXComLoginViewController> KXComLoginTest::open_login(Heard& heard) {
+std::shared_ptr<KXComLoginViewController> KXComLoginFixture::open_login(Heard& heard) {
     KXComLoginManager::performLogin_completion(root_, hear(heard));
     settle();
     auto login = top_as<KXComLoginViewController>();
@@ -84,7 +84,7 @@ std::shared_ptr<KXComLoginViewController> KXComLoginTest::open_login(Heard& hear
     return login;
 }
 
-std::shared_ptr<ViewController> KXComLoginTest::top_screen() {
+std::shared_ptr<ViewController> KXComLoginFixture::top_screen() {
     auto screen = KXComLoginManager::topPresentedViewController(window().root_view_controller());
     if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen)) {
         auto stack = navigation->view_controllers();
@@ -93,7 +93,7 @@ std::shared_ptr<ViewController> KXComLoginTest::top_screen() {
     return screen;
 }
 
-void KXComLoginTest::walk_first_login(std::shared_ptr<ViewController> back_to) {
+void KXComLoginFixture::walk_first_login(std::shared_ptr<ViewController> back_to) {
     if (!back_to)
         back_to = root_;
     ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
@@ -107,7 +107,7 @@ void KXComLoginTest::walk_first_login(std::shared_ptr<ViewController> back_to) {
     ASSERT_TRUE(until([&] { return top_screen() == back_to; }));
 }
 
-bool KXComLoginTest::until(const std::function<bool()>& predicate) {
+bool KXComLoginFixture::until(const std::function<bool()>& predicate) {
     for (int round = 0; round < 400; ++round) {
         driver().settle();
         if (predicate())
@@ -117,13 +117,13 @@ bool KXComLoginTest::until(const std::function<bool()>& predicate) {
     return predicate();
 }
 
-bool KXComLoginTest::tap_text(const std::string& text) {
+bool KXComLoginFixture::tap_text(const std::string& text) {
     const bool tapped = driver().tap_text(text);
     settle();
     return tapped;
 }
 
-std::string KXComLoginTest::toast_after(const std::function<void()>& action) {
+std::string KXComLoginFixture::toast_after(const std::function<void()>& action) {
     while (!toast_text().empty()) {
         driver().advance(1);
         settle();
@@ -133,7 +133,9 @@ std::string KXComLoginTest::toast_after(const std::function<void()>& action) {
     return toast_text();
 }
 
-void KXComLoginTest::answer_qq(int code, const std::string& token, const std::string& screen_name) {
+void KXComLoginFixture::answer_qq(int code,
+                                  const std::string& token,
+                                  const std::string& screen_name) {
     qq_response_ = {};
     qq_response_.responseCode = code;
     if (code == 200) {

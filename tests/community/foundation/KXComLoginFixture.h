@@ -17,7 +17,7 @@ namespace lx::test {
 
 // The login screens on a community screen shown as the window's root, with the app's own login
 // handler, and a QQ platform whose authorisation the test answers.
-class KXComLoginTest : public KXComUiTest {
+class KXComLoginFixture : public KXComUiTest {
 protected:
     // What a gate call heard: how often, and the last user and error.
     struct Heard {
