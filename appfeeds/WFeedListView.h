@@ -53,8 +53,6 @@ public:
     // Called once, right after creation: builds the table and loads the first page.
     void setup_request(const std::shared_ptr<lx::ViewController>& host,
                        std::shared_ptr<CommunityListRequest> request);
-    // Another list, from its first page.
-    void reset_req(std::shared_ptr<CommunityListRequest> request);
 
     const std::vector<Row>& rows() const { return rows_; }
     bool has_more_data() const { return has_more_data_; }

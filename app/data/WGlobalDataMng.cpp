@@ -239,11 +239,6 @@ void WGlobalDataMng::_init_self_ads_conf_from_KX() {
     array_mobi_ads_ = std::move(ads);
 }
 
-bool WGlobalDataMng::is_show_mobi_ads() {
-    std::lock_guard lock(ad_mutex_);
-    return is_show_mobi_ads_;
-}
-
 std::optional<nlohmann::json> WGlobalDataMng::get_mobi_ad_info() {
     std::lock_guard lock(ad_mutex_);
     if (!is_show_mobi_ads_ || array_mobi_ads_.empty())

@@ -66,7 +66,6 @@ public:
     // The self-served ads in turn, cycling through the list; nothing when they are off or none
     // are configured.
     std::optional<nlohmann::json> get_mobi_ad_info();
-    bool is_show_mobi_ads();
 
     // The topic dictionary ({"id", "name", ...}) of the community topic with the id. A miss starts
     // a fetch (when the cache is empty) and blocks the calling thread for a second before looking

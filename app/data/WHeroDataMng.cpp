@@ -191,11 +191,6 @@ bool WHeroDataMng::matches(const Tags& tags, const nlohmann::json& record, TagLi
     return true;
 }
 
-bool WHeroDataMng::is_match_filter_hero(const Tags& tags, const nlohmann::json& record) {
-    TagLists lists;
-    return matches(tags, record, lists);
-}
-
 WHeroDataMng::ListedList WHeroDataMng::get_hero_list(const Tags& tags) {
     ListedList result;
     auto records = table()->records;

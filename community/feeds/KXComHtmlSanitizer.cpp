@@ -417,7 +417,3 @@ std::string KXComHtmlSanitizer::sanitize(std::string_view html) {
     std::string input = bounded_utf8(html);
     return Pass(input).run();
 }
-
-bool KXComHtmlSanitizer::isAllowedAddress(std::string_view address) {
-    return allowed_address(address).has_value();
-}

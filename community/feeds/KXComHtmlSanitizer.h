@@ -25,8 +25,4 @@ public:
     KXComHtmlSanitizer() = delete;
 
     static std::string sanitize(std::string_view html);
-
-    // Whether a link or picture address may stay: http or https with a host, after character
-    // references are read and surrounding blanks dropped.
-    static bool isAllowedAddress(std::string_view address);
 };

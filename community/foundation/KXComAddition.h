@@ -42,14 +42,6 @@ public:
     static void setRightButtonWithTitle_action(lx::ViewController& controller,
                                                const std::string& title,
                                                Action action);
-    static void setRightButtonWithImageName_action(lx::ViewController& controller,
-                                                   const std::string& name,
-                                                   Action action);
-    static void setLeftButtonWithTitle_action(lx::ViewController& controller,
-                                              const std::string& title,
-                                              Action action);
-    static void setBackButtonWithTitle(lx::ViewController& controller, const std::string& title);
-    static void setBackButtonWithImage(lx::ViewController& controller);
 
     // A blue strip with the title slides down from the top of the view, stays a second and
     // slides back up.

@@ -42,16 +42,6 @@ std::shared_ptr<KXComPageControlView> KXComPageControlView::initWithFrame_itemTi
     return control;
 }
 
-std::shared_ptr<KXComPageControlView> KXComPageControlView::initWithFrame_itemImages_currentPage(
-    lx::Rect frame,
-    const std::vector<lx::ImageRef>& images,
-    int current_page) {
-    auto control = lx::View::make<KXComPageControlView>(frame);
-    control->current_page_ = current_page;
-    control->setItemImages(images);
-    return control;
-}
-
 std::shared_ptr<KXComPageNumberView> KXComPageControlView::add_item(lx::Rect frame) {
     auto item = lx::View::make<KXComPageNumberView>(frame);
     items_.push_back(item);
@@ -125,16 +115,6 @@ void KXComPageControlView::setCurrentPage(int index) {
         return;
     last_page_ = current_page_;
     current_page_ = index;
-    reloadPages();
-}
-
-void KXComPageControlView::setSelectedColor(lx::Color color) {
-    selected_color_ = color;
-    reloadPages();
-}
-
-void KXComPageControlView::setUnselectedColor(lx::Color color) {
-    unselected_color_ = color;
     reloadPages();
 }
 

@@ -911,16 +911,6 @@ const std::map<std::string, Kind>& kinds() {
 
 }  // namespace
 
-bool CommunityBackendLists::needs_login(const std::string& kind) {
-    auto it = kinds().find(kind);
-    return it != kinds().end() && it->second.login;
-}
-
-bool CommunityBackendLists::lists_posts(const std::string& kind) {
-    auto it = kinds().find(kind);
-    return it != kinds().end() && it->second.posts;
-}
-
 double CommunityBackendLists::distance_metres(double lat1, double lon1, double lat2, double lon2) {
     constexpr double earth_radius = 6371000;
     const double to_radians = M_PI / 180;

@@ -115,11 +115,6 @@ void EmbeddedCommunityBackend::set_clock(std::function<int64_t()> now_ms) {
     store_->clock = std::move(now_ms);
 }
 
-void EmbeddedCommunityBackend::set_seed_path(std::filesystem::path path) {
-    std::lock_guard lock(store_->mutex);
-    store_->seed_path = std::move(path);
-}
-
 void EmbeddedCommunityBackend::send(json request, ReplyHandler done) {
     queue_->async([store = store_, request = std::move(request), done = std::move(done)] {
         if (store->closed)
