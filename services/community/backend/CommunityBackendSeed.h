@@ -7,7 +7,8 @@ class CommunityDatabase;
 
 // Loads the first-run demo content (Resource/community/seed.json, made by data/tools/
 // make_community_seed) in one transaction: medals, users without accounts, topics, posts,
-// comments, likes, follows, notices and places. Ages in "age_minutes" count back from `now`;
+// comments, likes, follows, notices, places and the welcome letter that every new account
+// gets (CommunityBackendWelcome). Ages in "age_minutes" count back from `now`;
 // places lie around the default location given in the file. Pictures named in the file are
 // read from its folder and re-encoded like uploads.
 class CommunityBackendSeed {
