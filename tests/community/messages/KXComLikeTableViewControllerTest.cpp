@@ -34,7 +34,10 @@ TEST_F(KXComLikeTableViewControllerTest, ReceivedLikesShowThePostAndClearTheCoun
     EXPECT_EQ(cell->feedCreatorView()->text(), "@作者甲:");
     EXPECT_EQ(cell->feedTextView()->text(), "今天的出装");
 
-    // The preview opens the post's detail.
+    // Only web addresses open; the preview opens the post's detail.
+    list->customObj_clickOnURL(*cell, "ftp://kx.cn/a");
+    settle();
+    EXPECT_EQ(top_screen(), list);
     cell->handleGesture();
     settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<KXComFeedDetailViewController>(top_screen()));
