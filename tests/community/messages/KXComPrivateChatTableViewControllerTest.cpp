@@ -24,7 +24,7 @@ protected:
 
 TEST_F(KXComPrivateChatTableViewControllerTest, OpensFromAUserPagesBackAndSends) {
     use_seeded_community();
-    new_account("我");
+    new_account("我自己");
     request_config();  // brings the assistant's two welcome messages
     auto assistant = seeded_user(kAssistant, "官方助手");
     for (int i = 0; i < 23; ++i)
@@ -81,7 +81,7 @@ TEST_F(KXComPrivateChatTableViewControllerTest, OpensFromAUserPagesBackAndSends)
 }
 
 TEST_F(KXComPrivateChatTableViewControllerTest, AFailedOpenLeavesTheScreen) {
-    new_account("我");
+    new_account("我自己");
     auto root = ViewController::make<ViewController>();
     show(root);
     // Nobody: the service refuses the conversation.
