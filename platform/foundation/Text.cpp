@@ -51,17 +51,6 @@ icu::BreakIterator* character_break_iterator() {
     return iterator.get();
 }
 
-// Unicode's line break iterator, one per thread, for the same reasons.
-icu::BreakIterator* line_break_iterator() {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return iterator.get();
-}
-
 // The UTF-16 indices where composed character sequences begin, then the length.
 std::vector<std::size_t> composed_boundaries(const std::u16string& units) {
     std::vector<std::size_t> boundaries{0};
@@ -520,35 +509,6 @@ std::string Text::join(const std::vector<std::string>& parts, std::string_view s
         out.append(parts[i]);
     }
     return out;
-}
-
-std::vector<std::string> Text::line_break_pieces(std::string_view text) {
-    std::vector<std::string> pieces;
-    if (text.empty())
-        return pieces;
-    icu::BreakIterator* iterator = line_break_iterator();
-    UErrorCode status = U_ZERO_ERROR;
-    UText utext = UTEXT_INITIALIZER;
-    // Over UTF-8 the iterator's indices are byte offsets.
-    utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (iterator)
-        iterator->setText(&utext, status);
-    if (!iterator || U_FAILURE(status)) {
-        utext_close(&utext);
-        return {std::string(text)};
-    }
-    std::size_t start = 0;
-    for (int32_t b = iterator->next(); b != icu::BreakIterator::DONE; b = iterator->next()) {
-        const auto end = std::min(static_cast<std::size_t>(b), text.size());
-        if (end <= start)
-            continue;
-        pieces.emplace_back(text.substr(start, end - start));
-        start = end;
-    }
-    if (start < text.size())
-        pieces.emplace_back(text.substr(start));
-    utext_close(&utext);
-    return pieces;
 }
 
 }  // namespace lx

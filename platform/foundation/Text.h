@@ -104,12 +104,6 @@ public:
     // empty text gives one empty piece.
     static std::vector<std::string> split(std::string_view text, std::string_view separator);
     static std::string join(const std::vector<std::string>& parts, std::string_view separator);
-
-    // The text cut at every place a line may end, by Unicode's line breaking rules (as Pango
-    // breaks labels): a closing mark ("。", "，", "）") stays with what comes before it, an
-    // opening one with what follows, and each ideograph may end a line. The pieces join to the
-    // text; a piece keeps the blanks that follow it.
-    static std::vector<std::string> line_break_pieces(std::string_view text);
 };
 
 }  // namespace lx

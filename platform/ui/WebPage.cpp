@@ -8,7 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/dispatch/BlockingFetch.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/LineBreaking.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/FontSystem.h"
 #include "platform/graphics/Painter.h"
@@ -337,7 +337,7 @@ void WebPage::split_text(const char* text,
     auto is_blank = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
     };
-    for (const auto& piece : Text::line_break_pieces(text ? text : "")) {
+    for (const auto& piece : LineBreaking::pieces(text ? text : "")) {
         std::string word;
         for (char c : piece) {
             if (!is_blank(c)) {

@@ -217,11 +217,3 @@ TEST(Text, ReplaceSplitAndJoin) {
 
 }  // namespace
 }  // namespace lx
-
-TEST(Text, LineBreakPiecesKeepClosingMarksAndJoinBackToTheText) {
-    EXPECT_EQ(lx::Text::line_break_pieces("好。世"), (std::vector<std::string>{"好。", "世"}));
-    for (const char* text : {"你好。世界，再见", "mixed 中文, text.", "\xff\xfe bad", "  "}) {
-        const auto pieces = lx::Text::line_break_pieces(text);
-        EXPECT_EQ(lx::Text::join(pieces, ""), text);
-    }
-}
