@@ -5,7 +5,6 @@
 #include "app/WComFunc.h"
 #include "app/data/WSourceSetting.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
 

@@ -244,6 +244,7 @@ TEST_F(WGLListViewTest, WithoutItsSiteTheNewsPageSaysWhichSettingIsMissing) {
     lx::Settings::shared().set("news_site_url", "http://news.lingxi.example");
     server_.serve(kGl + "m13450/list_1.shtml", gl_page("a", 1), 200, "text/html");
     show_guides_tab();
+    wait_loaded(tab_->gl_view()->list_view());
     ASSERT_TRUE(driver().tap(tab_->tab_buttons()[1]));
     auto news = tab_->news_view()->list_view();
     wait_loaded(news);
