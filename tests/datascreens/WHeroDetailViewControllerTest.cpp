@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/HeroDetailTest.h"
