@@ -12,6 +12,7 @@ class KXComMenuItem {
 public:
     static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName(std::string title,
                                                                   std::string image_name);
+    // The post editor's tool bar, still to come, makes its image-only items with this.
     static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName_highLightImageName(
         std::string title,
         std::string image_name,

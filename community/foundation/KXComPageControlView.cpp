@@ -104,12 +104,6 @@ void KXComPageControlView::setItemTitles(const std::vector<std::string>& titles)
     });
 }
 
-void KXComPageControlView::setItemImages(const std::vector<lx::ImageRef>& images) {
-    set_cells(images.size(), [&](KXComPageNumberView& item, std::size_t i) {
-        item.itemImageView()->set_image(images[i]);
-    });
-}
-
 void KXComPageControlView::setCurrentPage(int index) {
     if (index < 0 || index >= static_cast<int>(items_.size()))
         return;

@@ -37,7 +37,6 @@ public:
     // Dots: n squares as high as the row, with equal gaps around them.
     void resetPagesWithTotalPages(int count);
     void setItemTitles(const std::vector<std::string>& titles);
-    void setItemImages(const std::vector<lx::ImageRef>& images);
 
     // Ignored unless the index names an item.
     void setCurrentPage(int index);

@@ -16,7 +16,6 @@ namespace {
 struct MessageState {
     std::shared_ptr<KXComMessageDelegate> delegate;
     std::optional<std::string> app_key;
-    std::function<void()> push_view_block;
 };
 
 MessageState& state() {
@@ -65,10 +64,6 @@ void KXComMessageManager::setMessageDelegate(std::shared_ptr<KXComMessageDelegat
         return;
     }
     state().delegate = std::move(delegate);
-}
-
-std::shared_ptr<KXComMessageDelegate> KXComMessageManager::messageDelegate() {
-    return state().delegate;
 }
 
 void KXComMessageManager::setAppkey(const std::optional<std::string>& app_key) {
@@ -136,10 +131,6 @@ void KXComMessageManager::handleUserInfo(const nlohmann::json& user_info) {
     } else if (*screen == remoteNoticeScreen) {
         present_after_login(remote_notices);
     }
-}
-
-void KXComMessageManager::remoteNotificationForEnterDetailView(std::function<void()> block) {
-    state().push_view_block = std::move(block);
 }
 
 void KXComMessageManager::addAlias_type_response(const std::string& alias,

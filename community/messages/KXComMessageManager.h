@@ -51,7 +51,6 @@ public:
 
     // Nothing given logs and changes nothing.
     static void setMessageDelegate(std::shared_ptr<KXComMessageDelegate> delegate);
-    static std::shared_ptr<KXComMessageDelegate> messageDelegate();
 
     // Stores the key (nothing given is logged and not stored) and, while an earlier alias
     // failed, adds the login user's alias again.
@@ -66,8 +65,6 @@ public:
     // notices over the top-most presented screen. The payload only picks one of those two
     // screens; any other name opens nothing.
     static void handleUserInfo(const nlohmann::json& user_info);
-    // Stored for a handler; nothing here calls it.
-    static void remoteNotificationForEnterDetailView(std::function<void()> block);
 
     static void addAlias_type_response(const std::string& alias,
                                        const std::string& type,
