@@ -13,9 +13,11 @@ SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
     lx::HttpOptions options;
     options.max_body_bytes = 64 * 1024;
     options.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    options.post_body = lx::Url::build_query(
-        {{"platform", platform}, {"openid", openid}, {"access_token", access_token}});
-    auto result = lx::HttpClient::get(url, options);
+    auto result = lx::HttpClient::post(
+        url,
+        lx::Url::build_query(
+            {{"platform", platform}, {"openid", openid}, {"access_token", access_token}}),
+        options);
     if (!result.ok())
         return Result::Unreachable;
     auto body = result.body_if_ok();
