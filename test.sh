@@ -10,7 +10,8 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DLINGXI_SANITIZE=ON \
   -DLINGXI_BENCH=OFF \
-  -DLINGXI_WERROR="${LINGXI_WERROR:-OFF}"
+  -DLINGXI_WERROR="${LINGXI_WERROR:-OFF}" \
+  -DLINGXI_UNITY="${LINGXI_UNITY:-OFF}"
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

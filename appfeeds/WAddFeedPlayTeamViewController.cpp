@@ -13,7 +13,7 @@
 namespace {
 
 const char* const kPickHeadings[] = {"游戏大区", "排位段位", "上线时间"};
-constexpr double kRowHeight = 58;
+constexpr double kFieldRowHeight = 58;
 constexpr double kHeroRowHeight = 98;
 // Where the scroll view goes while a lower field is edited, so the keyboard leaves it in sight.
 constexpr double kRankOffset = -50;
@@ -61,14 +61,14 @@ double WAddFeedPlayTeamViewController::setup_item_pview_idx(double y, int row) {
     sub_view()->add_subview(pick);
     auto field = add_des_field(lx::Rect(70, y + 23, width - 90, 25));
     (row == Zone ? text_zone_ : row == Rank ? text_rank_ : text_time_) = field;
-    return y + kRowHeight;
+    return y + kFieldRowHeight;
 }
 
 double WAddFeedPlayTeamViewController::draw_name_pview(double y) {
     const double width = content_width();
     add_row_label(lx::Rect(20, y, width - 20, 18), "玩家昵称");
     text_name_ = add_des_field(lx::Rect(20, y + 23, width - 40, 25));
-    return y + kRowHeight;
+    return y + kFieldRowHeight;
 }
 
 double WAddFeedPlayTeamViewController::draw_hero_pview(double y) {

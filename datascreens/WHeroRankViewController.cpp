@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/data/WComFunc.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
@@ -21,11 +22,11 @@
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 const lx::Color kGrey = lx::Color::white(0.31373);
 const lx::Color kLevelGrey = lx::Color::white(0.47059);
 const lx::Color kLevelChosen = lx::Color::rgb(0.80392, 0.52157, 0.24706);
-const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+using WDataColors::kNoticeBlue;
 
 const char* const kHeroCellId = "HeroCell";
 constexpr int kLabelOffset = 100;

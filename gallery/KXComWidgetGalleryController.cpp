@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kMargin = 12;
+constexpr double kWidgetMargin = 12;
 
 // A grid item: a rounded tile in the item's colour with its name.
 class GalleryTile : public KXComGridTableViewCellOne {
@@ -83,7 +83,7 @@ void KXComWidgetGalleryController::view_did_load() {
 }
 
 double KXComWidgetGalleryController::add_heading(const std::string& text, double y) {
-    auto label = lx::View::make<lx::Label>(lx::Rect(kMargin, y, view()->bounds().width(), 24));
+    auto label = lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width(), 24));
     label->set_text(text);
     label->set_font(lx::Font::bold_system(15));
     label->set_text_color(KXComTools::colorWithHexString("#666666"));
@@ -93,17 +93,17 @@ double KXComWidgetGalleryController::add_heading(const std::string& text, double
 
 double KXComWidgetGalleryController::add_toasts(double y) {
     y = add_heading("提示与顶部提示条", y);
-    const double w = (view()->bounds().width() - 4 * kMargin) / 3;
-    auto network = gallery_button("网络错误", lx::Rect(kMargin, y, w, 34));
+    const double w = (view()->bounds().width() - 4 * kWidgetMargin) / 3;
+    auto network = gallery_button("网络错误", lx::Rect(kWidgetMargin, y, w, 34));
     network->add_action(lx::ControlEventTouchUpInside, [](lx::Control&) {
         KXComShowToast::showFetchResultTipWithError(
             lx::Error{CommunityService::urlErrorDomain, -1004, "offline"});
     });
-    auto spam = gallery_button("重复举报", lx::Rect(2 * kMargin + w, y, w, 34));
+    auto spam = gallery_button("重复举报", lx::Rect(2 * kWidgetMargin + w, y, w, 34));
     spam->add_action(lx::ControlEventTouchUpInside, [](lx::Control&) {
         KXComShowToast::spamUser(lx::Error{CommunityService::errorDomain, 40002, "spammer"});
     });
-    auto tip = gallery_button("数据已更新", lx::Rect(3 * kMargin + 2 * w, y, w, 34));
+    auto tip = gallery_button("数据已更新", lx::Rect(3 * kWidgetMargin + 2 * w, y, w, 34));
     std::weak_ptr<lx::ViewController> weak = shared_from_this();
     tip->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
         if (auto self = weak.lock())
@@ -143,14 +143,14 @@ double KXComWidgetGalleryController::add_status_views(double y) {
 }
 
 double KXComWidgetGalleryController::add_page_controls(double y) {
-    const double width = view()->bounds().width() - 2 * kMargin;
+    const double width = view()->bounds().width() - 2 * kWidgetMargin;
     y = add_heading("分页控件", y);
     auto dots = KXComPageControlView::initWithFrame_totalPages_currentPage(
-        lx::Rect(kMargin, y, width, 12), 5, 1);
+        lx::Rect(kWidgetMargin, y, width, 12), 5, 1);
     scroll_->add_subview(dots);
     y += 24;
     auto titles = KXComPageControlView::initWithFrame_itemTitles_currentPage(
-        lx::Rect(kMargin, y, width, 40), {"动态", "话题", "相册"}, 0);
+        lx::Rect(kWidgetMargin, y, width, 40), {"动态", "话题", "相册"}, 0);
     titles->setIndexesOfNotices({1});
     titles->setDidSelectedAtIndexBlock([](int) {});
     scroll_->add_subview(titles);
@@ -176,7 +176,7 @@ double KXComWidgetGalleryController::add_menus(double y) {
     scroll_->add_subview(bar);
     y += 55;
     for (int i = 0; i < 2; ++i) {
-        auto tile = lx::View::make<KXComActionPickerAddView>(lx::Rect(kMargin + i * 80, y, 66, 66));
+        auto tile = lx::View::make<KXComActionPickerAddView>(lx::Rect(kWidgetMargin + i * 80, y, 66, 66));
         tile->setIsDashWithBorder(i == 1);
         scroll_->add_subview(tile);
     }
@@ -217,7 +217,7 @@ double KXComWidgetGalleryController::add_controls(double y) {
     y = add_heading("分段控件与搜索栏", y);
     auto segments =
         lx::View::make<KXComSegmentedControl>(std::vector<std::string>{"最新", "最热", "精华"},
-                                              lx::Rect(kMargin, y, width - 2 * kMargin, 30));
+                                              lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 30));
     segments->set_tint_color(KXComTools::colorWithHexString("#4A90E2"));
     segments->setfont_titleColor_selectedColor(
         KXComResources::font(14), KXComTools::colorWithHexString("#4A90E2"), lx::Color::white());
@@ -253,7 +253,7 @@ double KXComWidgetGalleryController::add_grid(double y) {
 double KXComWidgetGalleryController::add_texts(double y) {
     y = add_heading("时间、数量与距离", y);
     auto label =
-        lx::View::make<lx::Label>(lx::Rect(kMargin, y, view()->bounds().width() - 2 * kMargin, 70));
+        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width() - 2 * kWidgetMargin, 70));
     label->set_number_of_lines(0);
     label->set_font(KXComResources::font(14));
     label->set_text("数量：" + countTextFromNumber(9999) + "、" + countTextFromNumber(12345) +
