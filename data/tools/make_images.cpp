@@ -225,6 +225,7 @@ public:
         community_images();
         detail_images();
         account_images();
+        user_centre_images();
         heroes();
         records("items.json", "item_", [](const json& r) {
             auto name = lx::Record::string(r, "name").value_or("");
@@ -586,6 +587,47 @@ private:
         icon("kx_forum_user_focuse.png", 65, 26, follow("+ 关注", orange), kxcom_);
         icon("kx_forum_user_hasfocused.png", 65, 26, follow("已关注", grey), kxcom_);
         icon("kx_forum_user_interfocuse.png", 65, 26, follow("互相关注", grey), kxcom_);
+    }
+
+    // The user centre's and the topic page's buttons and marks.
+    void user_centre_images() {
+        const Color blue = Color::rgb255(156, 208, 243);
+        const Color grey = Color::rgb255(150, 150, 150);
+        auto glyph = [](const std::string& text, Color color, double radius) {
+            return [text, color, radius](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rounded_rect(b, radius, color);
+                draw_centered(p, text, b, lx::Font::bold_system(b.height() * 0.6), Color::white());
+            };
+        };
+        icon("kx_forum_user_album.png", 20, 20, glyph("图", blue, 4), kxcom_);
+        icon("kx_forum_user_topic.png", 20, 20, glyph("#", blue, 4), kxcom_);
+        icon("kx_forum_user_score.png", 20, 20, glyph("分", blue, 10), kxcom_);
+        icon("kx_forum_user_mangender.png", 20, 20, glyph("♂", Color::rgb255(23, 141, 231), 10),
+             kxcom_);
+        icon("kx_forum_user_ladygender.png", 20, 20, glyph("♀", Color::rgb255(226, 110, 140), 10),
+             kxcom_);
+        icon(
+            "kx_forum_user_privateletter.png", 20, 20,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                const Rect letter(1, 4, b.width() - 2, b.height() - 8);
+                p.stroke_rounded_rect(letter, 2, grey, 1.5);
+                p.draw_line({letter.x(), letter.y()}, {b.mid_x(), b.mid_y()}, grey, 1.5);
+                p.draw_line({letter.max_x(), letter.y()}, {b.mid_x(), b.mid_y()}, grey, 1.5);
+            },
+            kxcom_);
+        icon("kx_forum_topic_focused.png", 20, 20, glyph("✓", Color::rgb255(202, 202, 202), 10),
+             kxcom_);
+        icon("kx_forum_topic_nofocused.png", 20, 20, glyph("+", Color::rgb255(255, 157, 15), 10),
+             kxcom_);
+        icon(
+            "kx_forum_post_default.png", 100, 100,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rect(b, Color::rgb255(236, 238, 242));
+                p.fill_ellipse(
+                    Rect(b.width() * 0.3, b.height() * 0.3, b.width() * 0.4, b.height() * 0.4),
+                    Color::rgb255(210, 214, 222));
+            },
+            kxcom_);
     }
 
     void interface_images() {
