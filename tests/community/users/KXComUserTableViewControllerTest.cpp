@@ -42,10 +42,13 @@ TEST_F(KXComUserTableViewControllerTest, RowsShowCountsAndFollowTheUser) {
     ASSERT_TRUE(driver().tap(row(0)));
     EXPECT_EQ(tapped, other);
 
-    // Same object: no second row; another object with that uid: the row goes.
+    // Same user, as the same or another record: no second row; another record with that uid
+    // deletes the row.
     list->insertUserToTableView(other);
     EXPECT_EQ(list->dataArray.size(), 2u);
     auto copy = std::make_shared<CommunityUser>(*other);
+    list->insertUserToTableView(copy);
+    EXPECT_EQ(list->dataArray.size(), 2u);
     list->deleteUserFromTableView(copy);
     EXPECT_EQ(list->dataArray.size(), 1u);
 }
