@@ -8,9 +8,12 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/users/KXComCommonTopicTableViewCell.h"
+#include "community/users/KXComTopicFeedViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
+#include "services/community/CommunitySession.h"
 #include "services/community/CommunityTopic.h"
 #include "services/community/CommunityWriteRequests.h"
 
@@ -75,6 +78,21 @@ std::shared_ptr<lx::TableViewCell> KXComTopicsTableViewController::cell_for_row_
     return cell;
 }
 
+void KXComTopicsTableViewController::did_select_row_at(lx::TableView&,
+                                                       const lx::IndexPath& index_path) {
+    showTopicPostTableViewWithTopicAtIndexPath(index_path);
+}
+
+void KXComTopicsTableViewController::showTopicPostTableViewWithTopicAtIndexPath(
+    const lx::IndexPath& index_path) {
+    if (index_path.row < 0 || index_path.row >= static_cast<int>(dataArray.size()))
+        return;
+    auto topic = std::dynamic_pointer_cast<CommunityTopic>(dataArray[index_path.row]);
+    auto navigation = navigation_controller();
+    if (topic && navigation)
+        navigation->push(lx::ViewController::make<KXComTopicFeedViewController>(topic), true);
+}
+
 void KXComTopicsTableViewController::followTopicAtCell_index(const lx::IndexPath& index_path) {
     if (index_path.row < 0 || index_path.row >= static_cast<int>(dataArray.size()))
         return;
@@ -100,7 +118,11 @@ void KXComTopicsTableViewController::followTopicAtCell_index(const lx::IndexPath
 
 void KXComTopicsTableViewController::handleFollowTopicNotification(
     const std::shared_ptr<CommunityTopic>& topic) {
-    if (!std::dynamic_pointer_cast<FollowedTopicsListRequest>(fetchRequest)) {
+    // Only the login user's own followed topics change with the login user's follows; another
+    // user's list, like any other, only shows the new button state.
+    auto followed = std::dynamic_pointer_cast<FollowedTopicsListRequest>(fetchRequest);
+    const std::string& me = CommunitySession::shareInstance().uid();
+    if (!followed || me.empty() || followed->uid != me) {
         tableView()->reload_data();
         return;
     }
