@@ -2,10 +2,6 @@
 
 #include "community/foundation/KXComWebView.h"
 
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityUser>&)>
-    KXComFeedScreens::userCenter;
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
-    KXComFeedScreens::topicFeeds;
 std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
                                        std::weak_ptr<KXComFeedOperationFinishDelegate>)>
     KXComFeedScreens::feedDetail;

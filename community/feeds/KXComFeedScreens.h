@@ -24,8 +24,6 @@ struct KXComFeedScreens {
     using CommentCommit =
         std::function<void(const std::string& text, const std::vector<lx::ImageRef>& images)>;
 
-    static std::function<Screen(const std::shared_ptr<CommunityUser>&)> userCenter;
-    static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicFeeds;
     // The post's detail; `reporter` hears what changes there.
     static std::function<Screen(const std::shared_ptr<CommunityFeed>&,
                                 std::weak_ptr<KXComFeedOperationFinishDelegate> reporter)>

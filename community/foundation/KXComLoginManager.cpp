@@ -7,6 +7,7 @@
 #include "community/messages/KXComMessageManager.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -121,6 +122,12 @@ void show_recommendations(const std::shared_ptr<lx::ViewController>& over,
             users->isAutoStartLoadData = true;
             users->set_title(KXComResources::string("user_recommend", "用户推荐"));
             users->fetchRequest = std::make_shared<RecommendedUsersListRequest>(kRecommendCount);
+            users->callbackBlock = [](const std::shared_ptr<lx::ViewController>& list,
+                                      const std::shared_ptr<CommunityUser>& user) {
+                auto centre = lx::ViewController::make<KXComUserCenterViewController>(user);
+                if (auto navigation = list->navigation_controller())
+                    navigation->push(centre, true);
+            };
             if (auto navigation = topics_screen->navigation_controller())
                 navigation->push(users, true);
         });

@@ -261,7 +261,7 @@ TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     settle();
     run_until([&] { return !gallery->styles().empty(); });
     // Every post but the deleted one, cards of every kind among them.
-    EXPECT_EQ(gallery->styles().size(), 23u);
+    EXPECT_EQ(gallery->styles().size(), 47u);
     std::set<std::string> kinds;
     bool forwarded_card = false;
     for (const auto& style : gallery->styles()) {

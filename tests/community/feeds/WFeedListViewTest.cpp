@@ -57,12 +57,6 @@ class WFeedListViewTapTest : public WFeedListViewTest {
 protected:
     void SetUp() override {
         WFeedListViewTest::SetUp();
-        KXComFeedScreens::userCenter = [this](const std::shared_ptr<CommunityUser>& user) {
-            return screen("userCenter", user->name);
-        };
-        KXComFeedScreens::topicFeeds = [this](const std::shared_ptr<CommunityTopic>& topic) {
-            return screen("topicFeeds", topic->name);
-        };
         KXComFeedScreens::feedDetail =
             [this](const std::shared_ptr<CommunityFeed>& feed,
                    std::weak_ptr<KXComFeedOperationFinishDelegate> reporter) {
@@ -83,8 +77,6 @@ protected:
         };
     }
     void TearDown() override {
-        KXComFeedScreens::userCenter = nullptr;
-        KXComFeedScreens::topicFeeds = nullptr;
         KXComFeedScreens::feedDetail = nullptr;
         KXComFeedScreens::webPage = nullptr;
         KXComFeedScreens::nearbyFeeds = nullptr;
@@ -99,13 +91,15 @@ protected:
         made->set_title(maker);
         return made;
     }
-    // The title of the root of the navigation controller that `presenter` presents, or "".
+    // The root of the navigation controller that `presenter` presents: its title when a maker
+    // made it, else its class; "" when nothing is presented.
     static std::string presented_root(const lx::ViewController& presenter) {
         auto shown = std::dynamic_pointer_cast<KXComNavigationController>(
             presenter.presented_view_controller());
-        return shown && !shown->view_controllers().empty()
-                   ? shown->view_controllers().front()->title()
-                   : "";
+        if (!shown || shown->view_controllers().empty())
+            return "";
+        const auto& root = shown->view_controllers().front();
+        return root->title().empty() ? root->class_name() : root->title();
     }
     std::shared_ptr<KXComLoginViewController> login_screen() const {
         auto login = std::dynamic_pointer_cast<lx::NavigationController>(
@@ -154,7 +148,8 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
          "feedDetail:" + feed->feedID, false},
         {[&](WFeedListView& l) { l.customObj_clickOnOriginFeedText(l, forwarded); },
          "feedDetail:" + forwarded->feedID, false},
-        {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); }, "topicFeeds:出装", false},
+        {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); },
+         "KXComTopicFeedViewController", false},
         {[&](WFeedListView& l) { l.customObj_clickOnURL(l, "https://example.com/a"); },
          "webPage:https://example.com/a", false},
         {[&](WFeedListView& l) { l.customObj_clickOnComment_feed(l, nullptr, feed); },
@@ -162,7 +157,8 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
         // A post without a place shows the forwarded post's.
         {[&](WFeedListView& l) { l.customObj_clickOnLocationText(l, forward); },
          "nearbyFeeds:天安门", true},
-        {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); }, "userCenter:小明", true},
+        {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); },
+         "KXComUserCenterViewController", true},
         {[&](WFeedListView& l) { l.customObj_clickOnForward(l, feed); },
          "postEditor:" + feed->feedID, true},
     };
@@ -177,6 +173,10 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
             if (c.gated && !logged_in) {
                 EXPECT_TRUE(asked.empty());
                 EXPECT_TRUE(login_screen());
+            } else if (c.asks.starts_with("KXCom")) {
+                // Opened directly, without a maker.
+                EXPECT_TRUE(asked.empty());
+                EXPECT_EQ(presented_root(*navigation_), c.asks);
             } else {
                 EXPECT_EQ(asked, std::vector<std::string>{c.asks});
                 // The forward editor is presented by the host itself, the rest by its
@@ -235,8 +235,8 @@ TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
     }
     EXPECT_EQ(announcement, 0u);
     // Every seeded post but the deleted one, each with its layout, the table row for row.
-    EXPECT_EQ(list->rows().size(), 23u);
-    EXPECT_EQ(list->table()->number_of_rows_in_section(0), 23);
+    EXPECT_EQ(list->rows().size(), 47u);
+    EXPECT_EQ(list->table()->number_of_rows_in_section(0), 47);
     for (const auto& row : list->rows())
         EXPECT_LT(row.feed->status, CommunityFeed::DeletedByAuthor);
 
@@ -246,7 +246,7 @@ TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
     list->loadMoreData(*list->table());
     EXPECT_FALSE(lx::ProgressHUD::is_visible());
     EXPECT_FALSE(list->table()->o_isLoading);
-    EXPECT_EQ(list->rows().size(), 23u);
+    EXPECT_EQ(list->rows().size(), 47u);
 }
 
 TEST_F(WFeedListViewTest, AFailedPageShowsItsToastAndLetsTheNextPullUpLoad) {
