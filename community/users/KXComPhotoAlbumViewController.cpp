@@ -236,17 +236,15 @@ KXComPhotoAlbumViewController::view_for_supplementary_element(lx::CollectionView
         return holder;
     if (header) {
         const auto& head = refresh_->headView();
-        if (head->superview() != holder) {
-            head->set_frame(lx::Rect(0, headerHeight - head->frame().height(),
-                                     view.bounds().width(), head->frame().height()));
+        if (head->superview() != holder)
             holder->add_subview(head);
-        }
+        head->set_frame(lx::Rect(0, headerHeight - head->frame().height(), view.bounds().width(),
+                                 head->frame().height()));
     } else {
         const auto& foot = refresh_->footView();
-        if (foot->superview() != holder) {
-            foot->set_frame(lx::Rect(0, 0, view.bounds().width(), foot->frame().height()));
+        if (foot->superview() != holder)
             holder->add_subview(foot);
-        }
+        foot->set_frame(lx::Rect(0, 0, view.bounds().width(), foot->frame().height()));
     }
     return holder;
 }

@@ -19,6 +19,11 @@
 namespace lx::test {
 namespace {
 
+// A picture's PNG bytes: each lookup of a named picture makes a new image.
+std::optional<std::string> png(const ImageRef& image) {
+    return image ? image->png_data() : std::nullopt;
+}
+
 class KXComTopicFeedViewControllerTest : public KXComUiTest {
 protected:
     void SetUp() override {
@@ -98,8 +103,8 @@ TEST_F(KXComTopicFeedViewControllerTest, TheFollowButtonFollowsAndUnfollowsAfter
     auto page = show(topic);
     auto button = page->followButton();
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->background_image_for_state(ControlStateNormal),
-              KXComResources::image("kx_forum_topic_nofocused"));
+    EXPECT_EQ(png(button->background_image_for_state(ControlStateNormal)),
+              png(KXComResources::image("kx_forum_topic_nofocused")));
     page->followTopic();  // a visitor meets the login screen
     settle();
     EXPECT_FALSE(topic->is_focused);
@@ -109,13 +114,13 @@ TEST_F(KXComTopicFeedViewControllerTest, TheFollowButtonFollowsAndUnfollowsAfter
     page->followTopic();
     ASSERT_TRUE(wait_for([&] { return topic->is_focused; }));
     settle();
-    EXPECT_EQ(button->background_image_for_state(ControlStateNormal),
-              KXComResources::image("kx_forum_topic_focused"));
+    EXPECT_EQ(png(button->background_image_for_state(ControlStateNormal)),
+              png(KXComResources::image("kx_forum_topic_focused")));
     page->followTopic();
     ASSERT_TRUE(wait_for([&] { return !topic->is_focused; }));
     settle();
-    EXPECT_EQ(button->background_image_for_state(ControlStateNormal),
-              KXComResources::image("kx_forum_topic_nofocused"));
+    EXPECT_EQ(png(button->background_image_for_state(ControlStateNormal)),
+              png(KXComResources::image("kx_forum_topic_nofocused")));
 }
 
 }  // namespace

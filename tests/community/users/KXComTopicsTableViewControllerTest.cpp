@@ -108,9 +108,12 @@ TEST_F(KXComTopicsTableViewControllerTest, AnotherUsersFollowedTopicsKeepTheirRo
         wait_done([&](auto done) { CommunityWriteRequests::followTopic(other, true, done); }));
     settle();
     EXPECT_EQ(list->dataArray, rows);
-    auto followed = std::dynamic_pointer_cast<CommunityTopic>(rows.front());
+    // The login user follows and unfollows one of the listed topics too.
+    auto listed = std::dynamic_pointer_cast<CommunityTopic>(rows.front());
     ASSERT_FALSE(
-        wait_done([&](auto done) { CommunityWriteRequests::followTopic(followed, false, done); }));
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(listed, true, done); }));
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(listed, false, done); }));
     settle();
     EXPECT_EQ(list->dataArray, rows);
 }

@@ -21,6 +21,11 @@
 namespace lx::test {
 namespace {
 
+// A picture's PNG bytes: each lookup of a named picture makes a new image.
+std::optional<std::string> png(const ImageRef& image) {
+    return image ? image->png_data() : std::nullopt;
+}
+
 // Seeded users: 灵犀小编 (an administrator with a medal), 官方助手 (official), 峡谷射手 (a
 // medal), 月下剑仙 (many pictures), 安琪拉不哭, 野区小霸王 (no medal).
 constexpr const char* kEditor = "5c7a20000000000000000001";
@@ -148,8 +153,8 @@ TEST_F(KXComUserCenterViewControllerTest, FollowKeepsTheFansPageInStep) {
     settle();
     EXPECT_EQ(rows_of(*fans, me), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<CommunityUser>(fans->dataArray.front())->uid, me);
-    EXPECT_EQ(header->focuseButton()->background_image_for_state(ControlStateNormal),
-              KXComResources::image("kx_forum_user_hasfocused"));
+    EXPECT_EQ(png(header->focuseButton()->background_image_for_state(ControlStateNormal)),
+              png(KXComResources::image("kx_forum_user_hasfocused")));
 
     ASSERT_TRUE(driver().tap(header->focuseButton()));
     ASSERT_TRUE(wait_for([&] { return user->relation == 0; }));

@@ -14,6 +14,11 @@
 namespace lx::test {
 namespace {
 
+// A picture's PNG bytes: each lookup of a named picture makes a new image.
+std::optional<std::string> png(const ImageRef& image) {
+    return image ? image->png_data() : std::nullopt;
+}
+
 ImageRef picture(Size size) {
     ImageSurface surface(size, 1);
     surface.painter().fill_rect(Rect(Point(), size), Color::red());
@@ -47,6 +52,7 @@ protected:
         header->deleagte = recorder_;
         window().add_subview(header);
         settle();
+        window().layout_if_needed();
         return header;
     }
 
@@ -86,8 +92,8 @@ TEST_F(KXComUserProfileDetailViewTest, TheFollowButtonFollowsTheRelation) {
         SCOPED_TRACE(c.relation);
         EXPECT_EQ(header->focuseButton()->is_hidden(), c.picture == nullptr);
         if (c.picture) {
-            EXPECT_EQ(header->focuseButton()->background_image_for_state(ControlStateNormal),
-                      KXComResources::image(c.picture));
+            EXPECT_EQ(png(header->focuseButton()->background_image_for_state(ControlStateNormal)),
+                      png(KXComResources::image(c.picture)));
         }
     }
 
