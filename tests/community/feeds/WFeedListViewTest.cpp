@@ -98,7 +98,7 @@ protected:
             presenter.presented_view_controller());
         if (!shown || shown->view_controllers().empty())
             return "";
-        const auto& root = shown->view_controllers().front();
+        const auto root = shown->view_controllers().front();
         return root->title().empty() ? root->class_name() : root->title();
     }
     std::shared_ptr<KXComLoginViewController> login_screen() const {
