@@ -67,7 +67,7 @@ public:
     void showMoreOperationMenuView();
     void clickOnPrivateLetter();
     // Where the private chat with the shown user opens, once the login gate has let the user
-    // through. The chat screen is not part of the community yet, so it opens nothing.
+    // through. Not wired to the chat screen yet, so it opens nothing.
     void openPrivateChat();
 
     void action_sheet_clicked_button_at_index(lx::ActionSheet& sheet, int index) override;
