@@ -155,9 +155,10 @@ void KXComCommentEditView::keyboardWillShow(const lx::Notification& notification
         return;
     covered->bring_subview_to_front(commentInputView_);
     covered->bring_subview_to_front(commentTextField_);
-    const double keyboardHeight = lx::Keyboard::end_frame(notification).height();
+    const double keyboardHeight =
+        lx::Keyboard::frame(notification.user_info, lx::Keyboard::kFrameEndKey).height();
     const double coverHeight = view_->bounds().height();
-    lx::View::animate(lx::Keyboard::animation_duration(notification), [&] {
+    lx::View::animate(lx::Keyboard::duration(notification.user_info), [&] {
         lx::Rect bar = commentInputView_->frame();
         bar.origin.y = coverHeight - (bar.height() + keyboardHeight);
         commentInputView_->set_frame(bar);
@@ -169,7 +170,7 @@ void KXComCommentEditView::keyboardWillHide(const lx::Notification& notification
     if (!commentInputView_->superview())
         return;
     const double coverHeight = view_->bounds().height();
-    lx::View::animate(lx::Keyboard::animation_duration(notification), [&] {
+    lx::View::animate(lx::Keyboard::duration(notification.user_info), [&] {
         lx::Rect bar = commentInputView_->frame();
         bar.origin.y = coverHeight + bar.height();
         commentInputView_->set_frame(bar);
@@ -207,8 +208,10 @@ void KXComCommentEditView::onChangeTextField() {
         return;
     }
     KXComShowToast::commentMoreWord();
-    commentTextField_->set_text(
-        cut_to_units(text, static_cast<std::size_t>(std::max<std::int64_t>(0, maxTextLenght))));
+    // The cut text is within the limit: it is what a refused emoji falls back to.
+    lastText_ =
+        cut_to_units(text, static_cast<std::size_t>(std::max<std::int64_t>(0, maxTextLenght)));
+    commentTextField_->set_text(lastText_);
 }
 
 void KXComCommentEditView::emojiKeyBoardView_didUseEmoji(KXComEmojiKeyboardView&,

@@ -241,9 +241,8 @@ void KXComEmojiKeyboardView::scroll_view_did_scroll(lx::ScrollView& scrollView) 
 }
 
 void KXComEmojiKeyboardView::pageControlTouched() {
-    const lx::Rect b = scrollView_->bounds();
-    scrollView_->scroll_rect_to_visible(
-        lx::Rect(b.width() * pageControl_->current_page(), 0, b.width(), b.height()), true);
+    scrollView_->set_content_offset(
+        {scrollView_->bounds().width() * pageControl_->current_page(), 0}, true);
 }
 
 void KXComEmojiKeyboardView::emojiPageView_didUseEmoji(KXComEmojiPageView&,

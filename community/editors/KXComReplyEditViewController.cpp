@@ -211,7 +211,8 @@ void KXComReplyEditViewController::takePhoto() {
 void KXComReplyEditViewController::keyboardWillShow(const lx::Notification& notification) {
     if (!is_on_screen())
         return;
-    const double keyboard = lx::Keyboard::end_frame(notification).height();
+    const double keyboard =
+        lx::Keyboard::frame(notification.user_info, lx::Keyboard::kFrameEndKey).height();
     const double height = view()->bounds().height();
     lx::View::animate(
         0.3, [&] { postReplyEditView_->setContentBottom_height(keyboard, height - keyboard); });
@@ -220,7 +221,8 @@ void KXComReplyEditViewController::keyboardWillShow(const lx::Notification& noti
 void KXComReplyEditViewController::keyboardDidHide(const lx::Notification& notification) {
     if (!is_on_screen())
         return;
-    const double keyboard = lx::Keyboard::end_frame(notification).height();
+    const double keyboard =
+        lx::Keyboard::frame(notification.user_info, lx::Keyboard::kFrameEndKey).height();
     auto content = postReplyEditView_->contentView();
     lx::Rect frame = content->frame();
     frame.origin.y = view()->bounds().height() - keyboard - frame.height();

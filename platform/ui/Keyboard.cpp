@@ -1,6 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/TextInputClient.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -9,24 +10,13 @@ namespace lx {
 
 namespace {
 
-nlohmann::json rect_json(const Rect& rect) {
-    return nlohmann::json::array({rect.x(), rect.y(), rect.width(), rect.height()});
+nlohmann::json to_json(const Rect& r) {
+    return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
 }
 
-Rect rect_from(const Notification& notification, const char* key) {
-    const auto& info = notification.user_info;
-    if (!info.is_object())
-        return {};
-    const auto found = info.find(key);
-    if (found == info.end() || !found->is_array() || found->size() != 4)
-        return {};
-    double values[4] = {};
-    for (size_t i = 0; i < 4; ++i) {
-        if (!(*found)[i].is_number())
-            return {};
-        values[i] = (*found)[i].get<double>();
-    }
-    return Rect(values[0], values[1], values[2], values[3]);
+double number(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : 0;
 }
 
 }  // namespace
@@ -37,40 +27,48 @@ Keyboard& Keyboard::shared() {
     return *keyboard;
 }
 
-Keyboard::Keyboard() : container_(View::make(Rect())), system_keyboard_(View::make(Rect())) {
-    // The light grey of a phone's keyboard.
-    system_keyboard_->set_background_color(Color::rgb255(209, 213, 219));
+Keyboard::Keyboard() : container_(View::make(Rect())) {}
+
+double Keyboard::height(const Device& device) {
+    if (device.idiom() == UserInterfaceIdiom::Pad)
+        return 313;
+    return device.screen_size().width < 375 ? 253 : 258;
 }
 
-void Keyboard::set_system_keyboard_height(double height) {
-    system_height_ = std::max(0.0, height);
+Rect Keyboard::shown_frame(const Device& device) {
+    const Size screen = device.screen_size();
+    const double h = height(device);
+    return Rect(0, screen.height - h, screen.width, h);
 }
 
-Rect Keyboard::frame() const {
-    return visible_ ? container_->frame() : Rect();
+Rect Keyboard::hidden_frame(const Device& device) {
+    const Size screen = device.screen_size();
+    return Rect(0, screen.height, screen.width, height(device));
 }
 
-Rect Keyboard::begin_frame(const Notification& notification) {
-    return rect_from(notification, kFrameBeginKey);
+Rect Keyboard::frame(const nlohmann::json& user_info, const char* key) {
+    if (!user_info.is_object())
+        return {};
+    const auto it = user_info.find(key);
+    if (it == user_info.end() || !it->is_object())
+        return {};
+    return Rect(number(*it, "x"), number(*it, "y"), number(*it, "width"), number(*it, "height"));
 }
 
-Rect Keyboard::end_frame(const Notification& notification) {
-    return rect_from(notification, kFrameEndKey);
+double Keyboard::duration(const nlohmann::json& user_info) {
+    return user_info.is_object() ? number(user_info, kAnimationDurationKey) : 0;
 }
 
-double Keyboard::animation_duration(const Notification& notification) {
-    const auto& info = notification.user_info;
-    if (!info.is_object())
-        return 0;
-    const auto found = info.find(kAnimationDurationKey);
-    return found != info.end() && found->is_number() ? found->get<double>() : 0;
+void Keyboard::release() {
+    if (held_ > 0 && --held_ == 0)
+        first_responder_did_change();
 }
 
 void Keyboard::first_responder_did_change() {
     // An observer that moves the focus while hearing of a change is answered once that change
     // is announced; a few rounds at most, so observers that keep moving it cannot loop.
-    if (changing_) {
-        pending_ = true;
+    if (changing_ || held_ > 0) {
+        pending_ = changing_;
         return;
     }
     changing_ = true;
@@ -79,7 +77,7 @@ void Keyboard::first_responder_did_change() {
         auto responder = View::first_responder();
         if (responder && dynamic_cast<TextInputClient*>(responder.get()) && responder->window())
             show(*responder);
-        else if (visible_)
+        else if (shown_)
             hide();
         if (!pending_)
             break;
@@ -98,38 +96,47 @@ void Keyboard::show(View& input) {
     auto& client = dynamic_cast<TextInputClient&>(input);
     auto window = input.window();
     const Rect area = window->bounds();
-    std::shared_ptr<View> accessory = client.input_accessory_view();
-    std::shared_ptr<View> keys = client.input_view();
-    if (!keys) {
-        keys = system_keyboard_;
-        keys->set_frame(Rect(0, 0, area.width(), system_height_));
-    }
+    const std::shared_ptr<View>& accessory = client.input_accessory_view();
+    const std::shared_ptr<View>& keys = client.input_view();
     const double accessory_height = accessory ? accessory->frame().height() : 0;
-    const double height = accessory_height + keys->frame().height();
+    const double keys_height = keys ? keys->frame().height() : height(Device::current());
+    const double total = accessory_height + keys_height;
 
-    const Rect end(0, area.height() - height, area.width(), height);
-    const Rect begin = visible_ && container_->window() == window
-                           ? container_->frame()
-                           : Rect(0, area.height(), area.width(), height);
+    const Rect end(0, area.height() - total, area.width(), total);
+    const Rect begin = shown_ ? frame_ : Rect(0, area.height(), area.width(), total);
+    // The same input, keyboard and place (a window laid out again): nothing to announce.
+    if (shown_ && client_.lock().get() == &input && end == frame_ &&
+        container_->superview() == window && (!accessory || accessory->superview() == container_) &&
+        (!keys || keys->superview() == container_))
+        return;
     clear_container();
     if (accessory) {
         accessory->set_frame(Rect(0, 0, area.width(), accessory_height));
         container_->add_subview(accessory);
     }
-    keys->set_frame(Rect(0, accessory_height, area.width(), keys->frame().height()));
-    container_->add_subview(keys);
-    container_->set_frame(begin);
+    if (keys) {
+        keys->set_frame(Rect(0, accessory_height, area.width(), keys_height));
+        container_->add_subview(keys);
+    }
+    // The system keyboard's room stays empty: the container holds only what is drawn.
+    const double drawn = accessory_height + (keys ? keys_height : 0);
+    container_->set_frame(Rect(0, begin.y(), area.width(), drawn));
     window->add_subview(container_);
-    View::animate(kAnimationDuration, [&] { container_->set_frame(end); });
-    visible_ = true;
+    View::animate(kAnimationDuration,
+                  [&] { container_->set_frame(Rect(0, end.y(), area.width(), drawn)); });
+    shown_ = true;
+    frame_ = end;
+    client_ = input.weak_from_this();
     post(kWillShowNotification, begin, end);
     post(kDidShowNotification, begin, end);
 }
 
 void Keyboard::hide() {
-    const Rect begin = container_->frame();
+    const Rect begin = frame_;
     const auto window = container_->window();
-    visible_ = false;
+    shown_ = false;
+    frame_ = {};
+    client_.reset();
     clear_container();
     container_->remove_from_superview();
     // A keyboard left in a window that has gone (a test's) goes quietly.
@@ -142,8 +149,8 @@ void Keyboard::hide() {
 
 void Keyboard::post(const char* name, const Rect& begin, const Rect& end) {
     NotificationCenter::default_center().post(name, {},
-                                              {{kFrameBeginKey, rect_json(begin)},
-                                               {kFrameEndKey, rect_json(end)},
+                                              {{kFrameBeginKey, to_json(begin)},
+                                               {kFrameEndKey, to_json(end)},
                                                {kAnimationDurationKey, kAnimationDuration},
                                                {kAnimationCurveKey, kAnimationCurve}});
 }

@@ -2,59 +2,69 @@
 
 #include <memory>
 
-#include "platform/foundation/Notification.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/graphics/Geometry.h"
 
 namespace lx {
 
+class Device;
 class View;
 
-// The on-screen keyboard of the window whose text input is the first responder. It shows at
-// the bottom of that window while a text input (a TextInputClient view) is the first responder:
-// the input's accessory view on top, and under it the input's own input view or, without one,
-// the system keyboard. People type on the computer's keyboard, so the system keyboard takes no
-// room unless a height is set (tests set the phone's 216 points to see the layouts a phone
-// gets).
+// The on-screen keyboard of a phone, under the text input that has the focus. People type on
+// the computer's keyboard, so the system keyboard draws nothing and takes no touches; it only
+// takes its room: the frame the notifications give is that of a keyboard of the device's height
+// at the bottom of the screen, and screens lay themselves out above it as on a phone. What a
+// text input adds does show (TextInputClient): its input view in place of the system keyboard
+// (an emoji panel), and its accessory view riding on top, both in `container()` at the bottom
+// of the input's window.
 //
-// Every change is announced as on the platform: will-show and did-show when the keyboard comes
-// up or changes, will-hide and did-hide when it goes, each with the begin and end frames in
-// window coordinates, the animation's duration and curve. The keyboard slides over that
-// duration; the frames hold at once. Main thread only.
+// The keyboard follows the first responder (View tells it of every change, and of a focused
+// input joining a window). It posts will-show and did-show when a text input takes the focus,
+// or another one does (without hiding in between), and will-hide and did-hide when none holds
+// it any more, each with the begin and end frames in screen points and the duration. An input
+// that gives up the focus and takes it again (to swap its input view) posts the hide pair and
+// then the show pair, as on the platform. Main thread only.
 class Keyboard {
 public:
     static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
     static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
     static constexpr const char* kWillHideNotification = "UIKeyboardWillHideNotification";
     static constexpr const char* kDidHideNotification = "UIKeyboardDidHideNotification";
+    // user_info keys: frames as {"x", "y", "width", "height"} in screen points, the duration in
+    // seconds, the platform's curve number.
     static constexpr const char* kFrameBeginKey = "UIKeyboardFrameBeginUserInfoKey";
     static constexpr const char* kFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
     static constexpr const char* kAnimationDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
     static constexpr const char* kAnimationCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
     static constexpr double kAnimationDuration = 0.25;
-    // The platform's keyboard curve number.
     static constexpr int kAnimationCurve = 7;
-    // A phone's system keyboard, for set_system_keyboard_height.
-    static constexpr double kPhoneKeyboardHeight = 216;
 
     static Keyboard& shared();
 
-    double system_keyboard_height() const { return system_height_; }
-    void set_system_keyboard_height(double height);
+    // The system keyboard's height on a device: 258 on the phone, 253 on the small phone, 313
+    // on the tablet.
+    static double height(const Device& device);
+    // Where the system keyboard stands while shown, and (below the screen) while hidden.
+    static Rect shown_frame(const Device& device);
+    static Rect hidden_frame(const Device& device);
+    // A frame of a notification's user_info; the empty rectangle when the key is missing.
+    static Rect frame(const nlohmann::json& user_info, const char* key);
+    // The duration of a notification's user_info; 0 when missing.
+    static double duration(const nlohmann::json& user_info);
 
-    bool is_visible() const { return visible_; }
-    // Where the keyboard stands, in window coordinates; empty while it is hidden.
-    Rect frame() const;
-    // The view at the bottom of the window that holds the accessory and input views.
+    bool is_shown() const { return shown_; }
+    // Where the keyboard stands now (accessory included), in window coordinates; empty while
+    // it is hidden.
+    Rect current_frame() const { return shown_ ? frame_ : Rect(); }
+    // The view at the bottom of the window holding the accessory and input views.
     const std::shared_ptr<View>& container() const { return container_; }
 
-    // The values of a keyboard notification; zero when absent.
-    static Rect begin_frame(const Notification& notification);
-    static Rect end_frame(const Notification& notification);
-    static double animation_duration(const Notification& notification);
-
-    // Shows, changes or hides the keyboard for the new first responder. View calls it whenever
-    // the first responder changes.
+    // Shows, changes or hides the keyboard for the first responder as it is now.
     void first_responder_did_change();
+    // While held (a focus moving from one input to another), changes wait for the release.
+    void hold() { ++held_; }
+    void release();
 
 private:
     Keyboard();
@@ -65,11 +75,12 @@ private:
     void post(const char* name, const Rect& begin, const Rect& end);
 
     std::shared_ptr<View> container_;
-    std::shared_ptr<View> system_keyboard_;
-    double system_height_ = 0;
-    bool visible_ = false;
+    std::weak_ptr<View> client_;
+    Rect frame_;
+    bool shown_ = false;
     bool changing_ = false;
     bool pending_ = false;
+    int held_ = 0;
 };
 
 }  // namespace lx

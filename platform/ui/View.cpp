@@ -628,12 +628,17 @@ bool View::become_first_responder() {
         return true;
     if (!should_become_first_responder())
         return false;
-    if (auto current = first_responder(); current && !current->resign_first_responder())
+    // A focus moving from one input to another keeps the keyboard up: it hears of the move
+    // once, when it is done.
+    Keyboard::shared().hold();
+    if (auto current = first_responder(); current && !current->resign_first_responder()) {
+        Keyboard::shared().release();
         return false;
+    }
     first_responder_slot() = weak_from_this();
     did_become_first_responder();
     set_needs_display();
-    Keyboard::shared().first_responder_did_change();
+    Keyboard::shared().release();
     return true;
 }
 

@@ -4,10 +4,12 @@
 #include "community/editors/KXComEmojiKeyboardView.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
+#include "services/community/CommunitySession.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -17,7 +19,6 @@ class KXComCommentEditViewTest : public KXComUiTest {
 protected:
     void SetUp() override {
         KXComUiTest::SetUp();
-        Keyboard::shared().set_system_keyboard_height(Keyboard::kPhoneKeyboardHeight);
         bar = KXComCommentEditView::initWithSuperView(window_ref());
         bar->setSendCommentHandler([this](const std::string& text) { sent.push_back(text); });
         bar->maxTextLenght = 10;
@@ -26,7 +27,6 @@ protected:
         bar.reset();
         if (auto responder = View::first_responder())
             responder->resign_first_responder();
-        Keyboard::shared().set_system_keyboard_height(0);
         KXComUiTest::TearDown();
     }
     std::shared_ptr<Window> window_ref() {
@@ -52,7 +52,7 @@ TEST_F(KXComCommentEditViewTest, PresentingShowsTheBarOnTheKeyboardOnce) {
     EXPECT_TRUE(bar->commentTextField()->is_editing());
     EXPECT_EQ(bar->commentTextField()->placeholder(), "评论内容不能超过10个字符");
     const double h = window().bounds().height();
-    EXPECT_EQ(bar->commentInputView()->frame().max_y(), h - 216);
+    EXPECT_EQ(bar->commentInputView()->frame().max_y(), h - Keyboard::height(Device::current()));
     EXPECT_EQ(bar->commentTextField()->center(), bar->commentInputView()->center());
 
     // A tap on the dimmed cover closes everything without sending.
@@ -61,7 +61,7 @@ TEST_F(KXComCommentEditViewTest, PresentingShowsTheBarOnTheKeyboardOnce) {
     EXPECT_EQ(covers(), 0u);
     EXPECT_FALSE(bar->commentInputView()->superview());
     EXPECT_FALSE(bar->commentTextField()->superview());
-    EXPECT_FALSE(Keyboard::shared().is_visible());
+    EXPECT_FALSE(Keyboard::shared().is_shown());
     EXPECT_TRUE(sent.empty());
 }
 
@@ -69,13 +69,17 @@ TEST_F(KXComCommentEditViewTest, TheLimitCountsUtf16AndCutsBetweenWholeCharacter
     bar->presentEditView();
     ASSERT_TRUE(TextInput::insert_text("0123456789"));
     ASSERT_TRUE(TextInput::insert_text("a"));
-    EXPECT_EQ(toast_text(), "评论内容不能超过10个字");
+    // The toast names the session's limit, whatever the bar's own.
+    EXPECT_EQ(toast_text(),
+              "评论内容不能超过" +
+                  std::to_string(CommunitySession::shareInstance().maxCommentLength()) + "个字");
     EXPECT_EQ(text(), "0123456789");
 
     // 9 units and an emoji of two: the cut keeps no half of it.
     bar->commentTextField()->set_text("");
     ASSERT_TRUE(TextInput::insert_text("012345678😀"));
     EXPECT_EQ(text(), "012345678");
+    EXPECT_EQ(bar->lastText(), "012345678");
 
     // An emoji from the keyboard that would pass the limit is refused whole.
     bar->emojiKeyBoardView_didUseEmoji(*bar->emojiKeyboardView(), "😀");
@@ -119,7 +123,8 @@ TEST_F(KXComCommentEditViewTest, TheEmojiToggleKeepsTheTextAndTheFocus) {
     settle();
     EXPECT_FALSE(bar->commentTextField()->input_view());
     EXPECT_TRUE(bar->commentTextField()->is_editing());
-    EXPECT_EQ(bar->commentInputView()->frame().max_y(), window().bounds().height() - 216);
+    EXPECT_EQ(bar->commentInputView()->frame().max_y(),
+              window().bounds().height() - Keyboard::height(Device::current()));
 }
 
 }  // namespace

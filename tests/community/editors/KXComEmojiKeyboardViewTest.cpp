@@ -127,7 +127,7 @@ TEST_F(KXComEmojiKeyboardViewTest, PagingFollowsTheMiddleOfAPageAndThePageContro
     // A tap on the right of the dots moves a page on and scrolls there.
     driver().tap_at(
         view->pageControl()->convert_to({view->pageControl()->bounds().width() - 2, 10}, nullptr));
-    settle();
+    driver().advance(1);
     EXPECT_EQ(view->pageControl()->current_page(), 1);
     EXPECT_EQ(scroll->content_offset().x, 375);
 }

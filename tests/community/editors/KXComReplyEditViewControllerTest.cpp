@@ -2,6 +2,7 @@
 
 #include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXComReplyEditViewController.h"
+#include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Text.h"
@@ -10,6 +11,7 @@
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -195,7 +197,7 @@ TEST_F(KXComReplyEditViewControllerTest, RefusedLibraryAndCameraShowTheirAlerts)
     editor->createImagePicker();
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->message(), "本应用无访问照片的权限，如需访问，可在设置中修改");
-    ASSERT_TRUE(driver().tap_text("好的"));
+    ASSERT_TRUE(driver().tap_text(KXComResources::string("kx_com_ok", "好的")));
     settle();
     EXPECT_FALSE(editor->presented_view_controller());
 
@@ -203,7 +205,7 @@ TEST_F(KXComReplyEditViewControllerTest, RefusedLibraryAndCameraShowTheirAlerts)
     editor->takePhoto();
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->message(), "本应用无访问相机的权限，如需访问，可在设置中修改");
-    ASSERT_TRUE(driver().tap_text("好的"));
+    ASSERT_TRUE(driver().tap_text(KXComResources::string("kx_com_ok", "好的")));
     settle();
     // Allowed, but there is no camera: nothing opens.
     CaptureDevice::set_authorization_status(AuthorizationStatus::Authorized);
@@ -213,15 +215,15 @@ TEST_F(KXComReplyEditViewControllerTest, RefusedLibraryAndCameraShowTheirAlerts)
 }
 
 TEST_F(KXComReplyEditViewControllerTest, TheBarSwapsTheEmojiKeyboardAndEmojiGoInTheText) {
-    Keyboard::shared().set_system_keyboard_height(Keyboard::kPhoneKeyboardHeight);
     open("小明");
     type("好");
     auto bar = editor->menuView();
     EXPECT_TRUE(driver().is_visible(*bar));
     const double h = window().bounds().height();
-    EXPECT_EQ(bar->convert_rect_to(bar->bounds(), nullptr).max_y(), h - 216);
+    const double keys = Keyboard::height(Device::current());
+    EXPECT_EQ(bar->convert_rect_to(bar->bounds(), nullptr).max_y(), h - keys);
     // The panel's content area ends on top of the bar.
-    EXPECT_EQ(editor->postReplyEditView()->contentView()->frame().max_y(), h - 216 - 45);
+    EXPECT_EQ(editor->postReplyEditView()->contentView()->frame().max_y(), h - keys - 45);
 
     ASSERT_TRUE(driver().tap(editor->emojiBtn()));
     settle();
@@ -238,7 +240,6 @@ TEST_F(KXComReplyEditViewControllerTest, TheBarSwapsTheEmojiKeyboardAndEmojiGoIn
     settle();
     EXPECT_FALSE(editor->textView()->input_view());
     EXPECT_TRUE(editor->textView()->is_editing());
-    Keyboard::shared().set_system_keyboard_height(0);
 }
 
 }  // namespace

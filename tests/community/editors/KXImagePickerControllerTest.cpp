@@ -10,6 +10,7 @@
 #include "community/editors/KXImagePickerGroupCell.h"
 #include "community/editors/KXImagePickerThumbnailView.h"
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComResources.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/AlertView.h"
@@ -101,7 +102,7 @@ protected:
     }
     void close_alert() {
         ASSERT_TRUE(alert());
-        ASSERT_TRUE(driver().tap_text("好的"));
+        ASSERT_TRUE(driver().tap_text(KXComResources::string("kx_com_ok", "好的")));
         settle();
     }
 

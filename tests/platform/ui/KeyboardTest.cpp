@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
@@ -17,12 +18,12 @@ class KeyboardTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        Keyboard::shared().set_system_keyboard_height(Keyboard::kPhoneKeyboardHeight);
         for (const char* name : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
                                  Keyboard::kWillHideNotification, Keyboard::kDidHideNotification}) {
             tokens_.push_back(NotificationCenter::default_center().add_observer(
                 name, [this](const Notification& n) {
-                    heard.push_back({n.name, Keyboard::begin_frame(n), Keyboard::end_frame(n)});
+                    heard.push_back({n.name, Keyboard::frame(n.user_info, Keyboard::kFrameBeginKey),
+                                     Keyboard::frame(n.user_info, Keyboard::kFrameEndKey)});
                 }));
         }
         field = View::make<TextField>(Rect(10, 100, 200, 30));
@@ -33,7 +34,6 @@ protected:
             responder->resign_first_responder();
         for (auto token : tokens_)
             NotificationCenter::default_center().remove_observer(token);
-        Keyboard::shared().set_system_keyboard_height(0);
         UiTest::TearDown();
     }
     std::vector<std::string> names() const {
@@ -55,35 +55,39 @@ private:
     std::vector<NotificationCenter::Token> tokens_;
 };
 
-TEST_F(KeyboardTest, FocusShowsTheKeyboardAtTheBottomAndResigningHidesIt) {
-    const double h = window().bounds().height();
-    const double w = window().bounds().width();
+TEST_F(KeyboardTest, FocusShowsTheKeyboardMovingTheFocusKeepsItAndResigningHidesIt) {
     ASSERT_TRUE(field->become_first_responder());
     EXPECT_EQ(names(), (std::vector<std::string>{Keyboard::kWillShowNotification,
                                                  Keyboard::kDidShowNotification}));
-    EXPECT_EQ(heard[0].begin, Rect(0, h, w, 216));
-    EXPECT_EQ(heard[0].end, Rect(0, h - 216, w, 216));
-    EXPECT_TRUE(Keyboard::shared().is_visible());
-    EXPECT_EQ(Keyboard::shared().frame(), Rect(0, h - 216, w, 216));
+    EXPECT_EQ(heard[0].begin, Rect(0, 667, 375, 258));
+    EXPECT_EQ(heard[0].end, Rect(0, 667 - 258, 375, 258));
+    EXPECT_TRUE(Keyboard::shared().is_shown());
+    // The system keyboard only takes its room: nothing covers the screen there.
+    EXPECT_EQ(Keyboard::shared().container()->frame().height(), 0);
+
+    auto other = View::make<TextView>(Rect(0, 200, 375, 100));
+    window().add_subview(other);
+    heard.clear();
+    ASSERT_TRUE(driver().tap(other));
+    EXPECT_EQ(names(), (std::vector<std::string>{Keyboard::kWillShowNotification,
+                                                 Keyboard::kDidShowNotification}));
 
     heard.clear();
-    field->resign_first_responder();
+    other->resign_first_responder();
     EXPECT_EQ(names(), (std::vector<std::string>{Keyboard::kWillHideNotification,
                                                  Keyboard::kDidHideNotification}));
-    EXPECT_EQ(heard[0].end, Rect(0, h, w, 216));
-    EXPECT_FALSE(Keyboard::shared().is_visible());
+    EXPECT_EQ(heard[0].end, Rect(0, 667, 375, 258));
+    EXPECT_FALSE(Keyboard::shared().is_shown());
     EXPECT_FALSE(Keyboard::shared().container()->superview());
 }
 
 TEST_F(KeyboardTest, AnInputViewTakesTheKeyboardsPlaceAndTheAccessoryRidesOnTop) {
-    const double h = window().bounds().height();
     auto bar = View::make(Rect(0, 0, 10, 45));
-    auto keys = View::make(Rect(0, 0, 10, 250));
+    auto keys = View::make(Rect(0, 0, 10, 216));
     field->set_input_accessory_view(bar);
     ASSERT_TRUE(field->become_first_responder());
-    EXPECT_EQ(heard.back().end.height(), 45 + 216);
-    EXPECT_EQ(bar->convert_rect_to(bar->bounds(), nullptr),
-              Rect(0, h - 261, window().bounds().width(), 45));
+    EXPECT_EQ(heard.back().end, Rect(0, 667 - 45 - 258, 375, 45 + 258));
+    EXPECT_EQ(bar->convert_rect_to(bar->bounds(), nullptr), Rect(0, 667 - 45 - 258, 375, 45));
 
     // The swap: set the input view, give up the focus and take it again. The text stays.
     TextInput::insert_text("灵犀");
@@ -94,8 +98,9 @@ TEST_F(KeyboardTest, AnInputViewTakesTheKeyboardsPlaceAndTheAccessoryRidesOnTop)
     EXPECT_EQ(names(), (std::vector<std::string>{
                            Keyboard::kWillHideNotification, Keyboard::kDidHideNotification,
                            Keyboard::kWillShowNotification, Keyboard::kDidShowNotification}));
-    EXPECT_EQ(heard.back().end, Rect(0, h - 295, window().bounds().width(), 295));
-    EXPECT_EQ(keys->convert_rect_to(keys->bounds(), nullptr).y(), h - 250);
+    EXPECT_EQ(heard.back().end, Rect(0, 667 - 261, 375, 261));
+    settle();
+    EXPECT_EQ(keys->convert_rect_to(keys->bounds(), nullptr), Rect(0, 667 - 216, 375, 216));
     EXPECT_TRUE(driver().is_visible(*keys));
     EXPECT_EQ(field->text(), "灵犀");
     EXPECT_TRUE(field->is_editing());
@@ -109,16 +114,18 @@ TEST_F(KeyboardTest, AnInputFocusedOffTheWindowGetsItsKeyboardWhenItJoins) {
     EXPECT_TRUE(heard.empty());
     window().add_subview(screen);
     EXPECT_EQ(names().front(), Keyboard::kWillShowNotification);
-    EXPECT_TRUE(Keyboard::shared().is_visible());
+    EXPECT_TRUE(Keyboard::shared().is_shown());
     // Leaving the window takes the focus and the keyboard with it.
     screen->remove_from_superview();
-    EXPECT_FALSE(Keyboard::shared().is_visible());
+    EXPECT_FALSE(Keyboard::shared().is_shown());
 }
 
-TEST_F(KeyboardTest, ByDefaultTheSystemKeyboardTakesNoRoom) {
-    Keyboard::shared().set_system_keyboard_height(0);
-    ASSERT_TRUE(field->become_first_responder());
-    EXPECT_EQ(heard.back().end, Rect(0, window().bounds().height(), window().bounds().width(), 0));
+TEST_F(KeyboardTest, EachDeviceHasItsHeight) {
+    EXPECT_EQ(Keyboard::height(Device::phone()), 258);
+    EXPECT_EQ(Keyboard::height(Device::phone_small()), 253);
+    EXPECT_EQ(Keyboard::height(Device::tablet()), 313);
+    EXPECT_EQ(Keyboard::shown_frame(Device::phone_small()), Rect(0, 568 - 253, 320, 253));
+    EXPECT_EQ(Keyboard::frame(nlohmann::json::object(), Keyboard::kFrameEndKey), Rect());
 }
 
 }  // namespace
