@@ -152,10 +152,15 @@ protected:
 
     // The reply editor the detail presents.
     std::shared_ptr<KXComReplyEditViewController> reply_editor() {
-        for (auto shown = window().root_view_controller(); shown;
-             shown = shown->presented_view_controller()) {
-            if (auto editor = std::dynamic_pointer_cast<KXComReplyEditViewController>(shown))
-                return editor;
+        for (std::shared_ptr<ViewController> presenter :
+             {std::static_pointer_cast<ViewController>(detail),
+              std::static_pointer_cast<ViewController>(navigation),
+              window().root_view_controller()}) {
+            for (auto shown = presenter ? presenter->presented_view_controller() : nullptr; shown;
+                 shown = shown->presented_view_controller()) {
+                if (auto editor = std::dynamic_pointer_cast<KXComReplyEditViewController>(shown))
+                    return editor;
+            }
         }
         return nullptr;
     }
