@@ -1,6 +1,7 @@
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/foundation/KXComBarButtonItem.h"
 #include "community/foundation/KXComButton.h"
+#include "community/foundation/KXComHorizonCollectionView.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
@@ -142,7 +143,8 @@ TEST_F(KXComUserCenterViewControllerTest, FollowKeepsTheFansPageInStep) {
     ASSERT_EQ(user->relation, 0);
     auto centre = show(user);
     auto fans = centre->page(KXComUserCenterViewController::FansPage);
-    ASSERT_TRUE(driver().tap_text("粉丝"));
+    window().layout_if_needed();
+    ASSERT_TRUE(driver().tap(centre->detailView()->menuView()->cell_for_item_at({0, 2})));
     settle();
     EXPECT_TRUE(fans->view()->superview());
     ASSERT_TRUE(wait_for([&] { return fans->isLoadFinish; }));
@@ -198,11 +200,13 @@ TEST_F(KXComUserCenterViewControllerTest, TheStripSwitchesPagesAndTheButtonsOpen
     auto follows = centre->page(KXComUserCenterViewController::FollowsPage);
     EXPECT_TRUE(posts->view()->superview());
     EXPECT_FALSE(follows->view()->superview());
-    ASSERT_TRUE(driver().tap_text("关注"));
+    window().layout_if_needed();
+    const auto column = [&] { return centre->detailView()->menuView()->cell_for_item_at({0, 1}); };
+    ASSERT_TRUE(driver().tap(column()));
     settle();
     EXPECT_FALSE(posts->view()->superview());
     EXPECT_TRUE(follows->view()->superview());
-    ASSERT_TRUE(driver().tap_text("关注"));  // the same column again changes nothing
+    ASSERT_TRUE(driver().tap(column()));  // the same column again changes nothing
     settle();
     EXPECT_TRUE(follows->view()->superview());
 
