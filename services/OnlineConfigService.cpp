@@ -62,9 +62,11 @@ bool OnlineConfigService::check_now(const std::string& app_key) {
 }
 
 bool OnlineConfigService::is_configuration(const nlohmann::json& values) {
-    if (!values.is_object() || values.empty())
+    if (!values.is_object())
         return false;
-    return std::all_of(values.begin(), values.end(),
+    return std::all_of(std::begin(required_keys), std::end(required_keys),
+                       [&](const char* key) { return values.contains(key); }) &&
+           std::all_of(values.begin(), values.end(),
                        [](const nlohmann::json& value) { return value.is_string(); });
 }
 
@@ -93,6 +95,8 @@ void OnlineConfigService::reload_if_home_changed() {
         return;
     loaded_ = true;
     loaded_generation_ = generation;
+    // Writes cut short by a killed process left their temporary files beside the values.
+    lx::FileSystem::remove_stale_temp_files(store_path().parent_path());
     auto kept = read_configuration(lx::FileSystem::read_file(store_path()));
     if (!kept)
         kept = read_configuration(bundled_configuration());

@@ -41,8 +41,12 @@ public:
     // Where the kept values live in the current app home.
     static std::filesystem::path store_path();
 
-    // The configuration's form: an object with at least one member, every value a text. An
-    // error reply such as {"error":503,"msg":"busy"} is not one.
+    // The keys every configuration carries: the versions of the game data.
+    static constexpr const char* required_keys[] = {"ios_hero_version", "ios_item_version",
+                                                    "ios_rune_version"};
+
+    // The configuration's form: an object with the required keys, every value a text. An error
+    // reply such as {"error":"503","message":"busy"} is not one, texts or not.
     static bool is_configuration(const nlohmann::json& values);
 
 private:

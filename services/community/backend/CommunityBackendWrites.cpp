@@ -372,17 +372,21 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
         return Outcome::fail(20007, "comment length");
     if (static_cast<int>(images->size()) > max_images || !images_exist(call, *images))
         return Outcome::fail(50002, "image missing");
+    const std::string feed_id = Row::text(feed, "id");
     json replied;
     if (call.args.contains("reply_comment_id") && !call.args["reply_comment_id"].is_null()) {
+        // Only a comment under the same post can be answered: another post's would tie the
+        // reply, and its notice, to a thread the replier never saw.
         auto reply_id = Args::id(call.args, "reply_comment_id");
-        replied = reply_id ? call.db.query_one("SELECT * FROM comments WHERE id = ? AND status < 2",
-                                               {*reply_id})
+        replied = reply_id ? call.db.query_one(
+                                 "SELECT * FROM comments WHERE id = ? AND "
+                                 "feed_id = ? AND status < 2",
+                                 {*reply_id, feed_id})
                            : json();
         if (replied.is_null())
             return Outcome::fail(20014, "comment is unavailable");
     }
     const std::string id = Args::new_id();
-    const std::string feed_id = Row::text(feed, "id");
     const bool stored = call.db.transaction([&] {
         if (!call.db.run(
                 "INSERT INTO comments(id, feed_id, creator, reply_comment_id, reply_uid, "

@@ -1,8 +1,9 @@
 #include "services/community/backend/SocialTokenVerifier.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"
-#include "platform/foundation/Url.h"
 
 SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
                                                         const std::string& platform,
@@ -10,21 +11,27 @@ SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
                                                         const std::string& access_token) {
     if (url.empty())
         return Result::Unreachable;
-    const std::string address =
-        url + (url.find('?') == std::string::npos ? "?" : "&") +
-        lx::Url::build_query(
-            {{"platform", platform}, {"openid", openid}, {"access_token", access_token}});
     lx::HttpOptions options;
     options.max_body_bytes = 64 * 1024;
-    auto result = lx::HttpClient::get(address, options);
+    options.headers = {{"Content-Type", "application/json"}};
+    options.post_body =
+        nlohmann::json{{"platform", platform}, {"openid", openid}, {"access_token", access_token}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto result = lx::HttpClient::get(url, options);
     if (!result.ok())
         return Result::Unreachable;
     auto body = result.body_if_ok();
-    auto reply = body ? lx::JsonReader::parse(*body) : std::nullopt;
+    return body ? read_reply(*body, openid) : Result::Rejected;
+}
+
+SocialTokenVerifier::Result SocialTokenVerifier::read_reply(std::string_view body,
+                                                            const std::string& openid) {
+    auto reply = lx::JsonReader::parse(body);
     if (!reply || !reply->is_object())
         return Result::Rejected;
     auto named = reply->find("openid");
-    return named != reply->end() && named->is_string() && named->get<std::string>() == openid
+    return named != reply->end() && named->is_string() && !openid.empty() &&
+                   named->get<std::string>() == openid
                ? Result::Verified
                : Result::Rejected;
 }

@@ -111,11 +111,13 @@ TEST_F(CommunityHttpApiTest, AQqLoginSentTwiceIsAFirstLoginBothTimesUntilConfigu
     lx::test::FixtureServer verifier;
     std::string asked_token;
     verifier.handle("/verify", [&](const httplib::Request& request, httplib::Response& response) {
-        asked_token = request.get_param_value("access_token");
+        // The token travels in the body, never in the address that logs keep.
+        EXPECT_FALSE(request.has_param("access_token"));
+        const json asked = json::parse(request.body, nullptr, false);
+        asked_token = asked.is_object() ? asked.value("access_token", "") : "";
         const bool good = asked_token == "good-token";
-        response.set_content(
-            json{{"openid", good ? request.get_param_value("openid") : "other"}}.dump(),
-            "application/json");
+        response.set_content(json{{"openid", good ? asked.value("openid", "") : "other"}}.dump(),
+                             "application/json");
     });
     CommunityUserAccount qq;
     qq.snsType = CommunityUserAccount::QQ;
