@@ -259,7 +259,7 @@ json EmbeddedCommunityBackend::Store::admit_locked(const CommunityEnvelope::Requ
         return CommunityEnvelope::failure(10017, "device blocked");
     if (!open_locked())
         return CommunityEnvelope::failure(90001, "store unavailable");
-    call.emplace(*db, config, time, request.install, "", "", request.args);
+    call.emplace(CommunityBackendCall{*db, config, time, request.install, "", "", request.args});
     call->viewer = CommunityBackendAuth::session_uid(*call, request.token);
     if (operation.access == Access::Session && call->viewer.empty())
         return CommunityEnvelope::failure(10003, "not logged in");

@@ -1,4 +1,3 @@
-#include "community/foundation/KXComBarButtonItem.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComLoginViewController.h"
 #include "community/messages/KXComMessageManager.h"
@@ -8,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -128,10 +128,9 @@ TEST_F(KXComLoginManagerTest, TheTopicStepsBackButtonEndsTheWalkWithTheUser) {
     ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
     auto topics = top_as<KXComTopicsTableViewController>();
     ASSERT_EQ(topics->navigation_item().left_items().size(), 1u);
-    auto back =
-        std::dynamic_pointer_cast<KXComBarButtonItem>(topics->navigation_item().left_items()[0]);
+    auto back = topics->navigation_item().left_items()[0]->custom_view();
     ASSERT_TRUE(back);
-    ASSERT_TRUE(driver().tap(back->customButtonView()));
+    ASSERT_TRUE(driver().tap(back));
     ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
     ASSERT_EQ(heard.calls, 1);
     EXPECT_TRUE(heard.user);
