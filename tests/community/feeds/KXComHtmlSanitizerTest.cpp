@@ -77,7 +77,7 @@ TEST(KXComHtmlSanitizerTest, DropsPicturesOnThisDeviceOrItsNetworks) {
           "[::1]", "[::]", "[fe80::1]", "[fd00::1]", "[::ffff:127.0.0.1]", "[::ffff:10.0.0.1]",
           "%31%32%37.0.0.1"}) {
         const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
-        EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "<img>") << host;
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "") << host;
     }
     // Public hosts stay, and links to local hosts are the reader's own choice to open.
     for (const char* host :
