@@ -64,10 +64,14 @@ bool OnlineConfigService::check_now(const std::string& app_key) {
 bool OnlineConfigService::is_configuration(const nlohmann::json& values) {
     if (!values.is_object())
         return false;
-    return std::all_of(std::begin(required_keys), std::end(required_keys),
-                       [&](const char* key) { return values.contains(key); }) &&
-           std::all_of(values.begin(), values.end(),
-                       [](const nlohmann::json& value) { return value.is_string(); });
+    bool has_key = false;
+    for (const auto& [key, value] : values.items()) {
+        if (!value.is_string())
+            return false;
+        has_key = has_key || key.starts_with("ios_") || key.starts_with("detail_") ||
+                  key == "update_list_info" || key == "log_change";
+    }
+    return has_key;
 }
 
 std::optional<std::string> OnlineConfigService::fetch(const std::string& app_key) const {

@@ -16,6 +16,11 @@ public:
     // Deletes the composed character before the caret.
     virtual void delete_backward() = 0;
     virtual void press_return() = 0;
+    // What the edit menu's Copy takes: the whole text, as there is no selection (nothing from a
+    // field that hides what is typed).
+    virtual std::string copyable_text() const = 0;
+    // The edit menu's Paste: the text goes in as typed.
+    virtual void paste(const std::string& text) { insert_text(text); }
 
     // The caret every text input draws while it is editing.
     static constexpr Color kCaretColor = Color::rgb255(0, 122, 255);

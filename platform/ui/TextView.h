@@ -32,6 +32,7 @@ public:
     void insert_text(const std::string& text) override;
     void delete_backward() override;
     void press_return() override;
+    std::string copyable_text() const override { return text_; }
 
     bool can_become_first_responder() const override { return is_enabled(); }
     void touches_ended(const Touch& touch) override;

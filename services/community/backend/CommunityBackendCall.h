@@ -20,8 +20,10 @@ struct CommunityBackendCall {
     std::string viewer;      // the session's uid; empty for a visitor
     std::string token_hash;  // the session's stored hash; empty for a visitor
     const nlohmann::json& args;
-    // Users already built for this request: a page of one author's posts counts once.
+    // Users and topics already built for this request: a page of one author's posts, or of
+    // one topic's, builds them once.
     std::map<std::string, nlohmann::json> users = {};
+    std::map<std::string, nlohmann::json> topics = {};
     // What the operation's slow step made before the store was locked (see the operations
     // table of EmbeddedCommunityBackend); empty for operations without one.
     std::any prepared = {};

@@ -1,5 +1,7 @@
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 
+#include <malloc.h>
+
 #include <any>
 #include <atomic>
 #include <chrono>
@@ -184,7 +186,7 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         return true;
     lx::FileSystem::create_directories(path.parent_path());
     auto opened = CommunityDatabase::open(path);
-    if (!opened || !CommunityBackendSchema::create(*opened))
+    if (!opened || !CommunityBackendSchema::migrate(*opened))
         return false;
     // The seed loads in one transaction that ends by marking it done, so a first launch killed
     // mid-seed (or out of disk) left no mark and this open tries again.
@@ -194,6 +196,8 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         // A seed that fails to load leaves an empty community, not a broken one.
         if (!CommunityBackendSeed::load(*opened, seed_path, now()))
             CommunityUtils::log("seed not loaded");
+        // The load's buffers are freed, but glibc keeps this thread's arena for it otherwise.
+        ::malloc_trim(0);
     }
     db = std::move(opened);
     return true;
