@@ -4,6 +4,7 @@
 
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Url.h"
 
 SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
                                                         const std::string& platform,
@@ -13,10 +14,9 @@ SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
         return Result::Unreachable;
     lx::HttpOptions options;
     options.max_body_bytes = 64 * 1024;
-    options.headers = {{"Content-Type", "application/json"}};
-    options.post_body =
-        nlohmann::json{{"platform", platform}, {"openid", openid}, {"access_token", access_token}}
-            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    options.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    options.post_body = lx::Url::build_query(
+        {{"platform", platform}, {"openid", openid}, {"access_token", access_token}});
     auto result = lx::HttpClient::get(url, options);
     if (!result.ok())
         return Result::Unreachable;

@@ -9,10 +9,10 @@ class SocialTokenVerifier {
 public:
     enum class Result { Verified, Rejected, Unreachable };
 
-    // POSTs {"platform", "openid", "access_token"} as JSON to the address, so the token stays
-    // out of the addresses that proxies and servers log, expecting {"openid": "..."} with
-    // status 200. Unreachable when no address is set or the request failed. Blocks up to 10
-    // seconds: never call it with a lock held that other requests wait for.
+    // POSTs the form platform=<platform>&openid=<openid>&access_token=<token> to the address
+    // (the token never travels in an address, which logs keep), expecting {"openid": "..."}
+    // with status 200. Unreachable when no address is set or the request failed. Blocks up to
+    // 10 seconds: never call it with a lock held that other requests wait for.
     static Result verify(const std::string& url,
                          const std::string& platform,
                          const std::string& openid,

@@ -31,9 +31,8 @@ void KXComLoginTest::SetUp() {
 
     verifier_ = std::make_unique<FixtureServer>();
     verifier_->handle("/verify", [](const httplib::Request& request, httplib::Response& response) {
-        const auto asked = nlohmann::json::parse(request.body, nullptr, false);
-        const bool good = asked.is_object() && asked.value("access_token", "") == "good-token";
-        nlohmann::json answer = {{"openid", good ? asked.value("openid", "") : "other"}};
+        const bool good = request.get_param_value("access_token") == "good-token";
+        nlohmann::json answer = {{"openid", good ? request.get_param_value("openid") : "other"}};
         response.set_content(answer.dump(), "application/json");
     });
     // Read when the backend is made, on the first request.

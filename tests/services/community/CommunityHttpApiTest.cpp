@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -116,14 +119,15 @@ TEST_F(CommunityHttpApiTest, AnEmailLoginLeavesOneTicketForTheLoginThatFollows) 
 TEST_F(CommunityHttpApiTest, AQqLoginSentTwiceIsAFirstLoginBothTimesUntilConfigured) {
     lx::test::FixtureServer verifier;
     std::string asked_token;
+    std::vector<std::string> asked_targets;
     verifier.handle("/verify", [&](const httplib::Request& request, httplib::Response& response) {
-        // The token travels in the body, never in the address that logs keep.
-        EXPECT_FALSE(request.has_param("access_token"));
-        const json asked = json::parse(request.body, nullptr, false);
-        asked_token = asked.is_object() ? asked.value("access_token", "") : "";
+        // The token comes in the form body, never in the address.
+        asked_targets.push_back(request.method + " " + request.target);
+        asked_token = request.get_param_value("access_token");
         const bool good = asked_token == "good-token";
-        response.set_content(json{{"openid", good ? asked.value("openid", "") : "other"}}.dump(),
-                             "application/json");
+        response.set_content(
+            json{{"openid", good ? request.get_param_value("openid") : "other"}}.dump(),
+            "application/json");
     });
     CommunityUserAccount qq;
     qq.snsType = CommunityUserAccount::QQ;
@@ -149,6 +153,9 @@ TEST_F(CommunityHttpApiTest, AQqLoginSentTwiceIsAFirstLoginBothTimesUntilConfigu
     configure();
     EXPECT_EQ(login(qq).registered, 1);
     EXPECT_EQ(asked_token, "good-token");
+    ASSERT_FALSE(asked_targets.empty());
+    for (const auto& target : asked_targets)
+        EXPECT_EQ(target, "POST /verify");
 
     // A token that belongs to someone else is refused.
     SocialShareService::shared().set_account_token("qq", {"openid-1", "stolen-token"});

@@ -481,9 +481,8 @@ TEST_F(EmbeddedCommunityBackendTest, ASlowTokenVerifierHoldsUpNoOtherRequest) {
     bool token_in_url = true;
     lx::test::FixtureServer verifier;
     verifier.handle("/verify", [&](const httplib::Request& request, httplib::Response& response) {
-        token_in_url =
-            request.has_param("access_token") || request.target.find("token") != std::string::npos;
-        body_token = json::parse(request.body).value("access_token", "");
+        token_in_url = request.target.find("token") != std::string::npos;
+        body_token = request.get_param_value("access_token");
         asked.set_value();
         answered.wait();
         response.set_content(json{{"openid", "openid-1"}}.dump(), "application/json");
