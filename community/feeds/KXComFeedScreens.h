@@ -3,9 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "platform/graphics/Image.h"
 
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityLocation.h"
@@ -20,9 +17,6 @@ class KXComFeedOperationFinishDelegate;
 // nothing. The web maker is the one way a list reaches the community web screen.
 struct KXComFeedScreens {
     using Screen = std::shared_ptr<lx::ViewController>;
-    // The comment bar's send: the text and at most one picture.
-    using CommentCommit =
-        std::function<void(const std::string& text, const std::vector<lx::ImageRef>& images)>;
 
     static std::function<Screen(const std::shared_ptr<CommunityUser>&)> userCenter;
     static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicFeeds;
@@ -33,11 +27,6 @@ struct KXComFeedScreens {
     // Only ever asked for http and https addresses.
     static std::function<Screen(const std::string& url)> webPage;
     static std::function<Screen(const CommunityLocation&, const std::string& title)> nearbyFeeds;
-    // The comment bar, replying to `creator` ("" for the post itself); the list presents it and
-    // dismisses it after `commit` or `cancel`.
-    static std::function<
-        Screen(const std::string& creator, CommentCommit commit, std::function<void()> cancel)>
-        commentBar;
     // The post editor for a new post (no forward) or a forward, already inside its own
     // navigation controller, presented by the list.
     static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,

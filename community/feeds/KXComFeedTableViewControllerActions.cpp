@@ -1,5 +1,6 @@
 // The taps of a feed list's rows and the entries of its more sheet.
 
+#include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
@@ -199,28 +200,24 @@ void KXComFeedTableViewController::customObj_clickOnComment_feed(
 void KXComFeedTableViewController::showCommentEditViewWithComment_feed(
     const std::shared_ptr<CommunityComment>& comment,
     const std::shared_ptr<CommunityFeed>& feed) {
-    if (!KXComFeedScreens::commentBar)
-        return;
     afterLogin([comment, feed](KXComFeedTableViewController& self) {
-        const std::string creator =
+        auto editor = lx::ViewController::make<KXComReplyEditViewController>();
+        editor->commentcreator =
             comment && comment->creator ? comment->creator->name : std::string();
         std::weak_ptr<KXComFeedTableViewController> weak = self.self_ptr();
-        auto bar = KXComFeedScreens::commentBar(
-            creator,
-            [weak, comment, feed](const std::string& text,
-                                  const std::vector<lx::ImageRef>& images) {
-                auto list = weak.lock();
-                if (!list)
-                    return;
-                list->replyContent_toPost_fromComment_imageList(text, feed, comment, images);
+        editor->commitBlock = [weak, comment, feed](const std::string& text,
+                                                    const std::vector<lx::ImageRef>& images) {
+            auto list = weak.lock();
+            if (!list)
+                return;
+            list->replyContent_toPost_fromComment_imageList(text, feed, comment, images);
+            list->dismiss(true);
+        };
+        editor->cancelBlock = [weak] {
+            if (auto list = weak.lock())
                 list->dismiss(true);
-            },
-            [weak] {
-                if (auto list = weak.lock())
-                    list->dismiss(true);
-            });
-        if (bar)
-            self.present(bar, true);
+        };
+        self.present(editor, true);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "community/feeds/KXCommunity.h"
 
-#include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComHomeFeedViewController.h"
@@ -18,15 +17,6 @@
 
 void KXCommunity::registerFeedHooks() {
     KXComShareDelegateHandler::registerWithShareManager();
-    KXComFeedScreens::commentBar = [](const std::string& creator,
-                                      KXComFeedScreens::CommentCommit commit,
-                                      std::function<void()> cancel) {
-        auto editor = lx::ViewController::make<KXComReplyEditViewController>();
-        editor->commentcreator = creator;
-        editor->commitBlock = std::move(commit);
-        editor->cancelBlock = std::move(cancel);
-        return editor;
-    };
     // The list asks only for http and https addresses; the screen refuses any other itself.
     KXComFeedScreens::webPage = [](const std::string& url) {
         return lx::ViewController::make<KXComWebViewController>(url);

@@ -236,6 +236,11 @@ public:
               {"content", "欢迎来到灵犀社区！分享出装、连招和阵容，文明发言，一起上分。"},
               {"age_minutes", 3 * day}}});
         seed["places"] = places();
+        // Every new account finds this conversation in its private letters.
+        seed["welcome_letter"] = {
+            {"creator", assistant},
+            {"messages", json::array({"你好，欢迎来到灵犀社区！我是官方助手。",
+                                      "玩法、账号或社区的问题，直接在这里私信我就好。"})}};
         return seed;
     }
 

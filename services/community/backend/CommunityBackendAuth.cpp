@@ -9,12 +9,15 @@
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/backend/CommunityBackendWelcome.h"
 #include "services/community/backend/CommunityPasswordHash.h"
 #include "services/community/backend/SocialTokenVerifier.h"
 
 using nlohmann::json;
 using Args = CommunityBackendArgs;
 using Outcome = CommunityBackendOutcome;
+using Row = CommunityBackendRow;
 
 namespace {
 
@@ -286,7 +289,12 @@ Outcome CommunityBackendAuth::forgot_password(CommunityBackendCall&) {
 }
 
 Outcome CommunityBackendAuth::config(CommunityBackendCall& call) {
+    const bool first =
+        Row::integer(call.db.query_one("SELECT registered FROM users WHERE uid = ?", {call.viewer}),
+                     "registered", 1) == 0;
     call.db.run("UPDATE users SET registered = 1 WHERE uid = ?", {call.viewer});
+    if (first)
+        CommunityBackendWelcome::greet(call, call.viewer);
     json counts = {
         {"comments",
          unread(call, "comments",

@@ -50,7 +50,6 @@ protected:
     }
     void TearDown() override {
         KXComFeedScreens::webPage = nullptr;
-        KXComFeedScreens::commentBar = nullptr;
         SocialShareService::shared().reset();
         KXComUiTest::TearDown();
     }
@@ -385,25 +384,24 @@ TEST_F(KXComFeedTableViewControllerTest, TheCommentBarSendsTextAndAnEmptyComment
     login_guest("玩家甲");
     post("求评论");
     show_list(std::make_shared<NewFeedsListRequest>(20));
-    KXComFeedScreens::CommentCommit commit;
-    KXComFeedScreens::commentBar = [&](const std::string&, KXComFeedScreens::CommentCommit send,
-                                       std::function<void()>) {
-        commit = std::move(send);
-        return ViewController::make<ViewController>();
+    auto commit = [&](const std::string& text) {
+        auto editor = std::dynamic_pointer_cast<KXComReplyEditViewController>(
+            list->presented_view_controller());
+        ASSERT_TRUE(editor);
+        editor->commitBlock(text, {});
     };
     const auto& feed = list->feedStyleList()[0]->feed();
     list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
     settle();
-    ASSERT_TRUE(commit);
     ASSERT_TRUE(list->presented_view_controller());
-    commit("", {});
+    commit("");
     settle();
     EXPECT_FALSE(list->presented_view_controller());
     EXPECT_EQ(feed->comments_count, 0);
 
     list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
     settle();
-    commit("说得好", {});
+    commit("说得好");
     ASSERT_TRUE(wait_for([&] { return feed->comments_count == 1; }));
     EXPECT_EQ(toast_text(), "评论成功");
 }
