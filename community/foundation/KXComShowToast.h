@@ -46,6 +46,8 @@ public:
     static void accountNicknameDuplicated();
     static void accountRegisterSuccess();
     static void accountLoginSuccess();
+    // Too many wrong passwords lately: the login is refused for the given seconds.
+    static void accountLoginLocked(int64_t seconds);
     static void accountFindPasswordSuccess();
     static void accountModifyProfileSuccess();
 

@@ -32,8 +32,10 @@ void KXComTopicsTableViewController::view_did_load() {
         *this, title().empty() ? KXComResources::string("kx_com_topicList", "话题列表") : title());
     std::weak_ptr<lx::ViewController> weak = shared_from_this();
     if (has_next_button_) {
-        // A step of a walk leads on only: going back from its root would drop the walk.
-        navigation_item().set_left_items({});
+        KXComAddition::setForumUIBackButton(*this, [weak] {
+            if (auto self = std::static_pointer_cast<KXComTopicsTableViewController>(weak.lock()))
+                self->onClickBack();
+        });
         navigation_item().set_right_item(KXComBarButtonItem::initWithTitle_target_action(
             KXComResources::string("kx_com_nextStep", "下一步"), [weak] {
                 if (auto self =
@@ -54,6 +56,19 @@ void KXComTopicsTableViewController::view_did_load() {
 void KXComTopicsTableViewController::onClickNext() {
     if (completion)
         completion(shared_from_this());
+}
+
+void KXComTopicsTableViewController::onClickBack() {
+    auto navigation = navigation_controller();
+    if (navigation && navigation->view_controllers().size() > 1) {
+        navigation->pop(true);
+        return;
+    }
+    dismiss(true, [closed = std::move(closeCompletion)] {
+        if (closed)
+            closed();
+    });
+    closeCompletion = {};
 }
 
 std::shared_ptr<lx::TableViewCell> KXComTopicsTableViewController::cell_for_row_at(

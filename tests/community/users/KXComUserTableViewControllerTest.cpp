@@ -3,6 +3,7 @@
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
@@ -19,6 +20,7 @@ TEST_F(KXComUserTableViewControllerTest, RowsShowCountsAndFollowTheUser) {
     auto other = login_guest("玩家甲");
     other->feed_count = 12345;
     auto me = login_guest("玩家乙");
+    me->gender = 0;
     auto list = ViewController::make<KXComUserTableViewController>();
     list->userList = {other, me};
     std::shared_ptr<CommunityUser> tapped;
@@ -36,6 +38,10 @@ TEST_F(KXComUserTableViewControllerTest, RowsShowCountsAndFollowTheUser) {
     EXPECT_EQ(row(0)->followersCountLabel()->text(), "粉丝数:0");
     EXPECT_FALSE(row(0)->followButton()->is_hidden());
     EXPECT_TRUE(row(1)->followButton()->is_hidden());  // the login user
+    // The gender marks, pictures named by their symbols.
+    ASSERT_TRUE(row(0)->genderImageView()->image());
+    ASSERT_TRUE(row(1)->genderImageView()->image());
+    EXPECT_NE(row(0)->genderImageView()->image(), row(1)->genderImageView()->image());
 
     ASSERT_TRUE(driver().tap(row(0)->followButton()));
     ASSERT_TRUE(wait_for([&] { return other->relation == 1 || other->relation == 3; }));
