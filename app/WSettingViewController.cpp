@@ -7,6 +7,7 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComWeakAction.h"
 #include "community/users/KXComProfileSettingController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
@@ -171,8 +172,19 @@ void WSettingViewController::did_select_row_at(lx::TableView&, const lx::IndexPa
         action_login();
         return;
     }
-    if (index_path.row == 1)
+    if (index_path.row == 0)
+        open_user_center();
+    else if (index_path.row == 1)
         open_profile_editor();
+}
+
+void WSettingViewController::open_user_center() {
+    const auto& me = CommunitySession::shareInstance().loginUser();
+    if (!me)
+        return;
+    present(lx::ViewController::make<KXComNavigationController>(
+                lx::ViewController::make<KXComUserCenterViewController>(me)),
+            true);
 }
 
 void WSettingViewController::open_profile_editor() {

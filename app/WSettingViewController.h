@@ -52,6 +52,8 @@ protected:
 
 private:
     void add_account_views(double content_height);
+    // The login user's own centre, presented in its own navigation controller.
+    void open_user_center();
     void open_profile_editor();
 
     bool has_login_ = false;

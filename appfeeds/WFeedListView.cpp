@@ -14,6 +14,8 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComTopicFeedViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "datascreens/WDetailOpening.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
@@ -270,17 +272,17 @@ void WFeedListView::open_detail(const std::shared_ptr<CommunityFeed>& feed) {
 }
 
 void WFeedListView::customObj_clickOnUser(lx::View&, const std::shared_ptr<CommunityUser>& user) {
-    if (!user || !KXComFeedScreens::userCenter)
+    if (!user)
         return;
     after_login([user](WFeedListView& self) {
-        self.present_in_navigation(KXComFeedScreens::userCenter(user));
+        self.present_in_navigation(lx::ViewController::make<KXComUserCenterViewController>(user));
     });
 }
 
 void WFeedListView::customObj_clickOnTopic(lx::View&,
                                            const std::shared_ptr<CommunityTopic>& topic) {
-    if (topic && KXComFeedScreens::topicFeeds)
-        present_in_navigation(KXComFeedScreens::topicFeeds(topic));
+    if (topic)
+        present_in_navigation(lx::ViewController::make<KXComTopicFeedViewController>(topic));
 }
 
 void WFeedListView::customObj_clickOnFeedText(lx::View&,

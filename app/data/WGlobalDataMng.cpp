@@ -158,10 +158,11 @@ bool WGlobalDataMng::is_main_vc(const lx::ViewController* controller) const {
 
 // --- Ads ---
 
+// The community's topics are fetched when a lookup first misses, not here: the fetch opens the
+// community store, which a launch that never reaches the community should not pay for.
 void WGlobalDataMng::init_KX_import_para() {
     _init_KX_ad_info();
     _init_self_ads_conf_from_KX();
-    _get_topics_from_srv();
 }
 
 void WGlobalDataMng::_init_KX_ad_info() {
@@ -266,13 +267,13 @@ std::optional<nlohmann::json> WGlobalDataMng::get_topic_by_id(
     };
     if (auto topic = lookup())
         return topic;
-    _get_topics_from_srv();
+    fetch_topics();
     lx::ThreadPool::BlockingScope waiting;
     std::this_thread::sleep_for(std::chrono::duration<double>(topic_wait_seconds));
     return lookup();
 }
 
-void WGlobalDataMng::_get_topics_from_srv() {
+void WGlobalDataMng::fetch_topics() {
     {
         std::lock_guard lock(lock_feed_);
         if (!dic_topic_x_.empty())

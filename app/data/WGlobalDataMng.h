@@ -71,6 +71,9 @@ public:
     // a fetch (when the cache is empty) and blocks the calling thread for a second before looking
     // again.
     std::optional<nlohmann::json> get_topic_by_id(const std::optional<std::string>& topic_id);
+    // Starts a fetch of the community's topics on the blocking pool unless they are known; one
+    // fetch waits for the reply before it.
+    void fetch_topics();
     // How long a fetch waits for the reply of the fetch before it (20 s, twice the request
     // time-out) before going ahead on its own.
     void set_topic_reply_wait(double seconds);
@@ -154,7 +157,6 @@ private:
 
     void _init_KX_ad_info();
     void _init_self_ads_conf_from_KX();
-    void _get_topics_from_srv();
     AdSettings ad_settings();
     std::string ad_id(bool baidu, const char* entry, const char* fallback);
     std::atomic<bool>* force_reload_flag(int kind);

@@ -1,9 +1,5 @@
 #include "community/feeds/KXComFeedScreens.h"
 
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityUser>&)>
-    KXComFeedScreens::userCenter;
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
-    KXComFeedScreens::topicFeeds;
 std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
                                        std::weak_ptr<KXComFeedOperationFinishDelegate>)>
     KXComFeedScreens::postEditor;

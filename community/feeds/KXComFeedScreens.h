@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "services/community/CommunityFeed.h"
 
@@ -18,8 +17,6 @@ class KXComFeedOperationFinishDelegate;
 struct KXComFeedScreens {
     using Screen = std::shared_ptr<lx::ViewController>;
 
-    static std::function<Screen(const std::shared_ptr<CommunityUser>&)> userCenter;
-    static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicFeeds;
     // The post editor for a new post (no forward) or a forward, already inside its own
     // navigation controller, presented by the list.
     static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,

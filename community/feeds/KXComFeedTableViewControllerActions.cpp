@@ -11,6 +11,8 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComTopicFeedViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -93,23 +95,23 @@ std::optional<lx::IndexPath> KXComFeedTableViewController::indexPathOfCell(lx::V
 void KXComFeedTableViewController::customObj_clickOnUser(
     lx::View&,
     const std::shared_ptr<CommunityUser>& user) {
-    if (!user || !KXComFeedScreens::userCenter)
+    if (!user)
         return;
     auto own = std::dynamic_pointer_cast<UserFeedsListRequest>(fetchRequest);
     if (own && own->fuid == user->uid)
         return;
-    pushScreen(KXComFeedScreens::userCenter(user));
+    pushScreen(lx::ViewController::make<KXComUserCenterViewController>(user));
 }
 
 void KXComFeedTableViewController::customObj_clickOnTopic(
     lx::View&,
     const std::shared_ptr<CommunityTopic>& topic) {
-    if (!topic || !KXComFeedScreens::topicFeeds)
+    if (!topic)
         return;
     auto own = std::dynamic_pointer_cast<TopicFeedsListRequest>(fetchRequest);
     if (own && own->topicId == topic->topicID)
         return;
-    pushScreen(KXComFeedScreens::topicFeeds(topic));
+    pushScreen(lx::ViewController::make<KXComTopicFeedViewController>(topic));
 }
 
 void KXComFeedTableViewController::customObj_clickOnFeedText(
@@ -207,11 +209,10 @@ void KXComFeedTableViewController::showCommentEditViewWithComment_feed(
     const std::shared_ptr<CommunityComment>& comment,
     const std::shared_ptr<CommunityFeed>& feed) {
     afterLogin([comment, feed](KXComFeedTableViewController& self) {
-        const std::string creator =
+        auto editor = lx::ViewController::make<KXComReplyEditViewController>();
+        editor->commentcreator =
             comment && comment->creator ? comment->creator->name : std::string();
         std::weak_ptr<KXComFeedTableViewController> weak = self.self_ptr();
-        auto editor = lx::ViewController::make<KXComReplyEditViewController>();
-        editor->commentcreator = creator;
         editor->commitBlock = [weak, comment, feed](const std::string& text,
                                                     const std::vector<lx::ImageRef>& images) {
             auto list = weak.lock();

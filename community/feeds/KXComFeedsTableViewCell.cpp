@@ -161,6 +161,8 @@ void KXComFeedsTableViewCell::awakeFromNib() {
 
     // The recognisers and handlers live in the cell's own views: plain `this` never dangles.
     add_tap(portrait_, [this] { didTapPortrait(); });
+    // The author's name leads to the author as the portrait does.
+    add_tap(nameLabel_, [this] { didTapPortrait(); });
     add_tap(originFeedBackgroundView_, [this] { tapOnImageGridView(); });
     add_tap(locationBgView_, [this] { onClicLocation(); });
     add_tap(feedBgView_, [this] { goToFeedDetaiView(); });

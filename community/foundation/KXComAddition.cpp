@@ -39,8 +39,9 @@ std::shared_ptr<KXComBarButtonItem> title_item(const std::string& title,
 
 }  // namespace
 
-void KXComAddition::setForumUIBackButton(lx::ViewController& controller) {
-    setBackButtonWithImageName_buttonSize_action(controller, "kx_forum_back_gray", 10, 19);
+void KXComAddition::setForumUIBackButton(lx::ViewController& controller, Action action) {
+    setBackButtonWithImageName_buttonSize_action(controller, "kx_forum_back_gray", 10, 19,
+                                                 std::move(action));
 }
 
 void KXComAddition::setLeftButtonWithImageName_action(lx::ViewController& controller,
@@ -51,9 +52,10 @@ void KXComAddition::setLeftButtonWithImageName_action(lx::ViewController& contro
 void KXComAddition::setBackButtonWithImageName_buttonSize_action(lx::ViewController& controller,
                                                                  const std::string& name,
                                                                  double width,
-                                                                 double height) {
+                                                                 double height,
+                                                                 Action action) {
     auto item = KXComBarButtonItem::initWithNormalImageNameWithBackItem_target_action(
-        name, go_back(controller));
+        name, action ? std::move(action) : go_back(controller));
     if (!item)
         return;
     // The tap area is 10 points wider than the picture, which sits at its left edge.

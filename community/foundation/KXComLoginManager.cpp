@@ -29,18 +29,23 @@ struct LoginState {
     // The open call's completion; taken when it runs, so it runs once.
     LoginCompletion login_completion;
     bool pending = false;
+    // The login screen is up: a later call takes it over instead of showing another.
+    bool screen_shown = false;
     // Set once account settings opened for a refused name were saved.
     bool did_update_finish = false;
     std::optional<lx::NotificationCenter::Token> not_login_observer;
+    std::optional<lx::NotificationCenter::Token> logout_observer;
 };
 
 void observe_not_login(LoginState& login);
+void observe_logout(LoginState& login);
 
 LoginState& state() {
     // Never destroyed: replies may still arrive while the process exits.
     static auto* login = [] {
         auto* made = new LoginState();
         observe_not_login(*made);
+        observe_logout(*made);
         return made;
     }();
     return *login;
@@ -127,8 +132,12 @@ void login_failed(const std::weak_ptr<lx::ViewController>& login_screen,
     KXComShowToast::showFetchResultTipWithError(error);
     auto screen = login_screen.lock();
     if (!name_refused || !screen) {
+        // The caller hears the failure; the login screen stays for another try, which then
+        // completes no call.
         if (completion)
             completion(nullptr, error);
+        if (state().pending)
+            finish(nullptr, error);
         return;
     }
     show_account_settings(
@@ -160,6 +169,7 @@ void login_with_account(const std::weak_ptr<lx::ViewController>& login_screen,
                              completion);
                 return;
             }
+            state().screen_shown = false;
             auto steps = [account, user, completion] {
                 KXComLoginManager::loginSuccessWithUser(user);
                 if (completion)
@@ -184,6 +194,16 @@ void observe_not_login(LoginState& login) {
             auto window = application ? application->key_window() : nullptr;
             if (auto root = window ? window->root_view_controller() : nullptr)
                 KXComLoginManager::performLogin_completion(top_presented(root), {});
+        });
+}
+
+// A logout during the first-login walk (its account settings have the button) ends the walk:
+// the open call hears it was cancelled, and the next call shows the login screen again.
+void observe_logout(LoginState& login) {
+    login.logout_observer = lx::NotificationCenter::default_center().add_observer(
+        KXComLoginManager::logoutSucceedNotification, [](const lx::Notification&) {
+            if (state().pending && !state().screen_shown)
+                finish(nullptr, cancelled_error());
         });
 }
 
@@ -221,14 +241,15 @@ void KXComLoginManager::performLogin_completion(
     }
     // A later call takes the place of an open one, whose caller hears it was cancelled; the
     // login screen that is already up serves the new caller.
-    const bool screen_shown = state().pending;
-    if (screen_shown)
+    if (state().pending)
         finish(nullptr, cancelled_error());
     state().current_view_controller = presenting;
     state().login_completion = std::move(completion);
     state().pending = true;
-    if (!screen_shown)
+    if (!state().screen_shown) {
+        state().screen_shown = true;
         handler->presentLoginViewController(top_presented(presenting));
+    }
 }
 
 void KXComLoginManager::loginWithLoginViewController_userAccount_loginCompletion(
@@ -241,6 +262,7 @@ void KXComLoginManager::loginWithLoginViewController_userAccount_loginCompletion
 }
 
 void KXComLoginManager::loginViewControllerDidClose() {
+    state().screen_shown = false;
     if (state().pending)
         finish(nullptr, cancelled_error());
 }
@@ -314,5 +336,6 @@ void KXComLoginManager::reset() {
     login.current_view_controller.reset();
     login.login_completion = {};
     login.pending = false;
+    login.screen_shown = false;
     login.did_update_finish = false;
 }

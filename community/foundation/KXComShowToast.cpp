@@ -1,5 +1,6 @@
 #include "community/foundation/KXComShowToast.h"
 
+#include <algorithm>
 #include <array>
 
 #include "community/foundation/KXComResources.h"
@@ -219,6 +220,12 @@ void KXComShowToast::accountRegisterSuccess() {
 
 void KXComShowToast::accountLoginSuccess() {
     show("user_login_success", "登录成功");
+}
+
+void KXComShowToast::accountLoginLocked(int64_t seconds) {
+    const int64_t minutes = std::max<int64_t>(1, (seconds + 59) / 60);
+    fetchFailWithNoticeMessage(KXComResources::fill(
+        entry("user_login_locked", "密码错误次数太多，请%d分钟后再试"), std::to_string(minutes)));
 }
 
 void KXComShowToast::accountFindPasswordSuccess() {

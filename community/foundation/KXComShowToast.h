@@ -38,6 +38,8 @@ public:
     static void accountNicknameInvalid();
     static void accountRegisterSuccess();
     static void accountLoginSuccess();
+    // Too many wrong passwords lately: the login is refused for the given seconds.
+    static void accountLoginLocked(int64_t seconds);
     static void accountFindPasswordSuccess();
 
     // How long the find-password toast stays.

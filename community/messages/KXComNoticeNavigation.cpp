@@ -1,9 +1,10 @@
 #include "community/messages/KXComNoticeNavigation.h"
 
 #include "community/feeds/KXComFeedDetailViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/foundation/KXComWebView.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComTopicFeedViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "platform/ui/NavigationController.h"
 
 void KXComNoticeNavigation::push(lx::ViewController& from,
@@ -15,14 +16,14 @@ void KXComNoticeNavigation::push(lx::ViewController& from,
 
 void KXComNoticeNavigation::openUser(lx::ViewController& from,
                                      const std::shared_ptr<CommunityUser>& user) {
-    if (user && KXComFeedScreens::userCenter)
-        push(from, KXComFeedScreens::userCenter(user));
+    if (user)
+        push(from, lx::ViewController::make<KXComUserCenterViewController>(user));
 }
 
 void KXComNoticeNavigation::openTopic(lx::ViewController& from,
                                       const std::shared_ptr<CommunityTopic>& topic) {
-    if (topic && KXComFeedScreens::topicFeeds)
-        push(from, KXComFeedScreens::topicFeeds(topic));
+    if (topic)
+        push(from, lx::ViewController::make<KXComTopicFeedViewController>(topic));
 }
 
 void KXComNoticeNavigation::openFeed(lx::ViewController& from,

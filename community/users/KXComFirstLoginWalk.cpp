@@ -6,6 +6,7 @@
 #include "community/messages/KXComMessageManager.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "services/community/CommunityListRequests.h"
@@ -50,9 +51,16 @@ void KXComFirstLoginWalk::showRecommendations(const std::shared_ptr<lx::ViewCont
             users->isAutoStartLoadData = true;
             users->set_title(KXComResources::string("user_recommend", "用户推荐"));
             users->fetchRequest = std::make_shared<RecommendedUsersListRequest>(kRecommendCount);
+            users->callbackBlock = [](const std::shared_ptr<lx::ViewController>& list,
+                                      const std::shared_ptr<CommunityUser>& user) {
+                auto centre = lx::ViewController::make<KXComUserCenterViewController>(user);
+                if (auto navigation = list->navigation_controller())
+                    navigation->push(centre, true);
+            };
             if (auto navigation = topics_screen->navigation_controller())
                 navigation->push(users, true);
         });
+    topics->closeCompletion = done;
     topics->isAutoStartLoadData = true;
     topics->isShowNextButton = true;
     topics->set_title(KXComResources::string("user_topic_recommend", "话题推荐"));

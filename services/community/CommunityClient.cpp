@@ -73,6 +73,8 @@ void CommunityClient::call(const std::string& op, json args, Completion completi
                 } else if (!parsed->ok) {
                     result.code = parsed->code;
                     result.error = error(result.code, parsed->reason);
+                    if (parsed->retry_after > 0)
+                        result.data["retry_after"] = parsed->retry_after;
                 } else {
                     result.data = std::move(parsed->data);
                     result.page = std::move(parsed->page);

@@ -70,7 +70,10 @@ void CommunityHttpApi::loginWithEmail(const std::string& email,
                                        const std::string uid =
                                            lx::Record::string(result.data, "uid").value_or("");
                                        keep_ticket(result, uid);
-                                       answer(completion, {{"uid", uid}}, result);
+                                       if (result.error && completion)
+                                           completion(result.data, 0, result.error);
+                                       else
+                                           answer(completion, {{"uid", uid}}, result);
                                    });
 }
 

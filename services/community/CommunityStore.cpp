@@ -114,7 +114,6 @@ CommunityDatabase* CommunityStore::db() {
         CommunityUtils::log("client store unavailable");
         return nullptr;
     }
-    ::chmod(path.c_str(), 0600);
     return db_.get();
 }
 

@@ -173,7 +173,9 @@ TEST_F(AppDelegateTest, WithNoConfigurationAddressTheBundledOneArrivesAndItsJobs
     // The bundle's values replaced the ones kept from the test's own configuration.
     EXPECT_EQ(WComFunc::tavlo_conf("ios_hero_version"), "20160721");
     EXPECT_EQ(WComFunc::tavlo_conf("ios_show_mobi_ad"), "NO");
-    EXPECT_TRUE(wait_until([&] { return topic_fetches > 0; }));
+    // The jobs leave the community alone: its topics are fetched on the first lookup, so a
+    // launch opens no community store.
+    EXPECT_EQ(topic_fetches, 0);
     CommunityHttpApi::set_all_topics_handler({});
 }
 

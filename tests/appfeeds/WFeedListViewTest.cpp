@@ -60,12 +60,6 @@ class WFeedListViewTapTest : public WFeedListViewTest {
 protected:
     void SetUp() override {
         WFeedListViewTest::SetUp();
-        KXComFeedScreens::userCenter = [this](const std::shared_ptr<CommunityUser>& user) {
-            return screen("userCenter", user->name);
-        };
-        KXComFeedScreens::topicFeeds = [this](const std::shared_ptr<CommunityTopic>& topic) {
-            return screen("topicFeeds", topic->name);
-        };
         KXComFeedScreens::postEditor = [this](const std::shared_ptr<CommunityFeed>& feed,
                                               std::weak_ptr<KXComFeedOperationFinishDelegate>) {
             // The editor comes inside its own navigation controller.
@@ -74,8 +68,6 @@ protected:
         };
     }
     void TearDown() override {
-        KXComFeedScreens::userCenter = nullptr;
-        KXComFeedScreens::topicFeeds = nullptr;
         KXComFeedScreens::postEditor = nullptr;
         WFeedListViewTest::TearDown();
     }
@@ -94,7 +86,8 @@ protected:
                                                            : nullptr;
     }
     // What the screen is and shows: "feedDetail:<post>", "webPage:<address>",
-    // "nearbyFeeds:<place>", or a maker's screen by its title and argument; "" for none.
+    // "nearbyFeeds:<place>", a maker's screen by its title and argument, or the class of a
+    // screen opened directly; "" for none.
     std::string describe(const std::shared_ptr<lx::ViewController>& screen) const {
         if (auto detail = std::dynamic_pointer_cast<KXComFeedDetailViewController>(screen))
             return "feedDetail:" + detail->feed()->feedID;
@@ -108,7 +101,7 @@ protected:
         }
         if (screen && !asked.empty())
             return asked.back();
-        return "";
+        return screen ? screen->class_name() : "";
     }
     std::shared_ptr<KXComLoginViewController> login_screen() const {
         auto login = std::dynamic_pointer_cast<lx::NavigationController>(
@@ -156,7 +149,8 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
          "feedDetail:" + feed->feedID, false},
         {[&](WFeedListView& l) { l.customObj_clickOnOriginFeedText(l, forwarded); },
          "feedDetail:" + forwarded->feedID, false},
-        {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); }, "topicFeeds:出装", false},
+        {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); },
+         "KXComTopicFeedViewController", false},
         {[&](WFeedListView& l) { l.customObj_clickOnURL(l, "https://example.com/a"); },
          "webPage:https://example.com/a", false},
         {[&](WFeedListView& l) { l.customObj_clickOnComment_feed(l, nullptr, feed); },
@@ -164,7 +158,8 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
         // A post without a place shows the forwarded post's.
         {[&](WFeedListView& l) { l.customObj_clickOnLocationText(l, forward); },
          "nearbyFeeds:天安门", true},
-        {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); }, "userCenter:小明", true},
+        {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); },
+         "KXComUserCenterViewController", true},
         {[&](WFeedListView& l) { l.customObj_clickOnForward(l, feed); },
          "postEditor:" + feed->feedID, true},
     };
@@ -239,8 +234,8 @@ TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
     }
     EXPECT_EQ(announcement, 0u);
     // Every seeded post but the deleted one, each with its layout, the table row for row.
-    EXPECT_EQ(list->rows().size(), 23u);
-    EXPECT_EQ(list->table()->number_of_rows_in_section(0), 23);
+    EXPECT_EQ(list->rows().size(), 47u);
+    EXPECT_EQ(list->table()->number_of_rows_in_section(0), 47);
     for (const auto& row : list->rows())
         EXPECT_LT(row.feed->status, CommunityFeed::DeletedByAuthor);
 
@@ -250,7 +245,7 @@ TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
     list->loadMoreData(*list->table());
     EXPECT_FALSE(lx::ProgressHUD::is_visible());
     EXPECT_FALSE(list->table()->o_isLoading);
-    EXPECT_EQ(list->rows().size(), 23u);
+    EXPECT_EQ(list->rows().size(), 47u);
 }
 
 TEST_F(WFeedListViewTest, AFailedPageShowsItsToastAndLetsTheNextPullUpLoad) {

@@ -1,13 +1,33 @@
 #include "services/community/common/CommunityDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Waits this long for a lock held by another connection (a test's second handle, a tool).
 constexpr int busy_timeout_ms = 5000;
 
+// The store holds sessions, hashes and private letters: owner-only. SQLite gives the -wal and
+// -shm files it creates the mode of the database file, so the file is made 0600 before SQLite
+// sees it; files left by an older build are narrowed too.
+void make_owner_only(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path.string() + suffix;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+            ::chmod(file.c_str(), 0600);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<CommunityDatabase> CommunityDatabase::open(const std::filesystem::path& path) {
+    make_owner_only(path);
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {

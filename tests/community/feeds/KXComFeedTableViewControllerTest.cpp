@@ -377,6 +377,7 @@ TEST_F(KXComFeedTableViewControllerTest, TheCommentBarSendsTextAndAnEmptyComment
     const auto& feed = list->feedStyleList()[0]->feed();
     list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
     settle();
+    ASSERT_TRUE(list->presented_view_controller());
     commit("");
     settle();
     EXPECT_FALSE(list->presented_view_controller());

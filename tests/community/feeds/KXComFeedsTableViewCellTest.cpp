@@ -265,8 +265,8 @@ TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     navigation_->push(gallery, false);
     settle();
     run_until([&] { return !gallery->styles().empty(); });
-    // Every post but the deleted one, cards of every kind among them.
-    EXPECT_EQ(gallery->styles().size(), 23u);
+    // The gallery's one page of the newest posts, cards of every kind among them.
+    EXPECT_EQ(gallery->styles().size(), 30u);
     std::set<std::string> kinds;
     bool forwarded_card = false;
     for (const auto& style : gallery->styles()) {
