@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 class Recorder : public WHeroRankCellDelegate {

@@ -29,7 +29,7 @@ namespace {
 using nlohmann::json;
 using Names = std::vector<std::string>;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 // The rank files of the bundled configuration, as the content server hands them out.

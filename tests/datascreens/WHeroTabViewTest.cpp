@@ -21,7 +21,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 class WHeroTabViewTest : public DataHomeTest {
@@ -52,7 +52,7 @@ TEST_F(WHeroTabViewTest, FirstShowingListsTheNoticeThenTheSectionsWithHeroes) {
     const std::string des =
         lx::Record::string(*WHeroDataMng::shareInstance().get_notify_and_new(), "des").value();
     EXPECT_EQ(notice->text(), WComFunc::chg_html_to_text(des));
-    EXPECT_EQ(notice->text_color(), lx::Color::rgb(0, 0.26275, 0.48627));
+    EXPECT_EQ(notice->text_color(), lx::Color::rgb255(0, 67, 124));
     EXPECT_GE(table().rect_for_row_at({0, 0}).height(), 30);
     EXPECT_EQ(table().rect_for_row_at({0, 0}).height(), page().get_notify_high(des));
 

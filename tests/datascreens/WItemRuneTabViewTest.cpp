@@ -22,7 +22,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 class DataTabsTest : public DataHomeTest {
