@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kAvatarSize = 56;
+constexpr double kInfoBarAvatarSize = 56;
 constexpr double kTextX = 83;
 constexpr double kNameHeight = 21;
 
@@ -29,8 +29,8 @@ std::shared_ptr<lx::Label> count_label(lx::Rect frame) {
 KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width, height)) {
     set_background_color(lx::Color::white());
     avatar_ = KXComImageView::imageViewClassName()(
-        lx::Rect(15, (height - kAvatarSize) / 2, kAvatarSize, kAvatarSize));
-    avatar_->set_corner_radius(kAvatarSize / 2);
+        lx::Rect(15, (height - kInfoBarAvatarSize) / 2, kInfoBarAvatarSize, kInfoBarAvatarSize));
+    avatar_->set_corner_radius(kInfoBarAvatarSize / 2);
     avatar_->set_clips_to_bounds(true);
     add_subview(avatar_);
 
