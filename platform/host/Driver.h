@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/Keyboard.h"
 
 namespace lx {
 
@@ -53,8 +54,10 @@ public:
     // Runs what is ready, then moves the clock a frame at a time while an animation runs, for
     // at most `max_seconds`. Answers whether everything came to rest.
     bool settle(double max_seconds = 5);
-    // Runs what is ready without moving the clock.
+    // Runs what is ready without moving the clock, and lets the keyboard tell the screens
+    // when a text input took or left the focus (and runs what that sets off).
     void drain();
+    const Keyboard& keyboard() const { return keyboard_; }
 
     // The window's tree as text, one view a line, indented by depth: type, frame, tag, text,
     // hidden.
@@ -73,6 +76,7 @@ private:
 
     std::shared_ptr<Window> window_;
     ManualClock& clock_;
+    Keyboard keyboard_;
 };
 
 }  // namespace lx

@@ -74,6 +74,11 @@ std::optional<HostInput> SdlEventTranslator::translate(const SDL_Event& event) {
             input.text = event.text.text;
             return input;
         }
+        case SDL_TEXTEDITING: {
+            HostInput input{HostInput::Kind::MarkedText};
+            input.text = event.edit.text;
+            return input;
+        }
         case SDL_KEYDOWN:
             switch (event.key.keysym.sym) {
                 case SDLK_BACKSPACE:

@@ -14,8 +14,8 @@
 #include "platform/host/SdlLibrary.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -154,6 +154,7 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     RunLoop& loop = RunLoop::main();
     loop.set_input_hook([this](double max_wait) { pump_events(max_wait); });
     loop.set_frame_hook([this] {
+        keyboard_.update();
         update_text_input();
         draw_if_needed();
     });
@@ -212,6 +213,9 @@ void WindowHost::handle(const HostInput& input) {
             break;
         case HostInput::Kind::Text:
             TextInput::insert_text(input.text);
+            break;
+        case HostInput::Kind::MarkedText:
+            TextInput::set_marked_text(input.text);
             break;
         case HostInput::Kind::Backspace:
             TextInput::delete_backward();

@@ -33,4 +33,12 @@ bool TextInput::press_return() {
     return true;
 }
 
+bool TextInput::set_marked_text(const std::string& text) {
+    auto client = focused_client();
+    if (!client)
+        return false;
+    client->set_marked_text(text);
+    return true;
+}
+
 }  // namespace lx

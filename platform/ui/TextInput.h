@@ -14,6 +14,7 @@ public:
     static bool insert_text(const std::string& text);
     static bool delete_backward();
     static bool press_return();
+    static bool set_marked_text(const std::string& text);
 
     // The view taking text now, or nothing (the host may show its input method only then).
     static std::shared_ptr<TextInputClient> focused_client();

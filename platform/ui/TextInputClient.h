@@ -16,6 +16,11 @@ public:
     // Deletes the composed character before the caret.
     virtual void delete_backward() = 0;
     virtual void press_return() = 0;
+    // Text the input method is still composing: it replaces the earlier marked text (or the
+    // selection) and stays marked until typed text or unmark_text commits it. An empty text
+    // takes the marked text away. Views without marked text ignore both.
+    virtual void set_marked_text(const std::string& /*text*/) {}
+    virtual void unmark_text() {}
 
     // The caret every text input draws while it is editing.
     static constexpr Color kCaretColor = Color::rgb255(0, 122, 255);
