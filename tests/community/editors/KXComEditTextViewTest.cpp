@@ -140,15 +140,19 @@ TEST_F(KXComEditTextViewTest, CutsAnOverLongTextAtAWholeCharacter) {
     EXPECT_EQ(view->text(), "abe\u0301");
 }
 
-TEST_F(KXComEditTextViewTest, MarkedTextCountsOnlyOnceCommitted) {
-    view->maxTextLenght = 3;
+TEST_F(KXComEditTextViewTest, NothingIsCutWhileTheInputMethodComposes) {
+    view->maxTextLenght = 5;
     focus();
     TextInput::insert_text("ab");
     TextInput::set_marked_text("ni");
     TextInput::set_marked_text("nih");
-    // Nothing is cut while the input method composes.
+    view->maxTextLenght = 3;
+    view->updateEditTextView();
     EXPECT_EQ(view->text(), "abnih");
+    // Committing replaces the composing text and the limit holds again.
     TextInput::insert_text("你");
+    EXPECT_EQ(view->text(), "ab你");
+    TextInput::insert_text("好");
     EXPECT_EQ(view->text(), "ab你");
 }
 
