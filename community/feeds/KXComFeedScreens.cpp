@@ -12,11 +12,6 @@ std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
 std::function<KXComFeedScreens::Screen(const std::string&)> KXComFeedScreens::webPage;
 std::function<KXComFeedScreens::Screen(const CommunityLocation&, const std::string&)>
     KXComFeedScreens::nearbyFeeds;
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
-                                       std::weak_ptr<KXComFeedOperationFinishDelegate>)>
-    KXComFeedScreens::postEditor;
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
-    KXComFeedScreens::topicPostEditor;
 std::function<KXComFeedScreens::Screen(const std::string&,
                                        KXComFeedScreens::CommentCommit,
                                        std::function<void()>)>

@@ -38,11 +38,6 @@ struct KXComFeedScreens {
     static std::function<
         Screen(const std::string& creator, CommentCommit commit, std::function<void()> cancel)>
         commentBar;
-    // The post editor for a new post (no forward) or a forward, already inside its own
-    // navigation controller, presented by the list.
-    static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,
-                                std::weak_ptr<KXComFeedOperationFinishDelegate> reporter)>
-        postEditor;
 
     // The web screen for an http or https address (post texts are anyone's); nothing for any
     // other address or without a maker.
@@ -51,9 +46,6 @@ struct KXComFeedScreens {
     // for a removed post or one without a place.
     static std::shared_ptr<CommunityLocation> tappedPlace(
         const std::shared_ptr<CommunityFeed>& feed);
-    // The post editor for a new post in a topic, inside its own navigation controller. It
-    // reports the new post through KXComFeedOperationFinishDelegate::postFeedResultNotification.
-    static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicPostEditor;
     // The search screens the community home opens: posts and users, or topics on its topics
     // tab. Each runs `dismiss` once, when it closes, so the home can put itself back.
     static std::function<Screen(std::function<void()> dismiss)> search;

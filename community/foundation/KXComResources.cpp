@@ -49,9 +49,12 @@ lx::Font KXComResources::font(double nominal_size) {
 
 lx::ImageRef KXComResources::image(const std::string& name) {
     std::string file = name + ".png";
-    // Pressed twins carry a "+" ("Back+x"), which is harmless in a file name.
+    // Pressed twins carry a "+" ("Back+x") and the editor's items a "#" or "@"
+    // ("kx_edit_#_normal"), all harmless in a file name.
     std::string checked = file;
-    std::replace(checked.begin(), checked.end(), '+', '_');
+    std::replace_if(
+        checked.begin(), checked.end(), [](char c) { return c == '+' || c == '#' || c == '@'; },
+        '_');
     if (name.empty() || !lx::SafeName::is_safe(checked))
         return nullptr;
     auto path = lx::AppPaths::resource_dir() / "KXComSDKResources.bundle" / "images" / file;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WHFTableView.h"
+#include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/WFeedListView.h"
 #include "community/foundation/KXComLoginManager.h"
@@ -75,12 +76,6 @@ protected:
         KXComFeedScreens::nearbyFeeds = [this](const CommunityLocation&, const std::string& title) {
             return screen("nearbyFeeds", title);
         };
-        KXComFeedScreens::postEditor = [this](const std::shared_ptr<CommunityFeed>& feed,
-                                              std::weak_ptr<KXComFeedOperationFinishDelegate>) {
-            // The editor comes inside its own navigation controller.
-            return lx::ViewController::make<KXComNavigationController>(
-                screen("postEditor", feed->feedID));
-        };
     }
     void TearDown() override {
         KXComFeedScreens::userCenter = nullptr;
@@ -88,7 +83,6 @@ protected:
         KXComFeedScreens::feedDetail = nullptr;
         KXComFeedScreens::webPage = nullptr;
         KXComFeedScreens::nearbyFeeds = nullptr;
-        KXComFeedScreens::postEditor = nullptr;
         reporter_.reset();
         WFeedListViewTest::TearDown();
     }
@@ -163,8 +157,6 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
         {[&](WFeedListView& l) { l.customObj_clickOnLocationText(l, forward); },
          "nearbyFeeds:天安门", true},
         {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); }, "userCenter:小明", true},
-        {[&](WFeedListView& l) { l.customObj_clickOnForward(l, feed); },
-         "postEditor:" + feed->feedID, true},
     };
     for (const bool logged_in : {false, true}) {
         if (logged_in)
@@ -179,17 +171,27 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
                 EXPECT_TRUE(login_screen());
             } else {
                 EXPECT_EQ(asked, std::vector<std::string>{c.asks});
-                // The forward editor is presented by the host itself, the rest by its
-                // navigation controller.
-                const bool by_host = c.asks.starts_with("postEditor");
-                EXPECT_EQ(presented_root(by_host ? *host_ : *navigation_),
-                          c.asks.substr(0, c.asks.find(':')));
+                EXPECT_EQ(presented_root(*navigation_), c.asks.substr(0, c.asks.find(':')));
             }
             close_presented();
         }
     }
     // The detail reports back to the list.
     EXPECT_EQ(reporter_.get(), static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
+
+    // The forward editor is presented by the host itself and reports to the list.
+    list->customObj_clickOnForward(*list, feed);
+    settle();
+    auto shown =
+        std::dynamic_pointer_cast<KXComNavigationController>(host_->presented_view_controller());
+    ASSERT_TRUE(shown);
+    auto editor =
+        std::dynamic_pointer_cast<KXComEditViewController>(shown->view_controllers().front());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->forwardFeed, feed);
+    EXPECT_EQ(editor->feedOperationFinishDelegate.lock().get(),
+              static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
+    close_presented();
 }
 
 TEST_F(WFeedListViewTapTest, NothingOpensWithoutAMakerAnAddressOrAPlace) {
