@@ -60,9 +60,15 @@ double run_once(const std::string& home, double& in_process_ms) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const auto home = std::filesystem::temp_directory_path() / "lingxi-bench-startup";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    // A folder of this run's own, so two runs on one machine never share or delete each
+    // other's home.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lingxi-bench-startup-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path home = pattern;
     double in_process_total = 0;
     for (auto _ : state) {
         double in_process_ms = 0;

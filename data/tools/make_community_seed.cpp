@@ -1,7 +1,8 @@
 // Builds the community's first-run demo content: Resource/community/seed.json and the pictures
-// it names, from the same plain sources as the built-in game data (data/heroes.json, items.json,
-// runes.json). Every hero, item, skill and rune a structured post names is looked up in those
-// sources, and a missing one stops the build, so the seed can never name what the app lacks.
+// it names, already encoded in the three sizes the backend serves (so a first launch does no
+// picture work), from the same plain sources as the built-in game data (data/heroes.json,
+// items.json, runes.json). Every hero, item, skill and rune a structured post names is looked up in
+// those sources, and a missing one stops the build, so the seed can never name what the app lacks.
 //
 // Usage: make_community_seed <data folder> <resource folder>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +23,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "services/community/backend/CommunityBackendImages.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -127,8 +130,14 @@ std::string structured(const std::string& title_pre,
     return "json:" + writer.gen_order_json();
 }
 
-// Simple drawn pictures: a soft gradient, a ring and a few shapes in the picture's colours.
-bool draw(const fs::path& path, int width, int height, double hue, int shapes) {
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Simple drawn pictures: a soft gradient, a ring and a few shapes in the picture's colours; the
+// PNG bytes, or nothing.
+std::optional<std::string> draw(int width, int height, double hue, int shapes) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     auto colour = [&](double shift, double light) {
@@ -176,9 +185,37 @@ bool draw(const fs::path& path, int width, int height, double hue, int shapes) {
     cairo_arc(cr, width / 2.0, height / 2.0, std::min(width, height) * 0.42, 0, 2 * M_PI);
     cairo_stroke(cr);
     cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::string png;
+    const bool written =
+        cairo_surface_write_to_png_stream(surface, append_bytes, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return written;
+    if (!written)
+        return std::nullopt;
+    return png;
+}
+
+// Draws one picture and writes its small, middle and large JPEGs beside seed.json as
+// <stem>_s.jpg, _m.jpg and _l.jpg; the entry seed.json lists it under, or nothing.
+std::optional<json> write_picture(const fs::path& out,
+                                  const std::string& name,
+                                  double hue,
+                                  int shapes) {
+    const bool photo = name.rfind("photo_", 0) == 0;
+    auto png = draw(photo ? 960 : 200, photo ? 720 : 200, hue, shapes);
+    auto encoded = png ? CommunityBackendImages::encode(*png) : std::nullopt;
+    if (!encoded)
+        return std::nullopt;
+    const std::string stem = fs::path(name).stem().string();
+    json entry = {{"width", encoded->width}, {"height", encoded->height}};
+    for (const auto& [key, suffix, bytes] : {std::tuple{"small", "_s.jpg", &encoded->small},
+                                             std::tuple{"middle", "_m.jpg", &encoded->middle},
+                                             std::tuple{"large", "_l.jpg", &encoded->large}}) {
+        const std::string file = stem + suffix;
+        if (!lx::FileSystem::write_file_atomic(out / file, *bytes))
+            return std::nullopt;
+        entry[key] = file;
+    }
+    return entry;
 }
 
 class SeedBuilder {
@@ -554,18 +591,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     SeedBuilder builder(sources);
-    const json seed = builder.build();
+    json seed = builder.build();
     if (!sources.ok())
         return 1;
     const fs::path out = fs::path(argv[2]) / "community";
     lx::FileSystem::create_directories(out);
+    json pictures = json::object();
     for (const auto& [name, look] : builder.pictures()) {
-        const bool photo = name.rfind("photo_", 0) == 0;
-        if (!draw(out / name, photo ? 960 : 200, photo ? 720 : 200, look.first, look.second)) {
+        auto entry = write_picture(out, name, look.first, look.second);
+        if (!entry) {
             std::fprintf(stderr, "make_community_seed: cannot write %s\n", name.c_str());
             return 1;
         }
+        pictures[name] = std::move(*entry);
     }
+    seed["pictures"] = std::move(pictures);
     if (!lx::FileSystem::write_file_atomic(out / "seed.json", lx::JsonWriter::write(seed, true))) {
         std::fprintf(stderr, "make_community_seed: cannot write seed.json\n");
         return 1;

@@ -106,6 +106,14 @@ void RunLoop::cancel_timer(TimerId id) {
     timer_due_.erase(it);
 }
 
+std::optional<double> RunLoop::due_time(TimerId id) const {
+    std::lock_guard lock(mutex_);
+    auto it = timer_due_.find(id);
+    if (it == timer_due_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 void RunLoop::cancel_all_timers() {
     Schedule removed;
     std::lock_guard lock(mutex_);

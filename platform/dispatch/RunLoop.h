@@ -35,6 +35,9 @@ public:
     // timer that fell behind (the clock jumped several periods) fires once and keeps its phase.
     TimerId add_timer(double delay_seconds, std::function<void()> fn, double repeat_seconds = 0);
     void cancel_timer(TimerId id);
+    // When the timer fires next (seconds on the clock it was added on); nothing once it was
+    // cancelled or, not repeating, has fired.
+    std::optional<double> due_time(TimerId id) const;
     // Cancels every timer. A test's clock scope calls it when the test's time ends, so nothing
     // scheduled on that clock fires into the next test.
     void cancel_all_timers();

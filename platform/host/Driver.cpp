@@ -51,7 +51,9 @@ void dump(const View& view, int depth, std::string& out) {
 }  // namespace
 
 Driver::Driver(std::shared_ptr<Window> window, ManualClock& clock)
-    : window_(std::move(window)), clock_(clock) {}
+    : window_(std::move(window)), clock_(&clock) {}
+
+Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
 // Finding
 
@@ -156,7 +158,7 @@ void Driver::send(int phase, Point point) {
     Touch touch;
     touch.phase = static_cast<TouchPhase>(phase);
     touch.window_location = point;
-    touch.timestamp = clock_.now().count();
+    touch.timestamp = clock_ ? clock_->now().count() : Clock::now_seconds();
     window_->send_touch(touch);
     drain();
 }
@@ -186,7 +188,7 @@ void Driver::drag(Point from, Point to, double seconds) {
     double step_time = std::max(0.0, seconds) / steps;
     send(static_cast<int>(TouchPhase::Began), from);
     for (int i = 1; i <= steps; ++i) {
-        clock_.advance(step_time);
+        pass(step_time);
         double t = static_cast<double>(i) / steps;
         send(static_cast<int>(TouchPhase::Moved),
              {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
@@ -215,11 +217,18 @@ void Driver::drain() {
         RunLoop::main().drain();
 }
 
+void Driver::pass(double seconds) {
+    if (clock_)
+        clock_->advance(seconds);
+    else
+        RunLoop::main().run_until([] { return false; }, seconds);
+}
+
 void Driver::advance(double seconds) {
     drain();
     while (seconds > 1e-9) {
         double step = std::min(kFrame, seconds);
-        clock_.advance(step);
+        pass(step);
         seconds -= step;
         drain();
     }
@@ -229,7 +238,7 @@ bool Driver::settle(double max_seconds) {
     drain();
     double waited = 0;
     while (Animation::running_count() > 0 && waited < max_seconds) {
-        clock_.advance(kFrame);
+        pass(kFrame);
         waited += kFrame;
         drain();
     }

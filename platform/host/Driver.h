@@ -14,9 +14,11 @@ class ManualClock;
 class View;
 class Window;
 
-// Drives a window the way a person would, on a manual clock: finds views, taps, drags and
-// types through the window's touch routing, moves time and runs what falls due, and reads the
-// view tree back. Tests and the host's script runner use it. Main thread only.
+// Drives a window the way a person would: finds views, taps, drags and types through the
+// window's touch routing, lets time pass and runs what falls due, and reads the view tree back.
+// On a manual clock (tests, the headless host) time moves by hand; on the real clock (a script
+// in the window host) time passes by running the main loop, whose frames draw the window
+// meanwhile. Tests and the host's script runner use it. Main thread only.
 //
 // A view is visible when it and its ancestors are shown (not hidden, alpha above zero), part of
 // it lies inside the window and inside every ancestor that clips, and no view drawn above it
@@ -25,9 +27,10 @@ class Driver {
 public:
     // The clock must outlive the driver.
     Driver(std::shared_ptr<Window> window, ManualClock& clock);
+    // On the real clock.
+    explicit Driver(std::shared_ptr<Window> window);
 
     const std::shared_ptr<Window>& window() const { return window_; }
-    ManualClock& clock() const { return clock_; }
 
     // Finding. Texts match a view's visible text exactly, then its accessibility label
     // exactly, then as a part of its visible text; among equals the topmost view wins.
@@ -49,9 +52,10 @@ public:
     // Drags inside the view so that its content moves by (dx, dy) towards the top left.
     bool scroll(const std::shared_ptr<View>& view, double dx, double dy, double seconds = 0.3);
 
-    // Moves the clock in frame steps, running what falls due at each.
+    // Moves the clock in frame steps, running what falls due at each (on the real clock: runs
+    // the main loop that long).
     void advance(double seconds);
-    // Runs what is ready, then moves the clock a frame at a time while an animation runs, for
+    // Runs what is ready, then lets time pass a frame at a time while an animation runs, for
     // at most `max_seconds`. Answers whether everything came to rest.
     bool settle(double max_seconds = 5);
     // Runs what is ready without moving the clock, and lets the keyboard tell the screens
@@ -74,8 +78,11 @@ private:
                     const std::vector<std::shared_ptr<View>>& ordered) const;
     std::vector<std::shared_ptr<View>> visible_views() const;
 
+    // Moves a manual clock, or lets real time pass on the main loop.
+    void pass(double seconds);
+
     std::shared_ptr<Window> window_;
-    ManualClock& clock_;
+    ManualClock* clock_ = nullptr;  // none on the real clock
     Keyboard keyboard_;
 };
 

@@ -159,22 +159,20 @@ int HeadlessHost::run(std::ostream& out, std::ostream& err) {
 }
 
 int HeadlessHost::run_script(const std::string& path, std::ostream& err) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        err << "lingxi: cannot read the script " << path << "\n";
-        return 1;
-    }
-    std::ostringstream source;
-    source << file.rdbuf();
     std::string problem;
-    auto script = Script::parse(source.str(), &problem);
+    auto script = Script::load(path, &problem);
     if (!script) {
-        err << "lingxi: " << path << ", " << problem << "\n";
+        err << "lingxi: " << problem << "\n";
         return 1;
     }
-    ScriptRunner runner(
-        *driver_, [this](double seconds) { pass_time(seconds); },
-        [this](const std::string& file) { return write_screenshot(file); });
+    ScriptRunner runner(*driver_,
+                        {[this](double seconds) { pass_time(seconds); },
+                         [this](const std::string& file) { return write_screenshot(file); },
+                         [this](Point point) -> std::optional<Color> {
+                             if (!window_->bounds().contains(point))
+                                 return std::nullopt;
+                             return render_window().color_at(point);
+                         }});
     if (!runner.run(*script, &problem)) {
         err << "lingxi: " << path << ", " << problem << "\n"
             << "The window's views:\n"

@@ -14,6 +14,10 @@ int Host::run(const HostOptions& options,
         std::string reason;
         if (host.open(&reason))
             return host.run(std::move(delegate), err);
+        if (options.window) {
+            err << "lingxi: no display (" << reason << ")\n";
+            return 1;
+        }
         out << "lingxi: no display (" << reason << "), running without a window\n";
     }
     return run_headless(options, std::move(delegate), out, err);

@@ -26,6 +26,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.headless = true;
         } else if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--window") {
+            options.window = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--time-start-up") {
             options.time_start_up = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -61,6 +65,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (options.window && options.wants_headless())
+        return fail(
+            "--window does not go with --headless, --screenshot, --dump-tree or "
+            "--time-start-up");
     return options;
 }
 
@@ -70,12 +78,15 @@ std::string HostOptions::usage() {
            "  --screenshot FILE   PNG of the screen once start-up settles (headless)\n"
            "  --dump-tree FILE    the window's view tree as text once start-up settles\n"
            "  --script FILE       run a script of taps and checks, then exit (headless)\n"
+           "  --window            a window or nothing, even with --script (which then runs\n"
+           "                      in the window on the real clock); no display: exit 1\n"
            "  --device NAME       phone (375x667), phone-small (320x568) or tablet (768x1024)\n"
            "  --scale N           pixels per point, 1 to 4 (default 2)\n"
            "  --home DIR          the application's home folder\n"
            "  --demo              show the platform gallery instead of the application\n"
            "  --time-start-up     draw the first screen once its data is in, print how long\n"
            "                      that took, and exit (headless)\n"
+           "  --verbose           show what the window system's libraries print\n"
            "  --help              this text\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace lx {
@@ -84,6 +85,8 @@ constexpr Grammar kGrammar[] = {
     {"screenshot", ScriptCommand::Kind::Screenshot, 1, 0, 0, "screenshot FILE"},
     {"dump", ScriptCommand::Kind::Dump, 1, 0, 0, "dump FILE"},
     {"expect", ScriptCommand::Kind::Expect, 1, 0, 0, "expect \"text\""},
+    {"expect-pixel", ScriptCommand::Kind::ExpectPixel, 0, 5, 1,
+     "expect-pixel X Y R G B [TOLERANCE]"},
 };
 
 }  // namespace
@@ -130,12 +133,30 @@ std::optional<Script> Script::parse(const std::string& source, std::string* erro
             // Times are stepped through frame by frame, so an absurd one would never finish.
             const bool is_seconds = command.kind == ScriptCommand::Kind::Wait ||
                                     (command.kind == ScriptCommand::Kind::Drag && i == 5);
-            if (!value || (is_seconds && (*value < 0 || *value > kMaxSeconds)))
+            const bool is_channel = command.kind == ScriptCommand::Kind::ExpectPixel && i > 2;
+            if (!value || (is_seconds && (*value < 0 || *value > kMaxSeconds)) ||
+                (is_channel && (*value < 0 || *value > 255)))
                 return fail(std::string("expected ") + grammar->usage);
             command.numbers.push_back(*value);
         }
         script.commands_.push_back(std::move(command));
     }
+    return script;
+}
+
+std::optional<Script> Script::load(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error)
+            *error = "cannot read the script " + path;
+        return std::nullopt;
+    }
+    std::ostringstream source;
+    source << file.rdbuf();
+    std::string problem;
+    auto script = parse(source.str(), &problem);
+    if (!script && error)
+        *error = path + ", " + problem;
     return script;
 }
 

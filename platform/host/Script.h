@@ -8,11 +8,12 @@ namespace lx {
 
 // One line of a host script.
 struct ScriptCommand {
-    enum class Kind { Tap, TapAt, Drag, Type, Wait, Screenshot, Dump, Expect };
+    enum class Kind { Tap, TapAt, Drag, Type, Wait, Screenshot, Dump, Expect, ExpectPixel };
 
     Kind kind = Kind::Tap;
-    std::string text;             // tap, type, expect: the text; screenshot, dump: the file
-    std::vector<double> numbers;  // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; wait: seconds
+    std::string text;  // tap, type, expect: the text; screenshot, dump: the file
+    // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; wait: seconds; expect-pixel: x y r g b [tolerance]
+    std::vector<double> numbers;
     int line = 0;
 };
 
@@ -25,12 +26,17 @@ struct ScriptCommand {
 //   screenshot FILE       write a PNG of the window
 //   dump FILE             write the window's view tree as text
 //   expect "text"         fail unless a visible view shows the text
+//   expect-pixel X Y R G B [T]  fail unless the pixel shown at a point (window points) is within
+//                         T (default 24) of that colour (0-255) in red, green and blue
 // Texts are quoted ("..." with \" and \\ escapes); a text or file without spaces may stand bare.
-// Times (wait, a drag's seconds) run from 0 to an hour.
+// Times (wait, a drag's seconds) run from 0 to an hour; colours and tolerances from 0 to 255.
 class Script {
 public:
     // Nothing for a script with a bad line; `error` then reads "line N: ...".
     static std::optional<Script> parse(const std::string& source, std::string* error);
+    // The script in a file; nothing when it cannot be read ("cannot read the script PATH") or
+    // parsed ("PATH, line N: ...").
+    static std::optional<Script> load(const std::string& path, std::string* error);
 
     const std::vector<ScriptCommand>& commands() const { return commands_; }
 

@@ -1,5 +1,6 @@
 #include "platform/host/ScriptRunner.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/host/Driver.h"
@@ -13,12 +14,13 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+std::string channel(double value) {
+    return std::to_string(static_cast<long>(std::lround(value)));
+}
+
 }  // namespace
 
-ScriptRunner::ScriptRunner(Driver& driver,
-                           std::function<void(double)> pass_time,
-                           std::function<bool(const std::string&)> screenshot)
-    : driver_(driver), pass_time_(std::move(pass_time)), screenshot_(std::move(screenshot)) {}
+ScriptRunner::ScriptRunner(Driver& driver, Host host) : driver_(driver), host_(std::move(host)) {}
 
 bool ScriptRunner::run(const Script& script, std::string* failure) {
     for (const auto& command : script.commands()) {
@@ -51,10 +53,10 @@ std::string ScriptRunner::perform(const ScriptCommand& command) {
                 return "type " + quoted(command.text) + ": no text field has the keyboard";
             break;
         case Kind::Wait:
-            pass_time_(n[0]);
+            host_.pass_time(n[0]);
             return {};
         case Kind::Screenshot:
-            if (!screenshot_(command.text))
+            if (!host_.screenshot(command.text))
                 return "screenshot: cannot write " + command.text;
             return {};
         case Kind::Dump: {
@@ -68,8 +70,27 @@ std::string ScriptRunner::perform(const ScriptCommand& command) {
             if (!driver_.find_text(command.text))
                 return "expect " + quoted(command.text) + ": no visible view shows this text";
             return {};
+        case Kind::ExpectPixel:
+            return expect_pixel(command);
     }
     driver_.settle();
+    return {};
+}
+
+std::string ScriptRunner::expect_pixel(const ScriptCommand& command) {
+    const auto& n = command.numbers;
+    const double tolerance = n.size() > 5 ? n[5] : kDefaultPixelTolerance;
+    const std::string where = "expect-pixel " + channel(n[0]) + " " + channel(n[1]);
+    const auto shown = host_.color_at({n[0], n[1]});
+    if (!shown)
+        return where + ": the point is outside the window";
+    const double got[] = {shown->r * 255, shown->g * 255, shown->b * 255};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - n[2 + static_cast<size_t>(i)]) > tolerance)
+            return where + ": the screen shows " + channel(got[0]) + " " + channel(got[1]) + " " +
+                   channel(got[2]) + ", not " + channel(n[2]) + " " + channel(n[3]) + " " +
+                   channel(n[4]);
+    }
     return {};
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
 
 #include "platform/host/Script.h"
 
@@ -14,10 +18,18 @@ class Driver;
 // end, so the next command sees the screen at rest. Main thread only.
 class ScriptRunner {
 public:
-    // `pass_time` moves the clock for `wait`; `screenshot` writes a PNG (false on failure).
-    ScriptRunner(Driver& driver,
-                 std::function<void(double seconds)> pass_time,
-                 std::function<bool(const std::string& path)> screenshot);
+    // What the host does for the commands that depend on it: `pass_time` lets time pass for
+    // `wait`, `screenshot` writes a PNG of what the window shows (false on failure) and
+    // `color_at` reads the pixel shown at a point (nothing outside the window).
+    struct Host {
+        std::function<void(double seconds)> pass_time;
+        std::function<bool(const std::string& path)> screenshot;
+        std::function<std::optional<Color>(Point point)> color_at;
+    };
+
+    ScriptRunner(Driver& driver, Host host);
+
+    static constexpr double kDefaultPixelTolerance = 24;
 
     // False at the first failing command, with `failure` reading "line N: what went wrong".
     bool run(const Script& script, std::string* failure);
@@ -26,9 +38,10 @@ private:
     // Nothing when the command did its work, else why not.
     std::string perform(const ScriptCommand& command);
 
+    std::string expect_pixel(const ScriptCommand& command);
+
     Driver& driver_;
-    std::function<void(double)> pass_time_;
-    std::function<bool(const std::string&)> screenshot_;
+    Host host_;
 };
 
 }  // namespace lx

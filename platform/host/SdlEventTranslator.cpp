@@ -1,14 +1,22 @@
 #include "platform/host/SdlEventTranslator.h"
 
+#include "platform/host/Letterbox.h"
+
 namespace lx {
 
 SdlEventTranslator::SdlEventTranslator(Size window_size, Size screen_size)
     : window_size_(window_size), screen_size_(screen_size) {}
 
 Point SdlEventTranslator::to_points(double x, double y) const {
-    double sx = window_size_.width > 0 ? screen_size_.width / window_size_.width : 1;
-    double sy = window_size_.height > 0 ? screen_size_.height / window_size_.height : 1;
-    return {x * sx, y * sy};
+    const Rect shown = Letterbox::fit(screen_size_, window_size_);
+    if (shown.is_empty())
+        return {x, y};
+    const double scale = screen_size_.width / shown.width();
+    return {(x - shown.x()) * scale, (y - shown.y()) * scale};
+}
+
+bool SdlEventTranslator::on_screen(Point point) const {
+    return Rect({0, 0}, screen_size_).contains(point);
 }
 
 std::optional<HostInput> SdlEventTranslator::touch(TouchPhase phase, Point point) {
@@ -37,6 +45,26 @@ std::optional<HostInput> SdlEventTranslator::window_event(const SDL_WindowEvent&
     }
 }
 
+std::optional<HostInput> SdlEventTranslator::key(const SDL_Keysym& keysym) {
+    using Kind = HostInput::Kind;
+    const bool control = (keysym.mod & KMOD_CTRL) != 0;
+    switch (keysym.sym) {
+        case SDLK_BACKSPACE:
+            return HostInput{Kind::Backspace};
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return HostInput{Kind::Return};
+        case SDLK_TAB:
+            return HostInput{(keysym.mod & KMOD_SHIFT) ? Kind::Previous : Kind::Next};
+        case SDLK_c:
+            return control ? std::optional(HostInput{Kind::Copy}) : std::nullopt;
+        case SDLK_v:
+            return control ? std::optional(HostInput{Kind::Paste}) : std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<HostInput> SdlEventTranslator::translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -47,6 +75,9 @@ std::optional<HostInput> SdlEventTranslator::translate(const SDL_Event& event) {
             if (event.button.button != SDL_BUTTON_LEFT)
                 return std::nullopt;
             pointer_ = to_points(event.button.x, event.button.y);
+            // The bars beside the phone's screen are no part of it.
+            if (!on_screen(pointer_))
+                return std::nullopt;
             pressing_ = true;
             return touch(TouchPhase::Began, pointer_);
         case SDL_MOUSEMOTION:
@@ -80,15 +111,7 @@ std::optional<HostInput> SdlEventTranslator::translate(const SDL_Event& event) {
             return input;
         }
         case SDL_KEYDOWN:
-            switch (event.key.keysym.sym) {
-                case SDLK_BACKSPACE:
-                    return HostInput{HostInput::Kind::Backspace};
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    return HostInput{HostInput::Kind::Return};
-                default:
-                    return std::nullopt;
-            }
+            return key(event.key.keysym);
         default:
             return std::nullopt;
     }

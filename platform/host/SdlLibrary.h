@@ -25,9 +25,13 @@ namespace lx {
     X(DestroyTexture) \
     X(SetTextureBlendMode) \
     X(UpdateTexture) \
+    X(GetRendererOutputSize) \
+    X(SetRenderDrawColor) \
+    X(SetWindowMinimumSize) \
     X(RenderClear) \
     X(RenderCopy) \
     X(RenderPresent) \
+    X(RenderReadPixels) \
     X(RegisterEvents) \
     X(PushEvent) \
     X(PollEvent) \

@@ -9,7 +9,12 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/host/Driver.h"
 #include "platform/host/HostInput.h"
+#include "platform/host/Letterbox.h"
+#include "platform/host/QuietStderr.h"
+#include "platform/host/Script.h"
+#include "platform/host/ScriptRunner.h"
 #include "platform/host/SdlEventTranslator.h"
 #include "platform/host/SdlLibrary.h"
 #include "platform/ui/Animation.h"
@@ -27,6 +32,8 @@ namespace {
 
 // Room left on the display for the window's title bar.
 constexpr int kTitleBarAllowance = 48;
+// A window made smaller than this shows too little of the screen to use.
+constexpr int kMinimumWindowSide = 100;
 
 // SDL falls back to drivers that draw nowhere when it finds no screen; they count only when
 // asked for by name (tests do).
@@ -51,6 +58,8 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::open(std::string* error) {
+    // SDL tries every video driver it has; the ones that find no server say so on stderr.
+    QuietStderr quiet(options_.verbose);
     sdl_ = SdlLibrary::load(error);
     if (!sdl_)
         return false;
@@ -81,9 +90,11 @@ bool WindowHost::open(std::string* error) {
     int height = static_cast<int>(pixel_height * fit);
     sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl_window_ = sdl_->CreateWindow("灵犀", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, SDL_WINDOW_SHOWN);
-    if (sdl_window_)
+                                     height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (sdl_window_) {
+        sdl_->SetWindowMinimumSize(sdl_window_, kMinimumWindowSide, kMinimumWindowSide);
         renderer_ = sdl_->CreateRenderer(sdl_window_, -1, 0);
+    }
     if (renderer_)
         texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STREAMING, pixel_width, pixel_height);
@@ -106,6 +117,7 @@ bool WindowHost::open(std::string* error) {
 void WindowHost::close() {
     if (!sdl_)
         return;
+    QuietStderr quiet(options_.verbose);
     if (texture_)
         sdl_->DestroyTexture(texture_);
     if (renderer_)
@@ -124,6 +136,15 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     if (!texture_) {
         err << "lingxi: the window is not open\n";
         return 1;
+    }
+    std::optional<Script> script;
+    if (!options_.script_path.empty()) {
+        std::string problem;
+        script = Script::load(options_.script_path, &problem);
+        if (!script) {
+            err << "lingxi: " << problem << "\n";
+            return 1;
+        }
     }
     auto previous_clock = Clock::current();
     Clock::set_current(nullptr);
@@ -165,6 +186,14 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
         event.type = type;
         sdl->PushEvent(&event);
     });
+    int status = 0;
+    if (script) {
+        // The script runs the loop itself while it waits, so the window draws as it goes.
+        loop.post([&] {
+            status = run_script(*script, err);
+            loop.quit();
+        });
+    }
     loop.run();
     loop.set_wake_hook(nullptr);
     loop.set_frame_hook(nullptr);
@@ -176,7 +205,7 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     Application::set_shared(nullptr);
     application_.reset();
     Clock::set_current(previous_clock);
-    return 0;
+    return status;
 }
 
 void WindowHost::pump_events(double max_wait_seconds) {
@@ -222,6 +251,16 @@ void WindowHost::handle(const HostInput& input) {
             break;
         case HostInput::Kind::Return:
             TextInput::press_return();
+            break;
+        case HostInput::Kind::Next:
+        case HostInput::Kind::Previous:
+            TextInput::focus_next(input.kind == HostInput::Kind::Previous);
+            break;
+        case HostInput::Kind::Copy:
+            TextInput::copy();
+            break;
+        case HostInput::Kind::Paste:
+            TextInput::paste();
             break;
         case HostInput::Kind::Redraw:
             force_redraw_ = true;
@@ -279,9 +318,82 @@ void WindowHost::present(const Rect& dirty) {
         sdl_->UpdateTexture(texture_, &rect,
                             cairo_image_surface_get_data(pixels) + y0 * stride + x0 * 4, stride);
     }
-    sdl_->RenderClear(renderer_);
-    sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
+    compose();
     sdl_->RenderPresent(renderer_);
+}
+
+Rect WindowHost::shown_rect() const {
+    int width = 0;
+    int height = 0;
+    sdl_->GetRendererOutputSize(renderer_, &width, &height);
+    return Letterbox::fit({static_cast<double>(surface_->pixel_width()),
+                           static_cast<double>(surface_->pixel_height())},
+                          {static_cast<double>(width), static_cast<double>(height)});
+}
+
+void WindowHost::compose() {
+    // The screen keeps its proportions in a window of any shape: bars fill what is left.
+    const Rect shown = shown_rect();
+    const SDL_Rect target{static_cast<int>(std::lround(shown.x())),
+                          static_cast<int>(std::lround(shown.y())),
+                          static_cast<int>(std::lround(shown.width())),
+                          static_cast<int>(std::lround(shown.height()))};
+    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+std::unique_ptr<ImageSurface> WindowHost::capture() {
+    if (!renderer_ || !window_)
+        return nullptr;
+    draw_if_needed();
+    int width = 0;
+    int height = 0;
+    if (sdl_->GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+        return nullptr;
+    auto shot = std::make_unique<ImageSurface>(
+        Size{static_cast<double>(width), static_cast<double>(height)}, 1);
+    cairo_surface_t* pixels = shot->surface();
+    cairo_surface_flush(pixels);
+    // After a present the back buffer may hold anything: the frame is put there again first.
+    compose();
+    const int read = sdl_->RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            cairo_image_surface_get_data(pixels),
+                                            cairo_image_surface_get_stride(pixels));
+    sdl_->RenderPresent(renderer_);
+    if (read != 0)
+        return nullptr;
+    cairo_surface_mark_dirty(pixels);
+    return shot;
+}
+
+std::optional<Color> WindowHost::color_at(Point point) {
+    if (!window_ || !window_->bounds().contains(point))
+        return std::nullopt;
+    auto shot = capture();
+    if (!shot)
+        return std::nullopt;
+    const Rect shown = shown_rect();
+    const double scale = shown.width() / window_->bounds().width();
+    return shot->pixel(static_cast<int>(std::floor(shown.x() + point.x * scale)),
+                       static_cast<int>(std::floor(shown.y() + point.y * scale)));
+}
+
+int WindowHost::run_script(const Script& script, std::ostream& err) {
+    Driver driver(window_);
+    ScriptRunner runner(driver, {[&driver](double seconds) { driver.advance(seconds); },
+                                 [this](const std::string& path) {
+                                     auto shot = capture();
+                                     return shot && shot->write_png(path);
+                                 },
+                                 [this](Point point) { return color_at(point); }});
+    std::string problem;
+    if (runner.run(script, &problem))
+        return 0;
+    err << "lingxi: " << options_.script_path << ", " << problem << "\n"
+        << "The window's views:\n"
+        << driver.dump_tree();
+    return 1;
 }
 
 }  // namespace lx

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/host/HostOptions.h"
 #include "platform/ui/Device.h"
@@ -18,6 +20,7 @@ class Application;
 class ApplicationDelegate;
 class ImageSurface;
 class SdlEventTranslator;
+class Script;
 class SdlLibrary;
 class Window;
 struct HostInput;
@@ -37,8 +40,16 @@ public:
 
     // Opens the window. False, with SDL's reason, when there is no display to open it on.
     bool open(std::string* error);
-    // Launches the application and runs until the window is closed. Answers the exit code.
+    // Launches the application and runs until the window is closed, or, with a script in the
+    // options, until the script has run (on the real clock, the window drawn as it goes).
+    // Answers the exit code: 1 when the script fails.
     int run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream& err);
+
+    // What the window shows now, read back from its renderer: the screen as drawn, letterbox
+    // bars included, one pixel per window pixel. Nothing when it cannot be read.
+    std::unique_ptr<ImageSurface> capture();
+    // The colour shown at a point of the application's window (points); nothing outside it.
+    std::optional<Color> color_at(Point point);
 
 private:
     void pump_events(double max_wait_seconds);
@@ -47,6 +58,11 @@ private:
     // Draws the part of the window marked since the last frame (all of it while animating).
     void draw_if_needed();
     void present(const Rect& dirty);
+    // Puts the screen, letterboxed, on the renderer's target; presenting shows it.
+    void compose();
+    // Where the screen shows in the renderer's output, in output pixels.
+    Rect shown_rect() const;
+    int run_script(const Script& script, std::ostream& err);
     void update_text_input();
     void close();
 

@@ -164,6 +164,14 @@ void TextField::insert_text(const std::string& input) {
         press_return();
 }
 
+void TextField::paste(const std::string& text) {
+    if (!is_editing())
+        return;
+    std::string line = text;
+    std::replace_if(line.begin(), line.end(), is_line_break, ' ');
+    replace(TextRange{Text::utf16_length(text_), 0}, line);
+}
+
 void TextField::delete_backward() {
     if (!is_editing() || text_.empty())
         return;

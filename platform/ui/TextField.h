@@ -59,6 +59,9 @@ public:
     void insert_text(const std::string& text) override;
     void delete_backward() override;
     void press_return() override;
+    std::string copyable_text() const override { return secure_ ? std::string() : text_; }
+    // Pasted line breaks become spaces: a one-line field keeps a pasted paragraph as one line.
+    void paste(const std::string& text) override;
 
     bool can_become_first_responder() const override { return is_enabled(); }
     void touches_ended(const Touch& touch) override;

@@ -15,6 +15,12 @@ public:
     static bool delete_backward();
     static bool press_return();
     static bool set_marked_text(const std::string& text);
+    // A phone keyboard's next key: the keyboard moves to the next text input of the screen in
+    // reading order (top to bottom, then left to right), or the previous one, round the ends.
+    static bool focus_next(bool backwards = false);
+    // The edit menu's Copy and Paste, through the general pasteboard.
+    static bool copy();
+    static bool paste();
 
     // The view taking text now, or nothing (the host may show its input method only then).
     static std::shared_ptr<TextInputClient> focused_client();

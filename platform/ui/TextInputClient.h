@@ -21,6 +21,11 @@ public:
     // takes the marked text away. Views without marked text ignore both.
     virtual void set_marked_text(const std::string& /*text*/) {}
     virtual void unmark_text() {}
+    // What the edit menu's Copy takes: the whole text, as there is no selection (nothing from a
+    // field that hides what is typed).
+    virtual std::string copyable_text() const = 0;
+    // The edit menu's Paste: the text goes in as typed.
+    virtual void paste(const std::string& text) { insert_text(text); }
 
     // The caret every text input draws while it is editing.
     static constexpr Color kCaretColor = Color::rgb255(0, 122, 255);

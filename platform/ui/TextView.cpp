@@ -226,6 +226,10 @@ void TextView::set_marked_text(const std::string& text) {
     replace(marked_.value_or(selection_), text, true);
 }
 
+std::string TextView::copyable_text() const {
+    return selection_.length > 0 ? Text::substring(text_, selection_) : text_;
+}
+
 void TextView::unmark_text() {
     if (!marked_)
         return;

@@ -82,6 +82,8 @@ public:
     void press_return() override;
     void set_marked_text(const std::string& text) override;
     void unmark_text() override;
+    // The selected text, or the whole text when nothing is selected.
+    std::string copyable_text() const override;
 
     bool can_become_first_responder() const override { return is_enabled() && editable_; }
     void touches_ended(const Touch& touch) override;

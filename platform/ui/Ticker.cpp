@@ -20,10 +20,16 @@ Ticker::~Ticker() {
 }
 
 void Ticker::start() {
-    // A running ticker schedules afresh: its timer may have been dropped with every other timer
-    // (a test's clock scope ends that way).
-    if (state_->running)
+    // A running ticker keeps its beat: were it scheduled afresh, work that starts it more often
+    // than once a frame (an animation committed at every turn of the loop) would put its step
+    // off for ever. Only a timer that is off the beat is scheduled again: one dropped with every
+    // other timer (a test's clock scope ends that way), or one set on another clock.
+    if (state_->running) {
+        const auto due = RunLoop::main().due_time(state_->timer);
+        if (due && *due <= Clock::now_seconds() + kInterval)
+            return;
         RunLoop::main().cancel_timer(state_->timer);
+    }
     state_->running = true;
     // The timer holds the state, not the ticker: a step may destroy the ticker's owner.
     std::weak_ptr<State> weak = state_;

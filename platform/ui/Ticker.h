@@ -19,7 +19,8 @@ public:
     Ticker(const Ticker&) = delete;
     Ticker& operator=(const Ticker&) = delete;
 
-    // Starting a running ticker reschedules its timer.
+    // Starting a running ticker leaves its beat as it is (its timer is scheduled again only
+    // when it was cancelled from outside).
     void start();
     void stop();
     bool is_running() const;

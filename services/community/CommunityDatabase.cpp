@@ -44,11 +44,15 @@ bool CommunityDatabase::exec_script(const char* sql) {
 
 sqlite3_stmt* CommunityDatabase::prepare(const char* sql, const SqlParams& params) {
     sqlite3_stmt*& statement = statements_[sql];
-    if (!statement && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement,
-                                         nullptr) != SQLITE_OK) {
-        statements_.erase(sql);
-        fail();
-        return nullptr;
+    if (!statement) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK) {
+            statements_.erase(sql);
+            fail();
+            return nullptr;
+        }
+        if (prepare_observer_)
+            prepare_observer_(sql);
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -147,6 +151,24 @@ std::optional<std::string> CommunityDatabase::query_blob(const char* sql, const 
     }
     sqlite3_reset(statement);
     return blob;
+}
+
+std::vector<std::string> CommunityDatabase::query_plan(const std::string& sql) {
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::string> lines;
+    if (sqlite3_prepare_v2(db_, explain.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        fail();
+        sqlite3_finalize(statement);
+        return lines;
+    }
+    // Columns: id, parent, unused, detail.
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+        lines.emplace_back(detail ? detail : "");
+    }
+    sqlite3_finalize(statement);
+    return lines;
 }
 
 int CommunityDatabase::changes() const {

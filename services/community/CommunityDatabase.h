@@ -48,6 +48,15 @@ public:
     // Rows changed by the last run.
     int changes() const;
 
+    // The plan SQLite picks for a statement, one line a step ("SEARCH feeds USING INDEX ..."),
+    // without running it; empty when it does not prepare.
+    std::vector<std::string> query_plan(const std::string& sql);
+    // Called with each statement's text the first time it is prepared, so a test can read the
+    // plans of the statements a request ran.
+    void set_prepare_observer(std::function<void(const char* sql)> observer) {
+        prepare_observer_ = std::move(observer);
+    }
+
     // Runs fn inside a transaction: committed when fn answers true, else rolled back.
     bool transaction(const std::function<bool()>& fn);
 
@@ -62,4 +71,5 @@ private:
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> statements_;
     std::string last_error_;
+    std::function<void(const char* sql)> prepare_observer_;
 };

@@ -19,8 +19,10 @@ struct CommunityBackendCall {
     std::string viewer;      // the session's uid; empty for a visitor
     std::string token_hash;  // the session's stored hash; empty for a visitor
     const nlohmann::json& args;
-    // Users already built for this request: a page of one author's posts counts once.
+    // Users and topics already built for this request: a page of one author's posts, or of
+    // one topic's, builds them once.
     std::map<std::string, nlohmann::json> users = {};
+    std::map<std::string, nlohmann::json> topics = {};
 };
 
 // What a handler answers: data and paging, or a failure code with its English reason.

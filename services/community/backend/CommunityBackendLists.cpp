@@ -29,9 +29,11 @@ constexpr int max_places = 50;
 constexpr int64_t day_ms = 24LL * 3600 * 1000;
 constexpr int64_t position_max_age_ms = 7 * day_ms;
 
-// Where a page starts: after (k, id) in a time order, or at an offset in a ranked one.
+// Where a page starts: after (k, id) in a time order, after (k, t, id) in a ranked one that ties
+// on time, or at an offset in a short ranked one.
 struct Cursor {
     int64_t k = std::numeric_limits<int64_t>::max();
+    int64_t t = std::numeric_limits<int64_t>::max();
     std::string id = "g";  // sorts after every hex id
     int64_t offset = 0;
     bool given = false;
@@ -72,6 +74,7 @@ std::optional<Cursor> decode_cursor(const json& text) {
     if (!k || !id || id->size() > 64)
         return std::nullopt;
     cursor.k = *k;
+    cursor.t = Args::integer(*value, "t").value_or(cursor.t);
     cursor.id = *id;
     return cursor;
 }
@@ -140,6 +143,63 @@ CommunityBackendOutcome offset_page(Page& page,
         return store_failure(page);
     return items_page(mapped(page, rows->rows, map), rows->has_next,
                       encode_cursor({{"o", page.cursor.offset + page.count}}));
+}
+
+// One of the indexed walks a merged list is made of: the sql selects "k" and "id" newest first
+// and ends "(k, id) < (?, ?) ... LIMIT ?"; the cursor and the row count are bound after
+// `params`.
+struct Source {
+    const char* sql;
+    SqlParams params;
+};
+
+using Key = std::pair<int64_t, std::string>;
+
+// A time list that is the union of a few sources (a viewer's followings, topics, ...): each is
+// read from the cursor for one page, their keys are merged newest first, and only the page's
+// rows are read whole with `row_sql` (bound to the id).
+CommunityBackendOutcome merged_page(Page& page,
+                                    const std::vector<Source>& sources,
+                                    const char* row_sql,
+                                    const RowMapper& map) {
+    std::vector<Key> keys;
+    for (const auto& source : sources) {
+        SqlParams params = source.params;
+        params.push_back(page.cursor.k);
+        params.push_back(page.cursor.id);
+        params.push_back(static_cast<int64_t>(page.count + 1));
+        auto rows = page.call.db.query(source.sql, params);
+        if (!rows)
+            return store_failure(page);
+        for (const auto& row : *rows)
+            keys.emplace_back(Row::integer(row, "k"), Row::text(row, "id"));
+    }
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const bool has_next = static_cast<int>(keys.size()) > page.count;
+    if (has_next)
+        keys.resize(static_cast<size_t>(page.count));
+    json items = json::array();
+    for (const auto& [k, id] : keys) {
+        json row = page.call.db.query_one(row_sql, {id});
+        if (!row.is_null())
+            items.push_back(map(page.call, row));
+    }
+    json cursor;
+    if (!keys.empty())
+        cursor = encode_cursor({{"k", keys.back().first}, {"id", keys.back().second}});
+    return items_page(std::move(items), has_next, std::move(cursor));
+}
+
+// Users the list's sources are read for, from a query bound to the viewer.
+std::optional<std::vector<std::string>> ids_of(Page& page, const char* sql, const char* column) {
+    auto rows = page.call.db.query(sql, {page.call.viewer});
+    if (!rows)
+        return std::nullopt;
+    std::vector<std::string> ids;
+    for (const auto& row : *rows)
+        ids.push_back(Row::text(row, column));
+    return ids;
 }
 
 // A page of rows sorted nearest first in memory: only the page's rows are turned into records,
@@ -241,29 +301,54 @@ bool contains_all(const std::string& text, const std::vector<std::string>& keywo
     });
 }
 
-CommunityBackendOutcome feed_search(Page& page) {
-    std::vector<std::string> keywords;
-    for (auto& word : lx::Text::split(Args::text(page.params, "keywords").value_or(""), " ")) {
-        if (!word.empty())
-            keywords.push_back(lx::Text::lowercase(word));
+size_t code_points(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The trigram index finds words of three characters or more: each such keyword as a quoted
+// phrase, all of them required.
+std::string match_expression(const std::vector<std::string>& keywords) {
+    std::string expression;
+    for (const auto& keyword : keywords) {
+        if (code_points(keyword) < 3)
+            continue;
+        if (!expression.empty())
+            expression += " AND ";
+        expression += '"';
+        for (char c : keyword)
+            expression += c == '"' ? std::string("\"\"") : std::string(1, c);
+        expression += '"';
     }
-    if (keywords.empty())
-        return items_page(json::array(), false, nullptr);
-    // Newest first from the cursor on, filtered here, so the page still reads in time order.
+    return expression;
+}
+
+// Rows of a walk newest first from the cursor, in batches, kept when they hold every keyword,
+// until a page and one more are found or the walk ends. The sql selects "k" and "id", ends
+// "< ? ... LIMIT ?" and is bound to `params`, the walk's position and the batch size.
+CommunityBackendOutcome filtered_walk(Page& page,
+                                      const char* sql,
+                                      const SqlParams& params,
+                                      bool by_id_too,
+                                      const std::vector<std::string>& keywords) {
+    constexpr int64_t batch = 200;
     json items = json::array();
     json last;
     bool has_next = false;
     Cursor from = page.cursor;
-    constexpr int64_t batch = 200;
     while (!has_next) {
-        auto rows = page.call.db.query(
-            "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (created_at, id) < (?, ?) "
-            "ORDER BY created_at DESC, id DESC LIMIT ?",
-            {from.k, from.id, batch});
+        SqlParams bound = params;
+        bound.push_back(from.k);
+        if (by_id_too)
+            bound.push_back(from.id);
+        bound.push_back(batch);
+        auto rows = page.call.db.query(sql, bound);
         if (!rows)
             return store_failure(page);
         for (const auto& row : *rows) {
-            if (!contains_all(Row::text(row, "text") + "\n" + Row::text(row, "title"), keywords))
+            if (Row::integer(row, "status") >= 2 ||
+                !contains_all(Row::text(row, "text") + "\n" + Row::text(row, "title"), keywords))
                 continue;
             if (static_cast<int>(items.size()) == page.count) {
                 has_next = true;
@@ -283,36 +368,117 @@ CommunityBackendOutcome feed_search(Page& page) {
     return items_page(std::move(items), has_next, std::move(cursor));
 }
 
-CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
-    int64_t days = Args::integer(page.params, "days").value_or(7);
-    if (days != 1 && days != 3 && days != 7 && days != 30)
-        days = 7;
-    const int64_t since = page.call.now - days * day_ms;
-    if (topic.empty()) {
-        return offset_page(
-            page,
-            "SELECT * FROM feeds WHERE status < 2 AND created_at >= ? ORDER BY "
-            "likes_count + 2 * comments_count + 3 * forward_count DESC, created_at DESC, id DESC "
-            "LIMIT ? OFFSET ?",
-            {since}, feed_row);
+// Posts holding every keyword, latest stored first. Keywords of three characters or more are
+// looked up in the trigram index, so only posts holding them are read; keywords that are all
+// shorter are matched against the posts newest first.
+CommunityBackendOutcome feed_search(Page& page) {
+    std::vector<std::string> keywords;
+    for (auto& word : lx::Text::split(Args::text(page.params, "keywords").value_or(""), " ")) {
+        if (!word.empty())
+            keywords.push_back(lx::Text::lowercase(word));
     }
-    return offset_page(page,
-                       "SELECT f.* FROM feeds f JOIN feed_topics ft ON ft.feed_id = f.id WHERE "
-                       "ft.topic_id = ? AND f.status < 2 AND f.created_at >= ? ORDER BY "
-                       "f.likes_count + 2 * f.comments_count + 3 * f.forward_count DESC, "
-                       "f.created_at DESC, f.id DESC LIMIT ? OFFSET ?",
-                       {topic, since}, feed_row);
+    if (keywords.empty())
+        return items_page(json::array(), false, nullptr);
+    const std::string match = match_expression(keywords);
+    if (match.empty()) {
+        return filtered_walk(page,
+                             "SELECT *, created_at AS k FROM feeds WHERE (created_at, id) < (?, ?) "
+                             "ORDER BY created_at DESC, id DESC LIMIT ?",
+                             {}, true, keywords);
+    }
+    return filtered_walk(page,
+                         "SELECT f.*, s.rowid AS k FROM feed_search s JOIN feeds f ON f.id = "
+                         "s.feed_id WHERE feed_search MATCH ? AND s.rowid < ? ORDER BY s.rowid "
+                         "DESC LIMIT ?",
+                         {match}, false, keywords);
 }
 
+// The hot windows a list may ask for, in days; others read as a week.
+int64_t hot_window(Page& page) {
+    const int64_t days = Args::integer(page.params, "days").value_or(7);
+    return days == 1 || days == 3 || days == 7 || days == 30 ? days : 7;
+}
+
+// The posts of the window by score (likes, then comments twice and forwards three times), from
+// the ranking of the last 30 days' posts: all of them (topic "") or one topic's. A shorter
+// window skips the older posts as it walks the ranking.
+CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
+    constexpr int64_t kept_ms = 30 * day_ms;
+    const int64_t since = page.call.now - hot_window(page) * day_ms;
+    // Posts older than the longest window leave the ranking as newer ones are stored, and those
+    // that aged since the last post before it is read.
+    if (!page.call.db.run("DELETE FROM feed_hot WHERE created_at < ?", {page.call.now - kept_ms}))
+        return store_failure(page);
+    auto rows = query_page(
+        page,
+        "SELECT f.*, h.score AS k, h.created_at AS t FROM feed_hot h JOIN feeds f ON f.id = "
+        "h.feed_id WHERE h.topic_id = ? AND h.created_at >= ? AND f.status < 2 AND (h.score, "
+        "h.created_at, h.feed_id) < (?, ?, ?) ORDER BY h.score DESC, h.created_at DESC, "
+        "h.feed_id DESC LIMIT ?",
+        {topic, since, page.cursor.k, page.cursor.t, page.cursor.id,
+         static_cast<int64_t>(page.count + 1)});
+    if (!rows)
+        return store_failure(page);
+    json cursor;
+    if (!rows->rows.empty()) {
+        const json& last = rows->rows.back();
+        cursor = encode_cursor({{"k", Row::integer(last, "k")},
+                                {"t", Row::integer(last, "t")},
+                                {"id", Row::text(last, "id")}});
+    }
+    return items_page(mapped(page, rows->rows, feed_row), rows->has_next, std::move(cursor));
+}
+
+// Nearest first by (distance, id) after the cursor. Boxes around the point grow from a
+// kilometre until the circle inside one holds a page past the cursor, or the box reaches the
+// list's radius, so a page reads the posts near the point, never every post of a city.
 CommunityBackendOutcome nearby_feeds(Page& page) {
     auto location = location_param(page);
     if (!location)
         return CommunityBackendOutcome::fail(90001, "location missing");
-    auto rows = nearest(page,
-                        "SELECT * FROM feeds WHERE status < 2 AND lat BETWEEN ? AND ? AND "
-                        "lon BETWEEN ? AND ? ORDER BY created_at DESC, id DESC",
-                        {}, location->first, location->second, nearby_feeds_metres, "lat", "lon");
-    return distance_page(page, rows, feed_row);
+    const auto [lat, lon] = *location;
+    const Key after = page.cursor.given ? Key{page.cursor.k, page.cursor.id} : Key{-1, ""};
+    std::vector<Key> found;
+    for (double radius = 1000;; radius = std::min(radius * 2, nearby_feeds_metres)) {
+        const bool last = radius >= nearby_feeds_metres;
+        // Rows up to this rounded distance are all inside the box.
+        const int64_t complete = last ? std::lround(radius) : static_cast<int64_t>(radius) - 1;
+        // The index keeps corners as 32-bit floats, so the box is read a little larger.
+        const double dlat = radius / 111320.0 + 1e-4;
+        const double dlon = radius / (111320.0 * std::max(0.01, std::cos(lat * M_PI / 180))) + 1e-4;
+        auto rows = page.call.db.query(
+            "SELECT feed_id, lat, lon FROM feed_places WHERE min_lat >= ? AND max_lat <= ? AND "
+            "min_lon >= ? AND max_lon <= ?",
+            {lat - dlat, lat + dlat, lon - dlon, lon + dlon});
+        if (!rows)
+            return store_failure(page);
+        found.clear();
+        for (const auto& row : *rows) {
+            const double metres = CommunityBackendLists::distance_metres(
+                lat, lon, row["lat"].get<double>(), row["lon"].get<double>());
+            Key key{std::lround(metres), Row::text(row, "feed_id")};
+            if ((last ? metres <= radius : key.first <= complete) && key > after)
+                found.push_back(std::move(key));
+        }
+        if (last || static_cast<int>(found.size()) > page.count)
+            break;
+    }
+    std::sort(found.begin(), found.end());
+    const bool has_next = static_cast<int>(found.size()) > page.count;
+    if (has_next)
+        found.resize(static_cast<size_t>(page.count));
+    json items = json::array();
+    for (const auto& [metres, id] : found) {
+        json row = page.call.db.query_one("SELECT * FROM feeds WHERE id = ?", {id});
+        if (row.is_null())
+            continue;
+        row["distance"] = metres;
+        items.push_back(feed_row(page.call, row));
+    }
+    json cursor;
+    if (!found.empty())
+        cursor = encode_cursor({{"k", found.back().first}, {"id", found.back().second}});
+    return items_page(std::move(items), has_next, std::move(cursor));
 }
 
 CommunityBackendOutcome nearby_users(Page& page) {
@@ -381,11 +547,16 @@ CommunityBackendOutcome feed_comments(Page& page) {
     const std::string feed = param_id(page, "feed_id");
     const std::string commenter = Args::id(page.params, "uid").value_or("");
     if (Args::integer(page.params, "order").value_or(0) == 1) {
-        // Oldest first: the cursor key is negated so the same "<" walks forward in time.
-        return time_page(page,
-                         "SELECT *, -created_at AS k FROM comments WHERE feed_id = ? AND "
-                         "status < 2 AND (? = '' OR creator = ?2) AND (-created_at, id) < (?, ?) "
-                         "ORDER BY created_at ASC, id DESC LIMIT ?",
+        // Oldest first: the walk goes up from the cursor, which starts before every comment.
+        Page oldest = page;
+        if (!page.cursor.given) {
+            oldest.cursor.k = std::numeric_limits<int64_t>::min();
+            oldest.cursor.id.clear();
+        }
+        return time_page(oldest,
+                         "SELECT *, created_at AS k FROM comments WHERE feed_id = ? AND "
+                         "status < 2 AND (? = '' OR creator = ?2) AND (created_at, id) > (?, ?) "
+                         "ORDER BY created_at ASC, id ASC LIMIT ?",
                          {feed, commenter}, comment_row);
     }
     return time_page(page,
@@ -448,6 +619,57 @@ CommunityBackendOutcome keyword_page(Page& page, const char* sql, const RowMappe
     return offset_page(page, sql, {keyword}, map);
 }
 
+constexpr const char* posts_by =
+    "SELECT id, created_at AS k FROM feeds WHERE creator = ? AND status < 2 AND (created_at, id) "
+    "< (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?";
+constexpr const char* posts_of_topic =
+    "SELECT ft.feed_id AS id, ft.created_at AS k FROM feed_topics ft JOIN feeds f ON f.id = "
+    "ft.feed_id WHERE ft.topic_id = ? AND f.status < 2 AND (ft.created_at, ft.feed_id) < (?, ?) "
+    "ORDER BY ft.created_at DESC, ft.feed_id DESC LIMIT ?";
+constexpr const char* post_row = "SELECT * FROM feeds WHERE id = ?";
+
+// The viewer's own posts and those of the users the viewer follows, then the posts of the
+// viewer's topics.
+CommunityBackendOutcome followed_feeds(Page& page) {
+    auto users = ids_of(page, "SELECT followee FROM user_follows WHERE follower = ?", "followee");
+    auto topics = ids_of(page, "SELECT topic_id FROM topic_follows WHERE uid = ?", "topic_id");
+    if (!users || !topics)
+        return store_failure(page);
+    std::vector<Source> sources = {{posts_by, {page.call.viewer}}};
+    for (const auto& uid : *users)
+        sources.push_back({posts_by, {uid}});
+    for (const auto& topic : *topics)
+        sources.push_back({posts_of_topic, {topic}});
+    return merged_page(page, sources, post_row, feed_row);
+}
+
+// The viewer's posts and those of the users who follow the viewer back.
+CommunityBackendOutcome friend_feeds(Page& page) {
+    auto friends =
+        ids_of(page,
+               "SELECT a.followee FROM user_follows a JOIN user_follows b ON "
+               "b.follower = a.followee AND b.followee = a.follower WHERE a.follower = ?",
+               "followee");
+    if (!friends)
+        return store_failure(page);
+    std::vector<Source> sources = {{posts_by, {page.call.viewer}}};
+    for (const auto& uid : *friends)
+        sources.push_back({posts_by, {uid}});
+    return merged_page(page, sources, post_row, feed_row);
+}
+
+// Comments others left on the viewer's posts and replies to the viewer elsewhere.
+CommunityBackendOutcome received_comments(Page& page) {
+    const std::vector<Source> sources = {
+        {"SELECT id, created_at AS k FROM comments WHERE feed_creator = ?1 AND creator <> ?1 AND "
+         "status < 2 AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+         {page.call.viewer}},
+        {"SELECT id, created_at AS k FROM comments WHERE reply_uid = ?1 AND creator <> ?1 AND "
+         "status < 2 AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+         {page.call.viewer}}};
+    return merged_page(page, sources, "SELECT * FROM comments WHERE id = ?", comment_row);
+}
+
 using Handler = std::function<CommunityBackendOutcome(Page&)>;
 
 struct Kind {
@@ -507,43 +729,47 @@ const std::map<std::string, Kind>& kinds() {
               // Order 1 lists by last reply; every other order by creation.
               static const Kind by_reply = feeds(
                   false,
-                  "SELECT f.*, f.last_reply_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id "
-                  "= f.id WHERE ft.topic_id = ? AND f.status < 2 AND (f.last_reply_at, f.id) < (?, "
-                  "?) ORDER BY f.last_reply_at DESC, f.id DESC LIMIT ?",
+                  "SELECT f.*, ft.last_reply_at AS k FROM feed_topics ft JOIN feeds f ON f.id = "
+                  "ft.feed_id WHERE ft.topic_id = ? AND f.status < 2 AND (ft.last_reply_at, "
+                  "ft.feed_id) < (?, ?) ORDER BY ft.last_reply_at DESC, ft.feed_id DESC LIMIT ?",
                   B::TopicId);
-              static const Kind by_time = feeds(
-                  false,
-                  "SELECT f.*, f.created_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id = "
-                  "f.id WHERE ft.topic_id = ? AND f.status < 2 AND (f.created_at, f.id) < (?, ?) "
-                  "ORDER BY f.created_at DESC, f.id DESC LIMIT ?",
-                  B::TopicId);
+              static const Kind by_time =
+                  feeds(false,
+                        "SELECT f.*, ft.created_at AS k FROM feed_topics ft JOIN feeds f ON f.id = "
+                        "ft.feed_id WHERE ft.topic_id = ? AND f.status < 2 AND (ft.created_at, "
+                        "ft.feed_id) < (?, ?) ORDER BY ft.created_at DESC, ft.feed_id DESC LIMIT ?",
+                        B::TopicId);
               return Args::integer(p.params, "order").value_or(0) == 1 ? by_reply.handler(p)
                                                                        : by_time.handler(p);
           }}},
         {"TopicTopFeeds",
          feeds(false,
-               "SELECT f.*, f.top_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id = f.id "
-               "WHERE ft.topic_id = ? AND f.status < 2 AND (f.top_bits & 4) <> 0 AND (f.top_at, "
-               "f.id) < (?, ?) ORDER BY f.top_at DESC, f.id DESC LIMIT ?",
+               "SELECT *, top_at AS k FROM feeds WHERE EXISTS (SELECT 1 FROM feed_topics WHERE "
+               "feed_id = feeds.id AND topic_id = ?1) AND top_bits <> 0 AND (top_bits & 4) <> 0 "
+               "AND status < 2 AND (top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
                B::TopicId)},
         {"TopicRecommendedFeeds",
-         feeds(
-             false,
-             "SELECT f.*, f.created_at AS k FROM feeds f JOIN feed_topics ft ON ft.feed_id = f.id "
-             "WHERE ft.topic_id = ? AND f.status < 2 AND f.recommended = 1 AND (f.created_at, "
-             "f.id) < (?, ?) ORDER BY f.created_at DESC, f.id DESC LIMIT ?",
-             B::TopicId)},
+         feeds(false,
+               "SELECT *, created_at AS k FROM feeds WHERE EXISTS (SELECT 1 FROM feed_topics "
+               "WHERE feed_id = feeds.id AND topic_id = ?1) AND recommended = 1 AND status < 2 "
+               "AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               B::TopicId)},
         {"TopicHotFeeds",
-         {false, true, [](Page& p) { return hot_feeds(p, param_id(p, "topic_id")); }}},
+         {false, true,
+          [](Page& p) {
+              const std::string topic = param_id(p, "topic_id");
+              return topic.empty() ? items_page(json::array(), false, nullptr)
+                                   : hot_feeds(p, topic);
+          }}},
         {"HotFeeds", {false, true, [](Page& p) { return hot_feeds(p, ""); }}},
         {"TopFeeds",
          feeds(false,
-               "SELECT *, top_at AS k FROM feeds WHERE status < 2 AND (top_bits & 2) <> 0 AND "
-               "(top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
+               "SELECT *, top_at AS k FROM feeds WHERE top_bits <> 0 AND (top_bits & 2) <> 0 AND "
+               "status < 2 AND (top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
                B::Nothing)},
         {"RecommendedFeeds",
          feeds(false,
-               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND recommended = 1 AND "
+               "SELECT *, created_at AS k FROM feeds WHERE recommended = 1 AND status < 2 AND "
                "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
                B::Nothing)},
         {"NewFeeds",
@@ -551,21 +777,8 @@ const std::map<std::string, Kind>& kinds() {
                "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (created_at, id) < (?, "
                "?) ORDER BY created_at DESC, id DESC LIMIT ?",
                B::Nothing)},
-        {"FollowedFeeds",
-         feeds(true,
-               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (creator = ?1 OR creator "
-               "IN (SELECT followee FROM user_follows WHERE follower = ?1) OR id IN (SELECT "
-               "ft.feed_id FROM feed_topics ft JOIN topic_follows tf ON tf.topic_id = ft.topic_id "
-               "WHERE tf.uid = ?1)) AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id "
-               "DESC LIMIT ?",
-               B::Viewer)},
-        {"FriendFeeds",
-         feeds(true,
-               "SELECT *, created_at AS k FROM feeds WHERE status < 2 AND (creator = ?1 OR creator "
-               "IN (SELECT a.followee FROM user_follows a JOIN user_follows b ON b.follower = "
-               "a.followee AND b.followee = a.follower WHERE a.follower = ?1)) AND (created_at, "
-               "id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
-               B::Viewer)},
+        {"FollowedFeeds", {true, true, followed_feeds}},
+        {"FriendFeeds", {true, true, friend_feeds}},
         {"UserFeeds",
          feeds(false,
                "SELECT *, created_at AS k FROM feeds WHERE creator = ? AND status < 2 AND "
@@ -576,15 +789,15 @@ const std::map<std::string, Kind>& kinds() {
         {"FavouriteFeeds",
          feeds(true,
                "SELECT f.*, fav.created_at AS k FROM favourites fav JOIN feeds f ON f.id = "
-               "fav.feed_id WHERE fav.uid = ? AND (fav.created_at, f.id) < (?, ?) ORDER BY "
-               "fav.created_at DESC, f.id DESC LIMIT ?",
+               "fav.feed_id WHERE fav.uid = ? AND (fav.created_at, fav.feed_id) < (?, ?) ORDER "
+               "BY fav.created_at DESC, fav.feed_id DESC LIMIT ?",
                B::Viewer)},
         {"MentionFeeds",
          feeds(
              true,
-             "SELECT f.*, f.created_at AS k FROM feed_mentions m JOIN feeds f ON f.id = m.feed_id "
-             "WHERE m.uid = ? AND f.status < 2 AND (f.created_at, f.id) < (?, ?) ORDER BY "
-             "f.created_at DESC, f.id DESC LIMIT ?",
+             "SELECT f.*, m.created_at AS k FROM feed_mentions m JOIN feeds f ON f.id = m.feed_id "
+             "WHERE m.uid = ? AND f.status < 2 AND (m.created_at, m.feed_id) < (?, ?) ORDER BY "
+             "m.created_at DESC, m.feed_id DESC LIMIT ?",
              B::Viewer, "mentions")},
         {"OneFeed", {false, false, one_feed}},
         {"UserProfile", {false, false, user_profile}},
@@ -606,19 +819,18 @@ const std::map<std::string, Kind>& kinds() {
          query(false, false, P::Offset,
                "SELECT u.uid FROM users u WHERE u.uid <> ?1 AND u.banned = 0 AND u.uid NOT IN "
                "(SELECT followee FROM user_follows WHERE follower = ?1) ORDER BY u.recommended "
-               "DESC, (SELECT count(*) FROM user_follows WHERE followee = u.uid) DESC, u.uid LIMIT "
-               "? OFFSET ?",
+               "DESC, u.fans_count DESC, u.uid LIMIT ? OFFSET ?",
                B::Viewer, user_by_uid)},
         {"TopicActiveUsers",
          {false, false,
           [](Page& p) {
               return offset_page(
                   p,
-                  "SELECT uid, count(*) AS n FROM (SELECT f.creator AS uid FROM feeds f JOIN "
-                  "feed_topics ft ON ft.feed_id = f.id WHERE ft.topic_id = ?1 AND f.created_at "
-                  ">= ?2 UNION ALL SELECT c.creator FROM comments c JOIN feed_topics ft ON "
-                  "ft.feed_id = c.feed_id WHERE ft.topic_id = ?1 AND c.created_at >= ?2) GROUP "
-                  "BY uid ORDER BY n DESC, uid LIMIT ? OFFSET ?",
+                  "SELECT uid, count(*) AS n FROM (SELECT f.creator AS uid FROM feed_topics ft "
+                  "JOIN feeds f ON f.id = ft.feed_id WHERE ft.topic_id = ?1 AND ft.created_at "
+                  ">= ?2 UNION ALL SELECT c.creator FROM feed_topics ft JOIN comments c ON "
+                  "c.feed_id = ft.feed_id WHERE ft.topic_id = ?1 AND ft.last_reply_at >= ?2 AND "
+                  "c.created_at >= ?2) GROUP BY uid ORDER BY n DESC, uid LIMIT ? OFFSET ?",
                   {param_id(p, "topic_id"), p.call.now - 30 * day_ms}, user_by_uid);
           }}},
         {"UserSearch",
@@ -627,8 +839,7 @@ const std::map<std::string, Kind>& kinds() {
               return keyword_page(
                   p,
                   "SELECT u.uid FROM users u WHERE instr(lower(u.name), lower(?1)) > 0 ORDER BY "
-                  "lower(u.name) = lower(?1) DESC, (SELECT count(*) FROM user_follows WHERE "
-                  "followee = u.uid) DESC, u.uid LIMIT ? OFFSET ?",
+                  "lower(u.name) = lower(?1) DESC, u.fans_count DESC, u.uid LIMIT ? OFFSET ?",
                   user_by_uid);
           }}},
         {"NearbyUsers", {false, false, nearby_users}},
@@ -642,8 +853,8 @@ const std::map<std::string, Kind>& kinds() {
         {"FollowedTopics",
          query(false, false, P::Time,
                "SELECT t.*, tf.created_at AS k FROM topic_follows tf JOIN topics t ON t.id = "
-               "tf.topic_id WHERE tf.uid = ? AND (tf.created_at, t.id) < (?, ?) ORDER BY "
-               "tf.created_at DESC, t.id DESC LIMIT ?",
+               "tf.topic_id WHERE tf.uid = ? AND (tf.created_at, tf.topic_id) < (?, ?) ORDER BY "
+               "tf.created_at DESC, tf.topic_id DESC LIMIT ?",
                B::Uid, topic_row)},
         {"TopicSearch",
          {false, false,
@@ -658,15 +869,11 @@ const std::map<std::string, Kind>& kinds() {
         {"FeedLikes",
          query(false, false, P::Time,
                "SELECT feed_id || uid AS id, feed_id, uid, created_at, created_at AS k FROM "
-               "feed_likes WHERE feed_id = ? AND (created_at, feed_id || uid) < (?, ?) ORDER BY "
-               "created_at DESC, id DESC LIMIT ?",
+               "feed_likes WHERE feed_id = ?1 AND (created_at, uid) < (?2, substr(?3, 25)) ORDER "
+               "BY created_at DESC, uid DESC LIMIT ?4",
                B::FeedId, like_row)},
         {"ReceivedComments",
-         query(true, false, P::Time,
-               "SELECT c.*, c.created_at AS k FROM comments c JOIN feeds f ON f.id = c.feed_id "
-               "WHERE (f.creator = ?1 OR c.reply_uid = ?1) AND c.creator <> ?1 AND c.status < 2 "
-               "AND (c.created_at, c.id) < (?, ?) ORDER BY c.created_at DESC, c.id DESC LIMIT ?",
-               B::Viewer, comment_row, "comments")},
+         {true, false, [](Page& p) { return marking(p, "comments", received_comments(p)); }}},
         {"SentComments",
          query(true, false, P::Time,
                "SELECT *, created_at AS k FROM comments WHERE creator = ? AND status < 2 AND "
@@ -674,10 +881,10 @@ const std::map<std::string, Kind>& kinds() {
                B::Viewer, comment_row)},
         {"ReceivedLikes",
          query(true, false, P::Time,
-               "SELECT l.feed_id || l.uid AS id, l.feed_id, l.uid, l.created_at, l.created_at AS k "
-               "FROM feed_likes l JOIN feeds f ON f.id = l.feed_id WHERE f.creator = ?1 AND l.uid "
-               "<> ?1 AND (l.created_at, l.feed_id || l.uid) < (?, ?) ORDER BY l.created_at DESC, "
-               "id DESC LIMIT ?",
+               "SELECT feed_id || uid AS id, feed_id, uid, created_at, created_at AS k FROM "
+               "feed_likes WHERE feed_creator = ?1 AND uid <> ?1 AND (created_at, feed_id, uid) < "
+               "(?2, substr(?3, 1, 24), substr(?3, 25)) ORDER BY created_at DESC, feed_id DESC, "
+               "uid DESC LIMIT ?4",
                B::Viewer, like_row, "likes")},
         {"SystemNotices",
          query(true, false, P::Time,

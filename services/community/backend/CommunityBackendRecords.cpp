@@ -74,13 +74,9 @@ json CommunityBackendRecords::user_from_row(CommunityBackendCall& call, const js
                  {"level_title", Row::text(row, "level_title")},
                  {"registered", Row::integer(row, "registered")},
                  {"distance", -1}};
-    json counts = call.db.query_one(
-        "SELECT (SELECT count(*) FROM feeds WHERE creator = ?1 AND status < 2) AS feed_count, "
-        "(SELECT count(*) FROM user_follows WHERE follower = ?1) AS following_count, "
-        "(SELECT count(*) FROM user_follows WHERE followee = ?1) AS fans_count",
-        {uid});
+    // Kept by the store as posts and follows are written.
     for (const char* key : {"feed_count", "following_count", "fans_count"})
-        user[key] = Row::integer(counts, key);
+        user[key] = Row::integer(row, key);
     json medals = json::array();
     if (auto rows =
             call.db.query("SELECT m.id, m.name, m.icon_image FROM user_medals um JOIN medals m "
@@ -112,8 +108,12 @@ json CommunityBackendRecords::topic_from_row(CommunityBackendCall& call, const j
 }
 
 json CommunityBackendRecords::topic(CommunityBackendCall& call, const std::string& id) {
+    if (auto known = call.topics.find(id); known != call.topics.end())
+        return known->second;
     json row = call.db.query_one("SELECT * FROM topics WHERE id = ?", {id});
-    return row.is_null() ? json() : topic_from_row(call, row);
+    json topic = row.is_null() ? json() : topic_from_row(call, row);
+    call.topics[id] = topic;
+    return topic;
 }
 
 json CommunityBackendRecords::feed(CommunityBackendCall& call, const std::string& id, int depth) {
@@ -150,11 +150,13 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
     if (!origin.empty() && depth < max_origin_depth)
         feed["origin_feed"] = CommunityBackendRecords::feed(call, origin, depth + 1);
     json topics = json::array();
-    if (auto rows = call.db.query("SELECT t.* FROM feed_topics ft JOIN topics t ON t.id = "
-                                  "ft.topic_id WHERE ft.feed_id = ? ORDER BY ft.pos",
+    if (auto rows = call.db.query("SELECT topic_id FROM feed_topics WHERE feed_id = ? ORDER BY pos",
                                   {id})) {
-        for (const auto& topic : *rows)
-            topics.push_back(topic_from_row(call, topic));
+        for (const auto& link : *rows) {
+            json topic = CommunityBackendRecords::topic(call, Row::text(link, "topic_id"));
+            if (!topic.is_null())
+                topics.push_back(std::move(topic));
+        }
     }
     feed["topics"] = std::move(topics);
     json mentioned = json::array();

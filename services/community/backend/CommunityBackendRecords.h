@@ -18,6 +18,7 @@ public:
     // 0 none, 1 the viewer follows, 2 follows the viewer, 3 mutual.
     static int relation(CommunityBackendCall& call, const std::string& uid);
     static nlohmann::json topic_from_row(CommunityBackendCall& call, const nlohmann::json& row);
+    // Null for an unknown id; built once a request.
     static nlohmann::json topic(CommunityBackendCall& call, const std::string& id);
     // Null for an unknown id. Forwarded posts nest their origin, a few levels deep.
     static nlohmann::json feed(CommunityBackendCall& call, const std::string& id, int depth = 0);

@@ -1,12 +1,15 @@
 #include "services/community/backend/CommunityBackendSchema.h"
 
+#include <charconv>
+
 #include "services/community/CommunityDatabase.h"
 
 namespace {
 
-// Times are epoch milliseconds. Link tables key on both ends. Every list the client asks for
-// walks an index in its own order, so a page reads pageSize + 1 rows.
-constexpr const char* schema = R"SQL(
+// The tables every store has, as the first version made them; run on every open, so a table
+// added here appears in existing stores too. A change to a table or an index that exists is a
+// migration step below. Times are epoch milliseconds. Link tables key on both ends.
+constexpr const char* base = R"SQL(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS users (
   uid TEXT PRIMARY KEY, source_uid TEXT NOT NULL UNIQUE, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -43,12 +46,9 @@ CREATE TABLE IF NOT EXISTS topics (
 CREATE TABLE IF NOT EXISTS topic_follows (
   uid TEXT NOT NULL REFERENCES users(uid), topic_id TEXT NOT NULL REFERENCES topics(id),
   created_at INTEGER NOT NULL, PRIMARY KEY(uid, topic_id));
-CREATE INDEX IF NOT EXISTS topic_follows_uid ON topic_follows(uid, created_at);
 CREATE TABLE IF NOT EXISTS user_follows (
   follower TEXT NOT NULL REFERENCES users(uid), followee TEXT NOT NULL REFERENCES users(uid),
   created_at INTEGER NOT NULL, PRIMARY KEY(follower, followee));
-CREATE INDEX IF NOT EXISTS user_follows_followee ON user_follows(followee, created_at);
-CREATE INDEX IF NOT EXISTS user_follows_follower ON user_follows(follower, created_at);
 CREATE TABLE IF NOT EXISTS feeds (
   id TEXT PRIMARY KEY, creator TEXT NOT NULL REFERENCES users(uid), text TEXT, title TEXT,
   type INTEGER NOT NULL DEFAULT 0, tag INTEGER NOT NULL DEFAULT 0,
@@ -60,17 +60,12 @@ CREATE TABLE IF NOT EXISTS feeds (
   last_reply_at INTEGER NOT NULL, likes_count INTEGER NOT NULL DEFAULT 0,
   comments_count INTEGER NOT NULL DEFAULT 0, forward_count INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS feeds_new ON feeds(created_at, id);
-CREATE INDEX IF NOT EXISTS feeds_creator ON feeds(creator, created_at, id);
-CREATE INDEX IF NOT EXISTS feeds_top ON feeds(top_bits, top_at);
-CREATE INDEX IF NOT EXISTS feeds_pos ON feeds(lat, lon);
 CREATE TABLE IF NOT EXISTS feed_topics (
   feed_id TEXT NOT NULL REFERENCES feeds(id), topic_id TEXT NOT NULL REFERENCES topics(id),
   pos INTEGER NOT NULL, PRIMARY KEY(feed_id, topic_id));
-CREATE INDEX IF NOT EXISTS feed_topics_topic ON feed_topics(topic_id, feed_id);
 CREATE TABLE IF NOT EXISTS feed_mentions (
   feed_id TEXT NOT NULL REFERENCES feeds(id), uid TEXT NOT NULL REFERENCES users(uid),
   pos INTEGER NOT NULL, PRIMARY KEY(feed_id, uid));
-CREATE INDEX IF NOT EXISTS feed_mentions_uid ON feed_mentions(uid);
 CREATE TABLE IF NOT EXISTS feed_images (
   feed_id TEXT NOT NULL REFERENCES feeds(id), image_id TEXT NOT NULL, pos INTEGER NOT NULL,
   PRIMARY KEY(feed_id, pos));
@@ -81,21 +76,18 @@ CREATE TABLE IF NOT EXISTS comments (
   likes_count INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS comments_feed ON comments(feed_id, created_at, id);
 CREATE INDEX IF NOT EXISTS comments_creator ON comments(creator, created_at, id);
-CREATE INDEX IF NOT EXISTS comments_reply ON comments(reply_uid, created_at);
 CREATE TABLE IF NOT EXISTS comment_images (
   comment_id TEXT NOT NULL REFERENCES comments(id), image_id TEXT NOT NULL, pos INTEGER NOT NULL,
   PRIMARY KEY(comment_id, pos));
 CREATE TABLE IF NOT EXISTS feed_likes (
   feed_id TEXT NOT NULL REFERENCES feeds(id), uid TEXT NOT NULL REFERENCES users(uid),
   created_at INTEGER NOT NULL, PRIMARY KEY(feed_id, uid));
-CREATE INDEX IF NOT EXISTS feed_likes_time ON feed_likes(feed_id, created_at);
 CREATE TABLE IF NOT EXISTS comment_likes (
   comment_id TEXT NOT NULL REFERENCES comments(id), uid TEXT NOT NULL REFERENCES users(uid),
   created_at INTEGER NOT NULL, PRIMARY KEY(comment_id, uid));
 CREATE TABLE IF NOT EXISTS favourites (
   feed_id TEXT NOT NULL REFERENCES feeds(id), uid TEXT NOT NULL REFERENCES users(uid),
   created_at INTEGER NOT NULL, PRIMARY KEY(feed_id, uid));
-CREATE INDEX IF NOT EXISTS favourites_uid ON favourites(uid, created_at);
 CREATE TABLE IF NOT EXISTS reports (
   id INTEGER PRIMARY KEY, reporter TEXT NOT NULL, target_kind TEXT NOT NULL,
   target_id TEXT NOT NULL, created_at INTEGER NOT NULL, state INTEGER NOT NULL DEFAULT 0,
@@ -119,7 +111,6 @@ CREATE TABLE IF NOT EXISTS letter_reads (
   PRIMARY KEY(letter_id, uid));
 CREATE TABLE IF NOT EXISTS albums (
   feed_id TEXT PRIMARY KEY REFERENCES feeds(id), uid TEXT NOT NULL, created_at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS albums_uid ON albums(uid, created_at);
 CREATE TABLE IF NOT EXISTS places (
   id INTEGER PRIMARY KEY, name TEXT NOT NULL, address TEXT NOT NULL, lat REAL NOT NULL,
   lon REAL NOT NULL, UNIQUE(name, address));
@@ -132,10 +123,195 @@ CREATE TABLE IF NOT EXISTS installs (
   blocked INTEGER NOT NULL DEFAULT 0);
 )SQL";
 
+// Version 2: every list walks an index in its own order, so a page reads about a page of rows
+// whatever the store holds. Counts are columns kept by triggers in the writing transaction; the
+// topic, mention, comment and like links carry the post's time or author for their own
+// indexes; the hot lists rank a table of the last 30 days' posts, overall and by topic; nearby
+// posts come from an R*Tree and search from a trigram index.
+constexpr const char* version_2 = R"SQL(
+DROP INDEX IF EXISTS feeds_top;
+DROP INDEX IF EXISTS feeds_creator;
+DROP INDEX IF EXISTS feeds_pos;
+DROP INDEX IF EXISTS feed_topics_topic;
+DROP INDEX IF EXISTS feed_mentions_uid;
+DROP INDEX IF EXISTS comments_reply;
+DROP INDEX IF EXISTS feed_likes_time;
+DROP INDEX IF EXISTS user_follows_followee;
+DROP INDEX IF EXISTS user_follows_follower;
+DROP INDEX IF EXISTS topic_follows_uid;
+DROP INDEX IF EXISTS albums_uid;
+DROP INDEX IF EXISTS favourites_uid;
+
+CREATE INDEX feeds_creator ON feeds(creator, created_at, id, status);
+CREATE INDEX feeds_pinned ON feeds(top_at, id) WHERE top_bits <> 0;
+CREATE INDEX feeds_recommended ON feeds(created_at, id) WHERE recommended = 1;
+CREATE INDEX comments_reply ON comments(reply_uid, created_at, id);
+CREATE INDEX feed_likes_time ON feed_likes(feed_id, created_at, uid);
+CREATE INDEX user_follows_fans ON user_follows(followee, created_at, follower);
+CREATE INDEX user_follows_followings ON user_follows(follower, created_at, followee);
+CREATE INDEX topic_follows_uid ON topic_follows(uid, created_at, topic_id);
+CREATE INDEX albums_uid ON albums(uid, created_at, feed_id);
+CREATE INDEX favourites_uid ON favourites(uid, created_at, feed_id);
+
+ALTER TABLE users ADD COLUMN feed_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN following_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN fans_count INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET
+  feed_count = (SELECT count(*) FROM feeds WHERE creator = users.uid AND status < 2),
+  following_count = (SELECT count(*) FROM user_follows WHERE follower = users.uid),
+  fans_count = (SELECT count(*) FROM user_follows WHERE followee = users.uid);
+CREATE TRIGGER users_feed_count_insert AFTER INSERT ON feeds WHEN NEW.status < 2 BEGIN
+  UPDATE users SET feed_count = feed_count + 1 WHERE uid = NEW.creator;
+END;
+CREATE TRIGGER users_feed_count_status AFTER UPDATE OF status ON feeds
+WHEN (OLD.status < 2) <> (NEW.status < 2) BEGIN
+  UPDATE users SET feed_count = max(feed_count + (CASE WHEN NEW.status < 2 THEN 1 ELSE -1 END), 0)
+  WHERE uid = NEW.creator;
+END;
+CREATE TRIGGER users_follow_count_insert AFTER INSERT ON user_follows BEGIN
+  UPDATE users SET following_count = following_count + 1 WHERE uid = NEW.follower;
+  UPDATE users SET fans_count = fans_count + 1 WHERE uid = NEW.followee;
+END;
+CREATE TRIGGER users_follow_count_delete AFTER DELETE ON user_follows BEGIN
+  UPDATE users SET following_count = max(following_count - 1, 0) WHERE uid = OLD.follower;
+  UPDATE users SET fans_count = max(fans_count - 1, 0) WHERE uid = OLD.followee;
+END;
+
+ALTER TABLE feed_topics ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE feed_topics ADD COLUMN last_reply_at INTEGER NOT NULL DEFAULT 0;
+UPDATE feed_topics SET
+  created_at = coalesce((SELECT created_at FROM feeds WHERE id = feed_topics.feed_id), 0),
+  last_reply_at = coalesce((SELECT last_reply_at FROM feeds WHERE id = feed_topics.feed_id), 0);
+CREATE INDEX feed_topics_new ON feed_topics(topic_id, created_at, feed_id);
+CREATE INDEX feed_topics_reply ON feed_topics(topic_id, last_reply_at, feed_id);
+CREATE TRIGGER feed_topics_times AFTER INSERT ON feed_topics BEGIN
+  UPDATE feed_topics SET
+    created_at = coalesce((SELECT created_at FROM feeds WHERE id = NEW.feed_id), 0),
+    last_reply_at = coalesce((SELECT last_reply_at FROM feeds WHERE id = NEW.feed_id), 0)
+  WHERE feed_id = NEW.feed_id AND topic_id = NEW.topic_id;
+END;
+CREATE TRIGGER feed_topics_reply_time AFTER UPDATE OF last_reply_at ON feeds BEGIN
+  UPDATE feed_topics SET last_reply_at = NEW.last_reply_at WHERE feed_id = NEW.id;
+END;
+
+ALTER TABLE feed_mentions ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0;
+UPDATE feed_mentions SET
+  created_at = coalesce((SELECT created_at FROM feeds WHERE id = feed_mentions.feed_id), 0);
+CREATE INDEX feed_mentions_uid ON feed_mentions(uid, created_at, feed_id);
+CREATE TRIGGER feed_mentions_time AFTER INSERT ON feed_mentions BEGIN
+  UPDATE feed_mentions SET
+    created_at = coalesce((SELECT created_at FROM feeds WHERE id = NEW.feed_id), 0)
+  WHERE feed_id = NEW.feed_id AND uid = NEW.uid;
+END;
+
+ALTER TABLE comments ADD COLUMN feed_creator TEXT;
+UPDATE comments SET feed_creator = (SELECT creator FROM feeds WHERE id = comments.feed_id);
+CREATE INDEX comments_received ON comments(feed_creator, created_at, id);
+CREATE TRIGGER comments_feed_creator AFTER INSERT ON comments BEGIN
+  UPDATE comments SET feed_creator = (SELECT creator FROM feeds WHERE id = NEW.feed_id)
+  WHERE id = NEW.id;
+END;
+
+ALTER TABLE feed_likes ADD COLUMN feed_creator TEXT;
+UPDATE feed_likes SET feed_creator = (SELECT creator FROM feeds WHERE id = feed_likes.feed_id);
+CREATE INDEX feed_likes_received ON feed_likes(feed_creator, created_at, feed_id, uid);
+CREATE TRIGGER feed_likes_feed_creator AFTER INSERT ON feed_likes BEGIN
+  UPDATE feed_likes SET feed_creator = (SELECT creator FROM feeds WHERE id = NEW.feed_id)
+  WHERE feed_id = NEW.feed_id AND uid = NEW.uid;
+END;
+
+CREATE TABLE feed_hot (
+  feed_id TEXT NOT NULL, topic_id TEXT NOT NULL, created_at INTEGER NOT NULL,
+  score INTEGER NOT NULL, PRIMARY KEY(feed_id, topic_id)) WITHOUT ROWID;
+CREATE INDEX feed_hot_rank ON feed_hot(topic_id, score, created_at, feed_id);
+CREATE INDEX feed_hot_age ON feed_hot(created_at);
+INSERT INTO feed_hot
+  SELECT f.id, '', f.created_at, f.likes_count + 2 * f.comments_count + 3 * f.forward_count
+  FROM feeds f
+  WHERE f.status < 2 AND f.created_at >= (SELECT max(created_at) FROM feeds) - 30 * 86400000;
+INSERT INTO feed_hot
+  SELECT f.id, ft.topic_id, f.created_at,
+         f.likes_count + 2 * f.comments_count + 3 * f.forward_count
+  FROM feeds f JOIN feed_topics ft ON ft.feed_id = f.id
+  WHERE f.status < 2 AND f.created_at >= (SELECT max(created_at) FROM feeds) - 30 * 86400000;
+CREATE TRIGGER feed_hot_insert AFTER INSERT ON feeds WHEN NEW.status < 2 BEGIN
+  INSERT OR IGNORE INTO feed_hot VALUES (NEW.id, '', NEW.created_at,
+    NEW.likes_count + 2 * NEW.comments_count + 3 * NEW.forward_count);
+  DELETE FROM feed_hot WHERE created_at < NEW.created_at - 30 * 86400000;
+END;
+CREATE TRIGGER feed_hot_topic AFTER INSERT ON feed_topics BEGIN
+  INSERT OR IGNORE INTO feed_hot
+    SELECT f.id, NEW.topic_id, f.created_at,
+           f.likes_count + 2 * f.comments_count + 3 * f.forward_count
+    FROM feeds f WHERE f.id = NEW.feed_id AND f.status < 2;
+END;
+CREATE TRIGGER feed_hot_score AFTER UPDATE OF likes_count, comments_count, forward_count ON feeds
+BEGIN
+  UPDATE feed_hot SET score = NEW.likes_count + 2 * NEW.comments_count + 3 * NEW.forward_count
+  WHERE feed_id = NEW.id;
+END;
+CREATE TRIGGER feed_hot_deleted AFTER UPDATE OF status ON feeds WHEN NEW.status >= 2 BEGIN
+  DELETE FROM feed_hot WHERE feed_id = NEW.id;
+END;
+
+CREATE VIRTUAL TABLE feed_places USING rtree(
+  id, min_lat, max_lat, min_lon, max_lon, +feed_id, +lat, +lon);
+INSERT INTO feed_places
+  SELECT rowid, lat, lat, lon, lon, id, lat, lon FROM feeds
+  WHERE status < 2 AND lat IS NOT NULL AND lon IS NOT NULL;
+CREATE TRIGGER feed_places_insert AFTER INSERT ON feeds
+WHEN NEW.status < 2 AND NEW.lat IS NOT NULL AND NEW.lon IS NOT NULL BEGIN
+  INSERT INTO feed_places VALUES (NEW.rowid, NEW.lat, NEW.lat, NEW.lon, NEW.lon, NEW.id, NEW.lat,
+                                  NEW.lon);
+END;
+CREATE TRIGGER feed_places_deleted AFTER UPDATE OF status ON feeds WHEN NEW.status >= 2 BEGIN
+  DELETE FROM feed_places WHERE id = NEW.rowid;
+END;
+
+CREATE VIRTUAL TABLE feed_search USING fts5(body, feed_id UNINDEXED, tokenize = 'trigram');
+INSERT INTO feed_search(rowid, body, feed_id)
+  SELECT rowid, coalesce(text, '') || char(10) || coalesce(title, ''), id FROM feeds
+  WHERE status < 2;
+CREATE TRIGGER feed_search_insert AFTER INSERT ON feeds WHEN NEW.status < 2 BEGIN
+  INSERT INTO feed_search(rowid, body, feed_id)
+    VALUES (NEW.rowid, coalesce(NEW.text, '') || char(10) || coalesce(NEW.title, ''), NEW.id);
+END;
+CREATE TRIGGER feed_search_deleted AFTER UPDATE OF status ON feeds WHEN NEW.status >= 2 BEGIN
+  DELETE FROM feed_search WHERE rowid = NEW.rowid;
+END;
+)SQL";
+
+// Each entry takes a store from the version before it to its own: migrations[0] makes 2.
+constexpr const char* migrations[] = {version_2};
+
+// A store without the key predates versions: it has the first version's tables. -1 when the
+// value is not a number.
+int stored_version(CommunityDatabase& db) {
+    auto row = db.query_one("SELECT value FROM meta WHERE key = 'schema_version'");
+    if (!row.is_object() || !row["value"].is_string())
+        return 1;
+    const auto text = row["value"].get<std::string>();
+    int version = -1;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    return error == std::errc() && end == text.data() + text.size() ? version : -1;
+}
+
 }  // namespace
 
-bool CommunityBackendSchema::create(CommunityDatabase& db) {
-    return db.exec_script(schema) &&
-           db.run("INSERT OR REPLACE INTO meta(key, value) VALUES('schema_version', ?)",
-                  {std::to_string(version)});
+bool CommunityBackendSchema::migrate(CommunityDatabase& db) {
+    if (!db.exec_script(base))
+        return false;
+    const int from = stored_version(db);
+    if (from < 1 || from > version)
+        return false;
+    if (from == version)
+        return true;
+    return db.transaction([&] {
+        for (int step = from + 1; step <= version; ++step) {
+            if (!db.exec_script(migrations[step - 2]))
+                return false;
+        }
+        return db.run("INSERT OR REPLACE INTO meta(key, value) VALUES('schema_version', ?)",
+                      {std::to_string(version)});
+    });
 }

@@ -2,11 +2,14 @@
 
 class CommunityDatabase;
 
-// The embedded backend's tables and indexes (backend.sqlite).
+// The embedded backend's tables and indexes (backend.sqlite). The store records its version
+// under meta 'schema_version'; opening brings an older store up to `version` one step at a time.
 class CommunityBackendSchema {
 public:
-    static constexpr int version = 1;
+    static constexpr int version = 2;
 
-    // Creates what is missing and records the version; false on a store failure.
-    static bool create(CommunityDatabase& db);
+    // Creates what is missing, then applies the steps past the stored version in one
+    // transaction, so a failed step leaves the store as it was. False on a store failure or a
+    // store written by a newer version.
+    static bool migrate(CommunityDatabase& db);
 };

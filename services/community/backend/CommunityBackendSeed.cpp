@@ -23,6 +23,8 @@ public:
                                                                 "", "",      args_} {}
 
     bool load(const json& seed) {
+        if (auto it = seed.find("pictures"); it != seed.end() && it->is_object())
+            pictures_ = *it;
         return each(seed, "medals", &SeedLoader::medal) && each(seed, "users", &SeedLoader::user) &&
                each(seed, "topics", &SeedLoader::topic) &&
                each(seed, "follows", &SeedLoader::follow) &&
@@ -62,19 +64,33 @@ private:
         return now_ - Row::integer(entry, "age_minutes") * minute_ms;
     }
 
-    // A picture of the seed's folder, stored once; null when none is named or it is unreadable.
+    // A picture of the seed, stored once from the three JPEGs the seed tool encoded, so loading
+    // decodes nothing; null when none is named or its files are missing or unreadable.
     SqlValue image(const json& entry, const char* key) {
         const std::string name = Row::text(entry, key);
-        if (name.empty() || name.find('/') != std::string::npos ||
-            name.find("..") != std::string::npos)
+        if (name.empty())
             return nullptr;
         if (auto known = images_.find(name); known != images_.end())
             return known->second;
-        auto bytes = lx::FileSystem::read_file(folder_ / name);
-        auto encoded = bytes ? CommunityBackendImages::encode(*bytes) : std::nullopt;
-        if (!encoded)
+        auto picture = pictures_.find(name);
+        if (picture == pictures_.end() || !picture->is_object())
             return nullptr;
-        const std::string id = CommunityBackendImages::store(call_, *encoded, "");
+        CommunityBackendImages::Encoded encoded;
+        encoded.width = static_cast<int>(Row::integer(*picture, "width"));
+        encoded.height = static_cast<int>(Row::integer(*picture, "height"));
+        for (auto [size, bytes] :
+             {std::pair{"small", &encoded.small}, std::pair{"middle", &encoded.middle},
+              std::pair{"large", &encoded.large}}) {
+            const std::string file = Row::text(*picture, size);
+            if (file.empty() || file.find('/') != std::string::npos ||
+                file.find("..") != std::string::npos)
+                return nullptr;
+            auto read = lx::FileSystem::read_file(folder_ / file);
+            if (!read)
+                return nullptr;
+            *bytes = std::move(*read);
+        }
+        const std::string id = CommunityBackendImages::store(call_, encoded, "");
         if (id.empty())
             return nullptr;
         images_[name] = id;
@@ -244,6 +260,7 @@ private:
     CommunityBackendConfig config_;
     json args_ = json::object();
     CommunityBackendCall call_;
+    json pictures_ = json::object();
     std::map<std::string, std::string> images_;
 };
 

@@ -8,8 +8,9 @@ class CommunityDatabase;
 // Loads the first-run demo content (Resource/community/seed.json, made by data/tools/
 // make_community_seed) in one transaction: medals, users without accounts, topics, posts,
 // comments, likes, follows, notices and places. Ages in "age_minutes" count back from `now`;
-// places lie around the default location given in the file. Pictures named in the file are
-// read from its folder and re-encoded like uploads.
+// places lie around the default location given in the file. Pictures come from its folder as
+// the small, middle and large JPEGs its "pictures" entry names, encoded when the seed was
+// built, so loading decodes nothing.
 class CommunityBackendSeed {
 public:
     static bool load(CommunityDatabase& db, const std::filesystem::path& seed_file, int64_t now);

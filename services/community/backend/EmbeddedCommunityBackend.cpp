@@ -1,5 +1,7 @@
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -159,7 +161,7 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     lx::FileSystem::create_directories(path.parent_path());
     const bool created = !lx::FileSystem::exists(path);
     auto opened = CommunityDatabase::open(path);
-    if (!opened || !CommunityBackendSchema::create(*opened))
+    if (!opened || !CommunityBackendSchema::migrate(*opened))
         return false;
     const bool seeded =
         opened->query_one("SELECT value FROM meta WHERE key = 'seed_done'").is_object();
@@ -167,6 +169,8 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         // A seed that fails to load leaves an empty community, not a broken one.
         if (!CommunityBackendSeed::load(*opened, seed_path, now()))
             CommunityUtils::log("seed not loaded");
+        // The load's buffers are freed, but glibc keeps this thread's arena for it otherwise.
+        ::malloc_trim(0);
     }
     db = std::move(opened);
     return true;

@@ -172,6 +172,7 @@ TEST_F(HeadlessHostTest, AScriptTapsByTextWaitsTypesAndWritesFiles) {
         "expect 小明\n"
         "wait 3\n"
         "expect \"计时结束\"\n"
+        "expect-pixel 300 600 255 255 255\n"
         "screenshot " +
         path("first.png") +
         "\n"
@@ -252,6 +253,10 @@ TEST_F(HeadlessHostTest, AFailingCommandStopsTheScriptWithItsLineAndExitsNonZero
         {"type \"你好\"\n", "line 1: type \"你好\": no text field has the keyboard"},
         {"screenshot /nonexistent/folder/x.png\n",
          "line 1: screenshot: cannot write /nonexistent/folder/x.png"},
+        {"expect-pixel 300 600 0 0 0 8\n",
+         "line 1: expect-pixel 300 600: the screen shows 255 255 255, not 0 0 0"},
+        {"expect-pixel 400 10 0 0 0\n",
+         "line 1: expect-pixel 400 10: the point is outside the window"},
         {"tap\n", "line 1: expected tap \"text\""},
     };
     for (const auto& c : cases) {

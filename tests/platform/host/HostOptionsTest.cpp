@@ -21,6 +21,13 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->scale, 3);
     EXPECT_TRUE(options->demo);
     EXPECT_TRUE(options->time_start_up);
+    EXPECT_FALSE(options->verbose);
+
+    options = HostOptions::parse({"--window", "--script", "s.txt", "--verbose"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->window);
+    EXPECT_TRUE(options->verbose);
+    EXPECT_FALSE(options->wants_headless());  // the script runs in the window
 }
 
 TEST(HostOptionsTest, DefaultsToAWindowedPhone) {
@@ -36,9 +43,17 @@ TEST(HostOptionsTest, DefaultsToAWindowedPhone) {
 
 TEST(HostOptionsTest, RefusesUnknownOptionsAndBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fly"},        {"--screenshot"},  {"--device", "watch"},
-        {"--scale", "0"}, {"--scale", "2x"}, {"--home", ""},
-        {"--script"},     {"--device"},      {"positional"},
+        {"--fly"},
+        {"--screenshot"},
+        {"--device", "watch"},
+        {"--scale", "0"},
+        {"--scale", "2x"},
+        {"--home", ""},
+        {"--script"},
+        {"--device"},
+        {"positional"},
+        {"--window", "--headless"},
+        {"--window", "--screenshot", "a.png"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -20,11 +20,13 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
         "wait 1.5\n"
         "screenshot out/shot.png\n"
         "dump \"tree with space.txt\"\n"
-        "expect 物品\n",
+        "expect 物品\n"
+        "expect-pixel 187.5 314 51 51 51\n"
+        "expect-pixel 1 2 0 0 255 10\n",
         &error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->commands();
-    ASSERT_EQ(c.size(), 9u);
+    ASSERT_EQ(c.size(), 11u);
     EXPECT_EQ(c[0].kind, Kind::Tap);
     EXPECT_EQ(c[0].text, "英雄");
     EXPECT_EQ(c[0].line, 3);
@@ -42,6 +44,9 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(c[8].kind, Kind::Expect);
     EXPECT_EQ(c[8].text, "物品");
     EXPECT_EQ(c[8].line, 11);
+    EXPECT_EQ(c[9].kind, Kind::ExpectPixel);
+    EXPECT_EQ(c[9].numbers, (std::vector<double>{187.5, 314, 51, 51, 51}));
+    EXPECT_EQ(c[10].numbers, (std::vector<double>{1, 2, 0, 0, 255, 10}));
 }
 
 TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
@@ -63,6 +68,9 @@ TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
         {"drag 0 0 10 10 1e9\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
         {"drag 0 0 10 10 -1\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
         {"# ok\nexpect \"open\n", "line 2: unclosed quote"},
+        {"expect-pixel 1 2 3 4\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
+        {"expect-pixel 1 2 3 4 256\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
+        {"expect-pixel 1 2 3 4 5 -1\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -33,10 +33,11 @@ SDL_Event window_event(Uint8 what, int data1 = 0, int data2 = 0) {
     return event;
 }
 
-SDL_Event key(SDL_Keycode sym) {
+SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -85,6 +86,23 @@ TEST_F(SdlEventTranslatorTest, LosingFocusMidPressCancelsAndResizingRescales) {
     EXPECT_EQ(began->point, Point(100, 200));
 }
 
+TEST_F(SdlEventTranslatorTest, AWindowOfOtherProportionsShowsTheScreenLetterboxed) {
+    // 1000 x 667 units: the screen shows 375 x 667 in the middle, bars of 312.5 each side.
+    translator.set_window_size({1000, 667});
+    EXPECT_FALSE(translator.translate(mouse_button(SDL_MOUSEBUTTONDOWN, 100, 300)));  // a bar
+    auto began = translator.translate(mouse_button(SDL_MOUSEBUTTONDOWN, 362, 300));
+    ASSERT_TRUE(began);
+    EXPECT_EQ(began->point, Point(49.5, 300));
+    translator.translate(mouse_button(SDL_MOUSEBUTTONUP, 362, 300));
+
+    // 375 x 1000: bars above and below, and the scale stays even.
+    translator.set_window_size({375 * 2, 1000 * 2});
+    began = translator.translate(mouse_button(SDL_MOUSEBUTTONDOWN, 375, 2000 / 2));
+    ASSERT_TRUE(began);
+    EXPECT_EQ(began->point, Point(187.5, 333.5));
+    EXPECT_FALSE(translator.translate(mouse_button(SDL_MOUSEBUTTONDOWN, 375, 100)));
+}
+
 TEST_F(SdlEventTranslatorTest, TheWheelScrollsUnderThePointer) {
     translator.translate(motion(200, 400));
     struct Case {
@@ -126,6 +144,28 @@ TEST_F(SdlEventTranslatorTest, KeysAndTextBecomeTyping) {
     EXPECT_EQ(translator.translate(key(SDLK_RETURN))->kind, HostInput::Kind::Return);
     EXPECT_EQ(translator.translate(key(SDLK_KP_ENTER))->kind, HostInput::Kind::Return);
     EXPECT_FALSE(translator.translate(key(SDLK_a)));  // letters arrive as text input
+
+    // A phone keyboard's next key and the edit menu's copy and paste.
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        std::optional<HostInput::Kind> kind;
+    };
+    const Case cases[] = {
+        {SDLK_TAB, KMOD_NONE, HostInput::Kind::Next},
+        {SDLK_TAB, KMOD_LSHIFT, HostInput::Kind::Previous},
+        {SDLK_c, KMOD_LCTRL, HostInput::Kind::Copy},
+        {SDLK_v, KMOD_RCTRL, HostInput::Kind::Paste},
+        {SDLK_c, KMOD_NONE, std::nullopt},
+        {SDLK_v, KMOD_LSHIFT, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto input = translator.translate(key(c.sym, c.mod));
+        EXPECT_EQ(input.has_value(), c.kind.has_value()) << c.sym << " " << c.mod;
+        if (input && c.kind) {
+            EXPECT_EQ(input->kind, *c.kind) << c.sym << " " << c.mod;
+        }
+    }
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -1,18 +1,28 @@
 #include "platform/host/WindowHost.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Ticker.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/ProgressHUD.h"
 
 namespace lx {
 namespace {
@@ -83,12 +93,214 @@ private:
     std::shared_ptr<Window> window_;
 };
 
-TEST(WindowHostTest, MouseAndTextReachTheApplicationAndClosingEndsTheRun) {
-    // SDL's offscreen driver needs no display. With software rendering throughout it loads no
-    // GL library, whose allocations LeakSanitizer cannot follow once it is unloaded.
+// What file descriptor 2 receives while `fn` runs.
+std::string stderr_of(const std::function<void()>& fn) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    fn();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(capture);
+    return text;
+}
+
+TEST(WindowHostTest, TheDisplayProbesNoiseStaysOffStderrUnlessVerbose) {
+    // Wayland's client library complains on stderr when it finds no session to talk to.
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved_runtime_dir = runtime_dir ? runtime_dir : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
+    auto probe = [](bool verbose) {
+        HostOptions options;
+        options.verbose = verbose;
+        return stderr_of([&] {
+            WindowHost host(options);
+            std::string reason;
+            EXPECT_FALSE(host.open(&reason));
+        });
+    };
+    const std::string verbose = probe(true);
+    const std::string quiet = probe(false);
+    SDL_ResetHints();
+    if (runtime_dir)
+        setenv("XDG_RUNTIME_DIR", saved_runtime_dir.c_str(), 1);
+    if (verbose.find("XDG_RUNTIME_DIR") == std::string::npos)
+        GTEST_SKIP() << "this SDL has no Wayland driver to probe";
+    EXPECT_EQ(quiet, "");
+}
+
+// A white screen on which something starts an animation at every turn of the loop; once running
+// it shows a HUD message and reads the window's pixels where the message's box is.
+class HudScreen : public ApplicationDelegate {
+public:
+    explicit HudScreen(WindowHost& host) : host_(host) {}
+
+    std::optional<Color> box_color;
+    double hud_alpha = 0;
+
+    bool did_finish_launching(Application&) override {
+        window_ = View::make<Window>(Screen::bounds());
+        window_->set_background_color(Color::white());
+        auto root = ViewController::make();
+        root->view()->set_background_color(Color::white());
+        auto busy = View::make(Rect(0, 0, 1, 1));
+        root->view()->add_subview(busy);
+        window_->set_root_view_controller(root);
+        window_->make_key_and_visible();
+        busy_timer_ = RunLoop::main().add_timer(
+            0.004, [busy] { View::animate(0.1, [busy] { busy->set_alpha(busy->alpha() / 2); }); },
+            0.004);
+        RunLoop::main().add_timer(0.02, [this] { show(); });
+        return true;
+    }
+
+private:
+    void show() {
+        ProgressHUD::showInfo_duration("请完善出门装备", 30);
+        const double deadline = Clock::now_seconds() + 3;
+        check_timer_ = RunLoop::main().add_timer(
+            Ticker::kInterval, [this, deadline] { check(deadline); }, Ticker::kInterval);
+    }
+
+    void check(double deadline) {
+        auto hud = ProgressHUD::shared_view();
+        const bool late = Clock::now_seconds() > deadline;
+        if (!box_color) {
+            if (hud->presentation_alpha() < 1 && !late)
+                return;
+            hud_alpha = hud->presentation_alpha();
+            const Rect box = hud->box_rect();
+            box_color = host_.color_at({box.min_x() + 4, box.mid_y()});
+            // Everything comes to rest before the run ends, so no animation outlives the test.
+            RunLoop::main().cancel_timer(busy_timer_);
+            ProgressHUD::dismiss();
+            return;
+        }
+        if (Animation::running_count() > 0 && Clock::now_seconds() < deadline + 3)
+            return;
+        RunLoop::main().cancel_timer(check_timer_);
+        RunLoop::main().quit();
+    }
+
+    WindowHost& host_;
+    std::shared_ptr<Window> window_;
+    TimerId busy_timer_ = 0;
+    TimerId check_timer_ = 0;
+};
+
+// SDL's offscreen driver needs no display. With software rendering throughout it loads no GL
+// library, whose allocations LeakSanitizer cannot follow once it is unloaded.
+void use_offscreen_driver() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+}
+
+TEST(WindowHostTest, AProgressHUDMessageReachesTheScreenWhileOtherAnimationsStart) {
+    use_offscreen_driver();
+    WindowHost host({});
+    std::string reason;
+    if (!host.open(&reason)) {
+        SDL_ResetHints();
+        GTEST_SKIP() << "no offscreen SDL driver: " << reason;
+    }
+    auto screen = std::make_shared<HudScreen>(host);
+    std::ostringstream err;
+    EXPECT_EQ(host.run(screen, err), 0) << err.str();
+    SDL_ResetHints();
+
+    EXPECT_EQ(screen->hud_alpha, 1);
+    // The box's black at 0.8 over white.
+    ASSERT_TRUE(screen->box_color);
+    EXPECT_NEAR(screen->box_color->r, 0.2, 0.02);
+    EXPECT_NEAR(screen->box_color->g, 0.2, 0.02);
+}
+
+// A white screen with a red square in its middle; once running it makes the window wide and
+// short, as a window manager may, and reads back what the window shows.
+class SquareScreen : public ApplicationDelegate {
+public:
+    explicit SquareScreen(WindowHost& host) : host_(host) {}
+
+    std::unique_ptr<ImageSurface> shot;
+
+    bool did_finish_launching(Application&) override {
+        window_ = View::make<Window>(Screen::bounds());
+        window_->set_background_color(Color::white());
+        auto root = ViewController::make();
+        root->view()->set_background_color(Color::white());
+        const Point middle = Screen::bounds().center();
+        auto square = View::make(Rect(middle.x - 50, middle.y - 50, 100, 100));
+        square->set_background_color(Color::red());
+        root->view()->add_subview(square);
+        window_->set_root_view_controller(root);
+        window_->make_key_and_visible();
+        RunLoop::main().add_timer(0.02, [this] { resize(); });
+        return true;
+    }
+
+private:
+    void resize() {
+        // The host's window is the only one SDL has.
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 64 && !window; ++id)
+            window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr);
+        SDL_SetWindowSize(window, 800, 400);
+        RunLoop::main().add_timer(0.05, [this] {
+            shot = host_.capture();
+            RunLoop::main().quit();
+        });
+    }
+
+    WindowHost& host_;
+    std::shared_ptr<Window> window_;
+};
+
+TEST(WindowHostTest, AResizedWindowShowsTheScreenLetterboxedWithItsProportions) {
+    use_offscreen_driver();
+    HostOptions options;
+    options.scale = 1;
+    WindowHost host(options);
+    std::string reason;
+    if (!host.open(&reason)) {
+        SDL_ResetHints();
+        GTEST_SKIP() << "no offscreen SDL driver: " << reason;
+    }
+    auto screen = std::make_shared<SquareScreen>(host);
+    std::ostringstream err;
+    EXPECT_EQ(host.run(screen, err), 0) << err.str();
+    SDL_ResetHints();
+
+    ASSERT_TRUE(screen->shot);
+    ASSERT_EQ(screen->shot->pixel_width(), 800);
+    ASSERT_EQ(screen->shot->pixel_height(), 400);
+    // 375 x 667 points in 400 pixels of height: 224.9 pixels wide, bars of 287.6 each side.
+    EXPECT_EQ(screen->shot->pixel(100, 200), Color::black());
+    EXPECT_EQ(screen->shot->pixel(700, 200), Color::black());
+    EXPECT_EQ(screen->shot->pixel(300, 20), Color::white());
+    // The square stays square: as many red pixels across its middle as down.
+    auto red_run = [&](int x, int y, int dx, int dy) {
+        int count = 0;
+        for (; x >= 0 && y >= 0 && x < 800 && y < 400; x += dx, y += dy)
+            count += screen->shot->pixel(x, y).r > 0.9 && screen->shot->pixel(x, y).g < 0.1;
+        return count;
+    };
+    const int across = red_run(0, 200, 1, 0);
+    const int down = red_run(400, 0, 0, 1);
+    EXPECT_NEAR(across, 60, 2);
+    EXPECT_NEAR(across, down, 1);
+}
+
+TEST(WindowHostTest, MouseAndTextReachTheApplicationAndClosingEndsTheRun) {
+    use_offscreen_driver();
     WindowHost host({});
     std::string reason;
     if (!host.open(&reason)) {

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Ticker.h"
 #include "platform/ui/View.h"
 #include "tests/support/ManualClockScope.h"
 
@@ -43,6 +44,20 @@ TEST_F(AnimationFixture, ManualClockFinishesAnAnimation) {
     EXPECT_EQ(view->presentation_frame(), view->frame());
     EXPECT_EQ(view->presentation_alpha(), 0);
     EXPECT_EQ(Animation::running_count(), 0u);
+}
+
+TEST_F(AnimationFixture, AnimationsStartedEveryHalfFrameHoldNoOtherBack) {
+    auto fading = View::make(Rect(0, 0, 10, 10));
+    fading->set_alpha(0);
+    View::animate(0.15, [&] { fading->set_alpha(1); });
+    // A screen that starts an animation at every turn of the loop, more often than frames come.
+    auto busy = View::make(Rect(0, 0, 10, 10));
+    for (int i = 1; i <= 30; ++i) {
+        View::animate(0.3, [&] { busy->set_frame(Rect(i, 0, 10, 10)); });
+        advance(Ticker::kInterval / 2);
+    }
+    EXPECT_EQ(fading->presentation_alpha(), 1);
+    EXPECT_GT(busy->presentation_frame().x(), 0);
 }
 
 TEST_F(AnimationFixture, CentreAndBackgroundColourAnimate) {

@@ -1,0 +1,305 @@
+#include "CommunityScaleStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "platform/foundation/FileSystem.h"
+#include "services/community/CommunityBase64.h"
+#include "services/community/CommunityDatabase.h"
+#include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/backend/EmbeddedCommunityBackend.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int user_count = 300;
+constexpr int topic_count = 8;
+constexpr int64_t day_ms = 24LL * 3600 * 1000;
+constexpr int64_t year_ms = 365 * day_ms;
+
+struct City {
+    double lat;
+    double lon;
+};
+constexpr City cities[] = {{39.9087, 116.3975}, {31.2304, 121.4737}, {23.1291, 113.2644}};
+
+const char* const words[] = {"出装", "铭文",     "上分",   "五排", "开黑",   "李白",   "貂蝉",
+                             "韩信", "鲁班七号", "妲己",   "亚瑟", "孙尚香", "王昭君", "打野",
+                             "中路", "发育路",   "对抗路", "辅助", "团战",   "逆风局", "顺风局",
+                             "国服", "巅峰赛",   "排位",   "皮肤", "新赛季", "版本",   "攻略",
+                             "连招", "意识",     "走位",   "经济", "推塔",   "暴君",   "主宰",
+                             "河道", "蓝buff",   "红buff", "今天", "哈哈哈"};
+
+class Generator {
+public:
+    Generator(CommunityDatabase& db, int posts, std::string viewer)
+        : db_(db), posts_(posts), viewer_(std::move(viewer)) {}
+
+    bool fill() { return users() && topics() && places() && follows() && feeds(); }
+
+    std::string topic;
+    std::string busy_post;
+
+private:
+    std::string id() {
+        static const char* hex = "0123456789abcdef";
+        std::string text(24, '0');
+        for (auto& c : text)
+            c = hex[rng_() % 16];
+        return text;
+    }
+
+    int64_t pick(int64_t n) { return static_cast<int64_t>(rng_() % static_cast<uint64_t>(n)); }
+    double uniform() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
+    int64_t time_in_year() { return CommunityScaleStore::now_ms - pick(year_ms); }
+
+    bool users() {
+        uids_.push_back(viewer_);
+        for (int i = 1; i < user_count; ++i) {
+            const std::string uid = id();
+            uids_.push_back(uid);
+            char name[32];
+            std::snprintf(name, sizeof name, "玩家%04d", i);
+            if (!db_.run("INSERT INTO users(uid, source_uid, name, gender, recommended, "
+                         "last_lat, last_lon, last_pos_at, created_at) VALUES(?, ?, ?, ?, ?, ?, ?, "
+                         "?, ?)",
+                         {uid, uid, std::string(name), pick(2), int64_t{i % 30 == 0 ? 1 : 0},
+                          cities[i % 3].lat + (uniform() - 0.5) * 0.2,
+                          cities[i % 3].lon + (uniform() - 0.5) * 0.2,
+                          CommunityScaleStore::now_ms - pick(10 * day_ms), time_in_year()}))
+                return false;
+        }
+        return true;
+    }
+
+    bool topics() {
+        for (int i = 0; i < topic_count; ++i) {
+            topics_.push_back(id());
+            if (!db_.run("INSERT INTO topics(id, name, description, recommended, sort_order, "
+                         "created_at) VALUES(?, ?, '', ?, ?, ?)",
+                         {topics_.back(), "话题" + std::to_string(i), int64_t{i < 3 ? 1 : 0},
+                          int64_t{i}, CommunityScaleStore::now_ms - year_ms}))
+                return false;
+        }
+        topic = topics_.front();
+        return true;
+    }
+
+    bool places() {
+        for (int i = 0; i < 180; ++i) {
+            const City& city = cities[i % 3];
+            places_.push_back(
+                {city.lat + (uniform() - 0.5) * 0.3, city.lon + (uniform() - 0.5) * 0.3});
+            if (!db_.run("INSERT INTO places(name, address, lat, lon) VALUES(?, ?, ?, ?)",
+                         {"地点" + std::to_string(i), "地址" + std::to_string(i),
+                          places_.back().lat, places_.back().lon}))
+                return false;
+        }
+        return true;
+    }
+
+    // Each user follows 5 to 44 others and up to 3 topics; the viewer follows 30 and 3.
+    bool follows() {
+        for (size_t i = 0; i < uids_.size(); ++i) {
+            const int64_t n = i == 0 ? 30 : 5 + pick(40);
+            const int64_t step = 7 + 2 * pick(5);  // odd and not a multiple of 3 or 5
+            const int64_t start = pick(user_count);
+            for (int64_t j = 1; j <= n; ++j) {
+                const auto other = static_cast<size_t>((start + j * step) % user_count);
+                if (other == i)
+                    continue;
+                if (!db_.run("INSERT OR IGNORE INTO user_follows(follower, followee, created_at) "
+                             "VALUES(?, ?, ?)",
+                             {uids_[i], uids_[other], time_in_year()}))
+                    return false;
+            }
+            const int64_t topics = i == 0 ? 3 : pick(4);
+            for (int64_t t = 0; t < topics; ++t) {
+                if (!db_.run("INSERT OR IGNORE INTO topic_follows(uid, topic_id, created_at) "
+                             "VALUES(?, ?, ?)",
+                             {uids_[i], topics_[static_cast<size_t>(t)], time_in_year()}))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    std::string text(int index) {
+        std::string body;
+        const int64_t n = 3 + pick(6);
+        for (int64_t i = 0; i < n; ++i)
+            body += std::string(words[pick(std::size(words))]) + (i % 2 ? "，" : "");
+        if (index % std::max(1, posts_ / 5) == 7)
+            body += CommunityScaleStore::rare_word;
+        return body;
+    }
+
+    bool feeds() {
+        std::vector<int64_t> times;
+        for (int i = 0; i < posts_; ++i)
+            times.push_back(time_in_year());
+        std::sort(times.begin(), times.end());
+        // The busy post: a week old, commented and liked by nearly everyone.
+        const auto busy = static_cast<int>(
+            std::lower_bound(times.begin(), times.end(), CommunityScaleStore::now_ms - 7 * day_ms) -
+            times.begin());
+        for (int i = 0; i < posts_; ++i) {
+            if (!feed(i, times[static_cast<size_t>(i)], i == std::min(busy, posts_ - 1)))
+                return false;
+        }
+        return true;
+    }
+
+    bool feed(int index, int64_t at, bool busy) {
+        const std::string feed_id = id();
+        if (busy)
+            busy_post = feed_id;
+        // Users post unevenly: a few post much more than most.
+        const std::string creator =
+            uids_[static_cast<size_t>(std::pow(uniform(), 2) * user_count) % uids_.size()];
+        const int64_t comments =
+            busy ? user_count : static_cast<int64_t>(std::pow(uniform(), 4) * 5);
+        const int64_t likes =
+            busy ? user_count - 1 : static_cast<int64_t>(std::pow(uniform(), 3) * 8);
+        const bool placed = uniform() < 0.3;
+        const Place place =
+            places_[static_cast<size_t>(pick(static_cast<int64_t>(places_.size())))];
+        const bool recommended = uniform() < 0.02;
+        int64_t top_bits = 0;
+        if (index % 5000 == 11)
+            top_bits = 2;
+        else if (index % 2000 == 13)
+            top_bits = 4;
+        std::vector<int64_t> comment_times;
+        for (int64_t c = 0; c < comments; ++c)
+            comment_times.push_back(
+                std::min(CommunityScaleStore::now_ms - 1, at + pick(3 * day_ms)));
+        std::sort(comment_times.begin(), comment_times.end());
+        const int64_t last_reply = comment_times.empty() ? at : comment_times.back();
+        if (!db_.run("INSERT INTO feeds(id, creator, text, status, top_bits, top_at, recommended, "
+                     "lat, lon, place_name, place_address, created_at, last_reply_at, likes_count, "
+                     "comments_count, forward_count) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?)",
+                     {feed_id, creator, text(index), int64_t{uniform() < 0.01 ? 2 : 0}, top_bits,
+                      top_bits ? SqlValue(at) : SqlValue(nullptr), int64_t{recommended ? 1 : 0},
+                      placed ? SqlValue(place.lat + (uniform() - 0.5) * 0.002) : SqlValue(nullptr),
+                      placed ? SqlValue(place.lon + (uniform() - 0.5) * 0.002) : SqlValue(nullptr),
+                      placed ? SqlValue(std::string("地点")) : SqlValue(nullptr),
+                      placed ? SqlValue(std::string("地址")) : SqlValue(nullptr), at, last_reply,
+                      likes, comments, pick(3)}))
+            return false;
+        // Most posts name a topic, some two.
+        const double topic_roll = uniform();
+        const int64_t topic_n = topic_roll < 0.3 ? 0 : topic_roll < 0.85 ? 1 : 2;
+        const int64_t first_topic = pick(topic_count);
+        for (int64_t t = 0; t < topic_n; ++t) {
+            if (!db_.run(
+                    "INSERT INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, ?)",
+                    {feed_id, topics_[static_cast<size_t>((first_topic + t) % topic_count)], t}))
+                return false;
+        }
+        if (uniform() < 0.03 &&
+            !db_.run("INSERT INTO feed_mentions(feed_id, uid, pos) VALUES(?, ?, 0)",
+                     {feed_id, uids_[static_cast<size_t>(pick(user_count))]}))
+            return false;
+        const int64_t start = pick(user_count);
+        for (int64_t l = 0; l < likes; ++l) {
+            const auto who = static_cast<size_t>((start + l * 7) % user_count);
+            if (!db_.run("INSERT INTO feed_likes(feed_id, uid, created_at) VALUES(?, ?, ?)",
+                         {feed_id, uids_[who],
+                          std::min(CommunityScaleStore::now_ms - 1, at + pick(3 * day_ms))}))
+                return false;
+        }
+        std::vector<std::pair<std::string, std::string>> made;  // (comment id, creator)
+        for (int64_t c = 0; c < comments; ++c) {
+            const std::string comment_id = id();
+            const std::string who = uids_[static_cast<size_t>(pick(user_count))];
+            const bool reply = !made.empty() && uniform() < 0.2;
+            std::pair<std::string, std::string> replied;
+            if (reply)
+                replied = made[static_cast<size_t>(pick(static_cast<int64_t>(made.size())))];
+            if (!db_.run(
+                    "INSERT INTO comments(id, feed_id, creator, reply_comment_id, reply_uid, "
+                    "content, created_at) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                    {comment_id, feed_id, who, reply ? SqlValue(replied.first) : SqlValue(nullptr),
+                     reply ? SqlValue(replied.second) : SqlValue(nullptr), text(index + 1),
+                     comment_times[static_cast<size_t>(c)]}))
+                return false;
+            made.emplace_back(comment_id, who);
+        }
+        return true;
+    }
+
+    struct Place {
+        double lat;
+        double lon;
+    };
+
+    CommunityDatabase& db_;
+    int posts_;
+    std::string viewer_;
+    std::mt19937_64 rng_{20251212};
+    std::vector<std::string> uids_;
+    std::vector<std::string> topics_;
+    std::vector<Place> places_;
+};
+
+}  // namespace
+
+CommunityScaleStore& CommunityScaleStore::shared(int posts) {
+    static std::map<int, std::unique_ptr<CommunityScaleStore>> stores;
+    auto& store = stores[posts];
+    if (!store)
+        store.reset(new CommunityScaleStore(posts));
+    return *store;
+}
+
+CommunityScaleStore::CommunityScaleStore(int posts) : posts_(posts) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lingxi-community-scale-XXXXXX").string();
+    if (::mkdtemp(pattern.data()))
+        folder_ = pattern;
+    config_.app_key = "0123456789abcdef01234567";
+    config_.app_secret = "bench-secret";
+    config_.seed = false;
+    config_.scrypt_n = 1 << 10;
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder_ / "backend.sqlite", config_);
+    backend_->set_clock([] { return now_ms; });
+    if (!fill())
+        std::fprintf(stderr, "community scale store of %d posts not filled\n", posts);
+}
+
+CommunityScaleStore::~CommunityScaleStore() {
+    backend_.reset();
+    if (!folder_.empty())
+        lx::FileSystem::remove_all(folder_);
+}
+
+json CommunityScaleStore::call(const std::string& op, const json& args, bool visitor) {
+    return backend_->handle(
+        CommunityEnvelope::make_request(op, args, config_.app_key, config_.app_secret, now_ms,
+                                        "bench-install", visitor ? std::string() : token_));
+}
+
+bool CommunityScaleStore::fill() {
+    json login = call("auth.login", {{"proof", "guest"},
+                                     {"secret", CommunityBase64::encode(std::string(32, 'b'))},
+                                     {"name", "测速玩家"}});
+    if (!login.value("ok", false))
+        return false;
+    token_ = login["data"]["token"].get<std::string>();
+    viewer_ = login["data"]["user"]["id"].get<std::string>();
+    auto db = CommunityDatabase::open(folder_ / "backend.sqlite");
+    if (!db || !db->exec_script("PRAGMA synchronous = OFF"))
+        return false;
+    Generator generator(*db, posts_, viewer_);
+    const bool filled = db->transaction([&] { return generator.fill(); });
+    topic_ = generator.topic;
+    busy_post_ = generator.busy_post;
+    return filled;
+}

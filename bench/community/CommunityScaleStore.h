@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "services/community/backend/CommunityBackendConfig.h"
+
+class EmbeddedCommunityBackend;
+
+// A backend store with `posts` posts of a community that has run for a year: 300 users who
+// follow each other and a few topics, posts spread over the year with topics, places around
+// three cities, mentions, pins and recommendations, likes and comments skewed towards some
+// posts. The rows are written in bulk with the same columns the backend's own writes fill,
+// and the backend is then asked as a client would, by a viewer who is one of the 300.
+class CommunityScaleStore {
+public:
+    static constexpr int64_t now_ms = 1765500000000;
+    // A word that only a handful of posts contain, at every size.
+    static constexpr const char* rare_word = "冷门彩蛋词";
+
+    // One store a size for the whole run, made on first use.
+    static CommunityScaleStore& shared(int posts);
+
+    ~CommunityScaleStore();
+
+    // A signed request from the viewer (or from a visitor), answered on the calling thread.
+    nlohmann::json call(const std::string& op, const nlohmann::json& args, bool visitor = false);
+
+    const std::string& viewer() const { return viewer_; }
+    const std::string& topic() const { return topic_; }
+    // The post with the most comments and likes.
+    const std::string& busy_post() const { return busy_post_; }
+    int posts() const { return posts_; }
+
+private:
+    explicit CommunityScaleStore(int posts);
+    bool fill();
+
+    int posts_;
+    std::filesystem::path folder_;
+    CommunityBackendConfig config_;
+    std::unique_ptr<EmbeddedCommunityBackend> backend_;
+    std::string token_;
+    std::string viewer_;
+    std::string topic_;
+    std::string busy_post_;
+};

@@ -1,0 +1,25 @@
+# Runs lingxi in a real window through SDL's X11 driver over a fresh home and a script that
+# checks pixels the window shows. Skipped (the output reads "no X display") when no X display
+# answers. Software rendering keeps GL drivers, whose memory LeakSanitizer cannot follow once
+# they are unloaded, out of the process.
+# Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<script>
+if("$ENV{DISPLAY}" STREQUAL "")
+  message("no X display: DISPLAY is not set")
+  return()
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software
+          SDL_FRAMEBUFFER_ACCELERATION=0
+          ${LINGXI} --window --home ${HOME_DIR} --script ${SCRIPT}
+  WORKING_DIRECTORY ${HOME_DIR}
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+if(output MATCHES "lingxi: no display \\(")
+  message("no X display: ${output}")
+  return()
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the window smoke test failed (${status}):\n${output}")
+endif()

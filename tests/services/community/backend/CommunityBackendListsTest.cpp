@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "services/community/CommunityDatabase.h"
+#include "services/community/backend/CommunityBackendCall.h"
+#include "services/community/backend/CommunityBackendConfig.h"
+#include "services/community/backend/CommunityBackendLists.h"
+#include "services/community/backend/CommunityBackendSchema.h"
+#include "tests/support/AppHomeTest.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int64_t now_ms = 1765500000000;
+constexpr int64_t hour_ms = 3600 * 1000;
+constexpr double here_lat = 39.9087;
+constexpr double here_lon = 116.3975;
+
+// A 24-hex id that sorts by n.
+std::string hex_id(const char* prefix, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%020x", prefix, n);
+    return text;
+}
+
+const std::string viewer = hex_id("a0a0", 1);
+const std::string friend_uid = hex_id("b0b0", 2);
+const std::string stranger = hex_id("c0c0", 3);
+const std::string topic = hex_id("d0d0", 4);
+
+// Drives the backend's lists on a store of its own, written with plain SQL as the backend's
+// writes and its seed are, so the store's triggers keep what the lists read.
+class CommunityBackendListsTest : public lx::test::AppHomeTest {
+protected:
+    void SetUp() override {
+        AppHomeTest::SetUp();
+        db_ = CommunityDatabase::open(home() / "backend.sqlite");
+        ASSERT_TRUE(db_ && CommunityBackendSchema::migrate(*db_)) << db_->last_error();
+        for (const auto& [uid, name] : std::map<std::string, std::string>{
+                 {viewer, "看客"}, {friend_uid, "朋友"}, {stranger, "路人"}})
+            run("INSERT INTO users(uid, source_uid, name, created_at) VALUES(?, ?, ?, 0)",
+                {uid, uid, name});
+        run("INSERT INTO topics(id, name, created_at) VALUES(?, '话题', 0)", {topic});
+    }
+
+    void run(const char* sql, const SqlParams& params) {
+        ASSERT_TRUE(db_->run(sql, params)) << sql << ": " << db_->last_error();
+    }
+
+    // A post as the tests vary it: by the friend an hour ago, with a text, unless told.
+    struct Post {
+        std::string creator = friend_uid;
+        int64_t at = now_ms - hour_ms;
+        std::string text = "一个帖子";
+        std::string title;
+        bool in_topic = false;
+        double metres_north = -1;  // no place when negative
+        int64_t likes = 0;
+
+        Post& by(std::string uid) {
+            creator = std::move(uid);
+            return *this;
+        }
+        Post& made(int64_t time) {
+            at = time;
+            return *this;
+        }
+        Post& saying(std::string words) {
+            text = std::move(words);
+            return *this;
+        }
+        Post& titled(std::string words) {
+            title = std::move(words);
+            return *this;
+        }
+        Post& in_the_topic() {
+            in_topic = true;
+            return *this;
+        }
+        Post& north(double metres) {
+            metres_north = metres;
+            return *this;
+        }
+        Post& liked(int64_t n) {
+            likes = n;
+            return *this;
+        }
+    };
+
+    std::string post(int n, const Post& p) {
+        const std::string id = hex_id("f0f0", n);
+        const bool placed = p.metres_north >= 0;
+        run("INSERT INTO feeds(id, creator, text, title, created_at, last_reply_at, likes_count, "
+            "lat, lon) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, p.creator, p.text, p.title, p.at, p.at, p.likes,
+             placed ? SqlValue(here_lat + p.metres_north / 111195.0) : SqlValue(nullptr),
+             placed ? SqlValue(here_lon) : SqlValue(nullptr)});
+        if (p.in_topic)
+            run("INSERT INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, 0)", {id, topic});
+        return id;
+    }
+
+    void follow(const std::string& follower, const std::string& followee) {
+        run("INSERT INTO user_follows(follower, followee, created_at) VALUES(?, ?, ?)",
+            {follower, followee, now_ms - 100 * hour_ms});
+    }
+
+    // One page as the backend answers it: "items" and "page", or "code" on a failure.
+    json list(const std::string& kind,
+              const json& params,
+              int count = 20,
+              const json& cursor = nullptr) {
+        const json args = {
+            {"kind", kind}, {"params", params}, {"count", count}, {"cursor", cursor}};
+        CommunityBackendCall call{*db_, config_, now_ms, "install", viewer, "", args};
+        auto outcome = CommunityBackendLists::list(call);
+        if (outcome.failed())
+            return {{"code", outcome.code}};
+        return {{"items", outcome.data["items"]}, {"page", outcome.page}};
+    }
+
+    // Every page of a list in `count`s: the ids in the order they came.
+    std::vector<std::string> walk(const std::string& kind, const json& params, int count = 3) {
+        std::vector<std::string> ids;
+        json cursor;
+        for (int pages = 0; pages < 50; ++pages) {
+            json page = list(kind, params, count, cursor);
+            EXPECT_FALSE(page.contains("code")) << kind << " " << page.dump();
+            if (page.contains("code"))
+                break;
+            for (const auto& item : page["items"])
+                ids.push_back(item["id"].get<std::string>());
+            if (!page["page"]["has_next"].get<bool>())
+                break;
+            cursor = page["page"]["cursor"];
+        }
+        return ids;
+    }
+
+    CommunityBackendConfig config_;
+    std::unique_ptr<CommunityDatabase> db_;
+};
+
+TEST_F(CommunityBackendListsTest, PagesOfEveryOrderNeitherRepeatNorSkip) {
+    follow(viewer, friend_uid);
+    run("INSERT INTO topic_follows(uid, topic_id, created_at) VALUES(?, ?, 0)", {viewer, topic});
+    // Twelve posts: some share a time, a score or a distance, so ties are crossed by pages.
+    std::vector<std::string> by_time;  // newest first
+    std::vector<std::string> by_score;
+    std::vector<std::string> by_distance;
+    for (int n = 0; n < 12; ++n) {
+        Post p;
+        p.creator = n % 3 == 0 ? stranger : friend_uid;
+        p.in_topic = n % 3 == 0;  // the stranger's posts reach the viewer through the topic
+        p.at = now_ms - (20 - n / 2) * hour_ms;
+        p.text = "今天 鲁班七号 出装 " + std::to_string(n);
+        p.metres_north = 100.0 * (n / 2);
+        p.likes = n % 4;
+        post(n, p);
+    }
+    // Outside every list walked: the stranger's, out of the topic, a day old, without a place.
+    post(99, Post().by(stranger).made(now_ms - 30 * hour_ms).saying("无关的帖子"));
+    for (int n = 11; n >= 0; --n)
+        by_time.push_back(hex_id("f0f0", n));
+    for (int likes = 3; likes >= 0; --likes) {
+        for (int n = 11; n >= 0; --n) {
+            if (n % 4 == likes)
+                by_score.push_back(hex_id("f0f0", n));
+        }
+    }
+    for (int n = 0; n < 12; ++n)
+        by_distance.push_back(hex_id("f0f0", n));
+    // Deleted posts leave every list.
+    run("UPDATE feeds SET status = 2 WHERE id = ?", {hex_id("f0f0", 5)});
+    for (auto* order : {&by_time, &by_score, &by_distance})
+        order->erase(std::find(order->begin(), order->end(), hex_id("f0f0", 5)));
+
+    EXPECT_EQ(walk("FollowedFeeds", json::object()), by_time);
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "鲁班七号 出装"}}), by_time);
+    EXPECT_EQ(walk("HotFeeds", {{"days", 1}}), by_score);
+    EXPECT_EQ(
+        walk("NearbyFeeds", {{"location", {{"latitude", here_lat}, {"longitude", here_lon}}}}),
+        by_distance);
+    std::vector<std::string> in_topic;
+    std::copy_if(
+        by_time.begin(), by_time.end(), std::back_inserter(in_topic),
+        [&](const std::string& id) { return std::stoi(id.substr(4), nullptr, 16) % 3 == 0; });
+    EXPECT_EQ(walk("TopicFeeds", {{"topic_id", topic}}), in_topic);
+}
+
+TEST_F(CommunityBackendListsTest, HotListsKeepToTheirWindowAndFollowLikes) {
+    const std::string old_post = post(1, Post().made(now_ms - 50 * hour_ms).liked(9));
+    const std::string new_post = post(2, Post().liked(1));
+    const std::string other_post = post(3, Post().made(now_ms - 2 * hour_ms).liked(2));
+    EXPECT_EQ(walk("HotFeeds", {{"days", 1}}), (std::vector{other_post, new_post}));
+    EXPECT_EQ(walk("HotFeeds", {{"days", 3}}), (std::vector{old_post, other_post, new_post}));
+    run("UPDATE feeds SET likes_count = 5 WHERE id = ?", {new_post});
+    EXPECT_EQ(walk("HotFeeds", {{"days", 1}}), (std::vector{new_post, other_post}));
+}
+
+TEST_F(CommunityBackendListsTest, SearchFindsLongAndShortKeywordsAlike) {
+    const std::string both = post(1, Post().saying("李白 的连招技巧"));
+    const std::string long_only = post(2, Post().saying("韩信的连招技巧"));
+    post(3, Post().saying("Hello World"));
+    const std::string title_only = post(4, Post().saying("正文").titled("连招技巧大全"));
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "连招技巧"}}),
+              (std::vector{title_only, long_only, both}));
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "连招技巧 李白"}}), (std::vector{both}));
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "李白"}}), (std::vector{both}));
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "WORLD"}}), (std::vector{hex_id("f0f0", 3)}));
+    EXPECT_TRUE(walk("FeedSearch", {{"keywords", "\"连招\" OR NOT"}}).empty());
+}
+
+TEST_F(CommunityBackendListsTest, AuthorCountsFollowPostsDeletesAndFollows) {
+    auto counts = [&] {
+        json user = list("UserProfile", {{"uid", friend_uid}})["items"][0];
+        return std::vector<int64_t>{user["feed_count"].get<int64_t>(),
+                                    user["following_count"].get<int64_t>(),
+                                    user["fans_count"].get<int64_t>()};
+    };
+    const std::string first = post(1, Post());
+    post(2, Post());
+    follow(friend_uid, viewer);
+    follow(viewer, friend_uid);
+    follow(stranger, friend_uid);
+    EXPECT_EQ(counts(), (std::vector<int64_t>{2, 1, 2}));
+    run("UPDATE feeds SET status = 3 WHERE id = ?", {first});
+    run("DELETE FROM user_follows WHERE follower = ? AND followee = ?", {stranger, friend_uid});
+    EXPECT_EQ(counts(), (std::vector<int64_t>{1, 1, 1}));
+}
+
+// The plans SQLite picks do not depend on the amount of data (the store keeps no statistics),
+// so a small store shows the plans a large one runs.
+TEST_F(CommunityBackendListsTest, EveryListWalksAnIndexInsteadOfReadingAWholeTable) {
+    follow(viewer, friend_uid);
+    follow(friend_uid, viewer);
+    run("INSERT INTO topic_follows(uid, topic_id, created_at) VALUES(?, ?, 0)", {viewer, topic});
+    const std::string mine = post(1, Post().by(viewer).in_the_topic().north(10));
+    const std::string theirs = post(2, Post().in_the_topic().north(20));
+    run("UPDATE feeds SET top_bits = 6, top_at = created_at, recommended = 1 WHERE id = ?",
+        {theirs});
+    run("INSERT INTO feed_mentions(feed_id, uid, pos) VALUES(?, ?, 0)", {theirs, viewer});
+    run("INSERT INTO comments(id, feed_id, creator, reply_uid, content, created_at) VALUES(?, ?, "
+        "?, ?, '评论', ?)",
+        {hex_id("c1c1", 1), mine, friend_uid, viewer, now_ms - 10});
+    run("INSERT INTO comments(id, feed_id, creator, content, created_at) VALUES(?, ?, ?, '回复', "
+        "?)",
+        {hex_id("c1c1", 2), theirs, viewer, now_ms - 9});
+    run("INSERT INTO feed_likes(feed_id, uid, created_at) VALUES(?, ?, ?)",
+        {mine, friend_uid, now_ms - 5});
+    run("UPDATE users SET last_lat = ?, last_lon = ?, last_pos_at = ? WHERE uid = ?",
+        {here_lat, here_lon, now_ms, friend_uid});
+    run("INSERT INTO favourites(feed_id, uid, created_at) VALUES(?, ?, ?)",
+        {theirs, viewer, now_ms - 5});
+    run("INSERT INTO albums(feed_id, uid, created_at) VALUES(?, ?, ?)", {mine, viewer, now_ms});
+    run("INSERT INTO places(name, address, lat, lon) VALUES('地点', '地址', ?, ?)",
+        {here_lat, here_lon});
+
+    const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
+    const std::vector<std::pair<std::string, json>> kinds = {
+        {"NewFeeds", json::object()},
+        {"TopicFeeds", {{"topic_id", topic}}},
+        {"TopicFeeds", {{"topic_id", topic}, {"order", 1}}},
+        {"TopicTopFeeds", {{"topic_id", topic}}},
+        {"TopicRecommendedFeeds", {{"topic_id", topic}}},
+        {"TopicHotFeeds", {{"topic_id", topic}, {"days", 7}}},
+        {"HotFeeds", {{"days", 30}}},
+        {"TopFeeds", json::object()},
+        {"RecommendedFeeds", json::object()},
+        {"FollowedFeeds", json::object()},
+        {"FriendFeeds", json::object()},
+        {"UserFeeds", {{"uid", friend_uid}}},
+        {"FeedSearch", {{"keywords", "个帖子"}}},
+        {"NearbyFeeds", {{"location", here}}},
+        {"FavouriteFeeds", json::object()},
+        {"MentionFeeds", json::object()},
+        {"OneFeed", {{"feed_id", theirs}}},
+        {"UserProfile", {{"uid", friend_uid}}},
+        {"Followings", {{"uid", viewer}}},
+        {"Fans", {{"uid", viewer}}},
+        {"FollowedTopics", {{"uid", viewer}}},
+        {"FeedComments", {{"feed_id", mine}}},
+        {"FeedComments", {{"feed_id", mine}, {"order", 1}}},
+        {"FeedLikes", {{"feed_id", mine}}},
+        {"ReceivedComments", json::object()},
+        {"SentComments", json::object()},
+        {"ReceivedLikes", json::object()},
+        {"UserAlbum", {{"uid", viewer}}},
+        {"TopicActiveUsers", {{"topic_id", topic}}},
+        {"RecommendedUsers", json::object()},
+        {"UserSearch", {{"keywords", "朋"}}},
+        {"NearbyUsers", {{"location", here}}},
+        {"NearbyPlaces", {{"location", here}}},
+    };
+    // Lists of what is not posts, bounded by the community's people, topics and places, or by
+    // a time window, may sort what they read.
+    const std::set<std::string> may_sort = {"TopicActiveUsers", "RecommendedUsers", "UserSearch",
+                                            "NearbyUsers", "NearbyPlaces"};
+    const std::set<std::string> small_tables = {"users", "u", "topics", "t", "places"};
+
+    std::string kind_now;
+    std::map<std::string, std::vector<std::string>> statements;  // kind -> sql
+    db_->set_prepare_observer([&](const char* sql) { statements[kind_now].push_back(sql); });
+    for (const auto& [kind, params] : kinds) {
+        kind_now = kind;
+        json page = list(kind, params);
+        ASSERT_FALSE(page.contains("code")) << kind << " " << page.dump();
+        EXPECT_FALSE(page["items"].empty()) << kind;
+    }
+    db_->set_prepare_observer(nullptr);
+
+    for (const auto& [kind, sqls] : statements) {
+        for (const auto& sql : sqls) {
+            if (sql.rfind("SELECT", 0) != 0)
+                continue;
+            for (const auto& line : db_->query_plan(sql)) {
+                // A record's own links (a post's topics, a user's medals) sort by position.
+                const bool own_links = sql.find("ORDER BY ft.pos") != std::string::npos ||
+                                       sql.find("ORDER BY um.pos") != std::string::npos ||
+                                       sql.find("ORDER BY pos") != std::string::npos;
+                if (line.find("TEMP B-TREE") != std::string::npos) {
+                    EXPECT_TRUE(may_sort.contains(kind) || own_links)
+                        << kind << ": " << line << "\n"
+                        << sql;
+                }
+                if (line.rfind("SCAN ", 0) == 0 &&
+                    line.find("VIRTUAL TABLE") == std::string::npos &&
+                    line.find("subquery") == std::string::npos) {
+                    const std::string table = line.substr(5, line.find(' ', 5) - 5);
+                    EXPECT_TRUE(small_tables.contains(table)) << kind << ": " << line << "\n"
+                                                              << sql;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

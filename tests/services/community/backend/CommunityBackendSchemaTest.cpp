@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "services/community/CommunityDatabase.h"
+#include "services/community/backend/CommunityBackendCall.h"
+#include "services/community/backend/CommunityBackendConfig.h"
+#include "services/community/backend/CommunityBackendLists.h"
+#include "services/community/backend/CommunityBackendSchema.h"
+#include "tests/support/AppHomeTest.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int64_t now_ms = 1765500000000;
+
+// The tables the first version of the store had for posts and people, as it made them, with
+// a little content: two users who follow each other, a post in a topic with a place, a comment
+// and a like. The other tables are made by opening.
+constexpr const char* first_version_store = R"SQL(
+CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+INSERT INTO meta VALUES ('schema_version', '1');
+CREATE TABLE users (
+  uid TEXT PRIMARY KEY, source_uid TEXT NOT NULL UNIQUE, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  gender INTEGER NOT NULL DEFAULT 1, icon_image TEXT, atype INTEGER NOT NULL DEFAULT 0,
+  rights INTEGER NOT NULL DEFAULT 0, point INTEGER NOT NULL DEFAULT 0,
+  level_title TEXT NOT NULL DEFAULT '', recommended INTEGER NOT NULL DEFAULT 0,
+  registered INTEGER NOT NULL DEFAULT 0, banned INTEGER NOT NULL DEFAULT 0,
+  last_lat REAL, last_lon REAL, last_pos_at INTEGER, created_at INTEGER NOT NULL);
+CREATE TABLE topics (
+  id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE, description TEXT NOT NULL DEFAULT '',
+  icon_image TEXT, recommended INTEGER NOT NULL DEFAULT 0, sort_order INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL);
+CREATE TABLE user_follows (
+  follower TEXT NOT NULL REFERENCES users(uid), followee TEXT NOT NULL REFERENCES users(uid),
+  created_at INTEGER NOT NULL, PRIMARY KEY(follower, followee));
+CREATE INDEX user_follows_followee ON user_follows(followee, created_at);
+CREATE INDEX user_follows_follower ON user_follows(follower, created_at);
+CREATE TABLE feeds (
+  id TEXT PRIMARY KEY, creator TEXT NOT NULL REFERENCES users(uid), text TEXT, title TEXT,
+  type INTEGER NOT NULL DEFAULT 0, tag INTEGER NOT NULL DEFAULT 0,
+  media_type INTEGER NOT NULL DEFAULT 0, rich_text TEXT, status INTEGER NOT NULL DEFAULT 0,
+  top_bits INTEGER NOT NULL DEFAULT 0, top_at INTEGER, recommended INTEGER NOT NULL DEFAULT 0,
+  locked INTEGER NOT NULL DEFAULT 0, forwardable INTEGER NOT NULL DEFAULT 1,
+  origin_id TEXT REFERENCES feeds(id), root_id TEXT REFERENCES feeds(id), lat REAL, lon REAL,
+  place_name TEXT, place_address TEXT, created_at INTEGER NOT NULL,
+  last_reply_at INTEGER NOT NULL, likes_count INTEGER NOT NULL DEFAULT 0,
+  comments_count INTEGER NOT NULL DEFAULT 0, forward_count INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX feeds_new ON feeds(created_at, id);
+CREATE INDEX feeds_creator ON feeds(creator, created_at, id);
+CREATE INDEX feeds_top ON feeds(top_bits, top_at);
+CREATE INDEX feeds_pos ON feeds(lat, lon);
+CREATE TABLE feed_topics (
+  feed_id TEXT NOT NULL REFERENCES feeds(id), topic_id TEXT NOT NULL REFERENCES topics(id),
+  pos INTEGER NOT NULL, PRIMARY KEY(feed_id, topic_id));
+CREATE INDEX feed_topics_topic ON feed_topics(topic_id, feed_id);
+CREATE TABLE comments (
+  id TEXT PRIMARY KEY, feed_id TEXT NOT NULL REFERENCES feeds(id),
+  creator TEXT NOT NULL REFERENCES users(uid), reply_comment_id TEXT, reply_uid TEXT,
+  content TEXT NOT NULL, status INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL,
+  likes_count INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX comments_feed ON comments(feed_id, created_at, id);
+CREATE INDEX comments_reply ON comments(reply_uid, created_at);
+CREATE TABLE feed_likes (
+  feed_id TEXT NOT NULL REFERENCES feeds(id), uid TEXT NOT NULL REFERENCES users(uid),
+  created_at INTEGER NOT NULL, PRIMARY KEY(feed_id, uid));
+CREATE INDEX feed_likes_time ON feed_likes(feed_id, created_at);
+
+INSERT INTO users(uid, source_uid, name, created_at) VALUES
+  ('aaaaaaaaaaaaaaaaaaaaaaaa', 'a', '甲', 0), ('bbbbbbbbbbbbbbbbbbbbbbbb', 'b', '乙', 0);
+INSERT INTO user_follows VALUES
+  ('aaaaaaaaaaaaaaaaaaaaaaaa', 'bbbbbbbbbbbbbbbbbbbbbbbb', 1),
+  ('bbbbbbbbbbbbbbbbbbbbbbbb', 'aaaaaaaaaaaaaaaaaaaaaaaa', 1);
+INSERT INTO topics(id, name, created_at) VALUES ('dddddddddddddddddddddddd', '话题', 0);
+INSERT INTO feeds(id, creator, text, lat, lon, created_at, last_reply_at, likes_count,
+                  comments_count) VALUES
+  ('ffffffffffffffffffffffff', 'bbbbbbbbbbbbbbbbbbbbbbbb', '鲁班七号的出装', 39.9, 116.4,
+   1765499000000, 1765499500000, 1, 1);
+INSERT INTO feed_topics VALUES ('ffffffffffffffffffffffff', 'dddddddddddddddddddddddd', 0);
+INSERT INTO comments(id, feed_id, creator, content, created_at) VALUES
+  ('cccccccccccccccccccccccc', 'ffffffffffffffffffffffff', 'aaaaaaaaaaaaaaaaaaaaaaaa', '好', 1765499500000);
+INSERT INTO feed_likes VALUES
+  ('ffffffffffffffffffffffff', 'aaaaaaaaaaaaaaaaaaaaaaaa', 1765499600000);
+)SQL";
+
+const std::string reader = "aaaaaaaaaaaaaaaaaaaaaaaa";
+const std::string author = "bbbbbbbbbbbbbbbbbbbbbbbb";
+const std::string old_post = "ffffffffffffffffffffffff";
+
+class CommunityBackendSchemaTest : public lx::test::AppHomeTest {
+protected:
+    void SetUp() override {
+        AppHomeTest::SetUp();
+        db_ = CommunityDatabase::open(home() / "backend.sqlite");
+        ASSERT_TRUE(db_ && db_->exec_script(first_version_store)) << db_->last_error();
+    }
+
+    std::string stored_version() {
+        return db_->query_one("SELECT value FROM meta WHERE key = 'schema_version'")["value"]
+            .get<std::string>();
+    }
+
+    // The ids of a list's first page, read as `reader`.
+    std::vector<std::string> ids(const std::string& kind, const json& params) {
+        const json args = {{"kind", kind}, {"params", params}, {"count", 20}};
+        CommunityBackendCall call{*db_, config_, now_ms, "install", reader, "", args};
+        auto outcome = CommunityBackendLists::list(call);
+        EXPECT_FALSE(outcome.failed()) << kind << " " << outcome.reason;
+        std::vector<std::string> found;
+        for (const auto& item : outcome.data["items"])
+            found.push_back(item["id"].get<std::string>());
+        return found;
+    }
+
+    CommunityBackendConfig config_;
+    std::unique_ptr<CommunityDatabase> db_;
+};
+
+TEST_F(CommunityBackendSchemaTest, AnOldStoreIsBroughtUpToDateWithWhatItHeld) {
+    ASSERT_TRUE(CommunityBackendSchema::migrate(*db_)) << db_->last_error();
+    EXPECT_EQ(stored_version(), std::to_string(CommunityBackendSchema::version));
+
+    const std::vector<std::string> post = {old_post};
+    EXPECT_EQ(ids("TopicFeeds", {{"topic_id", "dddddddddddddddddddddddd"}}), post);
+    EXPECT_EQ(ids("TopicFeeds", {{"topic_id", "dddddddddddddddddddddddd"}, {"order", 1}}), post);
+    EXPECT_EQ(ids("TopicHotFeeds", {{"topic_id", "dddddddddddddddddddddddd"}, {"days", 1}}), post);
+    EXPECT_EQ(ids("FeedSearch", {{"keywords", "鲁班七号"}}), post);
+    EXPECT_EQ(ids("NearbyFeeds", {{"location", {{"latitude", 39.9}, {"longitude", 116.4}}}}), post);
+    EXPECT_EQ(ids("FollowedFeeds", json::object()), post);
+    EXPECT_EQ(ids("Fans", {{"uid", author}}), std::vector<std::string>{reader});
+
+    const json args = {{"kind", "UserProfile"}, {"params", {{"uid", author}}}};
+    CommunityBackendCall call{*db_, config_, now_ms, "install", "", "", args};
+    const json user = CommunityBackendLists::list(call).data["items"][0];
+    EXPECT_EQ(user["feed_count"], 1);
+    EXPECT_EQ(user["following_count"], 1);
+    EXPECT_EQ(user["fans_count"], 1);
+
+    // Opening again changes nothing.
+    ASSERT_TRUE(CommunityBackendSchema::migrate(*db_));
+    EXPECT_EQ(ids("FeedSearch", {{"keywords", "鲁班七号"}}), post);
+}
+
+TEST_F(CommunityBackendSchemaTest, AStoreOfANewerVersionIsLeftAlone) {
+    ASSERT_TRUE(db_->run("UPDATE meta SET value = '99' WHERE key = 'schema_version'"));
+    EXPECT_FALSE(CommunityBackendSchema::migrate(*db_));
+    EXPECT_EQ(stored_version(), "99");
+    EXPECT_FALSE(db_->query("SELECT feed_count FROM users"));
+}
+
+TEST_F(CommunityBackendSchemaTest, AStepThatFailsLeavesTheStoreAsItWas) {
+    // A table in the way of the step's own.
+    ASSERT_TRUE(db_->exec_script("CREATE TABLE feed_hot (x INTEGER)"));
+    EXPECT_FALSE(CommunityBackendSchema::migrate(*db_));
+    EXPECT_EQ(stored_version(), "1");
+    EXPECT_FALSE(db_->query("SELECT feed_count FROM users"));
+    EXPECT_FALSE(db_->query_one("SELECT 1 AS found FROM feeds WHERE id = ?", {old_post}).is_null());
+}
+
+}  // namespace
