@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/foundation/Ascii.h"
@@ -82,5 +83,13 @@ float WHeroRankRecord::figure_value(const nlohmann::json* value) {
 }
 
 std::string WHeroRankRecord::figure_text(const nlohmann::json& record, std::string_view key) {
+    // A JSON reader keeps 14.0 a float, which would print as "14.0"; a whole figure reads
+    // "14" however the file spelled it.
+    const nlohmann::json* value = lx::Record::value(record, key);
+    if (value && value->is_number_float()) {
+        const double number = value->get<double>();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
+            return std::to_string(static_cast<std::int64_t>(number));
+    }
     return lx::Record::shown_text(record, key);
 }

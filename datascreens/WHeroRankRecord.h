@@ -37,8 +37,8 @@ struct WHeroRankRecord {
     // A figure as a number: a JSON number's value, or the decimal number a text begins with;
     // anything else, and a value past the float range, counts as 0 or the range's end.
     static float figure_value(const nlohmann::json* value);
-    // A figure as the rank cell shows it: a text unchanged, a number as its decimal text, empty
-    // when missing.
+    // A figure as the rank cell shows it: a text unchanged, a number as its decimal text (a
+    // whole number without a fraction: 14.0 reads "14"), empty when missing.
     static std::string figure_text(const nlohmann::json& record, std::string_view key);
 };
 

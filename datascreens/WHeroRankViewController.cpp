@@ -172,10 +172,15 @@ WHeroRankViewController::Snapshot WHeroRankViewController::build(Snapshot from,
         auto file = name ? ranks.get_rank_by_key(*name) : std::nullopt;
         built.array_all =
             std::make_shared<const WHeroRankList>(file ? join_heroes(*file) : WHeroRankList{});
-        if (built.array_history.empty())
+        if (built.array_history.empty()) {
             built.state = LoadState::NoFiles;
-        else if (!file)
-            built.state = LoadState::Unavailable;
+        } else if (!file) {
+            auto listed =
+                built.dic_cur_info ? lx::Record::string(*built.dic_cur_info, "file") : std::nullopt;
+            built.state = listed && !WHeroRankDataMng::resolved_address(*listed)
+                              ? LoadState::SourceNotSet
+                              : LoadState::Unavailable;
+        }
     }
     built.array_show = gen_show_array(*built.array_all, order, level, type);
     return built;
@@ -373,6 +378,8 @@ void WHeroRankViewController::show_status() {
         text = kNoFilesText;
     else if (state_ == LoadState::Unavailable)
         text = kUnavailableText;
+    else if (state_ == LoadState::SourceNotSet)
+        text = kSourceNotSetText;
     else if (array_show_.empty())
         text = kNoMatchText;
     label_status_->set_hidden(!text);

@@ -36,7 +36,7 @@ class Label;
 // filters and sorts. It works on copies of what it was given and the main thread takes its
 // result whole (WNewestRebuild), so the table never reads a list being built. When no file is
 // listed, or the current one can be had neither from the network nor from the device, the
-// screen says so in place of the list.
+// screen says so in place of the list (and whether the content server is not set at all).
 class WHeroRankViewController : public WBaseViewController,
                                 public WHFTableViewDelegate,
                                 public lx::TableViewDataSource,
@@ -45,7 +45,7 @@ class WHeroRankViewController : public WBaseViewController,
                                 public WHeroRankHistoryPickDelegate {
 public:
     // Why the list is empty, when it is.
-    enum class LoadState { Loaded, NoFiles, Unavailable };
+    enum class LoadState { Loaded, NoFiles, Unavailable, SourceNotSet };
 
     // What a refresh starts from and what it hands back.
     struct Snapshot {
@@ -70,6 +70,9 @@ public:
     static constexpr const char* kUnavailableText =
         "网络错误，本机也没有这一期的排行数据\n下拉可重试";
     static constexpr const char* kNoMatchText = "暂无数据";
+    static constexpr const char* kSourceNotSetText =
+        "未设置内容服务器的地址，本机也没有这一期的排行数据\n"
+        "请在 settings.json 中设置 content_server_url";
 
     // The records of a decoded rank file that name a known hero, in file order, each joined to
     // its hero; elements that are not objects are skipped.

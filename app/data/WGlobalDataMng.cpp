@@ -7,6 +7,7 @@
 
 #include "app/WComFunc.h"
 #include "app/data/WEncJsonFile.h"
+#include "app/data/WSourceSetting.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
@@ -14,7 +15,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/SafeName.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
@@ -507,9 +507,13 @@ void WGlobalDataMng::down_load_update_asset_image(const std::string& name) {
         }
         prefix = update_asset_url_prefix_;
     }
-    std::string base = prefix.value_or(lx::Settings::shared().string("content_server_url"));
-    auto body = WComFunc::download_data_from_url(lx::Url::join(base, lx::Url::percent_encode(name)),
-                                                 max_asset_image_bytes);
+    // Without a prefix the content server holds the images; while it is not set, nothing is
+    // asked.
+    auto base = prefix ? prefix : WSourceSetting::address(WSourceSetting::kContentServer);
+    if (!base)
+        return;
+    auto body = WComFunc::download_data_from_url(
+        lx::Url::join(*base, lx::Url::percent_encode(name)), max_asset_image_bytes);
     // The image lookup reads whatever is stored here as the picture for the name, for good.
     if (body && is_image(*body))
         write_file_path(*body, get_update_assets_image_path() / name);

@@ -1,6 +1,7 @@
 #include "app/data/WHeroDataMng.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/WComFunc.h"
 #include "app/data/WDataFileLoader.h"
@@ -226,19 +227,44 @@ std::string WHeroDataMng::hero_list_url() {
     return url_hero_list_from_qq_;
 }
 
-std::vector<std::string> WHeroDataMng::_get_hero_list_from_qq() {
+std::vector<std::string> WHeroDataMng::free_hero_ids(std::string_view file) {
     std::vector<std::string> ids;
-    auto body = WComFunc::download_data_from_url(hero_list_url());
-    auto entries = body ? lx::JsonReader::parse(*body) : std::nullopt;
+    auto entries = lx::JsonReader::parse(file);
     if (!entries || !entries->is_array())
         return ids;
     for (const auto& entry : *entries) {
-        auto pay_type = lx::Record::string(entry, "pay_type");
-        auto hero_id = lx::Record::string(entry, "hero_id");
-        if (pay_type && hero_id && !hero_id->empty() && *pay_type == "hero_free")
-            ids.push_back(*hero_id);
+        if (lx::Record::string(entry, "pay_type") != "hero_free")
+            continue;
+        const nlohmann::json* hero_id = lx::Record::value(entry, "hero_id");
+        if (!hero_id)
+            continue;
+        if (hero_id->is_string() && !hero_id->get_ref<const std::string&>().empty())
+            ids.push_back(hero_id->get<std::string>());
+        else if (hero_id->is_number_unsigned())
+            ids.push_back(std::to_string(hero_id->get<std::uint64_t>()));
     }
     return ids;
+}
+
+std::vector<std::string> WHeroDataMng::keys_of_hero_ids(const std::vector<std::string>& ids) {
+    std::vector<std::string> keys;
+    auto snapshot = table();
+    if (!snapshot->records)
+        return keys;
+    for (const auto& id : ids) {
+        for (const auto& record : *snapshot->records) {
+            if (lx::Record::string(*record, "hero_id") == id || key_of(*record) == id) {
+                keys.push_back(key_of(*record));
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> WHeroDataMng::_get_hero_list_from_qq() {
+    auto body = WComFunc::download_data_from_url(hero_list_url());
+    return body ? free_hero_ids(*body) : std::vector<std::string>{};
 }
 
 std::vector<std::string> WHeroDataMng::_get_hero_week_free() {
@@ -256,7 +282,8 @@ std::vector<std::string> WHeroDataMng::_get_hero_week_free() {
     std::lock_guard fetch_lock(week_free_fetch_mutex_);
     if (auto ids = kept())
         return *ids;
-    auto ids = _get_hero_list_from_qq();
+    // A site file of ids no bundled hero carries counts as naming none.
+    auto ids = keys_of_hero_ids(_get_hero_list_from_qq());
     if (ids.empty())
         ids = split_keys(WComFunc::tavlo_conf("ios_week_free"));
     std::lock_guard lock(cache_mutex_);

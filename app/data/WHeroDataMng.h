@@ -49,6 +49,13 @@ public:
 
     static WHeroDataMng& shareInstance();
 
+    // The ids of the official site's hero list file that are free this week ("pay_type"
+    // "hero_free"), in file order: "hero_id" as a non-empty text, or a whole number as its
+    // digits. Anything but a JSON array of entries gives none.
+    static std::vector<std::string> free_hero_ids(std::string_view file);
+    // The keys of the loaded heroes the ids name (by "hero_id", else by key), in id order.
+    std::vector<std::string> keys_of_hero_ids(const std::vector<std::string>& ids);
+
     // Back to a fresh launch: every cache empty, favourites read again, the hero file loaded.
     void initPara();
 
@@ -95,10 +102,11 @@ public:
     ListedList get_weaker_hero(const Tags& tags);
     ListedList get_change_hero_filter(std::string_view change, const Tags& tags);
 
-    // Free this week: the official site's file, or the configuration's "ios_week_free" when the
-    // site names none. A found list is kept for the run; when both are empty that answer stands
-    // for five minutes, then a call tries the site again (a blocking download: never on the
-    // main thread).
+    // Free this week: the heroes the official site's file names, or the configuration's
+    // "ios_week_free" (hero keys) when the site names no known hero. The site names heroes by
+    // the game's numeric id: an id names the hero whose "hero_id" it is, or whose key it is. A
+    // found list is kept for the run; when both are empty that answer stands for five minutes,
+    // then a call tries the site again (a blocking download: never on the main thread).
     bool check_is_hero_week_free(std::string_view key);
     bool check_is_hero_new_skin(std::string_view key);
     bool check_is_hero_fav(std::string_view key);

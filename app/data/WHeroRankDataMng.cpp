@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "app/WComFunc.h"
+#include "app/data/WSourceSetting.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
-#include "platform/foundation/Settings.h"
+#include "platform/foundation/SafeName.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -93,8 +94,11 @@ std::optional<std::string> WHeroRankDataMng::get_rank_file_from_net(const Entry&
     auto both = name_and_file(entry);
     if (!both)
         return std::nullopt;
+    auto address = resolved_address(both->second);
+    if (!address)
+        return std::nullopt;
     std::lock_guard lock(fetch_mutex_);
-    auto fetched = download(both->first, resolved_address(both->second));
+    auto fetched = download(both->first, *address);
     if (!fetched)
         return std::nullopt;
     return std::move(fetched->bytes);
@@ -106,13 +110,19 @@ std::filesystem::path WHeroRankDataMng::get_local_rank_file_path(std::string_vie
     return lx::AppPaths::documents() / folder_name / file_name;
 }
 
-std::string WHeroRankDataMng::resolved_address(std::string_view file) {
-    if (!file.starts_with('/') || file.starts_with("//"))
-        return std::string(file);
-    std::string root = lx::Settings::shared().string("content_server_url");
-    while (root.ends_with('/'))
-        root.pop_back();
-    return root + std::string(file);
+std::optional<std::string> WHeroRankDataMng::resolved_address(std::string_view file) {
+    return WSourceSetting::resolve(WSourceSetting::kContentServer, file);
+}
+
+std::optional<std::filesystem::path> WHeroRankDataMng::bundled_rank_file_path(
+    std::string_view file) {
+    constexpr std::string_view folder = "/rank/";
+    if (!file.starts_with(folder))
+        return std::nullopt;
+    const std::string name(file.substr(folder.size()));
+    if (!lx::SafeName::is_safe(name))
+        return std::nullopt;
+    return lx::AppPaths::resource_dir() / "rank" / name;
 }
 
 std::optional<nlohmann::json> WHeroRankDataMng::decode_rank_file(std::string_view bytes) {
@@ -135,11 +145,24 @@ std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::fetch(const Entry& en
     auto both = name_and_file(entry);
     if (!both)
         return std::nullopt;
-    const std::string address = resolved_address(both->second);
+    const auto address = resolved_address(both->second);
     std::lock_guard lock(fetch_mutex_);
-    if (auto kept = read_kept(both->first, address))
-        return kept;
-    return download(both->first, address);
+    if (address) {
+        if (auto kept = read_kept(both->first, *address))
+            return kept;
+        if (auto downloaded = download(both->first, *address))
+            return downloaded;
+    }
+    return read_bundled(both->second);
+}
+
+std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::read_bundled(std::string_view file) {
+    auto path = bundled_rank_file_path(file);
+    auto bytes = path ? lx::FileSystem::read_file(*path) : std::nullopt;
+    auto records = bytes ? decode_rank_file(*bytes) : std::nullopt;
+    if (!records)
+        return std::nullopt;
+    return Fetched{std::move(*bytes), std::move(*records)};
 }
 
 std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::read_kept(const std::string& name,

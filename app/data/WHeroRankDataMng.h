@@ -17,7 +17,10 @@
 // A file is kept under a name derived from a hash of the entry's name, never the name itself,
 // so no name from outside reaches a path. Only bytes that decode to a JSON array are stored;
 // they are written atomically and only then is their address recorded (user default
-// "rank_name_<name>"). A kept copy that no longer decodes is deleted and fetched again.
+// "rank_name_<name>"). A kept copy that no longer decodes is deleted and fetched again. The
+// files of the bundled configuration ship with the app ("rank" in the resources): when no copy
+// is kept and the content server does not answer (or is not set, WSourceSetting), the bundled
+// copy of a "/rank/<name>" file is the reading, until a download replaces it.
 //
 // Safe from any thread. Fetches run one at a time, so a kept copy is never deleted by one caller
 // while another stores it. Fetching blocks on the network for up to the download time-out:
@@ -51,7 +54,7 @@ public:
     // (and whose name and address are not empty), or nothing.
     std::optional<nlohmann::json> get_rank_by_key(std::string_view name);
     // An entry's bytes: the kept copy when it was fetched from the entry's address and still
-    // decodes, else fetched afresh; nothing when neither works.
+    // decodes, else fetched afresh, else the bundled copy; nothing when none works.
     std::optional<std::string> get_rank_data(const Entry& entry);
     // Downloads the entry's file; bytes that decode are stored and their address recorded.
     std::optional<std::string> get_rank_file_from_net(const Entry& entry);
@@ -59,8 +62,12 @@ public:
     // Where the file of the name is kept.
     static std::filesystem::path get_local_rank_file_path(std::string_view name);
     // The address an entry's file is fetched from: "file" as it stands, or, for a path that
-    // begins with "/", that path on the content server.
-    static std::string resolved_address(std::string_view file);
+    // begins with "/", that path on the content server; nothing while the content server is
+    // not set.
+    static std::optional<std::string> resolved_address(std::string_view file);
+    // Where the app's own copy of a listed file would be: "/rank/<name>" with a plain name maps
+    // to "rank/<name>" in the resources; any other file has none.
+    static std::optional<std::filesystem::path> bundled_rank_file_path(std::string_view file);
     // The array a rank file holds, or nothing when it is not a JSON array.
     static std::optional<nlohmann::json> decode_rank_file(std::string_view bytes);
 
@@ -77,6 +84,7 @@ private:
     static std::optional<std::pair<std::string, std::string>> name_and_file(const Entry& entry);
     std::optional<Fetched> fetch(const Entry& entry);
     std::optional<Fetched> read_kept(const std::string& name, const std::string& address);
+    static std::optional<Fetched> read_bundled(std::string_view file);
     std::optional<Fetched> download(const std::string& name, const std::string& address);
 
     // Guards the list only.

@@ -1,6 +1,8 @@
 // Builds the app's built-in data: each plain data file (heroes.json, items.json, runes.json)
 // is checked and encrypted into <resources>/assets/json/dolm_<name> with the key and IV the app
-// reads them with; online_config.json is checked and copied to <resources>/online_config.json.
+// reads them with; online_config.json is checked and copied to <resources>/online_config.json;
+// a rank statistics file (rank/hero_rank_<date>.json) is checked and copied to
+// <resources>/rank/, where the rank manager reads it until the content server answers.
 //
 //     encrypt_data <resources folder> <data file>...
 
@@ -54,6 +56,11 @@ bool build(const fs::path& resources, const fs::path& file) {
         if (!value->is_object())
             return fail(file, "not a JSON object");
         return write(resources / name, *text) || fail(file, "cannot write the copy");
+    }
+    if (file.parent_path().filename() == "rank" && name.starts_with("hero_rank_")) {
+        if (!value->is_array() || !lx::SafeName::is_safe(name))
+            return fail(file, "not a JSON array of a plain name");
+        return write(resources / "rank" / name, *text) || fail(file, "cannot write the copy");
     }
     if (name != "heroes.json" && name != "items.json" && name != "runes.json")
         return fail(file, "not a data file this tool knows");

@@ -2,7 +2,9 @@
 // image (JPEG) for every hero, skill, skin, item and rune record of the data files into
 // <resources>/assets/img. Game images are coloured tiles with the record's first characters in
 // the pinned system font, coloured by role or category. A file of the same name in <data>/img
-// is copied instead of drawn.
+// is copied instead of drawn. The full-size pictures of every skin (its "portrait" and
+// "screenshot" paths on the content server, "/skins/<skin key>/<file>") are drawn into
+// <resources>/skins/<skin key>/<file>: the skin's and the hero's names on the hero's colour.
 //
 //     make_images <data folder> <resources folder>
 
@@ -52,7 +54,8 @@ bool write_file(const fs::path& path, std::string_view data) {
 // A drawing surface in points, written out as PNG or JPEG.
 class Canvas {
 public:
-    Canvas(double width, double height) : surface_({width, height}, scale) {}
+    Canvas(double width, double height, double pixels_per_point = scale)
+        : surface_({width, height}, pixels_per_point) {}
 
     lx::Painter& painter() { return surface_.painter(); }
     cairo_t* cr() { return surface_.painter().context(); }
@@ -161,6 +164,32 @@ void draw_tile(Canvas& canvas, const Tile& tile) {
     }
 }
 
+// A full-size skin picture: the hero's colour darkening downwards, a light frame, the skin's
+// name large and the hero's name under it; screenshots (landscape) also carry their number.
+void draw_skin_picture(Canvas& canvas,
+                       const std::string& skin_name,
+                       const std::string& hero_name,
+                       Color color,
+                       const std::string& caption) {
+    auto& p = canvas.painter();
+    const Rect b = canvas.bounds();
+    const int bands = 24;
+    for (int i = 0; i < bands; ++i) {
+        const double y = b.height() * i / bands;
+        p.fill_rect(Rect(0, y, b.width(), b.height() / bands + 1),
+                    darker(color, 1.0 - 0.45 * i / bands));
+    }
+    p.stroke_rounded_rect(b.inset_by({12, 12, 12, 12}), 10, Color::white(1, 0.55), 2);
+    const double side = std::min(b.width(), b.height());
+    draw_centered(p, skin_name, Rect(0, b.height() * 0.30, b.width(), side * 0.16),
+                  lx::Font::bold_system(side * 0.11), Color::white());
+    draw_centered(p, hero_name, Rect(0, b.height() * 0.30 + side * 0.18, b.width(), side * 0.10),
+                  lx::Font::system(side * 0.065), Color::white(1, 0.9));
+    if (!caption.empty())
+        draw_centered(p, caption, Rect(0, b.height() * 0.80, b.width(), side * 0.08),
+                      lx::Font::system(side * 0.05), Color::white(1, 0.8));
+}
+
 Color hero_color(const std::string& filter) {
     static const std::vector<std::pair<std::string, Color>> roles = {
         {"坦克", Color::rgb255(92, 124, 58)},  {"战士", Color::rgb255(196, 86, 44)},
@@ -212,6 +241,7 @@ class Generator {
 public:
     Generator(fs::path data, fs::path resources)
         : data_(std::move(data)),
+          skins_(resources / "skins"),
           com_(resources / "com_image"),
           img_(resources / "assets" / "img"),
           kxcom_(resources / "KXComSDKResources.bundle" / "images") {}
@@ -338,9 +368,57 @@ private:
                     std::string skin_name = lx::Record::string(skin, "name").value_or(name);
                     game("skin_" + *skin_key + ".jpg", 53, 60,
                          {first_characters(skin_name, 2), name, darker(color, 0.85)});
+                    skin_pictures(skin, skin_name, name, color);
                 }
             }
         }
+    }
+
+    // The skin's "portrait" (upright) and "screenshot" pictures (across) that are paths on the
+    // content server; addresses elsewhere are left to their hosts.
+    void skin_pictures(const json& skin,
+                       const std::string& skin_name,
+                       const std::string& hero_name,
+                       Color color) {
+        if (auto portrait = lx::Record::string(skin, "portrait"))
+            skin_picture(*portrait, 360, 640, skin_name, hero_name, color, "");
+        const json* shots = lx::Record::array(skin, "screenshot");
+        if (!shots)
+            return;
+        for (size_t i = 0; i < shots->size(); ++i) {
+            if ((*shots)[i].is_string())
+                skin_picture((*shots)[i].get<std::string>(), 640, 360, skin_name, hero_name, color,
+                             "截图 " + std::to_string(i + 1));
+        }
+    }
+
+    void skin_picture(const std::string& path,
+                      double width,
+                      double height,
+                      const std::string& skin_name,
+                      const std::string& hero_name,
+                      Color color,
+                      const std::string& caption) {
+        // "/skins/<skin key>/<file>", both plain names.
+        constexpr std::string_view folder = "/skins/";
+        if (!path.starts_with(folder))
+            return;
+        const std::string rest = path.substr(folder.size());
+        const size_t slash = rest.find('/');
+        const std::string key = rest.substr(0, slash);
+        const std::string file = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        if (!lx::SafeName::is_safe(key) || !lx::SafeName::is_safe(file)) {
+            fail("unsafe skin picture path " + path);
+            return;
+        }
+        if (!lx::FileSystem::create_directories(skins_ / key)) {
+            fail("cannot create " + (skins_ / key).string());
+            return;
+        }
+        Canvas canvas(width, height, 1);
+        draw_skin_picture(canvas, skin_name, hero_name, color, caption);
+        if (!canvas.write_jpeg(skins_ / key / file))
+            fail("cannot write " + path);
     }
 
     // --- Interface images ---
@@ -783,6 +861,7 @@ private:
     }
 
     fs::path data_;
+    fs::path skins_;
     fs::path com_;
     fs::path img_;
     fs::path kxcom_;

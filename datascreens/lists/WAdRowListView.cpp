@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/AdvertisingIdentifier.h"
 #include "services/AnalyticsService.h"
@@ -41,6 +42,30 @@ void WAdRowListView::setup_table() {
     table_->set_delegate(std::weak_ptr<lx::TableViewDelegate>(self));
     table_->setParaWithDelegate(std::weak_ptr<WHFTableViewDelegate>(self));
     add_subview(table_);
+
+    // Above the rows an ad may take, and never in the way of a pull-down on the table.
+    label_status_ = lx::View::make<lx::Label>(lx::Rect(10, 80, bounds().width() - 20, 60));
+    label_status_->set_background_color(lx::Color::clear());
+    label_status_->set_text_color(lx::Color::rgb(0, 0.26275, 0.48627));
+    label_status_->set_font(lx::Font::system(15));
+    label_status_->set_text_alignment(lx::TextAlignment::Center);
+    label_status_->set_number_of_lines(0);
+    label_status_->set_user_interaction_enabled(false);
+    label_status_->set_hidden(true);
+    add_subview(label_status_);
+}
+
+void WAdRowListView::show_status_when_empty(const std::string& text) {
+    if (entry_count() > 0) {
+        hide_status();
+        return;
+    }
+    label_status_->set_text(text);
+    label_status_->set_hidden(false);
+}
+
+void WAdRowListView::hide_status() {
+    label_status_->set_hidden(true);
 }
 
 std::uint64_t WAdRowListView::begin_refresh(WHFTableView& table) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -16,15 +17,18 @@
 #include "platform/ui/View.h"
 
 namespace lx {
+class Label;
 class ViewController;
-}
+}  // namespace lx
 
 // What the guide, news and video lists share: a refreshable table over the whole view whose
 // first row, when a self-served ad was taken at the last refresh, is that ad (a tap opens its
 // address outside the app); the other rows are the list's entries, 70 points high. Loads run
 // behind the blocking "加载中" HUD; each refresh starts a new generation, so a load that comes
-// back after a newer refresh is dropped. The view's life is the analytics page
-// "Video_List_View". Main thread only.
+// back after a newer refresh is dropped. While the list holds no entry, a line in the middle of
+// the view says why (the source is not set, the network failed and a pull-down tries again, or
+// there is nothing), so an empty list is never a blank page. The view's life is the analytics
+// page "Video_List_View". Main thread only.
 class WAdRowListView : public lx::View,
                        public WHFTableViewDelegate,
                        public lx::TableViewDataSource,
@@ -34,6 +38,8 @@ public:
     ~WAdRowListView() override;
 
     const std::shared_ptr<WHFTableView>& table() const { return table_; }
+    // The line that says why the list is empty; hidden while it shows entries.
+    const std::shared_ptr<lx::Label>& label_status() const { return label_status_; }
     const std::optional<nlohmann::json>& dic_mobi_ad_info() const { return dic_mobi_ad_info_; }
     std::weak_ptr<lx::ViewController> parent_vc;
 
@@ -60,10 +66,15 @@ public:
     static constexpr const char* kAdMarker = "@dolmidfd@";
     static constexpr const char* kListPage = "Video_List_View";
     static constexpr const char* kLoadingText = "加载中";
+    static constexpr const char* kOfflineText = "网络错误\n下拉可重试";
+    static constexpr const char* kNothingText = "暂无数据";
 
 protected:
-    // The table over the view's bounds, added once.
+    // The table over the view's bounds and the status line above it, added once.
     void setup_table();
+    // Shows the text in the status line while the list holds no entry; hides it otherwise.
+    void show_status_when_empty(const std::string& text);
+    void hide_status();
     // The start of a refresh: the table may load again, and the next ad of the rotation is
     // taken. Answers the new generation.
     std::uint64_t begin_refresh(WHFTableView& table);
@@ -87,6 +98,7 @@ private:
     bool end_load(std::uint64_t generation);
 
     std::shared_ptr<WHFTableView> table_;
+    std::shared_ptr<lx::Label> label_status_;
     std::optional<nlohmann::json> dic_mobi_ad_info_;
     std::uint64_t generation_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/WComWebViewController.h"
 #include "app/WHFTableView.h"
+#include "app/data/WSourceSetting.h"
 #include "datascreens/lists/WMainGLCell.h"
 #include "datascreens/lists/WMainNewsCell.h"
 #include "platform/foundation/Record.h"
@@ -36,8 +37,17 @@ void WGLListView::refreshData(WHFTableView& table) {
     if (&table != this->table().get())
         return;
     array_.clear();
+    hide_status();
     table.reload_data();
     getRecordDataFromSrv();
+}
+
+std::optional<std::string> WGLListView::source_not_set_text(int kind) {
+    const char* source = WWebSpider::source_setting(kind);
+    if (!source || WSourceSetting::address(source))
+        return std::nullopt;
+    return std::string(source) == WWebSpider::kNewsSiteSetting ? kNewsNotSetText
+                                                               : kOfficialSiteNotSetText;
 }
 
 void WGLListView::loadMoreData(WHFTableView& table) {
@@ -51,6 +61,15 @@ std::int64_t WGLListView::getTotalRows(const nlohmann::json* /*ret_data*/) {
 }
 
 void WGLListView::getRecordDataFromSrv() {
+    if (auto not_set = source_not_set_text(spide_type_)) {
+        // Nothing to ask: the list says which setting is missing instead.
+        auto& table = *this->table();
+        table.o_isLoading = false;
+        table.o_isRefreshing = false;
+        table.o_hasMore = false;
+        show_status_when_empty(*not_set);
+        return;
+    }
     load_page<std::optional<WWebSpider::Records>>(
         [kind = spide_type_, page = web_idx_,
          key = key_word_]() -> std::optional<WWebSpider::Records> {
@@ -71,6 +90,7 @@ void WGLListView::take_page(std::optional<WWebSpider::Records> page) {
         lx::ProgressHUD::show_error(kNetworkErrorText);
         table.o_hasMore = true;
         table.reload_data();
+        show_status_when_empty(kOfflineText);
         return;
     }
     has_more_data_ = !page->empty();
@@ -81,6 +101,7 @@ void WGLListView::take_page(std::optional<WWebSpider::Records> page) {
     if (array_.empty())
         lx::ProgressHUD::show_error(kEmptyText);
     table.reload_data();
+    show_status_when_empty(kEmptyText);
 }
 
 std::shared_ptr<lx::TableViewCell> WGLListView::entry_cell(lx::TableView& table,

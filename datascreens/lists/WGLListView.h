@@ -12,7 +12,9 @@
 // page while the last one brought entries. Rows are guide rows (cell type 1) or news rows
 // (cell type 2); a tap opens the entry's article in the in-app web screen. A list that stays
 // empty says "暂无数据"; a page that did not come says "网络错误", keeps what was listed, and
-// is asked again by the next pull-up.
+// is asked again by the next pull-up. Those messages stay in the view while the list is empty
+// (a pull-down tries again). While the kind's site is not set, nothing is asked and the view
+// says which setting is missing.
 class WGLListView : public WAdRowListView {
 public:
     explicit WGLListView(lx::Rect frame = {});
@@ -39,6 +41,14 @@ public:
 
     static constexpr const char* kEmptyText = "暂无数据";
     static constexpr const char* kNetworkErrorText = "网络错误";
+    static constexpr const char* kNewsNotSetText =
+        "未设置新闻网站的地址\n请在 settings.json 中设置 news_site_url";
+    static constexpr const char* kOfficialSiteNotSetText =
+        "未设置官方网站的地址\n请在 settings.json 中设置 official_site_url";
+
+    // The text that says a kind's site is not set; nothing while it is, or the kind reads no
+    // site.
+    static std::optional<std::string> source_not_set_text(int kind);
 
 protected:
     std::size_t entry_count() const override { return array_.size(); }

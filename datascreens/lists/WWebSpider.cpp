@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/WComFunc.h"
+#include "app/data/WSourceSetting.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
 
@@ -14,13 +14,6 @@ constexpr std::string_view kGlPathPrefix = "/webplat/info/news_version3/15592/15
 constexpr std::string_view kNewsPathPrefix = "/zq/wzlm/Zone/ajax/ArticleListPage?page=";
 // Every list page is a plain HTML page of a few tens of kilobytes.
 constexpr size_t kMaxPageBytes = 2 * 1024 * 1024;
-
-std::string setting(const char* key) {
-    std::string value = lx::Settings::shared().string(key);
-    while (!value.empty() && value.back() == '/')
-        value.pop_back();
-    return value;
-}
 
 bool all_digits(const std::string& text) {
     return !text.empty() &&
@@ -110,11 +103,28 @@ std::optional<std::string> WWebSpider::page_url(int kind,
                                                 int page,
                                                 const std::optional<std::string>& key_word) {
     const std::string number = std::to_string(page);
+    const char* source = source_setting(kind);
+    auto root = source ? WSourceSetting::address(source) : std::nullopt;
+    if (!root)
+        return std::nullopt;
     if (auto path = official_path(kind, number, key_word))
-        return setting(kOfficialSiteSetting) + *path;
+        return *root + *path;
     if (auto type = news_type(kind))
-        return setting(kNewsSiteSetting) + std::string(kNewsPathPrefix) + number + "&type=" + *type;
+        return *root + std::string(kNewsPathPrefix) + number + "&type=" + *type;
     return std::nullopt;
+}
+
+const char* WWebSpider::source_setting(int kind) {
+    switch (kind) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+            return kOfficialSiteSetting;
+        default:
+            return news_type(kind) ? kNewsSiteSetting : nullptr;
+    }
 }
 
 std::optional<WWebSpider::Records>
@@ -129,10 +139,11 @@ std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& ur
     auto body = fetch(url);
     if (!body)
         return std::nullopt;
-    auto text = lx::TextEncoding::gb18030_to_utf8(*body);
+    // A stray byte costs one character (U+FFFD), never the page's entries.
+    auto text = lx::TextEncoding::gb18030_to_utf8(*body, lx::InvalidInput::Substitute);
     if (!text)
         return Records();
-    return cut_gl_page(*text, setting(kOfficialSiteSetting));
+    return cut_gl_page(*text, WSourceSetting::address(kOfficialSiteSetting).value_or(""));
 }
 
 std::optional<WWebSpider::Records> WWebSpider::_get_news_com(const std::string& url) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/data/WSourceSetting.h"
+
 // Turns list pages of the game's official site (guides, GB18030) and of the game-news site
 // (articles, UTF-8) into guide and news entries. For a list kind and a page number it builds
 // the page's address, fetches it with one blocking request and cuts the HTML into entries, in
@@ -23,16 +25,20 @@ public:
     WWebSpider() = delete;
 
     // The entries of one page, or nothing when there is no list, the key word cannot name one,
-    // or the page did not come (no reply, or a status other than 200). A page that does not
-    // decode, or holds no complete entry, gives an empty list.
+    // or the page did not come (no reply, or a status other than 200). A guide page's bytes
+    // that are not GB18030 read as U+FFFD, so the entries around them stay; a news page that is
+    // not UTF-8, or one that holds no complete entry, gives an empty list.
     static std::optional<Records> get_gl_com_idx_key(int kind,
                                                      int page,
                                                      const std::optional<std::string>& key_word);
 
-    // The address of a list page; nothing as above.
+    // The address of a list page; nothing as above, and nothing while the kind's site is not
+    // set (WSourceSetting).
     static std::optional<std::string> page_url(int kind,
                                                int page,
                                                const std::optional<std::string>& key_word);
+    // The setting that names the site a kind's list is read from; null for a kind without one.
+    static const char* source_setting(int kind);
 
     // The two cutters over a page's text (already UTF-8). site_root is the official site's
     // scheme and host, put before addresses that begin with "/".
@@ -48,8 +54,8 @@ public:
     static constexpr const char* kTitleKey = "kW_GL_Data_Key_title";
     static constexpr const char* kTimeKey = "kW_GL_Data_Key_time";
 
-    static constexpr const char* kOfficialSiteSetting = "official_site_url";
-    static constexpr const char* kNewsSiteSetting = "news_site_url";
+    static constexpr const char* kOfficialSiteSetting = WSourceSetting::kOfficialSite;
+    static constexpr const char* kNewsSiteSetting = WSourceSetting::kNewsSite;
 
 private:
     static std::optional<Records> _get_gl_com(const std::string& url);

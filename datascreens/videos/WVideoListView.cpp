@@ -69,10 +69,7 @@ std::string WVideoListView::get_link(const nlohmann::json& video) {
 }
 
 std::int64_t WVideoListView::get_view_cnt(const nlohmann::json& video) {
-    if (auto count = lx::Record::integer(video, "view_count"))
-        return *count;
-    // Some replies send the count as text.
-    return lx::Text::leading_integer64(lx::Record::string(video, "view_count").value_or(""));
+    return get_count(video, "view_count");
 }
 
 void WVideoListView::refreshData(WHFTableView& table) {
@@ -82,6 +79,7 @@ void WVideoListView::refreshData(WHFTableView& table) {
     array_.clear();
     listed_ids_.clear();
     next_page_ = 1;
+    hide_status();
     table.reload_data();
     getRecordDataFromSrv_page_size(1, kPageSize);
 }
@@ -91,13 +89,29 @@ void WVideoListView::loadMoreData(WHFTableView& table) {
         getRecordDataFromSrv_page_size(next_page_, kPageSize);
 }
 
+std::int64_t WVideoListView::get_count(const nlohmann::json& record, std::string_view key) {
+    if (auto count = lx::Record::integer(record, key))
+        return *count;
+    // Some replies send counts as text.
+    return lx::Text::leading_integer64(lx::Record::string(record, key).value_or(""));
+}
+
 std::int64_t WVideoListView::getTotalRows(const nlohmann::json* ret_data) {
     if (!ret_data)
         return -1;
-    return lx::Record::integer(*ret_data, "total").value_or(0);
+    return get_count(*ret_data, "total");
 }
 
 void WVideoListView::getRecordDataFromSrv_page_size(int page, int size) {
+    if (!WYKVideoApi::is_configured()) {
+        // Nothing to ask: the list says which settings are missing instead.
+        auto& table = *this->table();
+        table.o_isLoading = false;
+        table.o_isRefreshing = false;
+        table.o_hasMore = false;
+        show_status_when_empty(kNotSetText);
+        return;
+    }
     load_page<std::optional<nlohmann::json>>(
         [type = search_type_, words = array_key_words_, page, size] {
             return get_query_count(type, words, page, size);
@@ -111,6 +125,7 @@ void WVideoListView::take_reply(int page, std::optional<nlohmann::json> reply) {
     table.o_isRefreshing = false;
     if (!reply) {
         lx::ProgressHUD::show_error(kNetworkErrorText);
+        show_status_when_empty(kOfflineText);
         return;
     }
     for (const auto& video : get_item_array(*reply)) {
@@ -124,6 +139,7 @@ void WVideoListView::take_reply(int page, std::optional<nlohmann::json> reply) {
     next_page_ = page + 1;
     table.setHasMore_retData(static_cast<std::int64_t>(array_.size()), &*reply);
     table.reload_data();
+    show_status_when_empty(kNothingText);
 }
 
 std::shared_ptr<lx::TableViewCell> WVideoListView::entry_cell(lx::TableView& table,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,9 @@
 // videos, the show id being the first word), loaded 20 at a time on a background queue. A
 // refresh starts again at page 1; a pull-up asks the next page while fewer videos are listed
 // than the reply's "total". A video already listed (same "id") is not listed again. A page
-// that did not come says "网络错误" and leaves the list and its next page as they were. A tap
+// that did not come says "网络错误" and leaves the list and its next page as they were; while
+// the list is empty the view keeps saying so (a pull-down tries again). While the video
+// interface is not set, nothing is asked and the view says which settings are missing. A tap
 // opens the video's page in the in-app web screen.
 class WVideoListView : public WAdRowListView {
 public:
@@ -40,6 +43,8 @@ public:
     static std::string get_icon_url(const nlohmann::json& video);
     static std::string get_link(const nlohmann::json& video);
     static std::int64_t get_view_cnt(const nlohmann::json& video);
+    // A count of a reply or a video: a JSON number, or the whole number a text begins with.
+    static std::int64_t get_count(const nlohmann::json& record, std::string_view key);
 
     const std::vector<nlohmann::json>& array() const { return array_; }
     const std::vector<std::string>& array_key_words() const { return array_key_words_; }
@@ -53,6 +58,8 @@ public:
 
     static constexpr int kPageSize = 20;
     static constexpr const char* kNetworkErrorText = "网络错误";
+    static constexpr const char* kNotSetText =
+        "未设置视频接口\n请在 settings.json 中设置 video_api_url 和 video_client_id";
 
 protected:
     std::size_t entry_count() const override { return array_.size(); }

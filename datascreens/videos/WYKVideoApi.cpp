@@ -1,5 +1,7 @@
 #include "datascreens/videos/WYKVideoApi.h"
 
+#include "app/data/WSourceSetting.h"
+
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
@@ -59,8 +61,15 @@ nlohmann::json WYKVideoApi::parse_reply(std::string_view body) {
     return std::move(*parsed);
 }
 
+bool WYKVideoApi::is_configured() {
+    return WSourceSetting::address(kHostSetting) &&
+           !lx::Settings::shared().string(kClientIdSetting).empty();
+}
+
 std::optional<nlohmann::json> WYKVideoApi::get(std::string_view path,
                                                const nlohmann::json& params) {
+    if (!is_configured())
+        return std::nullopt;
     lx::HttpOptions options;
     options.max_body_bytes = kMaxReplyBytes;
     auto body = lx::HttpClient::get(request_url(path, params), options).body_if_ok();

@@ -12,8 +12,9 @@
 // "tag": lists of texts, "show_id": a text, "page" and "count": numbers), sends one blocking
 // GET with a 10-second time-out and answers the reply object, or nothing when no reply with
 // status 200 came. A reply that is not a JSON object is an empty object. Class operations only;
-// the host and the client id are settings ("video_api_url", "video_client_id"). Never call the
-// operations on the main thread.
+// the host and the client id are settings ("video_api_url", "video_client_id") with no value
+// built in: while either is not set (is_configured), nothing is sent and every operation
+// answers nothing. Never call the operations on the main thread.
 class WYKVideoApi {
 public:
     WYKVideoApi() = delete;
@@ -28,6 +29,9 @@ public:
     static std::string request_url(std::string_view path, const nlohmann::json& params);
     // The reply object of a body; anything else is an empty object.
     static nlohmann::json parse_reply(std::string_view body);
+
+    // Whether the interface's address (WSourceSetting) and the client id are both set.
+    static bool is_configured();
 
     static constexpr const char* kHostSetting = "video_api_url";
     static constexpr const char* kClientIdSetting = "video_client_id";

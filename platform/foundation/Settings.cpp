@@ -9,8 +9,11 @@ namespace lx {
 namespace {
 
 // Every key the app reads, with its built-in default. The keys and secrets are this build's
-// own; a deployment puts its real ones into settings.json. The hosts are placeholders under
-// the reserved .example domain: nothing outside is reached unless the settings file says so.
+// own; a deployment puts its real ones into settings.json. The news site, the video interface
+// (and its client id) and the content server have no address here: the screens that read them
+// say so until the settings file names a real host. The other hosts are placeholders under the
+// reserved .example domain: nothing outside but the game's official site is reached unless the
+// settings file says so.
 // No configuration address means the configuration bundled with the app is the one read.
 //
 // | key                      | what                                    | format              |
@@ -29,13 +32,13 @@ namespace {
 // | qq_app_id                | QQ app id                               | 10 decimal digits   |
 // | qq_app_key               | QQ app key                              | 16 letters, digits  |
 // | qq_page_url              | QQ share page of the vendor             | https address       |
-// | video_client_id          | video open interface client id          | 16 lowercase hex    |
+// | video_client_id          | video open interface client id          | 16 lc hex or empty  |
 // | data_file_key            | data-file key text (zero-padded to 16)  | 7 characters        |
 // | data_file_iv             | data-file IV text                       | 16 characters       |
 // | official_site_url        | the game's official site                | scheme://host       |
-// | news_site_url            | the game-news site                      | scheme://host       |
-// | video_api_url            | the video open interface                | scheme://host       |
-// | content_server_url       | content server root (asset images)      | scheme://host       |
+// | news_site_url            | the game-news site                      | scheme://host/empty |
+// | video_api_url            | the video open interface                | scheme://host/empty |
+// | content_server_url       | content server root (images, rank files) | scheme://host/empty |
 // | baidu_ad_url             | Baidu banner ad address (none: no ads)  | http(s) address     |
 // | qq_ad_url                | QQ banner ad address (none: no ads)     | http(s) address     |
 // | app_store_url            | the app's store page, for ratings       | https address       |
@@ -56,13 +59,13 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"qq_app_id", "6339949384"},
         {"qq_app_key", "oTANN87Y11KOoBtT"},
         {"qq_page_url", "https://share.lingxi.example/"},
-        {"video_client_id", "dc649c7df87c99de"},
+        {"video_client_id", ""},
         {"data_file_key", "SLhzqNj"},
         {"data_file_iv", "vBg0zJjifk2cY7jR"},
         {"official_site_url", "http://pvp.qq.com"},
-        {"news_site_url", "http://news.lingxi.example"},
-        {"video_api_url", "https://video-api.lingxi.example"},
-        {"content_server_url", "http://content.lingxi.example"},
+        {"news_site_url", ""},
+        {"video_api_url", ""},
+        {"content_server_url", ""},
         {"baidu_ad_url", ""},
         {"qq_ad_url", ""},
         {"app_store_url", "https://apps.lingxi.example/lingxi"},

@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/dispatch/BlockingFetch.h"
+#include "platform/foundation/LineBreaking.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/FontSystem.h"
 #include "platform/graphics/Painter.h"
@@ -328,6 +329,30 @@ void WebPage::set_base_url(const char* base_url) {
 void WebPage::on_anchor_click(const char* url, const litehtml::element::ptr& /*el*/) {
     if (url)
         clicked_ = resolve(url);
+}
+
+void WebPage::split_text(const char* text,
+                         const std::function<void(const char*)>& on_word,
+                         const std::function<void(const char*)>& on_space) {
+    auto is_blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    };
+    for (const auto& piece : LineBreaking::pieces(text ? text : "")) {
+        std::string word;
+        for (char c : piece) {
+            if (!is_blank(c)) {
+                word += c;
+                continue;
+            }
+            if (!word.empty())
+                on_word(word.c_str());
+            word.clear();
+            const char blank[] = {c, '\0'};
+            on_space(blank);
+        }
+        if (!word.empty())
+            on_word(word.c_str());
+    }
 }
 
 void WebPage::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {

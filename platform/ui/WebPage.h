@@ -78,6 +78,11 @@ public:
     void on_anchor_click(const char* url, const litehtml::element::ptr& el) override;
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    // Words are the pieces between places a line may end (LineBreaking::pieces), so a
+    // closing mark such as "。" never starts a line; each blank is a space of its own.
+    void split_text(const char* text,
+                    const std::function<void(const char*)>& on_word,
+                    const std::function<void(const char*)>& on_space) override;
     void import_css(litehtml::tstring& text,
                     const litehtml::tstring& url,
                     litehtml::tstring& baseurl) override;

@@ -13,8 +13,13 @@ std::shared_ptr<PhotoBrowserPhoto> PhotoBrowserPhoto::with_image(ImageRef image)
     return std::make_shared<PhotoBrowserPhoto>(std::string(), std::move(image));
 }
 
-PhotoBrowserPhoto::PhotoBrowserPhoto(std::string url, ImageRef image)
-    : url_(std::move(url)), image_(std::move(image)) {
+std::shared_ptr<PhotoBrowserPhoto> PhotoBrowserPhoto::with_url_or_image(std::string url,
+                                                                        ImageRef fallback) {
+    return std::make_shared<PhotoBrowserPhoto>(std::move(url), nullptr, std::move(fallback));
+}
+
+PhotoBrowserPhoto::PhotoBrowserPhoto(std::string url, ImageRef image, ImageRef fallback)
+    : url_(std::move(url)), image_(std::move(image)), fallback_(std::move(fallback)) {
     if (image_)
         state_ = State::Loaded;
 }
@@ -46,7 +51,8 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
 }
 
 void PhotoBrowserPhoto::finish(ImageRef image) {
-    image_ = std::move(image);
+    image_ = image ? std::move(image) : std::move(fallback_);
+    fallback_ = nullptr;
     state_ = image_ ? State::Loaded : State::Failed;
     auto waiting = std::move(waiting_);
     waiting_.clear();

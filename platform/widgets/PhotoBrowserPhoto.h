@@ -19,6 +19,8 @@ public:
 
     static std::shared_ptr<PhotoBrowserPhoto> with_url(std::string url);
     static std::shared_ptr<PhotoBrowserPhoto> with_image(ImageRef image);
+    // Loaded from the address when it answers, else (or without an address) the given image.
+    static std::shared_ptr<PhotoBrowserPhoto> with_url_or_image(std::string url, ImageRef fallback);
 
     const std::string& url() const { return url_; }
     State state() const { return state_; }
@@ -33,13 +35,14 @@ public:
     // Larger pictures are refused.
     static constexpr size_t kMaxBytes = 16 * 1024 * 1024;
 
-    PhotoBrowserPhoto(std::string url, ImageRef image);
+    PhotoBrowserPhoto(std::string url, ImageRef image, ImageRef fallback = nullptr);
 
 private:
     void finish(ImageRef image);
 
     std::string url_;
     ImageRef image_;
+    ImageRef fallback_;
     State state_ = State::Waiting;
     std::vector<std::function<void()>> waiting_;
 };

@@ -37,6 +37,7 @@ protected:
         // The sites the guide, news and video lists read: nothing leaves the machine.
         for (const char* site : {"official_site_url", "news_site_url", "video_api_url"})
             lx::Settings::shared().set(site, server_.url());
+        lx::Settings::shared().set("video_client_id", "0123456789abcdef");
         WGlobalDataMng::shareInstance().initPara();
         AnalyticsService::shared().start("test");
     }

@@ -8,6 +8,7 @@ file(WRITE ${HOME_DIR}/settings.json "{
   \"official_site_url\": \"${closed}\",
   \"news_site_url\": \"${closed}\",
   \"video_api_url\": \"${closed}\",
+  \"video_client_id\": \"0123456789abcdef\",
   \"content_server_url\": \"${closed}\",
   \"weibo_redirect_url\": \"${closed}\",
   \"qq_page_url\": \"${closed}\"

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/HeroDetailTest.h"
@@ -249,10 +250,11 @@ TEST_F(HeroDetailScreenTest, ASkinOpensItsPicturesInThePhotoBrowser) {
     EXPECT_EQ(browser->photo_count(), 3u);
     EXPECT_EQ(browser->current_index(), 0u);
     ASSERT_EQ(detail->array_skins().size(), 3u);
-    EXPECT_EQ(detail->array_skins()[0]->url(),
-              "http://res.lingxi.invalid/skins/libai_1/portrait.jpg");
-    EXPECT_EQ(detail->array_skins()[2]->url(),
-              "http://res.lingxi.invalid/skins/libai_1/shot_2.jpg");
+    // The shipped pictures, shown at once without a content server.
+    for (const auto& photo : detail->array_skins())
+        EXPECT_EQ(photo->url(), "");
+    ASSERT_TRUE(wait_until([&] { return browser->image_view_at(0)->image() != nullptr; }));
+    EXPECT_EQ(browser->image_view_at(0)->image()->size(), lx::Size(360, 640));
     lx::PhotoBrowser& shown = *browser;
     EXPECT_EQ(detail->numberOfPhotosInPhotoBrowser(shown), 3u);
     EXPECT_EQ(detail->photoBrowser_photoAtIndex(shown, 2), detail->array_skins()[2]);

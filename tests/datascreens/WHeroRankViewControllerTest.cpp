@@ -44,13 +44,14 @@ Names names_of(const WHeroRankList& list) {
     return names;
 }
 
-// A small rank file over shipped heroes: 李白 刺客, 妲己 法师, 亚瑟 战士/坦克, 廉颇 坦克,
-// 孙膑 辅助, 后羿 射手, 赵云 战士/刺客. Equal figures, a text figure, a missing one, a record
-// of no known hero, one without a tier and one that is not an object.
+// A small rank file over shipped heroes: 亚瑟 战士/坦克, 李白 刺客, 妲己 法师, 廉颇 坦克,
+// 孙膑 辅助, 后羿 射手, 赵云 战士/刺客. Equal figures (tied records stand against key order,
+// so only the key can put them in order), a text figure, a missing one, a record of no known
+// hero, one without a tier and one that is not an object.
 const json small_file = json::parse(R"([
+    {"name": "亚瑟", "rank": "倔强青铜", "win": 51.5, "act": 30, "mvp": 7, "kda": "3.5x"},
     {"name": "李白", "rank": "倔强青铜", "win": 51.5, "act": 10, "mvp": 9, "kda": 2.5},
     {"name": "妲己", "rank": "倔强青铜", "win": "53.0", "act": 20, "mvp": 7, "kda": 2.1},
-    {"name": "亚瑟", "rank": "倔强青铜", "win": 51.5, "act": 30, "mvp": 7, "kda": "3.5x"},
     {"name": "廉颇", "rank": "倔强青铜", "win": 47, "act": 5, "mvp": 4},
     {"name": "孙膑", "rank": "最强王者", "win": 50, "act": 8, "mvp": 3, "kda": 4.2},
     {"name": "后羿", "rank": "最强王者", "win": 55, "act": 25, "mvp": 12, "kda": 2.0},
@@ -261,8 +262,12 @@ TEST_F(WHeroRankViewControllerTest, FiguresReadNumbersAndLeadingDecimalsOfTexts)
         EXPECT_EQ(WHeroRankRecord::figure_value(&c.value), c.expected) << c.value.dump();
     EXPECT_EQ(WHeroRankRecord::figure_value(nullptr), 0.f);
 
-    const json record = {{"win", 52.3}, {"act", "12"}, {"mvp", 7}, {"kda", json::array()}};
+    const json record = {{"win", 52.3},   {"act", "12"},   {"mvp", 7},     {"kda", json::array()},
+                         {"whole", 14.0}, {"minus", -3.0}, {"huge", 1e300}};
     EXPECT_EQ(WHeroRankRecord::figure_text(record, "win"), "52.3");
+    EXPECT_EQ(WHeroRankRecord::figure_text(record, "whole"), "14");
+    EXPECT_EQ(WHeroRankRecord::figure_text(record, "minus"), "-3");
+    EXPECT_EQ(WHeroRankRecord::figure_text(record, "huge"), "1e+300");
     EXPECT_EQ(WHeroRankRecord::figure_text(record, "act"), "12");
     EXPECT_EQ(WHeroRankRecord::figure_text(record, "mvp"), "7");
     EXPECT_EQ(WHeroRankRecord::figure_text(record, "kda"), "");
@@ -321,14 +326,28 @@ TEST_F(WHeroRankViewControllerTest, ATappedHeroOpensItsDetail) {
 }
 
 TEST_F(WHeroRankViewControllerTest, WithoutNetworkOrCopyTheScreenSaysSoUntilARetryWorks) {
+    // A week the app ships no copy of.
+    configure(
+        {{"ios_hero_rank_cnt", "1"},
+         {"ios_hero_rank_1",
+          R"({"history": [{"name": "2099年1月第1周", "file": "/rank/hero_rank_20990105.json"}]})"}});
+    auto body = lx::FileSystem::read_file(std::string(LINGXI_DATA_DIR) + "/rank/" + kRankFiles[0]);
+    ASSERT_TRUE(body);
+    site_.serve("/rank/hero_rank_20990105.json", *body, 200, "application/json");
     lx::Settings::shared().set("content_server_url", "http://127.0.0.1:1");
     auto ranking = open_from_hero_page();
     ASSERT_TRUE(ranking);
     EXPECT_TRUE(ranking->array_show().empty());
     EXPECT_FALSE(ranking->label_status()->is_hidden());
     EXPECT_EQ(ranking->label_status()->text(), WHeroRankViewController::kUnavailableText);
-    EXPECT_EQ(ranking->label_title()->text(), "2016年7月第4周");
+    EXPECT_EQ(ranking->label_title()->text(), "2099年1月第1周");
     write_screenshot("hero_rank_offline.png");
+
+    // Without a content server at all, the screen says that instead.
+    lx::Settings::shared().set("content_server_url", "");
+    ranking->refreshData(*ranking->table());
+    wait_for_refresh();
+    EXPECT_EQ(ranking->label_status()->text(), WHeroRankViewController::kSourceNotSetText);
 
     // A pull-down tries again, now that the server answers.
     lx::Settings::shared().set("content_server_url", site_.url());
@@ -337,6 +356,24 @@ TEST_F(WHeroRankViewControllerTest, WithoutNetworkOrCopyTheScreenSaysSoUntilARet
     wait_for_refresh();
     EXPECT_TRUE(ranking->label_status()->is_hidden());
     EXPECT_FALSE(ranking->array_show().empty());
+}
+
+TEST_F(WHeroRankViewControllerTest, OnAFreshMachineWithoutAContentServerTheBundledWeeksShow) {
+    for (const char* unset : {"", "http://content.lingxi.example"}) {
+        SCOPED_TRACE(unset);
+        lx::Settings::shared().set("content_server_url", unset);
+        WHeroRankDataMng::shareInstance().initPara();
+        auto ranking = open_from_hero_page();
+        ASSERT_TRUE(ranking);
+        EXPECT_EQ(ranking->label_title()->text(), "2016年7月第4周");
+        EXPECT_TRUE(ranking->label_status()->is_hidden());
+        EXPECT_EQ(ranking->array_show().size(),
+                  WHeroDataMng::shareInstance().array_hero()->size() - 1);
+        navigation_->pop(false);
+        settle();
+    }
+    for (const char* file : kRankFiles)
+        EXPECT_EQ(site_.request_count(std::string("/rank/") + file), 0) << file;
 }
 
 TEST_F(WHeroRankViewControllerTest, WithNoListedFilesTheScreenSaysSo) {

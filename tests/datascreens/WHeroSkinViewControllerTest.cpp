@@ -5,6 +5,7 @@
 #include "app/WHFTableView.h"
 #include "datascreens/WHeroSkinCell.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -167,6 +168,70 @@ TEST_F(WHeroSkinViewControllerTest, ASkinOpensFullScreenAndSavesOnlyOnceLoaded) 
     screen->click_hero_skin_skin_cell(std::make_shared<const json>(json{{"key", "y"}}), *cell);
     settle();
     EXPECT_FALSE(screen->presented_view_controller());
+}
+
+TEST_F(WHeroSkinViewControllerTest, ShippedPicturesShowAndSaveUntilTheContentServerHasItsOwn) {
+    // The app's own picture of the skin, and the server's of the same path.
+    const auto shipped = home_ / "bundle" / "skins" / "x_1";
+    ASSERT_TRUE(lx::FileSystem::create_directories(shipped));
+    lx::ImageSurface blue({30, 50}, 1);
+    blue.painter().fill_rect(lx::Rect(0, 0, 30, 50), lx::Color::blue());
+    ASSERT_TRUE(blue.image()->write_png((shipped / "portrait.jpg").string()));
+    lx::test::FixtureServer content;
+    lx::ImageSurface red({40, 30}, 1);
+    red.painter().fill_rect(lx::Rect(0, 0, 40, 30), lx::Color::red());
+    ASSERT_TRUE(red.image()->write_png((home_ / "served.png").string()));
+    const auto skin = std::make_shared<const json>(
+        json{{"key", "x_1"},
+             {"portrait", "/skins/x_1/portrait.jpg"},
+             {"screenshot", json::array({"/skins/x_1/missing.jpg", "/skins/../x.jpg",
+                                         "http://res.lingxi.invalid/skins/x_1/shot_1.jpg"})}});
+
+    auto screen = open();
+    auto cell = row(*screen, 0);
+    // No content server: the shipped picture at once, and it saves.
+    for (const char* unset : {"", "http://content.lingxi.example"}) {
+        SCOPED_TRACE(unset);
+        lx::Settings::shared().set("content_server_url", unset);
+        screen->click_hero_skin_skin_cell(skin, *cell);
+        settle();
+        auto browser = shown_browser(*screen);
+        ASSERT_TRUE(browser);
+        ASSERT_EQ(screen->array_photo().size(), 4u);
+        EXPECT_EQ(screen->array_photo()[0]->url(), "");
+        ASSERT_TRUE(wait_until([&] { return browser->image_view_at(0)->image() != nullptr; }));
+        EXPECT_EQ(browser->image_view_at(0)->image()->size(), lx::Size(30, 50));
+        // No copy and no host to ask: the other pages fail without a request.
+        for (std::size_t i = 1; i < 4; ++i)
+            EXPECT_EQ(screen->array_photo()[i]->url(), "") << i;
+        ASSERT_TRUE(driver().tap_text(lx::PhotoBrowser::kSaveTitle));
+        ASSERT_TRUE(wait_until(
+            [&] { return browser->message_label()->text() == lx::PhotoBrowser::kSavedText; }));
+        screen->dismiss(false);
+        settle();
+    }
+    EXPECT_EQ(lx::FileSystem::list_directory(lx::PhotoBrowser::photo_album_dir()).size(), 2u);
+
+    // A content server that does not have it: the shipped picture after the attempt.
+    lx::Settings::shared().set("content_server_url", content.url());
+    screen->click_hero_skin_skin_cell(skin, *cell);
+    settle();
+    EXPECT_EQ(screen->array_photo()[0]->url(), content.url("/skins/x_1/portrait.jpg"));
+    ASSERT_TRUE(wait_until(
+        [&] { return screen->array_photo()[0]->state() == lx::PhotoBrowserPhoto::State::Loaded; }));
+    EXPECT_EQ(screen->array_photo()[0]->image()->size(), lx::Size(30, 50));
+    screen->dismiss(false);
+    settle();
+
+    // Once it has one, the server's picture shows.
+    content.serve("/skins/x_1/portrait.jpg", *lx::FileSystem::read_file(home_ / "served.png"), 200,
+                  "image/png");
+    screen->click_hero_skin_skin_cell(skin, *cell);
+    settle();
+    ASSERT_TRUE(wait_until(
+        [&] { return screen->array_photo()[0]->state() == lx::PhotoBrowserPhoto::State::Loaded; }));
+    EXPECT_EQ(screen->array_photo()[0]->image()->size(), lx::Size(40, 30));
+    EXPECT_EQ(content.request_count("/skins/x_1/portrait.jpg"), 2);
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ protected:
         // Listed as its own component, and beside a key no record has and an empty piece.
         items.push_back(item("selfish", "selfish;ghost;;l1"));
         items.push_back(item("loop1", "loop2"));
+        // Keys are looked up ignoring case, so "Twin" and "twin" name one item: the lower-case
+        // record, listed as its own component in capitals, reaches the other spelling.
+        items.push_back(item("Twin", "l1"));
+        items.push_back(item("twin", "TWIN;l2"));
         items.push_back(item("loop2", "loop1;l2"));
         for (int i = 1; i <= 12; ++i)
             items.push_back(item("d" + std::to_string(i), "d" + std::to_string(i + 1)));
@@ -171,6 +175,16 @@ TEST_F(WItemDetailViewControllerTest, AComponentOnItsOwnPathIsNotDescendedInto) 
     auto loop = open("loop1");
     EXPECT_EQ(loop->tree_levels().size(), 3u);
     EXPECT_EQ(keys_on(loop->tree_levels(), 3), (std::vector<std::string>{"l2"}));
+
+    // "twin" reaches "Twin" through its own key in other letters: the same item, not drawn.
+    auto twin = lx::ViewController::make<WItemDetailViewController>();
+    for (const auto& record : *WItemDataMng::shareInstance().array_item()) {
+        if (record->value("key", "") == "twin")
+            twin->set_dic_item(record);
+    }
+    push(twin);
+    EXPECT_EQ(keys_on(twin->tree_levels(), 2), (std::vector<std::string>{"l2"}));
+    EXPECT_EQ(twin->tree_levels().size(), 2u);
 
     // A chain longer than the cap is cut at the last level drawn.
     auto chain = open("d1");

@@ -374,10 +374,13 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
         return Outcome::fail(50002, "image missing");
     json replied;
     if (call.args.contains("reply_comment_id") && !call.args["reply_comment_id"].is_null()) {
+        // Only a comment of this post can be answered here.
         auto reply_id = Args::id(call.args, "reply_comment_id");
-        replied = reply_id ? call.db.query_one("SELECT * FROM comments WHERE id = ? AND status < 2",
-                                               {*reply_id})
-                           : json();
+        replied = reply_id
+                      ? call.db.query_one(
+                            "SELECT * FROM comments WHERE id = ? AND feed_id = ? AND status < 2",
+                            {*reply_id, Row::text(feed, "id")})
+                      : json();
         if (replied.is_null())
             return Outcome::fail(20014, "comment is unavailable");
     }

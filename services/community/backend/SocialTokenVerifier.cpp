@@ -10,13 +10,12 @@ SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
                                                         const std::string& access_token) {
     if (url.empty())
         return Result::Unreachable;
-    const std::string address =
-        url + (url.find('?') == std::string::npos ? "?" : "&") +
-        lx::Url::build_query(
-            {{"platform", platform}, {"openid", openid}, {"access_token", access_token}});
     lx::HttpOptions options;
     options.max_body_bytes = 64 * 1024;
-    auto result = lx::HttpClient::get(address, options);
+    options.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    options.post_body = lx::Url::build_query(
+        {{"platform", platform}, {"openid", openid}, {"access_token", access_token}});
+    auto result = lx::HttpClient::get(url, options);
     if (!result.ok())
         return Result::Unreachable;
     auto body = result.body_if_ok();

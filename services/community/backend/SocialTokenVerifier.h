@@ -8,8 +8,10 @@ class SocialTokenVerifier {
 public:
     enum class Result { Verified, Rejected, Unreachable };
 
-    // GET <url>?openid=<openid>&access_token=<token>, expecting {"openid": "..."} with status
-    // 200. Unreachable when no address is set or the request failed. Blocks up to 10 seconds.
+    // POSTs the form platform=<platform>&openid=<openid>&access_token=<token> to the address
+    // (the token never travels in an address, which logs keep), expecting {"openid": "..."}
+    // with status 200. Unreachable when no address is set or the request failed. Blocks up to
+    // 10 seconds.
     static Result verify(const std::string& url,
                          const std::string& platform,
                          const std::string& openid,

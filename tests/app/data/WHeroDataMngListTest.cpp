@@ -20,13 +20,19 @@ namespace {
 
 const nlohmann::json heroes = {
     {{"key", "libai"},
+     {"hero_id", "131"},
      {"name", "李白"},
      {"title", "青莲剑仙"},
      {"filter", "刺客;收割;突进"},
      {"gold", "18888"},
      {"points", "588"}},
-    {{"key", "daji"}, {"name", "妲己"}, {"filter", "法师;团控"}, {"gold", "8888"}},
+    {{"key", "daji"},
+     {"hero_id", "109"},
+     {"name", "妲己"},
+     {"filter", "法师;团控"},
+     {"gold", "8888"}},
     {{"key", "lianpo"},
+     {"hero_id", "105"},
      {"name", "廉颇"},
      {"filter", "坦克;先手"},
      {"points", "588"},
@@ -137,6 +143,49 @@ TEST_F(WHeroDataMngListTest, FreeWeekComesFromTheSiteAndIsKept) {
     EXPECT_FALSE(mng().check_is_hero_week_free("libai"));  // exact letter case
     EXPECT_FALSE(mng().check_is_hero_week_free(""));
     EXPECT_EQ(site_requests(), 1);
+}
+
+TEST_F(WHeroDataMngListTest, FreeWeekNamesHeroesByTheirGameIds) {
+    server_.serve(WHeroDataMng::hero_list_path, R"([
+        {"hero_id": 109, "pay_type": "hero_free"},
+        {"hero_id": "131", "pay_type": "hero_free"},
+        {"hero_id": 105, "pay_type": "hero_pay"},
+        {"hero_id": 999, "pay_type": "hero_free"}])");
+    configure({{"ios_week_free", "lianpo"}});
+
+    EXPECT_EQ(keys_of(mng().get_hero_list({"周免"})), (Keys{"libai", "daji"}));
+    EXPECT_FALSE(mng().check_is_hero_week_free("lianpo"));
+}
+
+TEST_F(WHeroDataMngListTest, FreeWeekOfIdsNoHeroCarriesFallsBackToTheConfiguration) {
+    server_.serve(WHeroDataMng::hero_list_path, R"([
+        {"hero_id": 998, "pay_type": "hero_free"},
+        {"hero_id": "997", "pay_type": "hero_free"}])");
+    configure({{"ios_week_free", "lianpo;libai"}});
+
+    EXPECT_EQ(keys_of(mng().get_hero_list({"周免"})), (Keys{"libai", "lianpo"}));
+}
+
+TEST_F(WHeroDataMngListTest, FreeHeroIdsReadTextsAndWholeNumbers) {
+    struct Case {
+        const char* file;
+        Keys ids;
+    };
+    const Case cases[] = {
+        {R"([{"hero_id": 131, "pay_type": "hero_free"}, {"hero_id": "libai", "pay_type": "hero_free"}])",
+         {"131", "libai"}},
+        // Not free, no id, an empty id, ids of other types, entries that are not objects.
+        {R"([{"hero_id": 1, "pay_type": "hero_pay"}, {"pay_type": "hero_free"},
+             {"hero_id": "", "pay_type": "hero_free"}, {"hero_id": -3, "pay_type": "hero_free"},
+             {"hero_id": 1.5, "pay_type": "hero_free"}, {"hero_id": [7], "pay_type": "hero_free"},
+             {"hero_id": 7, "pay_type": 1}, 7, "x", null])",
+         {}},
+        {R"({"hero_id": 1, "pay_type": "hero_free"})", {}},
+        {"not json", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WHeroDataMng::free_hero_ids(c.file), c.ids) << c.file;
 }
 
 TEST_F(WHeroDataMngListTest, FreeWeekFallsBackToTheConfigurationWhenTheSiteNamesNone) {

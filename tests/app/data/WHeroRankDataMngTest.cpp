@@ -229,6 +229,51 @@ TEST_F(WHeroRankDataMngTest, APathIsFetchedFromTheContentServer) {
     list({entry("周", "/rank/w1.json")});
     EXPECT_TRUE(mng().get_rank_by_key("周"));
     EXPECT_EQ(recorded_address("周"), server_.url("/rank/w1.json"));
+
+    // Without a content server a path has no address.
+    for (const char* unset : {"", "http://content.lingxi.example"}) {
+        lx::Settings::shared().set("content_server_url", unset);
+        EXPECT_FALSE(WHeroRankDataMng::resolved_address("/rank/w1.json")) << unset;
+    }
+}
+
+TEST_F(WHeroRankDataMngTest, TheBundledCopyIsTheReadingUntilTheServerAnswers) {
+    ASSERT_TRUE(lx::FileSystem::create_directories(bundle_ / "rank"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(bundle_ / "rank" / "w1.json", week_two));
+    list({entry("周", "/rank/w1.json"), entry("外", server_.url("/rank/w1.json")),
+          entry("坏", "/rank/../w1.json")});
+
+    // No content server: no request, the bundled copy, nothing kept.
+    lx::Settings::shared().set("content_server_url", "");
+    auto bundled = mng().get_rank_by_key("周");
+    ASSERT_TRUE(bundled);
+    EXPECT_EQ((*bundled)[0]["name"], "妲己");
+    EXPECT_FALSE(recorded_address("周"));
+    EXPECT_FALSE(mng().get_rank_file_from_net(entry("周", "/rank/w1.json")));
+
+    // A content server that does not answer: the bundled copy still.
+    lx::Settings::shared().set("content_server_url", server_.url());
+    server_.serve("/rank/w1.json", "", 404);
+    ASSERT_TRUE(mng().get_rank_by_key("周"));
+    EXPECT_EQ((*mng().get_rank_by_key("周"))[0]["name"], "妲己");
+
+    // Once it answers, its file replaces the bundled one and is kept.
+    server_.serve("/rank/w1.json", week_one);
+    auto served = mng().get_rank_by_key("周");
+    ASSERT_TRUE(served);
+    EXPECT_EQ((*served)[0]["name"], "李白");
+    EXPECT_EQ(recorded_address("周"), server_.url("/rank/w1.json"));
+
+    // Only "/rank/<plain name>" has a bundled copy.
+    EXPECT_FALSE(WHeroRankDataMng::bundled_rank_file_path(server_.url("/rank/w1.json")));
+    EXPECT_FALSE(WHeroRankDataMng::bundled_rank_file_path("/rank/../w1.json"));
+    EXPECT_FALSE(WHeroRankDataMng::bundled_rank_file_path("/other/w1.json"));
+    EXPECT_EQ(WHeroRankDataMng::bundled_rank_file_path("/rank/w1.json"),
+              bundle_ / "rank" / "w1.json");
+    server_.serve("/rank/w1.json", "", 404);
+    lx::Settings::shared().set("content_server_url", "");
+    EXPECT_FALSE(mng().get_rank_by_key("外"));
+    EXPECT_FALSE(mng().get_rank_by_key("坏"));
 }
 
 TEST_F(WHeroRankDataMngTest, TwoCallersAtOnceShareOneDownload) {

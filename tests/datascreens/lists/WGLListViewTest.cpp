@@ -214,6 +214,52 @@ TEST_F(WGLListViewTest, AFailedPageSaysNetworkErrorAndKeepsTheList) {
     EXPECT_TRUE(list->array().empty());
 }
 
+TEST_F(WGLListViewTest, OfflineTheListSaysSoUntilAPullDownBringsEntries) {
+    const std::string page1 = kGl + "m13450/list_1.shtml";
+    server_.serve(page1, "", 404);
+    show_guides_tab();
+    auto list = tab_->gl_view()->list_view();
+    wait_loaded(list);
+    ASSERT_TRUE(driver().is_visible(*list->label_status()));
+    EXPECT_EQ(list->label_status()->text(), WGLListView::kOfflineText);
+    write_png("guides-tab-offline.png");
+
+    server_.serve(page1, gl_page("a", 2), 200, "text/html");
+    const lx::Rect shown = driver().visible_rect(*list->table()).value();
+    driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
+    wait_loaded(list);
+    EXPECT_EQ(server_.request_count(page1), 2);
+    EXPECT_EQ(list->array().size(), 2u);
+    EXPECT_TRUE(list->label_status()->is_hidden());
+
+    // A list the site has nothing for says so in place.
+    server_.serve(page1, "", 200, "text/html");
+    list->refreshData(*list->table());
+    wait_loaded(list);
+    ASSERT_TRUE(driver().is_visible(*list->label_status()));
+    EXPECT_EQ(list->label_status()->text(), WGLListView::kEmptyText);
+}
+
+TEST_F(WGLListViewTest, WithoutItsSiteTheNewsPageSaysWhichSettingIsMissing) {
+    lx::Settings::shared().set("news_site_url", "http://news.lingxi.example");
+    server_.serve(kGl + "m13450/list_1.shtml", gl_page("a", 1), 200, "text/html");
+    show_guides_tab();
+    wait_loaded(tab_->gl_view()->list_view());
+    ASSERT_TRUE(driver().tap(tab_->tab_buttons()[1]));
+    auto news = tab_->news_view()->list_view();
+    wait_loaded(news);
+    EXPECT_TRUE(news_requests().empty());
+    ASSERT_TRUE(driver().is_visible(*news->label_status()));
+    EXPECT_EQ(news->label_status()->text(), WGLListView::kNewsNotSetText);
+    EXPECT_FALSE(lx::ProgressHUD::is_visible() && hud_error());
+    write_png("guides-tab-news-not-set.png");
+
+    // The guides, read from the official site, are unaffected.
+    ASSERT_TRUE(driver().tap(tab_->tab_buttons()[0]));
+    EXPECT_EQ(tab_->gl_view()->list_view()->array().size(), 1u);
+    EXPECT_TRUE(tab_->gl_view()->list_view()->label_status()->is_hidden());
+}
+
 TEST_F(WGLListViewTest, FootEntriesSwitchTheKindAndNewsHasItsOwnPage) {
     server_.serve(kGl + "m13450/list_1.shtml", gl_page("a", 1), 200, "text/html");
     server_.serve(kGl + "15642/m13450/list_1.shtml", gl_page("m", 4), 200, "text/html");

@@ -132,6 +132,38 @@ TEST_F(WWebSpiderTest, OfficialPageInGb18030) {
     EXPECT_EQ((*records)[2].value(WWebSpider::kImageUrlKey, ""), "e.jpg");
 }
 
+TEST_F(WWebSpiderTest, AnUndecodableByteCostsOneCharacterNotTheList) {
+    const std::string path = kGlList + "m13450/list_1.shtml";
+    auto head = lx::TextEncoding::utf8_to_gb18030(
+        "<ul>" + gl_item("/a.shtml", "<img src=\"/a.jpg\">", "后羿", "1") +
+        "<li><a href=\"/b.shtml\"><img src=\"/b.jpg\"><p class=\"title-text-color\">妲");
+    auto tail = lx::TextEncoding::utf8_to_gb18030(
+        "己</p>&nbsp;<span>2</span></a></li>" +
+        gl_item("/c.shtml", "<img src=\"/c.jpg\">", "李白", "3") + "</ul>");
+    ASSERT_TRUE(head && tail);
+    // 0xFF starts no GB18030 sequence.
+    server_.serve(path, *head + "\xff" + *tail, 200, "text/html");
+    auto records = WWebSpider::get_gl_com_idx_key(1, 1, std::nullopt);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(titles(*records), (std::vector<std::string>{"后羿", "妲\uFFFD己", "李白"}));
+}
+
+TEST_F(WWebSpiderTest, ASiteThatIsNotSetIsNeverAsked) {
+    for (const char* unset : {"", "http://news.lingxi.example", "https://x.invalid/", "ftp://h"}) {
+        SCOPED_TRACE(unset);
+        lx::Settings::shared().set(WWebSpider::kNewsSiteSetting, unset);
+        EXPECT_FALSE(WWebSpider::page_url(10, 1, std::nullopt));
+        EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(10, 1, std::nullopt));
+        // The official site's lists stay.
+        EXPECT_TRUE(WWebSpider::page_url(1, 1, std::nullopt));
+    }
+    EXPECT_EQ(server_.request_count(kNewsList), 0);
+    EXPECT_STREQ(WWebSpider::source_setting(1), WWebSpider::kOfficialSiteSetting);
+    EXPECT_STREQ(WWebSpider::source_setting(7), WWebSpider::kOfficialSiteSetting);
+    EXPECT_STREQ(WWebSpider::source_setting(12), WWebSpider::kNewsSiteSetting);
+    EXPECT_EQ(WWebSpider::source_setting(5), nullptr);
+}
+
 TEST_F(WWebSpiderTest, NewsPageInUtf8) {
     server_.serve(
         kNewsList,
@@ -162,7 +194,8 @@ TEST_F(WWebSpiderTest, FailuresAndOddPages) {
         {"404", 404, one, std::nullopt},
         {"500", 500, one, std::nullopt},
         {"empty 200", 200, "", 0},
-        {"not GB18030", 200, std::string("\x81\x20\xff\xfe", 4) + one, 0},
+        // Bytes that are not GB18030 cost their characters, not the entries.
+        {"not GB18030", 200, std::string("\x81\x20\xff\xfe", 4) + one, 1},
         {"no </li>", 200, one.substr(0, one.size() - 5) + two.substr(0, two.size() - 5), 1},
         {"truncated", 200, one + two.substr(0, two.size() / 2), 1},
         {"markers only", 200, "href=\"<img src=\"title-text-color\">&nbsp;<span></li>", 0},

@@ -58,10 +58,10 @@ protected:
     }
 
     // Page `page` answers `count` videos (ids from `first`) and the total, when there is one.
-    void serve_page(int page, int count, std::optional<int> total, int first = 0) {
+    void serve_page(int page, int count, const nlohmann::json& total, int first = 0) {
         nlohmann::json reply = {{"videos", nlohmann::json::array()}};
-        if (total)
-            reply["total"] = *total;
+        if (!total.is_null())
+            reply["total"] = total;
         for (int i = first; i < first + count; ++i)
             reply["videos"].push_back({{"id", "v" + std::to_string(i)},
                                        {"title", "视频" + std::to_string(i)},
@@ -99,6 +99,12 @@ protected:
     }
 
     std::shared_ptr<WVideoListView> list() const { return tab_->list_view(); }
+    void pull_down() {
+        const lx::Rect shown = driver().visible_rect(*list()->table()).value();
+        driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320},
+                      0.5);
+        wait_loaded();
+    }
     void pull_up() {
         list()->loadMoreData(*list()->table());
         wait_loaded();
@@ -157,7 +163,7 @@ TEST_F(WVideoListViewTest, AShortPageMovesOnAndNeverListsAVideoTwice) {
     EXPECT_EQ(list()->next_page(), 3);
 
     // No "total", or a total of 0: the list ends with its first page.
-    for (std::optional<int> total : {std::optional<int>(), std::optional<int>(0)}) {
+    for (const nlohmann::json& total : {nlohmann::json(), nlohmann::json(0)}) {
         serve_page(1, 5, total);
         list()->refreshData(*list()->table());
         wait_loaded();
@@ -198,6 +204,64 @@ TEST_F(WVideoListViewTest, AFailedPageKeepsTheListAndOddRepliesAreEmptyPages) {
         list()->refreshData(*list()->table());
         wait_loaded();
         EXPECT_TRUE(list()->array().empty());
+    }
+}
+
+TEST_F(WVideoListViewTest, ATotalGivenAsDigitTextCountsAsItsNumber) {
+    serve_page(1, 20, "45", 0);
+    serve_page(2, 20, "45", 20);
+    serve_page(3, 5, "45", 40);
+    show_video_tab();
+    EXPECT_TRUE(list()->table()->o_hasMore);
+    pull_up();
+    pull_up();
+    EXPECT_EQ(list()->array().size(), 45u);
+    EXPECT_FALSE(list()->table()->o_hasMore);
+
+    struct Case {
+        nlohmann::json value;
+        std::int64_t count;
+    };
+    const Case cases[] = {{45, 45}, {"45", 45}, {" 12x", 12}, {"x", 0}, {nullptr, 0}, {4.9, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WVideoListView::get_count({{"total", c.value}}, "total"), c.count)
+            << c.value.dump();
+}
+
+TEST_F(WVideoListViewTest, OfflineTheListSaysSoUntilAPullDownBringsVideos) {
+    show_video_tab();
+    EXPECT_TRUE(list()->array().empty());
+    ASSERT_TRUE(driver().is_visible(*list()->label_status()));
+    EXPECT_EQ(list()->label_status()->text(), WVideoListView::kOfflineText);
+
+    serve_page(1, 3, 3, 0);
+    pull_down();
+    EXPECT_EQ(asked().size(), 2u);
+    EXPECT_EQ(list()->array().size(), 3u);
+    EXPECT_TRUE(list()->label_status()->is_hidden());
+}
+
+TEST_F(WVideoListViewTest, WithoutTheInterfaceSetNothingIsAskedAndTheListSaysWhy) {
+    serve_page(1, 3, 3, 0);
+    struct Case {
+        const char* host;
+        const char* client_id;
+    };
+    const std::string served = server_.url();
+    const Case cases[] = {{"", "0123456789abcdef"},
+                          {"https://video-api.lingxi.example", "0123456789abcdef"},
+                          {"http://videos.invalid/", "0123456789abcdef"},
+                          {served.c_str(), ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " " + c.client_id);
+        lx::Settings::shared().set("video_api_url", c.host);
+        lx::Settings::shared().set("video_client_id", c.client_id);
+        show_video_tab();
+        EXPECT_TRUE(asked().empty());
+        EXPECT_TRUE(list()->array().empty());
+        ASSERT_TRUE(driver().is_visible(*list()->label_status()));
+        EXPECT_EQ(list()->label_status()->text(), WVideoListView::kNotSetText);
+        EXPECT_FALSE(WYKVideoApi::get_video_by_keywords({{"keyword", {"王者荣耀"}}}));
     }
 }
 

@@ -21,7 +21,10 @@ TEST_F(SettingsTest, BuiltInDefaultsHaveTheirFormats) {
     EXPECT_TRUE(is_hex(settings.string("analytics_phone_app_key"), 24));
     EXPECT_TRUE(is_hex(settings.string("analytics_tablet_app_key"), 24));
     EXPECT_TRUE(is_hex(settings.string("community_app_secret"), 32));
-    EXPECT_TRUE(is_hex(settings.string("video_client_id"), 16));
+    // Sources without a real host here have no address and no client id built in.
+    for (const char* key :
+         {"news_site_url", "video_api_url", "video_client_id", "content_server_url"})
+        EXPECT_EQ(settings.string(key), "") << key;
     EXPECT_EQ(settings.string("data_file_key").size(), 7u);
     EXPECT_EQ(settings.string("data_file_iv").size(), 16u);
     EXPECT_EQ(settings.string("no_such_key"), "");
@@ -32,10 +35,10 @@ TEST_F(SettingsTest, FileOverridesDefaultsAndTestsOverrideBoth) {
     std::string built_in = settings.string("official_site_url");
     ASSERT_TRUE(FileSystem::write_file_atomic(
         Settings::file_path(),
-        R"({"official_site_url":"http://127.0.0.1:1","news_site_url":7,"extra":"x"})"));
+        R"({"official_site_url":"http://127.0.0.1:1","app_store_url":7,"extra":"x"})"));
     settings.reset();
     EXPECT_EQ(settings.string("official_site_url"), "http://127.0.0.1:1");
-    EXPECT_NE(settings.string("news_site_url"), "") << "a non-text value is ignored";
+    EXPECT_NE(settings.string("app_store_url"), "") << "a non-text value is ignored";
     EXPECT_EQ(settings.string("extra"), "x");
 
     settings.set("official_site_url", "http://127.0.0.1:2");

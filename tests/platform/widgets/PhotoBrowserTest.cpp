@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/dispatch/RunLoop.h"
@@ -196,6 +199,32 @@ TEST_F(PhotoBrowserTest, AFailedSaveSaysSo) {
         [&](std::optional<std::filesystem::path> path) { failed = !path; }));
     wait_for([&] { return failed; });
     EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSaveFailedText);
+}
+
+TEST_F(PhotoBrowserTest, ASaveCutShortLeavesNoPartOfAFileInTheAlbum) {
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        PhotoBrowserPhoto::with_image(solid_picture(Color::red()))}));
+    ASSERT_TRUE(FileSystem::create_directories(PhotoBrowser::photo_album_dir()));
+
+    // Files may grow to 16 bytes only, as on a disk that fills up during the write.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    bool failed = false;
+    const bool started = browser->save_current_photo(
+        [&](std::optional<std::filesystem::path> path) { failed = !path; });
+    if (started)
+        RunLoop::main().run_until([&] { return failed; }, 10);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSaveFailedText);
+    EXPECT_TRUE(FileSystem::list_directory(PhotoBrowser::photo_album_dir()).empty());
 }
 
 TEST_F(PhotoBrowserTest, TheBarClosesOrSavesAndAPushedBrowserKeepsTheBackButton) {

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -110,7 +113,10 @@ TEST_F(CommunityHttpApiTest, AnEmailLoginLeavesOneTicketForTheLoginThatFollows) 
 TEST_F(CommunityHttpApiTest, AQqLoginSentTwiceIsAFirstLoginBothTimesUntilConfigured) {
     lx::test::FixtureServer verifier;
     std::string asked_token;
+    std::vector<std::string> asked_targets;
     verifier.handle("/verify", [&](const httplib::Request& request, httplib::Response& response) {
+        // The token comes in the form body, never in the address.
+        asked_targets.push_back(request.method + " " + request.target);
         asked_token = request.get_param_value("access_token");
         const bool good = asked_token == "good-token";
         response.set_content(
@@ -141,6 +147,9 @@ TEST_F(CommunityHttpApiTest, AQqLoginSentTwiceIsAFirstLoginBothTimesUntilConfigu
     configure();
     EXPECT_EQ(login(qq).registered, 1);
     EXPECT_EQ(asked_token, "good-token");
+    ASSERT_FALSE(asked_targets.empty());
+    for (const auto& target : asked_targets)
+        EXPECT_EQ(target, "POST /verify");
 
     // A token that belongs to someone else is refused.
     SocialShareService::shared().set_account_token("qq", {"openid-1", "stolen-token"});

@@ -187,6 +187,13 @@ TEST_F(CommunityWriteRequestsTest, PostsCommentsFollowsAndReportsUpdateTheRecord
     auto comment = comment_on(root, "不错");
     ASSERT_TRUE(comment);
     EXPECT_EQ(root->comments_count, 1);
+    // A reply on another post that names this comment is refused.
+    EXPECT_EQ(code(wait_done([&](auto done) {
+                  CommunityWriteRequests::commentFeed(forward, "答非所帖", comment, "", {},
+                                                      [done](auto, auto error) { done(error); });
+              })),
+              20014);
+    EXPECT_EQ(forward->comments_count, 0);
     EXPECT_EQ(code(wait_done(
                   [&](auto done) { CommunityWriteRequests::likeComment(comment, true, done); })),
               0);
