@@ -4,11 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
+scripts/check-layers
 build=build/test
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DLINGXI_SANITIZE=ON \
-  -DLINGXI_WERROR="${LINGXI_WERROR:-OFF}"
+  -DLINGXI_BENCH=OFF \
+  -DLINGXI_WERROR="${LINGXI_WERROR:-OFF}" \
+  -DLINGXI_UNITY="${LINGXI_UNITY:-OFF}"
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

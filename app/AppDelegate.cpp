@@ -1,11 +1,13 @@
 #include "app/AppDelegate.h"
 
-#include "app/WBaseViewController.h"
-#include "app/WComFunc.h"
+#include "app/WSettingViewController.h"
 #include "app/WTabBarController.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
+#include "appfeeds/WOneHeroFeedViewController.h"
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComLoginManager.h"
+#include "datascreens/WDetailOpening.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Font.h"
@@ -16,6 +18,7 @@
 #include "services/AnalyticsService.h"
 #include "services/OnlineConfigService.h"
 #include "services/SocialShareService.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace {
 
@@ -92,7 +95,6 @@ void AppDelegate::do_regist_sdks(lx::Application& application) {
 
     AnalyticsService::shared().start(setting(analytics_key_setting(application.idiom())));
 
-    KXCommunity::registerFeedHooks();
     KXCommunity::setAppKey_withAppSecret(setting("analytics_phone_app_key"),
                                          setting("community_app_secret"));
 
@@ -140,4 +142,30 @@ bool AppDelegate::open_url(lx::Application& /*application*/,
                            const std::string& /*source_application*/) {
     return SocialShareService::shared().handle_open_url(url) ||
            KXComLoginManager::handleOpenURL(url);
+}
+
+std::shared_ptr<lx::ViewController> AppDelegate::make_settings_screen() {
+    return lx::ViewController::make<WSettingViewController>();
+}
+
+std::shared_ptr<lx::ViewController> AppDelegate::make_hero_posts_screen(WHeroDataMng::Record hero) {
+    if (!hero)
+        return nullptr;
+    // The posts screen keeps working values in its own copy of the record.
+    return std::make_shared<WOneHeroFeedViewController>(std::make_shared<nlohmann::json>(*hero));
+}
+
+std::shared_ptr<lx::ViewController> AppDelegate::make_hero_detail_screen(
+    WHeroDataMng::Record hero) {
+    return WDetailOpening::hero_detail(std::move(hero));
+}
+
+std::shared_ptr<lx::ViewController> AppDelegate::make_item_detail_screen(
+    WItemDataMng::Record item) {
+    return WDetailOpening::item_detail(std::move(item));
+}
+
+std::shared_ptr<lx::ViewController> AppDelegate::make_rune_detail_screen(
+    WRuneDataMng::Record rune) {
+    return WDetailOpening::rune_detail(std::move(rune));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/data/WAppScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Device.h"
@@ -20,6 +21,7 @@ class Window;
 // notice that data files were updated) and hands the addresses the app is opened with to the
 // sharing client and the community's login gate.
 class AppDelegate : public lx::ApplicationDelegate,
+                    public WAppScreens,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr const char* update_done_notification = "kW_notify_updata_done";
@@ -44,6 +46,12 @@ public:
                   const std::string& source_application) override;
     void did_receive_local_notification(lx::Application& application,
                                         const lx::LocalNotification& notification) override;
+
+    std::shared_ptr<lx::ViewController> make_settings_screen() override;
+    std::shared_ptr<lx::ViewController> make_hero_posts_screen(WHeroDataMng::Record hero) override;
+    std::shared_ptr<lx::ViewController> make_hero_detail_screen(WHeroDataMng::Record hero) override;
+    std::shared_ptr<lx::ViewController> make_item_detail_screen(WItemDataMng::Record item) override;
+    std::shared_ptr<lx::ViewController> make_rune_detail_screen(WRuneDataMng::Record rune) override;
 
     // The setting that holds the analytics app key on a device of the idiom.
     static const char* analytics_key_setting(lx::UserInterfaceIdiom idiom);

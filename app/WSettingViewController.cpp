@@ -1,12 +1,13 @@
 #include "app/WSettingViewController.h"
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComWeakAction.h"
 #include "community/users/KXComProfileSettingController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
@@ -37,20 +38,6 @@ constexpr Row kAccountRows[] = {{"user_center", "个人中心"}, {"setting", "�
 constexpr Row kOtherRows[] = {{"like+x", "给个赞吧!"}};
 
 }  // namespace
-
-void WSettingViewController::add_gear(WBaseViewController& screen) {
-    const double width = screen.navBarView()->bounds().width();
-    screen.navBarView()->add_subview(lx::View::make<lx::ImageView>(
-        lx::Rect(width - 35, 3, 25, 25), WImageMgr::com_image("btn_setting.png")));
-    auto gear = lx::View::make<lx::Button>(lx::Rect(width - 45, 3, 40, 40));
-    std::weak_ptr<lx::ViewController> weak = screen.shared_from_this();
-    gear->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
-        auto root = weak.lock();
-        if (auto navigation = root ? root->navigation_controller() : nullptr)
-            navigation->push(lx::ViewController::make<WSettingViewController>(), true);
-    });
-    screen.navBarView()->add_subview(gear);
-}
 
 void WSettingViewController::view_did_load() {
     WBaseViewController::view_did_load();
@@ -185,8 +172,19 @@ void WSettingViewController::did_select_row_at(lx::TableView&, const lx::IndexPa
         action_login();
         return;
     }
-    if (index_path.row == 1)
+    if (index_path.row == 0)
+        open_user_center();
+    else if (index_path.row == 1)
         open_profile_editor();
+}
+
+void WSettingViewController::open_user_center() {
+    const auto& me = CommunitySession::shareInstance().loginUser();
+    if (!me)
+        return;
+    present(lx::ViewController::make<KXComNavigationController>(
+                lx::ViewController::make<KXComUserCenterViewController>(me)),
+            true);
 }
 
 void WSettingViewController::open_profile_editor() {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/WBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class Button;
@@ -25,9 +25,6 @@ public:
 
     static constexpr const char* logoutTitle = "注销用户";
     static constexpr const char* loginTitle = "点击登录";
-
-    // The gear at the right of a tab root's bar, which pushes the settings screen.
-    static void add_gear(WBaseViewController& screen);
 
     bool has_login() const { return has_login_; }
     const std::shared_ptr<lx::View>& sub_view() const { return sub_view_; }
@@ -55,6 +52,8 @@ protected:
 
 private:
     void add_account_views(double content_height);
+    // The login user's own centre, presented in its own navigation controller.
+    void open_user_center();
     void open_profile_editor();
 
     bool has_login_ = false;

@@ -1,12 +1,12 @@
 #include "app/WTabBarController.h"
 
-#include "app/WBaseNavigationController.h"
-#include "app/WComFunc.h"
-#include "community/feeds/WMainSNSViewController.h"
-#include "community/feeds/WMainSelfMadeViewController.h"
+#include "app/data/WComFunc.h"
+#include "appfeeds/WMainSNSViewController.h"
+#include "appfeeds/WMainSelfMadeViewController.h"
 #include "datascreens/WMainDataViewController.h"
 #include "datascreens/lists/WMainGLViewController.h"
 #include "datascreens/videos/WMainVideoViewController.h"
+#include "toolkit/WBaseNavigationController.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "app/WTabBarView.h"
 
-#include "app/WBaseViewController.h"
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "community/feeds/KXComFeedsGalleryController.h"
 #include "community/feeds/KXCommunity.h"
-#include "community/feeds/WAddFeedGalleryViewController.h"
-#include "community/foundation/KXComMediaGalleryController.h"
-#include "community/foundation/KXComWidgetGallery.h"
-#include "datascreens/WPickGalleryViewController.h"
+#include "gallery/DemoApplicationDelegate.h"
+#include "gallery/DemoGalleryController.h"
+#include "gallery/KXComFeedsGalleryController.h"
+#include "gallery/KXComMediaGalleryController.h"
+#include "gallery/KXComWidgetGallery.h"
+#include "gallery/WAddFeedGalleryViewController.h"
+#include "gallery/WPickGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
-#include "platform/host/demo/DemoApplicationDelegate.h"
-#include "platform/host/demo/DemoGalleryController.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
         lx::DemoGalleryController::add_page(WPickGalleryViewController::kTitle, [] {
             return lx::ViewController::make<WPickGalleryViewController>();
         });
-        // The gallery's feed lists share and open links as the app's do.
-        KXCommunity::registerFeedHooks();
         KXComWidgetGallery::registerPages();
         lx::DemoGalleryController::add_page(
             "社区动态", [] { return std::make_shared<KXComFeedsGalleryController>(); });

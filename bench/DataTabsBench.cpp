@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "app/WHFTableView.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WRuneTabView.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/ViewRenderer.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "app/WHFTableView.h"
 #include "app/data/WHeroDataMng.h"
 #include "bench/BenchHome.h"
 #include "datascreens/WHeroTabView.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/ViewRenderer.h"
+#include "toolkit/WHFTableView.h"
 
 // How the hero list's costs grow with the heroes: the shipped file (1x) and the files
 // data/tools/grow_heroes makes with 4 and 16 times the heroes. Build, refresh and load should

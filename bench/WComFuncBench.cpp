@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 
 namespace {
 

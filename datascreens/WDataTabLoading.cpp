@@ -1,7 +1,7 @@
 #include "datascreens/WDataTabLoading.h"
 
-#include "app/WHFTableView.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "toolkit/WHFTableView.h"
 
 namespace WDataTabLoading {
 

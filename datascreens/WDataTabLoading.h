@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/WHFTableView.h"
-#include "app/WHFTableViewDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WHFTableView.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 // What the data home's pages share around their lists: the table and the steps around a
 // rebuild.

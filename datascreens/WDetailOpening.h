@@ -2,22 +2,32 @@
 
 #include <memory>
 
+#include "app/data/WHeroDataMng.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
 
 namespace lx {
 class NavigationController;
-}
+class ViewController;
+}  // namespace lx
 class WBaseTabView;
 
-// Opening the item and rune detail screens, shared by every screen that shows items or runes.
+// Opening the hero, item and rune detail screens, shared by every screen that shows heroes,
+// items or runes.
 namespace WDetailOpening {
 
 // The navigation controller of the screen that owns the page, if any.
 std::shared_ptr<lx::NavigationController> navigation_of(const WBaseTabView& page);
 
-// Push the item's (rune's) detail screen, animated; nothing without a record or a navigation
+// The detail screen of the record; nothing without one.
+std::shared_ptr<lx::ViewController> hero_detail(WHeroDataMng::Record hero);
+std::shared_ptr<lx::ViewController> item_detail(WItemDataMng::Record item);
+std::shared_ptr<lx::ViewController> rune_detail(WRuneDataMng::Record rune);
+
+// Push the record's detail screen, animated; nothing without a record or a navigation
 // controller.
+void push_hero_detail(const std::shared_ptr<lx::NavigationController>& navigation,
+                      WHeroDataMng::Record hero);
 void push_item_detail(const std::shared_ptr<lx::NavigationController>& navigation,
                       WItemDataMng::Record item);
 void push_rune_detail(const std::shared_ptr<lx::NavigationController>& navigation,

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/WComFunc.h"
-#include "app/WImageButton.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WImageButton.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "app/WComFunc.h"
-#include "app/WImageButton.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WImageButton.h"
 
 namespace {
 

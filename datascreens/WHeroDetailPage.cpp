@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/WComFunc.h"
-#include "app/WImageButton.h"
+#include "app/data/WComFunc.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WImageButton.h"
 
 WHeroDetailPage::WHeroDetailPage(lx::Rect frame,
                                  WHeroDetailSource source,

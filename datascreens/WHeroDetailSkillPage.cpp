@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/WComFunc.h"
-#include "app/WImageButton.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/widgets/StyledTextLabel.h"
+#include "toolkit/WImageButton.h"
 
 namespace {
 

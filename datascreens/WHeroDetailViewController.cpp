@@ -1,12 +1,12 @@
 #include "datascreens/WHeroDetailViewController.h"
 
-#include "app/WComFunc.h"
-#include "app/WImageButton.h"
+#include "app/data/WAppScreens.h"
+#include "app/data/WComFunc.h"
+#include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
-#include "community/feeds/WOneHeroFeedViewController.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailBuildPage.h"
 #include "datascreens/WHeroDetailMainPage.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "toolkit/WImageButton.h"
 
 namespace {
 
@@ -132,11 +133,11 @@ void WHeroDetailViewController::open_videos() {
 
 void WHeroDetailViewController::show_one_hero_feed() {
     auto navigation = navigation_controller();
-    if (!navigation || !dic_hero_)
+    auto app = WGlobalDataMng::shareInstance().get_app_delegate();
+    if (!navigation || !app)
         return;
-    navigation->push(
-        std::make_shared<WOneHeroFeedViewController>(std::make_shared<nlohmann::json>(*dic_hero_)),
-        true);
+    if (auto posts = app->make_hero_posts_screen(dic_hero_))
+        navigation->push(posts, true);
 }
 
 void WHeroDetailViewController::show_tab(int index) {
@@ -191,13 +192,8 @@ void WHeroDetailViewController::actionClickHero(WImageButton& button) {
     const std::string* key = button.o_data_as<std::string>();
     if (!key)
         return;
-    auto hero = WHeroDataMng::shareInstance().get_hero(*key);
-    if (!hero)
-        return;
-    auto detail = lx::ViewController::make<WHeroDetailViewController>();
-    detail->set_dic_hero(hero);
-    if (auto navigation = navigation_controller())
-        navigation->push(detail, true);
+    WDetailOpening::push_hero_detail(navigation_controller(),
+                                     WHeroDataMng::shareInstance().get_hero(*key));
 }
 
 void WHeroDetailViewController::actionClickItem(WImageButton& button) {

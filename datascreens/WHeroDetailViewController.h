@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseViewController.h"
 #include "datascreens/WHeroDetailPageDelegate.h"
 #include "platform/widgets/PhotoBrowserDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class Control;

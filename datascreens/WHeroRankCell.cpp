@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WPriceStrip.h"
 #include "platform/foundation/Record.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 // A figure line's caption is its first three characters ("胜率 ", "MVP", "出场率").

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseViewController.h"
 #include "datascreens/WHeroRankHistoryPickDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class TableView;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
+#include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroRankCell.h"
 #include "datascreens/WHeroRankHistoryPickViewController.h"
@@ -17,14 +18,15 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 const lx::Color kGrey = lx::Color::white(0.31373);
 const lx::Color kLevelGrey = lx::Color::white(0.47059);
 const lx::Color kLevelChosen = lx::Color::rgb(0.80392, 0.52157, 0.24706);
-const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+using WDataColors::kNoticeBlue;
 
 const char* const kHeroCellId = "HeroCell";
 constexpr int kLabelOffset = 100;
@@ -442,12 +444,7 @@ void WHeroRankViewController::scroll_view_did_end_dragging(lx::ScrollView& scrol
 
 void WHeroRankViewController::click_hero_hero_cell(const WHeroDataMng::Record& hero,
                                                    WHeroRankCell&) {
-    auto navigation = navigation_controller();
-    if (!hero || !navigation)
-        return;
-    auto detail = std::make_shared<WHeroDetailViewController>();
-    detail->set_dic_hero(hero);
-    navigation->push(detail, true);
+    WDetailOpening::push_hero_detail(navigation_controller(), hero);
 }
 
 void WHeroRankViewController::did_sel_history(const nlohmann::json& entry) {

@@ -8,8 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseViewController.h"
-#include "app/WHFTableViewDelegate.h"
 #include "app/data/WHeroRankDataMng.h"
 #include "datascreens/WHeroRankCellDelegate.h"
 #include "datascreens/WHeroRankHistoryPickDelegate.h"
@@ -17,6 +15,8 @@
 #include "datascreens/WNewestRebuild.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 class WHFTableView;
 

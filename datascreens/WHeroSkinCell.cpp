@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
+using WDataColors::kAccent;
 
 // Skin pictures are 53 wide to 60 high.
 double picture_height(double width) {

@@ -1,7 +1,6 @@
 #include "datascreens/WHeroSkinViewController.h"
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WHeroDataMng.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WHeroSkinCell.h"
@@ -9,6 +8,7 @@
 #include "datascreens/WTileRows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 

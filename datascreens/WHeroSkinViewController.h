@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseViewController.h"
-#include "app/WHFTableViewDelegate.h"
 #include "datascreens/WHeroSkinCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/widgets/PhotoBrowserDelegate.h"
+#include "toolkit/WBaseViewController.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 namespace lx {
 class DispatchQueue;

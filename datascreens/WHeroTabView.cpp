@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailViewController.h"
@@ -21,14 +21,15 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 const lx::Color kTileGrey = lx::Color::white(0.31373);
-const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+using WDataColors::kNoticeBlue;
 
-const char* const kHeroCellId = "HeroCell";
+const char* const kHeroRowCellId = "HeroCell";
 const char* const kNoticeCellId = "CELL";
 
 constexpr int kTileTag = 100;
@@ -319,9 +320,10 @@ std::shared_ptr<lx::TableViewCell> WHeroTabView::notice_cell(lx::TableView& tabl
 std::shared_ptr<lx::TableViewCell> WHeroTabView::hero_cell(lx::TableView& table,
                                                            const Section& section,
                                                            int row) {
-    auto cell = std::dynamic_pointer_cast<WMainHeroCell>(table.dequeue_reusable_cell(kHeroCellId));
+    auto cell =
+        std::dynamic_pointer_cast<WMainHeroCell>(table.dequeue_reusable_cell(kHeroRowCellId));
     if (!cell) {
-        cell = lx::View::make<WMainHeroCell>(kHeroCellId);
+        cell = lx::View::make<WMainHeroCell>(kHeroRowCellId);
         cell->init_cell(table.bounds().width());
         cell->set_delegate(std::weak_ptr<WMainHeroCellDelegate>(self()));
     }
@@ -380,13 +382,7 @@ void WHeroTabView::click_hero_hero_cell(const std::shared_ptr<const nlohmann::js
 }
 
 void WHeroTabView::open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero) {
-    auto parent = parent_vc.lock();
-    auto navigation = parent ? parent->navigation_controller() : nullptr;
-    if (!hero || !navigation)
-        return;
-    auto detail = std::make_shared<WHeroDetailViewController>();
-    detail->set_dic_hero(hero);
-    navigation->push(detail, true);
+    WDetailOpening::push_hero_detail(WDetailOpening::navigation_of(*this), hero);
 }
 
 void WHeroTabView::open_ranking() {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseTabView.h"
-#include "app/WHFTableViewDelegate.h"
 #include "app/data/WHeroDataMng.h"
 #include "datascreens/WMainHeroCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseTabView.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 class WHFTableView;
 

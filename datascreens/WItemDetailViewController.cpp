@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/WComFunc.h"
-#include "app/WImageButton.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WDetailOpening.h"
 #include "platform/foundation/Record.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "toolkit/WImageButton.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseViewController.h"
 #include "app/data/WItemDataMng.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class ScrollView;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroTabView.h"
@@ -13,17 +13,18 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
-const lx::Color kTileGrey = lx::Color::white(0.31373);
+using WDataColors::kAccent;
+const lx::Color kItemTileGrey = lx::Color::white(0.31373);
 
-const char* const kItemCellId = "ItemCell";
+const char* const kItemRowCellId = "ItemCell";
 
-constexpr int kTileTag = 100;
-constexpr int kTileLabelTag = 200;
-constexpr int kTileButtonTag = 300;
+constexpr int kItemTileTag = 100;
+constexpr int kItemTileLabelTag = 200;
+constexpr int kItemTileButtonTag = 300;
 
 }  // namespace
 
@@ -67,9 +68,9 @@ std::shared_ptr<lx::View> WItemTabView::make_tier_menu(const lx::Rect& page_boun
         const lx::Rect frame(40 * i + 0.5, 0, 39, 40);
 
         auto tile = lx::View::make(frame);
-        tile->set_background_color(i == 0 ? kAccent : kTileGrey);
+        tile->set_background_color(i == 0 ? kAccent : kItemTileGrey);
         tile->set_corner_radius(3);
-        tile->set_tag(kTileTag + i);
+        tile->set_tag(kItemTileTag + i);
         menu->add_subview(tile);
 
         auto label = lx::View::make<lx::Label>(frame);
@@ -77,11 +78,11 @@ std::shared_ptr<lx::View> WItemTabView::make_tier_menu(const lx::Rect& page_boun
         label->set_font(lx::Font::system(12));
         label->set_text_alignment(lx::TextAlignment::Center);
         label->set_text(words[i]);
-        label->set_tag(kTileLabelTag + i);
+        label->set_tag(kItemTileLabelTag + i);
         menu->add_subview(label);
 
         auto button = lx::View::make<lx::Button>(frame);
-        button->set_tag(kTileButtonTag + i);
+        button->set_tag(kItemTileButtonTag + i);
         button->add_action(lx::ControlEventTouchUpInside, on_tap);
         menu->add_subview(button);
     }
@@ -90,8 +91,8 @@ std::shared_ptr<lx::View> WItemTabView::make_tier_menu(const lx::Rect& page_boun
 
 void WItemTabView::select_tier_tile(lx::View& menu, size_t count, int index) {
     for (size_t i = 0; i < count; ++i) {
-        if (auto tile = menu.view_with_tag(kTileTag + i))
-            tile->set_background_color(static_cast<int>(i) == index ? kAccent : kTileGrey);
+        if (auto tile = menu.view_with_tag(kItemTileTag + i))
+            tile->set_background_color(static_cast<int>(i) == index ? kAccent : kItemTileGrey);
     }
 }
 
@@ -123,8 +124,8 @@ void WItemTabView::init_foot_menu() {
 
 void WItemTabView::actionClickFilter(lx::Control& button) {
     const auto& words = foot_menu_words();
-    const int index = button.tag() - kTileButtonTag;
-    if (button.tag() < kTileButtonTag || index >= static_cast<int>(words.size()))
+    const int index = button.tag() - kItemTileButtonTag;
+    if (button.tag() < kItemTileButtonTag || index >= static_cast<int>(words.size()))
         return;
     select_tier_tile(*view_foot_, words.size(), index);
     filter_ = words[index];
@@ -169,9 +170,10 @@ int WItemTabView::number_of_rows_in_section(lx::TableView&, int section) {
 
 std::shared_ptr<lx::TableViewCell> WItemTabView::cell_for_row_at(lx::TableView& table,
                                                                  const lx::IndexPath& index_path) {
-    auto cell = std::dynamic_pointer_cast<WMainItemCell>(table.dequeue_reusable_cell(kItemCellId));
+    auto cell =
+        std::dynamic_pointer_cast<WMainItemCell>(table.dequeue_reusable_cell(kItemRowCellId));
     if (!cell) {
-        cell = lx::View::make<WMainItemCell>(kItemCellId);
+        cell = lx::View::make<WMainItemCell>(kItemRowCellId);
         cell->init_cell(table.bounds().width());
         cell->set_delegate(std::weak_ptr<WMainItemCellDelegate>(self()));
     }

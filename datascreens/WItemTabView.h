@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseTabView.h"
-#include "app/WHFTableViewDelegate.h"
 #include "app/data/WItemDataMng.h"
 #include "datascreens/WMainItemCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseTabView.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 class WHFTableView;
 

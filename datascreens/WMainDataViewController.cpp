@@ -1,6 +1,5 @@
 #include "datascreens/WMainDataViewController.h"
 
-#include "app/WSettingViewController.h"
 #include "app/data/WImageMgr.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemTabView.h"
@@ -115,8 +114,7 @@ void WMainDataViewController::showTab(int index) {
 }
 
 void WMainDataViewController::actionSetting(lx::Control& /*sender*/) {
-    if (auto navigation = navigation_controller())
-        navigation->push(lx::ViewController::make<WSettingViewController>(), true);
+    pushSettings();
 }
 
 void WMainDataViewController::view_did_appear(bool animated) {

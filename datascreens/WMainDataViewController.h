@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "app/WBaseViewController.h"
+#include "toolkit/WBaseViewController.h"
 
 class WHeroTabView;
 class WItemTabView;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WPriceStrip.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 
 std::shared_ptr<lx::Label> make_tile_label(const lx::Rect& frame, double font_size, int tag) {
     auto label = lx::View::make<lx::Label>(frame);

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+using WDataColors::kNoticeBlue;
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 // The tile width and the picture height (a picture is 90 wide to 105 high, half a tile wide).

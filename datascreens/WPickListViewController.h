@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class TableView;

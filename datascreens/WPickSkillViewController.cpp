@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kTableTop = 50;
+constexpr double kSkillTableTop = 50;
 constexpr double kRowHeight = 88;
 
 }  // namespace
@@ -49,10 +49,10 @@ void WPickSkillViewController::setut_view() {
     if (!array_)
         return;
     const lx::Rect bounds = view()->bounds();
-    table_ =
-        WPlainTable::add(std::static_pointer_cast<WPickSkillViewController>(shared_from_this()),
-                         lx::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-                         lx::TableViewCellSeparatorStyle::SingleLine);
+    table_ = WPlainTable::add(
+        std::static_pointer_cast<WPickSkillViewController>(shared_from_this()),
+        lx::Rect(0, kSkillTableTop, bounds.width(), bounds.height() - kSkillTableTop),
+        lx::TableViewCellSeparatorStyle::SingleLine);
     table_->reload_data();
 }
 

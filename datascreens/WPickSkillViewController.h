@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseViewController.h"
 #include "datascreens/WPickDictionary.h"
 #include "datascreens/WPickSkillDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class TableView;

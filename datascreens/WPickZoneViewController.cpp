@@ -2,7 +2,8 @@
 
 #include <numeric>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WPlainTable.h"
 #include "datascreens/WTileRows.h"
 #include "platform/ui/Button.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
-const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+using WDataColors::kAccent;
+using WDataColors::kNoticeBlue;
 const char* const kCellId = "cell";
 
 }  // namespace

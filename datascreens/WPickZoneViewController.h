@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseViewController.h"
 #include "datascreens/WPickZoneDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class Button;

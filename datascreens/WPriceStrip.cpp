@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"

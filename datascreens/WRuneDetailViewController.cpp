@@ -1,7 +1,8 @@
 #include "datascreens/WRuneDetailViewController.h"
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroDetailPage.h"
 #include "datascreens/WMainRuneCell.h"
@@ -18,7 +19,7 @@ namespace {
 const char* const kRuneCellId = "RCell";
 
 constexpr lx::Color kTextGrey = lx::Color::rgb255(80, 80, 80);
-constexpr lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
+using WDataColors::kAccent;
 constexpr lx::Color kLinkBlue = lx::Color::rgb255(0, 67, 124);
 
 // The separator never stands above this y, however short the property lines.

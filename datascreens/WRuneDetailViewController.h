@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseViewController.h"
 #include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class StyledTextLabel;

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/WComFunc.h"
-#include "app/WHFTableView.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WItemTabView.h"
@@ -15,13 +15,14 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
-const lx::Color kNoticeBlue = lx::Color::rgb(0, 0.26275, 0.48627);
+using WDataColors::kAccent;
+using WDataColors::kNoticeBlue;
 
-const char* const kRuneCellId = "RCell";
+const char* const kRuneRowCellId = "RCell";
 
 constexpr int kTileButtonTag = 300;
 
@@ -149,9 +150,10 @@ int WRuneTabView::number_of_rows_in_section(lx::TableView&, int section) {
 
 std::shared_ptr<lx::TableViewCell> WRuneTabView::cell_for_row_at(lx::TableView& table,
                                                                  const lx::IndexPath& index_path) {
-    auto cell = std::dynamic_pointer_cast<WMainRuneCell>(table.dequeue_reusable_cell(kRuneCellId));
+    auto cell =
+        std::dynamic_pointer_cast<WMainRuneCell>(table.dequeue_reusable_cell(kRuneRowCellId));
     if (!cell) {
-        cell = lx::View::make<WMainRuneCell>(kRuneCellId);
+        cell = lx::View::make<WMainRuneCell>(kRuneRowCellId);
         cell->init_cell(table.bounds().width());
         cell->set_delegate(std::weak_ptr<WMainRuneCellDelegate>(self()));
     }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseTabView.h"
-#include "app/WHFTableViewDelegate.h"
 #include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseTabView.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 class WHFTableView;
 

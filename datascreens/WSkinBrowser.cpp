@@ -1,6 +1,5 @@
 #include "datascreens/WSkinBrowser.h"
 
-#include "app/WBaseNavigationController.h"
 #include "app/data/WImageMgr.h"
 #include "app/data/WSourceSetting.h"
 #include "platform/foundation/AppPaths.h"
@@ -8,6 +7,7 @@
 #include "platform/foundation/SafeName.h"
 #include "platform/graphics/Image.h"
 #include "platform/widgets/PhotoBrowser.h"
+#include "toolkit/WBaseNavigationController.h"
 
 namespace WSkinBrowser {
 

@@ -1,6 +1,6 @@
 #include "datascreens/WTilePickViewController.h"
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainTileCell.h"
 #include "datascreens/WPlainTable.h"

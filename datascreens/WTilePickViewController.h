@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/WBaseViewController.h"
 #include "datascreens/WPickDictionary.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace lx {
 class TableView;

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "platform/foundation/JsonReader.h"
-#include "services/community/CommunityBase64.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
+#include "services/community/common/CommunityBase64.h"
 
 // The embedded backend's handlers on any arguments: the input is {"op", "args"} (or anything
 // else, sent as it is). Well-formed calls are signed, and carry a guest session, so they reach

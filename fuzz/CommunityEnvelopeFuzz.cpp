@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "services/community/CommunityBase64.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/RemoteCommunityBackend.h"
+#include "services/community/common/CommunityBase64.h"
 
 // Everything the community client reads from outside: request and reply envelopes, a remote
 // server's raw answers, base64 bodies and cursors, and the records of a reply merged into the

@@ -1,4 +1,4 @@
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "fuzz/FuzzSupport.h"
 
 // HTML-to-text on configuration texts and scraped pages, and the cut between two markers that

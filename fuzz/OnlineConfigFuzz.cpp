@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "fuzz/FuzzSupport.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -62,10 +62,16 @@ bool OnlineConfigService::check_now(const std::string& app_key) {
 }
 
 bool OnlineConfigService::is_configuration(const nlohmann::json& values) {
-    if (!values.is_object() || values.empty())
+    if (!values.is_object())
         return false;
-    return std::all_of(values.begin(), values.end(),
-                       [](const nlohmann::json& value) { return value.is_string(); });
+    bool has_key = false;
+    for (const auto& [key, value] : values.items()) {
+        if (!value.is_string())
+            return false;
+        has_key = has_key || key.starts_with("ios_") || key.starts_with("detail_") ||
+                  key == "update_list_info" || key == "log_change";
+    }
+    return has_key;
 }
 
 std::optional<std::string> OnlineConfigService::fetch(const std::string& app_key) const {
@@ -93,6 +99,8 @@ void OnlineConfigService::reload_if_home_changed() {
         return;
     loaded_ = true;
     loaded_generation_ = generation;
+    // Writes cut short by a killed process left their temporary files beside the values.
+    lx::FileSystem::remove_stale_temp_files(store_path().parent_path());
     auto kept = read_configuration(lx::FileSystem::read_file(store_path()));
     if (!kept)
         kept = read_configuration(bundled_configuration());

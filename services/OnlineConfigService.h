@@ -41,8 +41,10 @@ public:
     // Where the kept values live in the current app home.
     static std::filesystem::path store_path();
 
-    // The configuration's form: an object with at least one member, every value a text. An
-    // error reply such as {"error":503,"msg":"busy"} is not one.
+    // The configuration's form: an object of texts that carries at least one of the
+    // configuration's keys (those starting "ios_" or "detail_", "update_list_info",
+    // "log_change"). An error reply such as {"error":"503","message":"busy"} is not one, texts
+    // or not.
     static bool is_configuration(const nlohmann::json& values);
 
 private:

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WEncJsonFile.h"
 #include "app/data/WGlobalDataMng.h"
 #include "platform/foundation/UserDefaults.h"

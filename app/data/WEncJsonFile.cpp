@@ -1,6 +1,6 @@
 #include "app/data/WEncJsonFile.h"
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <thread>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WEncJsonFile.h"
 #include "app/data/WSourceSetting.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -138,11 +138,11 @@ void WGlobalDataMng::setup_tabbar(const std::shared_ptr<WTabBarHost>& shell) {
     tabbar_controller_ = shell;
 }
 
-void WGlobalDataMng::setup_app_delegate(const std::shared_ptr<AppDelegate>& delegate) {
+void WGlobalDataMng::setup_app_delegate(const std::shared_ptr<WAppScreens>& delegate) {
     g_app_delegate_ = delegate;
 }
 
-std::shared_ptr<AppDelegate> WGlobalDataMng::get_app_delegate() const {
+std::shared_ptr<WAppScreens> WGlobalDataMng::get_app_delegate() const {
     return g_app_delegate_.lock();
 }
 
@@ -158,10 +158,11 @@ bool WGlobalDataMng::is_main_vc(const lx::ViewController* controller) const {
 
 // --- Ads ---
 
+// The community's topics are fetched when a lookup first misses, not here: the fetch opens the
+// community store, which a launch that never reaches the community should not pay for.
 void WGlobalDataMng::init_KX_import_para() {
     _init_KX_ad_info();
     _init_self_ads_conf_from_KX();
-    _get_topics_from_srv();
 }
 
 void WGlobalDataMng::_init_KX_ad_info() {
@@ -239,11 +240,6 @@ void WGlobalDataMng::_init_self_ads_conf_from_KX() {
     array_mobi_ads_ = std::move(ads);
 }
 
-bool WGlobalDataMng::is_show_mobi_ads() {
-    std::lock_guard lock(ad_mutex_);
-    return is_show_mobi_ads_;
-}
-
 std::optional<nlohmann::json> WGlobalDataMng::get_mobi_ad_info() {
     std::lock_guard lock(ad_mutex_);
     if (!is_show_mobi_ads_ || array_mobi_ads_.empty())
@@ -271,13 +267,13 @@ std::optional<nlohmann::json> WGlobalDataMng::get_topic_by_id(
     };
     if (auto topic = lookup())
         return topic;
-    _get_topics_from_srv();
+    fetch_topics();
     lx::ThreadPool::BlockingScope waiting;
     std::this_thread::sleep_for(std::chrono::duration<double>(topic_wait_seconds));
     return lookup();
 }
 
-void WGlobalDataMng::_get_topics_from_srv() {
+void WGlobalDataMng::fetch_topics() {
     {
         std::lock_guard lock(lock_feed_);
         if (!dic_topic_x_.empty())

@@ -15,7 +15,7 @@
 #include "app/data/WTabBarHost.h"
 #include "platform/dispatch/Semaphore.h"
 
-class AppDelegate;
+class WAppScreens;
 
 namespace lx {
 class ViewController;
@@ -40,10 +40,11 @@ public:
     // Back to the state of a fresh launch: flags clear, no ads, no topics, no queued images.
     void initPara();
 
-    // The shell and the delegate are held weakly; both live for the whole run.
+    // The shell and the delegate are held weakly; both live for the whole run. The delegate
+    // makes the screens that the layers below the application's root cannot (WAppScreens).
     void setup_tabbar(const std::shared_ptr<WTabBarHost>& shell);
-    void setup_app_delegate(const std::shared_ptr<AppDelegate>& delegate);
-    std::shared_ptr<AppDelegate> get_app_delegate() const;
+    void setup_app_delegate(const std::shared_ptr<WAppScreens>& delegate);
+    std::shared_ptr<WAppScreens> get_app_delegate() const;
     void set_tabbar_hide(bool hidden);
     bool is_main_vc(const lx::ViewController* controller) const;
 
@@ -65,12 +66,14 @@ public:
     // The self-served ads in turn, cycling through the list; nothing when they are off or none
     // are configured.
     std::optional<nlohmann::json> get_mobi_ad_info();
-    bool is_show_mobi_ads();
 
     // The topic dictionary ({"id", "name", ...}) of the community topic with the id. A miss starts
     // a fetch (when the cache is empty) and blocks the calling thread for a second before looking
     // again.
     std::optional<nlohmann::json> get_topic_by_id(const std::optional<std::string>& topic_id);
+    // Starts a fetch of the community's topics on the blocking pool unless they are known; one
+    // fetch waits for the reply before it.
+    void fetch_topics();
     // How long a fetch waits for the reply of the fetch before it (20 s, twice the request
     // time-out) before going ahead on its own.
     void set_topic_reply_wait(double seconds);
@@ -154,13 +157,12 @@ private:
 
     void _init_KX_ad_info();
     void _init_self_ads_conf_from_KX();
-    void _get_topics_from_srv();
     AdSettings ad_settings();
     std::string ad_id(bool baidu, const char* entry, const char* fallback);
     std::atomic<bool>* force_reload_flag(int kind);
 
     std::weak_ptr<WTabBarHost> tabbar_controller_;
-    std::weak_ptr<AppDelegate> g_app_delegate_;
+    std::weak_ptr<WAppScreens> g_app_delegate_;
     std::string v_self_;
 
     std::mutex ad_mutex_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WDataFileLoader.h"
 #include "app/data/WGlobalDataMng.h"
 #include "platform/dispatch/Clock.h"
@@ -44,7 +44,7 @@ bool contains(const std::vector<std::string>& keys, std::string_view key) {
 }
 
 // The configuration value under the key decoded as a JSON object, else null.
-WHeroDataMng::Record conf_object(const std::string& key) {
+WHeroDataMng::Record online_record(const std::string& key) {
     auto value = WComFunc::tavlo_conf_json(key);
     if (!value || !value->is_object())
         return nullptr;
@@ -190,11 +190,6 @@ bool WHeroDataMng::matches(const Tags& tags, const nlohmann::json& record, TagLi
         }
     }
     return true;
-}
-
-bool WHeroDataMng::is_match_filter_hero(const Tags& tags, const nlohmann::json& record) {
-    TagLists lists;
-    return matches(tags, record, lists);
 }
 
 WHeroDataMng::ListedList WHeroDataMng::get_hero_list(const Tags& tags) {
@@ -365,7 +360,7 @@ WHeroDataMng::Record WHeroDataMng::get_notify_and_new() {
         if (dic_KX_update_list_info_)
             return dic_KX_update_list_info_;
     }
-    auto info = conf_object("update_list_info");
+    auto info = online_record("update_list_info");
     if (!info)
         return nullptr;
     std::lock_guard lock(cache_mutex_);
@@ -414,7 +409,7 @@ WHeroDataMng::Record WHeroDataMng::get_hero_log_change() {
         if (dic_KX_log_change_)
             return dic_KX_log_change_;
     }
-    auto log = conf_object("log_change");
+    auto log = online_record("log_change");
     if (!log)
         return nullptr;
     std::lock_guard lock(cache_mutex_);
@@ -483,7 +478,7 @@ WHeroDataMng::Record WHeroDataMng::get_KX_hero_detail(std::string_view key) {
         if (it != dic_KX_hero_detail_.end())
             return it->second;
     }
-    auto detail = conf_object("detail_" + name);
+    auto detail = online_record("detail_" + name);
     if (!detail)
         return nullptr;
     std::lock_guard lock(cache_mutex_);

@@ -64,9 +64,6 @@ public:
 
     // The records that match every tag, in file order.
     ListedList get_hero_list(const Tags& tags);
-    // "周免" free this week, "新增皮肤" new skin, "收藏" favourite, "全部" anything; any other tag
-    // must be contained in the record's "filter" (a record without one passes).
-    bool is_match_filter_hero(const Tags& tags, const nlohmann::json& record);
 
     // Exact lookups; nothing for an empty key or name.
     Record get_hero(std::string_view key);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WSourceSetting.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"

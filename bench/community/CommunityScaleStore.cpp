@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/foundation/FileSystem.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 

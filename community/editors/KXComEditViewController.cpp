@@ -6,9 +6,9 @@
 #include "community/editors/KXComEditForwardView.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditTopicsViewController.h"
-#include "community/editors/KXComFeedOperationFinishDelegate.h"
 #include "community/editors/KXComLocationListController.h"
 #include "community/editors/KXComLocationView.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComBarButtonItem.h"
 #include "community/foundation/KXComButton.h"
@@ -168,6 +168,10 @@ void KXComEditViewController::view_will_appear(bool animated) {
             if (auto self = weak.lock())
                 self->keyboardWillHide();
         }));
+    // The text view took the focus while the screen was loading: its keyboard may already
+    // have been announced, before anyone here listened.
+    if (lx::Keyboard::shared().is_shown())
+        placeAboveKeyboard(lx::Keyboard::shared().current_frame());
 }
 
 void KXComEditViewController::view_will_disappear(bool animated) {
@@ -304,8 +308,10 @@ void KXComEditViewController::initPrePostingData() {
 // Layout ------------------------------------------------------------------------------------
 
 void KXComEditViewController::keyboardWillShow(const lx::Notification& notification) {
-    const lx::Rect keyboard =
-        lx::Keyboard::frame(notification.user_info, lx::Keyboard::kFrameEndKey);
+    placeAboveKeyboard(lx::Keyboard::frame(notification.user_info, lx::Keyboard::kFrameEndKey));
+}
+
+void KXComEditViewController::placeAboveKeyboard(const lx::Rect& keyboard) {
     const double height = static_cast<float>(keyboard.height());
     visibleViewHeight_ = view()->bounds().height() - height - editMenuView_->frame().height();
     const lx::Rect menu = editMenuView_->frame();

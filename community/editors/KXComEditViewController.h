@@ -152,6 +152,8 @@ private:
     void finishSending(const Result& result, const std::optional<lx::Error>& error);
 
     void keyboardWillShow(const lx::Notification& notification);
+    // Lays the tool bar and the text out above a keyboard standing at `keyboard`.
+    void placeAboveKeyboard(const lx::Rect& keyboard);
     void keyboardWillHide();
     void placeMenuAtBottom();
     void viewsFrameChange();

@@ -2,6 +2,8 @@
 
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
@@ -54,23 +56,42 @@ KXComPostReplyEditView::KXComPostReplyEditView(lx::Rect frame) : lx::View(frame)
     textCountMarker_->set_text_alignment(lx::TextAlignment::Right);
     textCountMarker_->set_text_color(hex("#A5A5A5"));
 
+    addImageButton_ = lx::View::make<lx::Button>();
+    addImageButton_->set_background_image(KXComResources::image("kx_forum_add_image_gray"));
+    addImageButton_->set_accessibility_label(KXComResources::string("kx_com_addImage", "添加图片"));
+    addImageButton_->add_action(lx::ControlEventTouchUpInside,
+                                [this](lx::Control&) { addImage(); });
+
     for (const auto& view : std::initializer_list<std::shared_ptr<lx::View>>{
-             cancelButton_, commitButton_, barLine_, textView_, textCountMarker_})
+             cancelButton_, commitButton_, barLine_, textView_, textCountMarker_, addImageButton_})
         contentView_->add_subview(view);
 }
 
 void KXComPostReplyEditView::layout_subviews() {
-    // The content area fills the panel: the platform has no on-screen keyboard to make room for.
     const double width = bounds().width();
-    const double height = bounds().height();
-    contentView_->set_frame(bounds());
+    const double height = contentHeight_ < 0 ? bounds().height() : contentHeight_;
+    contentView_->set_frame(
+        lx::Rect(0, bounds().height() - contentBottom_ - height, width, height));
     cancelButton_->set_frame(lx::Rect(kMargin, 0, kButtonWidth, kBarHeight));
     commitButton_->set_frame(lx::Rect(width - kMargin - kButtonWidth, 0, kButtonWidth, kBarHeight));
     barLine_->set_frame(lx::Rect(0, kBarHeight, width, 1));
+    const double bottom = kImageSide + kMargin + kBadgeSide;
     textView_->set_frame(lx::Rect(kMargin, kBarHeight + 1, width - 2 * kMargin,
-                                  std::max(0.0, height - kBarHeight - 1 - kCounterHeight)));
+                                  std::max(0.0, height - kBarHeight - 1 - bottom)));
+    const double imageY = std::max(kBarHeight + 1, height - kMargin - kImageSide);
+    addImageButton_->set_frame(lx::Rect(kMargin + kBadgeSide, imageY, kImageSide, kImageSide));
+    if (deleteButton_)
+        deleteButton_->set_frame(lx::Rect(addImageButton_->frame().max_x() - kBadgeSide,
+                                          imageY - kBadgeSide, kBadgeSide, kBadgeSide));
     textCountMarker_->set_frame(
-        lx::Rect(kMargin, height - kCounterHeight, width - 2 * kMargin, kCounterHeight));
+        lx::Rect(width / 2, height - kCounterHeight, width / 2 - kMargin, kCounterHeight));
+}
+
+void KXComPostReplyEditView::setContentBottom_height(double bottom, double height) {
+    contentBottom_ = bottom;
+    contentHeight_ = height;
+    set_needs_layout();
+    layout_if_needed();
 }
 
 void KXComPostReplyEditView::displayWithMaxLength_commitBlock_cancelBlock(
@@ -94,7 +115,7 @@ void KXComPostReplyEditView::textViewDidChange() {
 
 void KXComPostReplyEditView::commit() {
     const std::string text = textView_->text();
-    if (text.empty()) {
+    if (text.empty() && pickedImageList_.empty()) {
         show_toast(KXComResources::string("kx_com_empty_relpyContent", "回复内容不能为空"));
         return;
     }
@@ -106,8 +127,12 @@ void KXComPostReplyEditView::commit() {
     }
     // The block dismisses the screen that holds the panel.
     auto keep = shared_from_this();
-    if (commitBlock_)
-        commitBlock_(text, {});
+    if (commitBlock_) {
+        std::vector<lx::ImageRef> images;
+        if (!pickedImageList_.empty())
+            images.push_back(pickedImageList_.front().image);
+        commitBlock_(text, images);
+    }
     leave();
 }
 
@@ -121,4 +146,93 @@ void KXComPostReplyEditView::cancel() {
 void KXComPostReplyEditView::leave() {
     textView_->resign_first_responder();
     remove_from_superview();
+}
+
+// Pictures ------------------------------------------------------------------------------------
+
+void KXComPostReplyEditView::addImage() {
+    popActionSheetForAddImageView();
+}
+
+void KXComPostReplyEditView::popActionSheetForAddImageView() {
+    auto sheet = lx::View::make<lx::ActionSheet>(
+        KXComResources::string("kx_com_selectImageSource", "请选择图片源:"),
+        std::static_pointer_cast<KXComPostReplyEditView>(shared_from_this()),
+        KXComResources::string("kx_com_cancel", "取消"), std::nullopt,
+        std::vector<std::string>{KXComResources::string("kx_com_camera", "拍照"),
+                                 KXComResources::string("kx_com_album", "相册")});
+    textView_->resign_first_responder();
+    sheet->show_in_view(shared_from_this());
+}
+
+void KXComPostReplyEditView::action_sheet_clicked_button_at_index(lx::ActionSheet& sheet,
+                                                                  int index) {
+    const int first = sheet.first_other_button_index();
+    if (index == first) {
+        if (getImageBlock)
+            getImageBlock(1);
+    } else if (index == first + 1) {
+        if (getImageBlock)
+            getImageBlock(0);
+    } else {
+        textView_->become_first_responder();
+    }
+}
+
+void KXComPostReplyEditView::setImageAssets(const std::vector<lx::AssetRef>& assets) {
+    std::weak_ptr<lx::View> weak = weak_from_this();
+    // The pictures are made on a worker and join the list on the main thread, which alone
+    // reads it; an asset without either picture is left out whole, so the thumbnail shown and
+    // the picture sent are always the same photo's.
+    lx::DispatchQueue::global()->async([weak, assets] {
+        std::vector<PickedImage> made;
+        for (const auto& asset : assets) {
+            auto thumb = asset ? asset->thumbnail() : nullptr;
+            auto image = asset ? asset->full_screen_image() : nullptr;
+            if (thumb && image)
+                made.push_back({thumb, image});
+        }
+        lx::main_async([weak, made = std::move(made)] {
+            auto self = std::static_pointer_cast<KXComPostReplyEditView>(weak.lock());
+            if (!self || made.empty())
+                return;
+            self->pickedImageList_.insert(self->pickedImageList_.end(), made.begin(), made.end());
+            self->setImage(self->pickedImageList_.front().image);
+        });
+    });
+}
+
+void KXComPostReplyEditView::addPickedImage(const lx::ImageRef& image) {
+    if (!image)
+        return;
+    pickedImageList_.push_back({image, image});
+    setImage(image);
+}
+
+void KXComPostReplyEditView::setImage(const lx::ImageRef& image) {
+    addImageButton_->set_user_interaction_enabled(false);
+    addImageButton_->set_background_image(image);
+    addDeleteButton();
+}
+
+void KXComPostReplyEditView::addDeleteButton() {
+    if (deleteButton_)
+        deleteButton_->remove_from_superview();
+    deleteButton_ = lx::View::make<lx::Button>();
+    deleteButton_->set_image(KXComResources::image("kx_forum_delete_gray"));
+    deleteButton_->set_accessibility_label(KXComResources::string("kx_com_delete", "删除"));
+    deleteButton_->add_action(lx::ControlEventTouchUpInside,
+                              [this](lx::Control&) { deleteImage(); });
+    contentView_->add_subview(deleteButton_);
+    set_needs_layout();
+}
+
+void KXComPostReplyEditView::deleteImage() {
+    if (deleteButton_) {
+        deleteButton_->remove_from_superview();
+        deleteButton_.reset();
+    }
+    addImageButton_->set_background_image(KXComResources::image("kx_forum_add_image_gray"));
+    addImageButton_->set_user_interaction_enabled(true);
+    pickedImageList_.clear();
 }

@@ -1,5 +1,6 @@
 #include "community/feeds/KXComFeedDetailViewHtmlBodyCell.h"
 
+#include "community/feeds/KXComFeedCard.h"
 #include "community/feeds/KXComFeedTapReports.h"
 #include "community/feeds/KXComHtmlSanitizer.h"
 #include "community/foundation/KXComImageView.h"
@@ -64,15 +65,7 @@ KXComFeedDetailViewHtmlBodyCell::KXComFeedDetailViewHtmlBodyCell()
 }
 
 void KXComFeedDetailViewHtmlBodyCell::createSubViews() {
-    const auto& content = content_view();
-    content->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
-    feedBgView_ = lx::View::make(lx::Rect());
-    feedBgView_->set_background_color(lx::Color::white(1));
-    feedBgView_->set_corner_radius(5);
-    feedBgView_->set_border_width(1);
-    feedBgView_->set_border_color(KXComTools::colorWithHexString("#EEEFF3"));
-    feedBgView_->set_clips_to_bounds(true);
-    content->add_subview(feedBgView_);
+    feedBgView_ = KXComFeedCard::addTo(*content_view(), 0);
 
     topImage_ = mark("kx_micro_feed_top", lx::Rect(10, 0, kMarkSide, kMarkSide));
     eletImage_ = mark("kx_micro_feed_elite", lx::Rect(31, 0, kMarkSide, kMarkSide));
@@ -91,7 +84,7 @@ void KXComFeedDetailViewHtmlBodyCell::createSubViews() {
         feedBgView_->add_subview(view);
 
     webView_ = lx::View::make<KXComWebView>(
-        lx::Rect(kInset, 0, content->bounds().width() - 2 * kInset, 0));
+        lx::Rect(kInset, 0, content_view()->bounds().width() - 2 * kInset, 0));
     feedBgView_->add_subview(webView_);
 
     portrait_ = KXComImageView::imageViewClassName()(
@@ -118,9 +111,8 @@ void KXComFeedDetailViewHtmlBodyCell::layoutFeedWithfeedStyle_tableView_cellForR
     lx::TableView& table,
     const lx::IndexPath& index_path) {
     // The content view takes the table's width once the table lays the row out.
-    double x = feedBgView_->frame().x();
-    feedBgView_->set_frame(
-        lx::Rect(x, cellBgViewTopEdge, table.bounds().width() - 2 * x, style->totalHeight()));
+    KXComFeedCard::place(*feedBgView_, cellBgViewTopEdge, table.bounds().width(),
+                         style->totalHeight());
     feed_ = style->feed();
     indexPath_ = index_path;
     feedStyle_ = style;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/feeds/KXComTopFeedTableViewHelper.h"

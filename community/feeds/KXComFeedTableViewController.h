@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "community/editors/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComClickActionDelegate.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/foundation/KXComRequestTableViewController.h"
 #include "platform/graphics/Image.h"

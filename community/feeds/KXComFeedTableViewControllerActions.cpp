@@ -1,13 +1,18 @@
 // The taps of a feed list's rows and the entries of its more sheet.
 
 #include "community/editors/KXComEditViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
+#include "community/editors/KXComReplyEditViewController.h"
+#include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
+#include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
+#include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComTopicFeedViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -90,32 +95,34 @@ std::optional<lx::IndexPath> KXComFeedTableViewController::indexPathOfCell(lx::V
 void KXComFeedTableViewController::customObj_clickOnUser(
     lx::View&,
     const std::shared_ptr<CommunityUser>& user) {
-    if (!user || !KXComFeedScreens::userCenter)
+    if (!user)
         return;
     auto own = std::dynamic_pointer_cast<UserFeedsListRequest>(fetchRequest);
     if (own && own->fuid == user->uid)
         return;
-    pushScreen(KXComFeedScreens::userCenter(user));
+    pushScreen(lx::ViewController::make<KXComUserCenterViewController>(user));
 }
 
 void KXComFeedTableViewController::customObj_clickOnTopic(
     lx::View&,
     const std::shared_ptr<CommunityTopic>& topic) {
-    if (!topic || !KXComFeedScreens::topicFeeds)
+    if (!topic)
         return;
     auto own = std::dynamic_pointer_cast<TopicFeedsListRequest>(fetchRequest);
     if (own && own->topicId == topic->topicID)
         return;
-    pushScreen(KXComFeedScreens::topicFeeds(topic));
+    pushScreen(lx::ViewController::make<KXComTopicFeedViewController>(topic));
 }
 
 void KXComFeedTableViewController::customObj_clickOnFeedText(
     lx::View&,
     const std::shared_ptr<CommunityFeed>& feed) {
-    if (!feed || !KXComFeedScreens::feedDetail)
+    if (!feed)
         return;
-    pushScreen(KXComFeedScreens::feedDetail(
-        feed, std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self_ptr())));
+    auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, 2);
+    detail->feedOperationFinishDelegate =
+        std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self_ptr());
+    pushScreen(detail);
 }
 
 void KXComFeedTableViewController::customObj_clickOnOriginFeedText(
@@ -125,17 +132,18 @@ void KXComFeedTableViewController::customObj_clickOnOriginFeedText(
 }
 
 void KXComFeedTableViewController::customObj_clickOnURL(lx::View&, const std::string& url) {
-    pushScreen(KXComFeedScreens::webPageFor(url));
+    pushScreen(KXComWebViewController::forWebAddress(url));
 }
 
 void KXComFeedTableViewController::customObj_clickOnLocationText(
     lx::View&,
     const std::shared_ptr<CommunityFeed>& feed) {
-    auto location = KXComFeedScreens::tappedPlace(feed);
-    if (!location || !KXComFeedScreens::nearbyFeeds)
+    auto location = KXComNearbyFeedViewController::placeOfFeed(feed);
+    if (!location)
         return;
     afterLogin([location](KXComFeedTableViewController& self) {
-        self.pushScreen(KXComFeedScreens::nearbyFeeds(*location, location->name));
+        self.pushScreen(lx::ViewController::make<KXComNearbyFeedViewController>(
+            location->coordinate, location->name));
     });
 }
 
@@ -201,28 +209,24 @@ void KXComFeedTableViewController::customObj_clickOnComment_feed(
 void KXComFeedTableViewController::showCommentEditViewWithComment_feed(
     const std::shared_ptr<CommunityComment>& comment,
     const std::shared_ptr<CommunityFeed>& feed) {
-    if (!KXComFeedScreens::commentBar)
-        return;
     afterLogin([comment, feed](KXComFeedTableViewController& self) {
-        const std::string creator =
+        auto editor = lx::ViewController::make<KXComReplyEditViewController>();
+        editor->commentcreator =
             comment && comment->creator ? comment->creator->name : std::string();
         std::weak_ptr<KXComFeedTableViewController> weak = self.self_ptr();
-        auto bar = KXComFeedScreens::commentBar(
-            creator,
-            [weak, comment, feed](const std::string& text,
-                                  const std::vector<lx::ImageRef>& images) {
-                auto list = weak.lock();
-                if (!list)
-                    return;
-                list->replyContent_toPost_fromComment_imageList(text, feed, comment, images);
+        editor->commitBlock = [weak, comment, feed](const std::string& text,
+                                                    const std::vector<lx::ImageRef>& images) {
+            auto list = weak.lock();
+            if (!list)
+                return;
+            list->replyContent_toPost_fromComment_imageList(text, feed, comment, images);
+            list->dismiss(true);
+        };
+        editor->cancelBlock = [weak] {
+            if (auto list = weak.lock())
                 list->dismiss(true);
-            },
-            [weak] {
-                if (auto list = weak.lock())
-                    list->dismiss(true);
-            });
-        if (bar)
-            self.present(bar, true);
+        };
+        self.present(editor, true);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "community/feeds/KXComFeedsTableViewCell.h"
 
+#include "community/feeds/KXComFeedCard.h"
 #include "community/feeds/KXComFeedTapReports.h"
 #include "community/feeds/KXComMutiStyleTextView.h"
 #include "community/feeds/KXComMutiTextRunClickUser.h"
@@ -94,16 +95,7 @@ KXComFeedsTableViewCell::KXComFeedsTableViewCell()
 }
 
 void KXComFeedsTableViewCell::awakeFromNib() {
-    const auto& content = content_view();
-    content->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
-
-    feedBgView_ = lx::View::make(lx::Rect(kCardInset, 0, 0, 0));
-    feedBgView_->set_background_color(lx::Color::white(1));
-    feedBgView_->set_corner_radius(5);
-    feedBgView_->set_border_width(1);
-    feedBgView_->set_border_color(KXComTools::colorWithHexString("#EEEFF3"));
-    feedBgView_->set_clips_to_bounds(true);
-    content->add_subview(feedBgView_);
+    feedBgView_ = KXComFeedCard::addTo(*content_view(), kCardInset);
 
     portrait_ = lx::View::make<CommunityRemoteImageView>(
         lx::Rect(kPortraitX, kPortraitTop, kPortraitSide, kPortraitSide));
@@ -169,6 +161,8 @@ void KXComFeedsTableViewCell::awakeFromNib() {
 
     // The recognisers and handlers live in the cell's own views: plain `this` never dangles.
     add_tap(portrait_, [this] { didTapPortrait(); });
+    // The author's name leads to the author as the portrait does.
+    add_tap(nameLabel_, [this] { didTapPortrait(); });
     add_tap(originFeedBackgroundView_, [this] { tapOnImageGridView(); });
     add_tap(locationBgView_, [this] { onClicLocation(); });
     add_tap(feedBgView_, [this] { goToFeedDetaiView(); });
@@ -207,10 +201,7 @@ void KXComFeedsTableViewCell::reloadFeedWithfeedStyle_tableView_cellForRowAtInde
     double table_width,
     const lx::IndexPath& index_path) {
     // The content view takes the table's width once the table lays the row out.
-    double content_width = table_width;
-    lx::Rect card = feedBgView_->frame();
-    feedBgView_->set_frame(lx::Rect(card.x(), cellBgViewTopEdge, content_width - 2 * card.x(),
-                                    style->totalHeight() - 5));
+    KXComFeedCard::place(*feedBgView_, cellBgViewTopEdge, table_width, style->totalHeight() - 5);
     feed_ = style->feed();
     indexPath_ = index_path;
     reloadDetaiViewWithFeedStyle_viewWidth(style, table_width);

@@ -31,6 +31,7 @@ class WImageButton;
 // panel, the place, the picture grid, the date and a menu bar with counts. It is filled from a
 // laid-out KXComFeedStyle and reports every tap to its delegate; only the icons of a card open
 // their game-data screen themselves when the delegate does not take the tap. Main thread.
+class WAppScreens;
 class KXComFeedsTableViewCell : public lx::TableViewCell, public CommunityRemoteImageViewDelegate {
 public:
     static constexpr const char* kReuseIdentifier = "FeedsTableViewCell";
@@ -134,6 +135,8 @@ private:
     void _customObj_click_hero_key(const std::optional<std::string>& key);
     void _customObj_click_item_key(const std::optional<std::string>& key);
     void _customObj_click_rune_key(const std::optional<std::string>& key);
+    void push_game_data_detail(
+        const std::function<std::shared_ptr<lx::ViewController>(WAppScreens&)>& make);
 
     std::shared_ptr<KXComClickActionDelegate> live_delegate() const { return delegate.lock(); }
     KXComFeedTapReports reports();

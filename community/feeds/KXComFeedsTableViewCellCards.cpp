@@ -2,11 +2,13 @@
 // goes where KXComDolmCardLayout, which also measures the card, puts it.
 #include "community/feeds/KXComFeedsTableViewCell.h"
 
-#include "app/WImageButton.h"
+#include "app/data/WAppScreens.h"
+#include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
+#include "app/data/WItemDataMng.h"
+#include "app/data/WRuneDataMng.h"
 #include "community/feeds/KXComDolmCardLayout.h"
-#include "datascreens/WHeroDetailViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/StyledTextLabel.h"
+#include "toolkit/WImageButton.h"
 
 using Part = KXComDolmCardLayout::Part;
 
@@ -221,18 +224,35 @@ void KXComFeedsTableViewCell::actionClickCopy(WImageButton& button) {
 }
 
 void KXComFeedsTableViewCell::_customObj_click_hero_key(const std::optional<std::string>& key) {
-    auto hero = key ? WHeroDataMng::shareInstance().get_hero(*key) : nullptr;
-    auto parent = parent_vc.lock();
-    auto navigation = parent ? parent->navigation_controller() : nullptr;
-    if (!hero || !navigation)
-        return;
-    auto detail = std::make_shared<WHeroDetailViewController>();
-    detail->set_dic_hero(hero);
-    navigation->push(detail, true);
+    if (key)
+        push_game_data_detail([&](WAppScreens& app) {
+            return app.make_hero_detail_screen(WHeroDataMng::shareInstance().get_hero(*key));
+        });
 }
 
-// The item and rune detail screens are not part of the app yet: their taps open nothing
-// until they are, as a tap on a key that matches no record does.
-void KXComFeedsTableViewCell::_customObj_click_item_key(const std::optional<std::string>&) {}
+void KXComFeedsTableViewCell::_customObj_click_item_key(const std::optional<std::string>& key) {
+    if (key)
+        push_game_data_detail([&](WAppScreens& app) {
+            return app.make_item_detail_screen(WItemDataMng::shareInstance().get_item(*key));
+        });
+}
 
-void KXComFeedsTableViewCell::_customObj_click_rune_key(const std::optional<std::string>&) {}
+void KXComFeedsTableViewCell::_customObj_click_rune_key(const std::optional<std::string>& key) {
+    if (key)
+        push_game_data_detail([&](WAppScreens& app) {
+            return app.make_rune_detail_screen(WRuneDataMng::shareInstance().get_rune(*key));
+        });
+}
+
+// The game-data details are the application's screens: it makes them (WAppScreens), the cell
+// pushes them onto its list's navigation. A key that matches no record opens nothing.
+void KXComFeedsTableViewCell::push_game_data_detail(
+    const std::function<std::shared_ptr<lx::ViewController>(WAppScreens&)>& make) {
+    auto parent = parent_vc.lock();
+    auto navigation = parent ? parent->navigation_controller() : nullptr;
+    auto app = WGlobalDataMng::shareInstance().get_app_delegate();
+    if (!navigation || !app)
+        return;
+    if (auto detail = make(*app))
+        navigation->push(detail, true);
+}

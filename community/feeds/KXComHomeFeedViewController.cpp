@@ -1,6 +1,6 @@
 #include "community/feeds/KXComHomeFeedViewController.h"
 
-#include "community/editors/KXComFeedOperationFinishDelegate.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFocusFeedTableViewController.h"

@@ -1,7 +1,11 @@
 #include "community/feeds/KXComHtmlSanitizer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -157,6 +161,40 @@ std::optional<std::string> allowed_address(std::string_view raw) {
         return std::nullopt;
     // The scheme in lower case ("HTTPS:" is the same address).
     return url->scheme() + escaped.substr(url->scheme().size());
+}
+
+bool is_private_ipv4(uint32_t address) {
+    const auto in = [address](uint32_t network, int bits) {
+        return (address >> (32 - bits)) == (network >> (32 - bits));
+    };
+    return in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) || in(0xA9FE0000, 16) ||
+           in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10);
+}
+
+// Whether the host is this device or a network it sits in (loopback, link-local, private,
+// unspecified), in any form a resolver reads: "127.1", "0x7f000001" and "[::ffff:127.0.0.1]"
+// included. A name that only resolves to such an address is not caught here.
+bool is_local_host(std::string host) {
+    host = lx::Url::percent_decode(host);
+    if (!host.empty() && host.back() == '.')
+        host.pop_back();
+    if (host.empty() || host == "localhost" || host.ends_with(".localhost"))
+        return true;
+    if (host.front() == '[' && host.back() == ']') {
+        in6_addr v6{};
+        if (inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6) != 1)
+            return true;  // no address a fetch could reach as written
+        if (IN6_IS_ADDR_V4MAPPED(&v6) || IN6_IS_ADDR_V4COMPAT(&v6)) {
+            uint32_t v4 = 0;
+            std::memcpy(&v4, v6.s6_addr + 12, sizeof v4);
+            return is_private_ipv4(ntohl(v4)) || IN6_IS_ADDR_LOOPBACK(&v6);
+        }
+        return IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6) ||
+               IN6_IS_ADDR_LINKLOCAL(&v6) || IN6_IS_ADDR_SITELOCAL(&v6) ||
+               (v6.s6_addr[0] & 0xFE) == 0xFC;
+    }
+    in_addr v4{};
+    return inet_aton(host.c_str(), &v4) != 0 && is_private_ipv4(ntohl(v4.s_addr));
 }
 
 struct Attribute {
@@ -328,9 +366,14 @@ private:
         std::optional<std::string> alt;
         for (const auto& attribute : tag.attributes) {
             std::string name = lx::Text::lowercase(attribute.name);
-            if (name == (link ? "href" : "src") && !address)
+            if (name == (link ? "href" : "src") && !address) {
                 address = allowed_address(attribute.value).value_or("");
-            else if (!link && name == "alt" && !alt)
+                // A picture loads by itself when the post is read: one on a local host would
+                // have every reader's device fetch from its own network.
+                auto url = lx::Url::parse(*address);
+                if (!link && (!url || is_local_host(url->host())))
+                    address->clear();
+            } else if (!link && name == "alt" && !alt)
                 alt = decode_references(attribute.value);
         }
         if (!address || address->empty())
@@ -416,8 +459,4 @@ std::string bounded_utf8(std::string_view html) {
 std::string KXComHtmlSanitizer::sanitize(std::string_view html) {
     std::string input = bounded_utf8(html);
     return Pass(input).run();
-}
-
-bool KXComHtmlSanitizer::isAllowedAddress(std::string_view address) {
-    return allowed_address(address).has_value();
 }

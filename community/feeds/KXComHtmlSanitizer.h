@@ -8,9 +8,10 @@
 // content, so the result is rebuilt from an allow-list rather than patched: text, the document
 // tags (html, head, body), basic formatting (p, br, b, strong, i, em, u, h1-h6, ul, ol, li,
 // blockquote, span, div), links (a href) and pictures (img src, alt) whose addresses are http
-// or https. Every other tag goes while its text stays; script, style, frames, objects and the
-// like go with all they hold. No attribute but those named survives (no event handler, no
-// style), so no script can come back through the result.
+// or https; a picture's host may not be a loopback, link-local or private address, since
+// every reader's device would fetch it. Every other tag goes while its text stays; script, style,
+// frames, objects and the like go with all they hold. No attribute but those named survives (no
+// event handler, no style), so no script can come back through the result.
 //
 // Text is passed on with '<' and '>' escaped and every '&' that starts no character reference
 // escaped, so the result's only markup is the tags written here. Tags are closed in order and
@@ -25,8 +26,4 @@ public:
     KXComHtmlSanitizer() = delete;
 
     static std::string sanitize(std::string_view html);
-
-    // Whether a link or picture address may stay: http or https with a host, after character
-    // references are read and surrounding blanks dropped.
-    static bool isAllowedAddress(std::string_view address);
 };

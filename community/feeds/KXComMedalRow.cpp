@@ -48,22 +48,7 @@ void KXComMedalRow::request(const CommunityUser& author,
 lx::Size KXComMedalRow::computeMedalViewSize(CommunityRemoteImageView* view,
                                              double name_height,
                                              double content_width) {
-    if (!view)
-        return {0, 0};
-    double width = defaultWidth;
-    double height = defaultHeight;
-    if (const auto& image = view->image()) {
-        lx::Size size = image->size();
-        height = size.height <= defaultHeight ? size.height : std::min(size.height, name_height);
-        width = size.width;
-        if (size.width > defaultWidth && size.height > 0) {
-            width = size.width * height / size.height;
-            if (width >= content_width)
-                width = defaultWidth;
-        }
-    }
-    view->set_bounds(lx::Rect(0, 0, width, height));
-    return view->bounds().size;
+    return KXComMedalImageView::computeMedalViewSize(view, name_height, content_width);
 }
 
 void KXComMedalRow::layout(lx::Label& name_label, double name_room, double content_width) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "community/users/KXComMedalImageView.h"
 #include "platform/graphics/Geometry.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunityUser.h"
@@ -17,10 +18,10 @@ class View;
 // post body cell share it. Main thread.
 class KXComMedalRow {
 public:
-    static constexpr double defaultWidth = 16;
-    static constexpr double defaultHeight = 16;
-    static constexpr int maxMedalCount = 1;
-    static constexpr double spaceBetweenMedalViews = 5;
+    static constexpr double defaultWidth = KXComMedalImageView::defaultWidth();
+    static constexpr double defaultHeight = KXComMedalImageView::defaultHeight();
+    static constexpr int maxMedalCount = KXComMedalImageView::maxMedalCount();
+    static constexpr double spaceBetweenMedalViews = KXComMedalImageView::spaceBetweenMedalViews();
 
     // Adds the medal views, hidden, to the view that holds the name label.
     explicit KXComMedalRow(lx::View& parent);
@@ -36,10 +37,7 @@ public:
     // places the medals after it on its line. `content_width` bounds a medal's width.
     void layout(lx::Label& name, double name_room, double content_width);
 
-    // A medal view's size for its picture, next to a name label `name_height` high; set as
-    // its bounds. No picture yet: the default size; a picture up to 16 high keeps its size,
-    // a taller one is brought down to the name's height, and a wide one keeps its aspect (the
-    // default width when that would reach `content_width`).
+    // A medal view's size for its picture (KXComMedalImageView::computeMedalViewSize).
     static lx::Size computeMedalViewSize(CommunityRemoteImageView* view,
                                          double name_height,
                                          double content_width);

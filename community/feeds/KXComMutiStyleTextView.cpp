@@ -1,7 +1,6 @@
 #include "community/feeds/KXComMutiStyleTextView.h"
 
 #include "community/feeds/KXComMutiTextRunURL.h"
-#include "platform/foundation/Text.h"
 #include "platform/graphics/TextFrame.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -80,9 +79,10 @@ void KXComMutiStyleTextView::tapInCerrentView(lx::Point location) {
     }
     if (hit) {
         touchRun_ = hit;
-        // An address found without a scheme is reported, and kept, with "http://" in front.
+        // An address found without a scheme ("www.") is reported, and kept, with "http://" in
+        // front; one with another scheme keeps it, so that openers can refuse it.
         if (dynamic_cast<KXComMutiTextRunURL*>(hit.get()) &&
-            !lx::Text::lowercase(hit->text()).starts_with("http"))
+            hit->text().find("://") == std::string::npos)
             hit->setText("http://" + hit->text());
     }
     // The block may replace this view's model; it gets its own reference to the run.

@@ -23,6 +23,16 @@ KXComNearbyFeedViewController::KXComNearbyFeedViewController(
     set_title(std::move(title));
 }
 
+std::shared_ptr<CommunityLocation> KXComNearbyFeedViewController::placeOfFeed(
+    const std::shared_ptr<CommunityFeed>& feed) {
+    if (!feed || feed->status >= CommunityFeed::DeletedByAuthor)
+        return nullptr;
+    auto place = feed->locationModel();
+    if (!place && feed->origin_feed)
+        place = feed->origin_feed->locationModel();
+    return place;
+}
+
 void KXComNearbyFeedViewController::view_did_load() {
     KXComFeedTableViewController::view_did_load();
     isDisplayDistance = true;

@@ -24,6 +24,10 @@ public:
 
     KXComNearbyFeedViewController() = default;
     KXComNearbyFeedViewController(std::optional<CommunityCoordinate> location, std::string title);
+    // The place a post's location tap shows: the post's own, else the forwarded post's; nothing
+    // for a removed post or one without a place.
+    static std::shared_ptr<CommunityLocation> placeOfFeed(
+        const std::shared_ptr<CommunityFeed>& feed);
     const char* class_name() const override { return "KXComNearbyFeedViewController"; }
 
     // Only while it has to locate the user.

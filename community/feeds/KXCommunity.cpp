@@ -1,49 +1,21 @@
 #include "community/feeds/KXCommunity.h"
 
-#include "community/editors/KXComReplyEditViewController.h"
-#include "community/feeds/KXComFeedDetailViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComHomeFeedViewController.h"
-#include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShareManager.h"
 #include "community/foundation/KXComTools.h"
 #include "community/foundation/KXComViewController.h"
-#include "community/foundation/KXComWebViewController.h"
 #include "community/messages/KXComMessageManager.h"
+#include "community/users/KXComFirstLoginWalk.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 
-void KXCommunity::registerFeedHooks() {
-    KXComShareDelegateHandler::registerWithShareManager();
-    KXComFeedScreens::commentBar = [](const std::string& creator,
-                                      KXComFeedScreens::CommentCommit commit,
-                                      std::function<void()> cancel) {
-        auto editor = lx::ViewController::make<KXComReplyEditViewController>();
-        editor->commentcreator = creator;
-        editor->commitBlock = std::move(commit);
-        editor->cancelBlock = std::move(cancel);
-        return editor;
-    };
-    // The list asks only for http and https addresses; the screen refuses any other itself.
-    KXComFeedScreens::webPage = [](const std::string& url) {
-        return lx::ViewController::make<KXComWebViewController>(url);
-    };
-    KXComFeedScreens::feedDetail = [](const std::shared_ptr<CommunityFeed>& feed,
-                                      std::weak_ptr<KXComFeedOperationFinishDelegate> reporter) {
-        auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, 2);
-        detail->feedOperationFinishDelegate = std::move(reporter);
-        return std::static_pointer_cast<lx::ViewController>(detail);
-    };
-    KXComFeedScreens::nearbyFeeds = [](const CommunityLocation& place, const std::string& title) {
-        return lx::ViewController::make<KXComNearbyFeedViewController>(place.coordinate, title);
-    };
-}
-
 void KXCommunity::setAppKey_withAppSecret(const std::string& app_key,
                                           const std::string& app_secret) {
+    KXComShareDelegateHandler::registerWithShareManager();
+    KXComLoginManager::setLoginFlow(std::make_shared<KXComFirstLoginWalk>());
     CommunityService::setErrorMaker(KXComTools::errorWithDomain_Type_reason);
     CommunitySession::shareInstance().setAppKey_withAppSecret(app_key, app_secret);
     KXComLoginManager::setAppKey(app_key);

@@ -13,15 +13,11 @@ class KXCommunity {
 public:
     KXCommunity() = delete;
 
-    // Joins the feeds to the community foundation: the share handler to the share manager, the
-    // feed list's comment taps to the reply editor, its web links to the community web screen,
-    // a post's text to its detail and a post's place to the nearby list. Called once at
-    // start-up, before setAppKey_withAppSecret, so the handler gets the key.
-    static void registerFeedHooks();
-
-    // Gives the community service its app key and secret, then the app key to the login gate,
-    // the share hook and the push-message hook, in that order. Called once at start-up with
-    // the keys from the settings; reports no failure and never logs either value.
+    // Joins the feeds' share handler to the share manager and the first-login walk to the login
+    // gate, gives the community service its app
+    // key and secret, then the app key to the login gate, the share hook and the push-message
+    // hook, in that order. Called once at start-up with the keys from the settings; reports no
+    // failure and never logs either value.
     static void setAppKey_withAppSecret(const std::string& app_key, const std::string& app_secret);
 
     // A new community home screen (KXComHomeFeedViewController). Nothing in the application

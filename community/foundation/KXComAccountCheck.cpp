@@ -2,7 +2,7 @@
 
 #include "community/foundation/KXComShowToast.h"
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 bool KXComAccountCheck::checkEmail_password(const std::string& email, const std::string& password) {
     if (email.empty()) {

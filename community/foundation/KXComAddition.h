@@ -21,14 +21,17 @@ public:
 
     using Action = std::function<void()>;
 
-    static void setForumUIBackButton(lx::ViewController& controller);
+    // The community back button; its tap goes back (`goBack`) unless an action is given.
+    static void setForumUIBackButton(lx::ViewController& controller, Action action = {});
     static void setLeftButtonWithImageName_action(lx::ViewController& controller,
                                                   const std::string& name);
-    // The grey back picture as the left item; its tap goes back (`goBack`).
+    // The grey back picture as the left item; its tap runs the action, or goes back
+    // (`goBack`) without one.
     static void setBackButtonWithImageName_buttonSize_action(lx::ViewController& controller,
                                                              const std::string& name,
                                                              double width,
-                                                             double height);
+                                                             double height,
+                                                             Action action = {});
     // Pops the controller, or dismisses it when it is the root of its stack.
     static void goBack(lx::ViewController& controller);
 
@@ -42,14 +45,6 @@ public:
     static void setRightButtonWithTitle_action(lx::ViewController& controller,
                                                const std::string& title,
                                                Action action);
-    static void setRightButtonWithImageName_action(lx::ViewController& controller,
-                                                   const std::string& name,
-                                                   Action action);
-    static void setLeftButtonWithTitle_action(lx::ViewController& controller,
-                                              const std::string& title,
-                                              Action action);
-    static void setBackButtonWithTitle(lx::ViewController& controller, const std::string& title);
-    static void setBackButtonWithImage(lx::ViewController& controller);
 
     // A blue strip with the title slides down from the top of the view, stays a second and
     // slides back up.

@@ -33,7 +33,6 @@ public:
     const std::shared_ptr<KXComButton>& customButtonView() const { return custom_button_; }
 
     lx::Rect itemFrame() const { return item_frame_; }
-    void setItemFrame(lx::Rect frame);
 
 private:
     std::shared_ptr<KXComButton> custom_button_;

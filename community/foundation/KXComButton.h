@@ -26,6 +26,4 @@ public:
 
     explicit KXComButton(lx::Rect frame = {});
     const char* class_name() const override { return "KXComButton"; }
-
-    void setOrigin(lx::Point origin);
 };

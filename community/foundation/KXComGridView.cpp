@@ -6,7 +6,7 @@
 #include "community/foundation/KXComGridViewerController.h"
 #include "community/foundation/KXComImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 KXComGridView::KXComGridView(lx::Rect frame) : lx::View(frame) {
     // One recogniser over the grid finds the thumbnail under the finger.

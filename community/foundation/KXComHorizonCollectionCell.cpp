@@ -21,5 +21,10 @@ void KXComHorizonCollectionCell::layout_subviews() {
     const lx::Rect b = bounds();
     const lx::Rect inner(0, 0, b.width(), b.height() - 1);
     image_view_->set_frame(inner);
-    label_->set_frame(inner);
+    label_->set_frame(inner.inset_by(label_insets_));
+}
+
+void KXComHorizonCollectionCell::setLabelInsets(lx::EdgeInsets insets) {
+    label_insets_ = insets;
+    set_needs_layout();
 }

@@ -22,10 +22,14 @@ public:
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
 
+    // Keeps the title off part of the cell (a screen that puts its own view above it).
+    void setLabelInsets(lx::EdgeInsets insets);
+
     void layout_subviews() override;
 
 private:
     std::shared_ptr<lx::ImageView> image_view_;
     std::shared_ptr<lx::Label> label_;
     int index_ = 0;
+    lx::EdgeInsets label_insets_;
 };

@@ -63,7 +63,7 @@ public:
     double itemSpace() const { return item_space_; }
     void setItemSpace(double space);
     int itemCount() const { return item_count_; }
-    void setItemCount(int count);
+    // For the topic page and the user profile header, still to come.
     void setBottomLineHeight(double height);
     void setIndicatorLineHeight(double height);
     double indicatorLineWidth() const { return indicator_width_; }

@@ -1,52 +1,51 @@
 #include "community/foundation/KXComLoginManager.h"
 
-#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComLoginFlow.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTavloLoginHandler.h"
-#include "community/messages/KXComMessageManager.h"
-#include "community/users/KXComProfileSettingController.h"
-#include "community/users/KXComTopicsTableViewController.h"
-#include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/common/CommunityUtils.h"
 
 namespace {
 
 using LoginCompletion = KXComLoginManager::LoginCompletion;
 using Account = std::shared_ptr<CommunityUserAccount>;
 
-constexpr int kRecommendCount = 20;
-
 struct LoginState {
     std::shared_ptr<KXComLoginDelegate> handler = KXComTavloLoginHandler::make();
+    std::shared_ptr<KXComLoginFlow> flow;
     std::optional<std::string> app_key;
     // The screen that asked for the open call; first-login screens are shown over it.
     std::weak_ptr<lx::ViewController> current_view_controller;
     // The open call's completion; taken when it runs, so it runs once.
     LoginCompletion login_completion;
     bool pending = false;
+    // The login screen is up: a later call takes it over instead of showing another.
+    bool screen_shown = false;
     // Set once account settings opened for a refused name were saved.
     bool did_update_finish = false;
     std::optional<lx::NotificationCenter::Token> not_login_observer;
+    std::optional<lx::NotificationCenter::Token> logout_observer;
 };
 
 void observe_not_login(LoginState& login);
+void observe_logout(LoginState& login);
 
 LoginState& state() {
     // Never destroyed: replies may still arrive while the process exits.
     static auto* login = [] {
         auto* made = new LoginState();
         observe_not_login(*made);
+        observe_logout(*made);
         return made;
     }();
     return *login;
@@ -82,53 +81,25 @@ std::shared_ptr<lx::ViewController> top_presented(std::shared_ptr<lx::ViewContro
     return KXComLoginManager::topPresentedViewController(std::move(screen));
 }
 
-void present_in_navigation(const std::shared_ptr<lx::ViewController>& over,
-                           const std::shared_ptr<lx::ViewController>& root) {
-    if (auto presenting = top_presented(over))
-        presenting->present(lx::ViewController::make<KXComNavigationController>(root), true);
-}
-
-// Account settings: with an error they repair a refused name (`saved` hears the edited
-// account, the screen still up); without one they complete a first login (`saved` once the
-// profile is stored and the screen gone). `closed` runs when the screen is closed unsaved.
+// The account settings over `over`, when a flow is set; otherwise they close at once.
 void show_account_settings(const std::shared_ptr<lx::ViewController>& over,
                            const Account& account,
                            const std::optional<lx::Error>& error,
                            std::function<void(const std::shared_ptr<lx::ViewController>&)> saved,
                            std::function<void()> closed) {
-    auto settings = lx::ViewController::make<KXComProfileSettingController>();
-    if (error) {
-        settings->settingCompletion = [saved](const std::shared_ptr<lx::ViewController>& screen,
-                                              const Account&) { saved(screen); };
-        settings->registerError = error;
-    } else {
-        settings->updateCompletion = [saved] { saved(nullptr); };
-    }
-    settings->closeCompletion = std::move(closed);
-    settings->userAccount = account;
-    present_in_navigation(over, settings);
+    if (auto flow = state().flow)
+        flow->showAccountSettings(over, account, error, std::move(saved), std::move(closed));
+    else if (closed)
+        closed();
 }
 
-// Recommended topics ("下一步"), then recommended users ("完成"), then both close.
+// The recommendations over `over`, when a flow is set; otherwise `done` at once.
 void show_recommendations(const std::shared_ptr<lx::ViewController>& over,
                           std::function<void()> done) {
-    auto topics = lx::ViewController::make<KXComTopicsTableViewController>(
-        [done](const std::shared_ptr<lx::ViewController>& topics_screen) {
-            auto users = lx::ViewController::make<KXComUserTableViewController>(
-                [done](const std::shared_ptr<lx::ViewController>& users_screen) {
-                    users_screen->dismiss(true, done);
-                });
-            users->isAutoStartLoadData = true;
-            users->set_title(KXComResources::string("user_recommend", "用户推荐"));
-            users->fetchRequest = std::make_shared<RecommendedUsersListRequest>(kRecommendCount);
-            if (auto navigation = topics_screen->navigation_controller())
-                navigation->push(users, true);
-        });
-    topics->isAutoStartLoadData = true;
-    topics->isShowNextButton = true;
-    topics->set_title(KXComResources::string("user_topic_recommend", "话题推荐"));
-    topics->fetchRequest = std::make_shared<RecommendedTopicsListRequest>(kRecommendCount);
-    present_in_navigation(over, topics);
+    if (auto flow = state().flow)
+        flow->showRecommendations(over, std::move(done));
+    else
+        done();
 }
 
 // A first login: account settings (unless a refused name was repaired already), then the
@@ -161,8 +132,12 @@ void login_failed(const std::weak_ptr<lx::ViewController>& login_screen,
     KXComShowToast::showFetchResultTipWithError(error);
     auto screen = login_screen.lock();
     if (!name_refused || !screen) {
+        // The caller hears the failure; the login screen stays for another try, which then
+        // completes no call.
         if (completion)
             completion(nullptr, error);
+        if (state().pending)
+            finish(nullptr, error);
         return;
     }
     show_account_settings(
@@ -194,6 +169,7 @@ void login_with_account(const std::weak_ptr<lx::ViewController>& login_screen,
                              completion);
                 return;
             }
+            state().screen_shown = false;
             auto steps = [account, user, completion] {
                 KXComLoginManager::loginSuccessWithUser(user);
                 if (completion)
@@ -218,6 +194,16 @@ void observe_not_login(LoginState& login) {
             auto window = application ? application->key_window() : nullptr;
             if (auto root = window ? window->root_view_controller() : nullptr)
                 KXComLoginManager::performLogin_completion(top_presented(root), {});
+        });
+}
+
+// A logout during the first-login walk (its account settings have the button) ends the walk:
+// the open call hears it was cancelled, and the next call shows the login screen again.
+void observe_logout(LoginState& login) {
+    login.logout_observer = lx::NotificationCenter::default_center().add_observer(
+        KXComLoginManager::logoutSucceedNotification, [](const lx::Notification&) {
+            if (state().pending && !state().screen_shown)
+                finish(nullptr, cancelled_error());
         });
 }
 
@@ -255,14 +241,15 @@ void KXComLoginManager::performLogin_completion(
     }
     // A later call takes the place of an open one, whose caller hears it was cancelled; the
     // login screen that is already up serves the new caller.
-    const bool screen_shown = state().pending;
-    if (screen_shown)
+    if (state().pending)
         finish(nullptr, cancelled_error());
     state().current_view_controller = presenting;
     state().login_completion = std::move(completion);
     state().pending = true;
-    if (!screen_shown)
+    if (!state().screen_shown) {
+        state().screen_shown = true;
         handler->presentLoginViewController(top_presented(presenting));
+    }
 }
 
 void KXComLoginManager::loginWithLoginViewController_userAccount_loginCompletion(
@@ -275,6 +262,7 @@ void KXComLoginManager::loginWithLoginViewController_userAccount_loginCompletion
 }
 
 void KXComLoginManager::loginViewControllerDidClose() {
+    state().screen_shown = false;
     if (state().pending)
         finish(nullptr, cancelled_error());
 }
@@ -283,17 +271,22 @@ void KXComLoginManager::loginSuccessWithUser(const std::shared_ptr<CommunityUser
     if (!user)
         return;
     lx::NotificationCenter::default_center().post(loginSucceedNotification);
-    KXComMessageManager::addAlias_type_response(
-        user->uid, KXComMessageManager::aliasType,
-        [](const nlohmann::json&, const std::optional<lx::Error>& error) {
-            if (!error)
-                return;
-            auto& defaults = lx::UserDefaults::standard();
-            defaults.set_bool(KXComMessageManager::addAliasFailKey, true);
-            defaults.synchronize();
-            CommunityUtils::log("add alias failed, error " + std::to_string(error->code));
-        });
+    if (auto flow = state().flow) {
+        flow->addPushAlias(
+            user->uid, [](const nlohmann::json&, const std::optional<lx::Error>& error) {
+                if (!error)
+                    return;
+                auto& defaults = lx::UserDefaults::standard();
+                defaults.set_bool(addAliasFailKey, true);
+                defaults.synchronize();
+                CommunityUtils::log("add alias failed, error " + std::to_string(error->code));
+            });
+    }
     CommunityWriteRequests::requestConfigData();
+}
+
+void KXComLoginManager::setLoginFlow(std::shared_ptr<KXComLoginFlow> flow) {
+    state().flow = std::move(flow);
 }
 
 void KXComLoginManager::set_handler(std::shared_ptr<KXComLoginDelegate> handler) {
@@ -338,9 +331,11 @@ bool KXComLoginManager::isLoginPending() {
 void KXComLoginManager::reset() {
     auto& login = state();
     login.handler = KXComTavloLoginHandler::make();
+    login.flow.reset();
     login.app_key.reset();
     login.current_view_controller.reset();
     login.login_completion = {};
     login.pending = false;
+    login.screen_shown = false;
     login.did_update_finish = false;
 }

@@ -12,6 +12,7 @@
 namespace lx {
 class ViewController;
 }
+class KXComLoginFlow;
 
 // What the login gate hands on to the app's login handler. Each operation is optional: a
 // handler that lacks one leaves it empty.
@@ -41,6 +42,8 @@ public:
     static bool isCancelledError(const std::optional<lx::Error>& error);
 
     static constexpr const char* loginSucceedNotification = "kUserLoginSucceedNotification";
+    // User-defaults key: YES while adding the push alias failed and must be tried again.
+    static constexpr const char* addAliasFailKey = "KXComMessageAddAliasFail";
     static constexpr const char* logoutSucceedNotification = "kUserLogoutSucceedNotification";
 
     // The gate. The completion may be empty.
@@ -61,6 +64,9 @@ public:
 
     // Posts the login notice, adds the push alias and asks for the community's initial data.
     static void loginSuccessWithUser(const std::shared_ptr<CommunityUser>& user);
+
+    // The account settings, first-login recommendations and push alias (start-up).
+    static void setLoginFlow(std::shared_ptr<KXComLoginFlow> flow);
 
     static void set_handler(std::shared_ptr<KXComLoginDelegate> handler);
     static std::shared_ptr<KXComLoginDelegate> handler();
@@ -84,6 +90,7 @@ public:
 
     // Whether a gate call waits for its login.
     static bool isLoginPending();
-    // The handler the app runs with, the account settings done flag and no open call (tests).
+    // The handler the app runs with, no flow, the account settings done flag and no open call
+    // (tests).
     static void reset();
 };

@@ -1,5 +1,7 @@
 #include "community/foundation/KXComLoginViewController.h"
 
+#include <unistd.h>
+
 #include "community/foundation/KXComAccountCheck.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComBarButtonItem.h"
@@ -10,6 +12,8 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
 #include "community/foundation/KXComWeakAction.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -23,7 +27,7 @@
 #include "services/community/CommunityHUD.h"
 #include "services/community/CommunityHttpApi.h"
 #include "services/community/CommunityUser.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 namespace {
 
@@ -47,6 +51,18 @@ lx::Label& add_heading(lx::View& parent, const std::string& text, double y, doub
     label->set_font(lx::Font::system(14));
     parent.add_subview(label);
     return *label;
+}
+
+// Tells a player whose login failed without a server message why: most often the app home
+// cannot be written (a read-only folder or disk), so no store, session or secret can be kept.
+void show_silent_failure() {
+    const auto folder = lx::AppPaths::home() / "community";
+    const bool writable =
+        lx::FileSystem::create_directories(folder) && ::access(folder.c_str(), W_OK) == 0;
+    KXComShowToast::fetchFailWithNoticeMessage(
+        writable ? KXComResources::string("kx_com_loginFailed", "登录失败，请稍后再试")
+                 : KXComResources::string("kx_com_homeNotWritable",
+                                          "无法写入数据目录，登录信息无法保存"));
 }
 
 }  // namespace
@@ -184,19 +200,26 @@ void KXComLoginViewController::hideKeyboard() {
 
 void KXComLoginViewController::text_field_did_begin_editing(lx::TextField& field) {
     current_field_ = std::static_pointer_cast<lx::TextField>(field.shared_from_this());
-    auto content = view();
-    lx::Animation::animate(kAnimationSeconds, [content] {
-        auto frame = content->frame();
-        frame.origin.y = -keyboardLift;
-        content->set_frame(frame);
-    });
+    // The form rests under the bar; it rises from there and comes back there.
+    if (!resting_y_)
+        resting_y_ = view()->frame().origin.y;
+    slide_to(*resting_y_ - keyboardLift);
 }
 
-void KXComLoginViewController::text_field_did_end_editing(lx::TextField&) {
+void KXComLoginViewController::text_field_did_end_editing(lx::TextField& field) {
+    // Another field that began already keeps the form raised.
+    auto current = current_field_.lock();
+    if (!resting_y_ || (current && current.get() != &field))
+        return;
+    slide_to(*resting_y_);
+    resting_y_.reset();
+}
+
+void KXComLoginViewController::slide_to(double y) {
     auto content = view();
-    lx::Animation::animate(kAnimationSeconds, [content] {
+    lx::Animation::animate(kAnimationSeconds, [content, y] {
         auto frame = content->frame();
-        frame.origin.y = 0;
+        frame.origin.y = y;
         content->set_frame(frame);
     });
 }
@@ -276,13 +299,18 @@ void KXComLoginViewController::login() {
     show_hud();
     auto weak = weak_self();
     CommunityHttpApi::loginWithEmail(
-        email, password, [weak](const nlohmann::json&, int, const std::optional<lx::Error>& error) {
+        email, password,
+        [weak](const nlohmann::json& reply, int, const std::optional<lx::Error>& error) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (error) {
                 self->hide_hud();
-                KXComShowToast::showFetchResultTipWithError(error);
+                // Locked out after too many wrong passwords: say for how long.
+                if (auto wait = lx::Record::integer(reply, "retry_after"); wait && *wait > 0)
+                    KXComShowToast::accountLoginLocked(*wait);
+                else
+                    KXComShowToast::showFetchResultTipWithError(error);
                 return;
             }
             // The e-mail login left a ticket; the gate's login redeems it.
@@ -296,12 +324,17 @@ void KXComLoginViewController::gate_login(const std::optional<CommunityUserAccou
     auto weak = weak_self();
     KXComLoginManager::loginWithLoginViewController_userAccount_loginCompletion(
         shared_from_this(), account,
-        [weak, email](const std::shared_ptr<CommunityUser>& user, const std::optional<lx::Error>&) {
+        [weak, email](const std::shared_ptr<CommunityUser>& user,
+                      const std::optional<lx::Error>& error) {
             if (auto self = weak.lock())
                 self->hide_hud();
             // Only now is the login known.
             if (user && email)
                 KXComShowToast::accountLoginSuccess();
+            // A failure without a toast of its own is a store that could not be written.
+            if (!user && error && !KXComLoginManager::isCancelledError(error) &&
+                !KXComShowToast::textForError(*error))
+                show_silent_failure();
         });
 }
 

@@ -66,6 +66,8 @@ private:
     void gate_login(const std::optional<CommunityUserAccount>& account, bool email);
     void show_hud();
     void hide_hud();
+    // Moves the form's top edge to y, animated.
+    void slide_to(double y);
     std::weak_ptr<KXComLoginViewController> weak_self();
 
     double screen_w_;
@@ -74,4 +76,6 @@ private:
     std::shared_ptr<lx::Button> qq_button_;
     std::shared_ptr<lx::Button> quick_button_;
     std::weak_ptr<lx::TextField> current_field_;
+    // Where the form rests (under the bar) while it is raised for a field.
+    std::optional<double> resting_y_;
 };

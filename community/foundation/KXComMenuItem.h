@@ -12,14 +12,10 @@ class KXComMenuItem {
 public:
     static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName(std::string title,
                                                                   std::string image_name);
+    // The post editor's tool bar, still to come, makes its image-only items with this.
     static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName_highLightImageName(
         std::string title,
         std::string image_name,
-        std::string highlight_image_name);
-    static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName_highLightTitle_highLightImageName(
-        std::string title,
-        std::string image_name,
-        std::string highlight_title,
         std::string highlight_image_name);
     static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName_highLightType_itemViewType(
         std::string title,

@@ -62,21 +62,6 @@ void KXComMenuItemView::nomal() {
     set_background_color(item_->bgColor);
 }
 
-void KXComMenuItemView::reloadWithTitle_image_index(const std::string& title,
-                                                    lx::ImageRef image,
-                                                    int index) {
-    index_ = index;
-    title_label_->set_text(title);
-    image_view_->set_image(std::move(image));
-}
-
-void KXComMenuItemView::reloadWithTitle_image(const std::string& title, lx::ImageRef image) {
-    if (!title.empty())
-        title_label_->set_text(title);
-    if (image)
-        image_view_->set_image(std::move(image));
-}
-
 void KXComMenuItemView::didClickOnItem() {
     if (click_)
         click_(*this, index_);

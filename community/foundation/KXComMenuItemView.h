@@ -35,8 +35,6 @@ public:
 
     void highLight();
     void nomal();
-    void reloadWithTitle_image_index(const std::string& title, lx::ImageRef image, int index);
-    void reloadWithTitle_image(const std::string& title, lx::ImageRef image);
     void didClickOnItem();
 
 private:

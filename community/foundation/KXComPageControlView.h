@@ -26,10 +26,6 @@ public:
         lx::Rect frame,
         const std::vector<std::string>& titles,
         int current_page);
-    static std::shared_ptr<KXComPageControlView> initWithFrame_itemImages_currentPage(
-        lx::Rect frame,
-        const std::vector<lx::ImageRef>& images,
-        int current_page);
     const char* class_name() const override { return "KXComPageControlView"; }
 
     int currentPage() const { return current_page_; }
@@ -41,12 +37,9 @@ public:
     // Dots: n squares as high as the row, with equal gaps around them.
     void resetPagesWithTotalPages(int count);
     void setItemTitles(const std::vector<std::string>& titles);
-    void setItemImages(const std::vector<lx::ImageRef>& images);
 
     // Ignored unless the index names an item.
     void setCurrentPage(int index);
-    void setSelectedColor(lx::Color color);
-    void setUnselectedColor(lx::Color color);
     void setIndexesOfNotices(std::vector<int> indexes);
     void setDidSelectedAtIndexBlock(std::function<void(int)> block);
     void reloadPages();

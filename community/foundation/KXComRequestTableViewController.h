@@ -94,6 +94,8 @@ public:
     // Row helpers for subclasses that changed dataArray.
     void relloadCellAtRow_section(int row, int section);
     void relloadCellAtIndextPath(const std::optional<lx::IndexPath>& index_path);
+    // The user, topic and notice lists still to come insert and delete rows through these four;
+    // each reloads the whole table.
     void insertCellAtRow_section(int row, int section);
     void deleteCellAtRow_section(int row, int section);
     void insertRowsAtIndexPath(const lx::IndexPath& index_path);

@@ -1,5 +1,6 @@
 #include "community/foundation/KXComShowToast.h"
 
+#include <algorithm>
 #include <array>
 
 #include "community/foundation/KXComResources.h"
@@ -106,13 +107,6 @@ void show_or_report(const std::optional<lx::Error>& error, const char* key, cons
         show(key, fallback);
 }
 
-void show_followed(const std::optional<lx::Error>& error, bool focused) {
-    if (focused)
-        show_or_report(error, "Focused_Success", "关注成功");
-    else
-        show_or_report(error, "DisFocused_Success", "取消关注成功");
-}
-
 }  // namespace
 
 std::optional<std::string> KXComShowToast::textForError(const lx::Error& error) {
@@ -157,10 +151,6 @@ void KXComShowToast::notSupportPlatform() {
     show("Not Support Platform", "暂不支持该平台登录");
 }
 
-void KXComShowToast::showNotInstall() {
-    show("Not_Install", "抱歉，您没有安装微信客户端");
-}
-
 void KXComShowToast::showNoMore() {
     show(nullptr, "已加载全部数据");
 }
@@ -203,19 +193,6 @@ void KXComShowToast::favouriteFeedFail_isFavourite(const std::optional<lx::Error
         show_or_report(error, "DisFavourite_Success", "取消收藏成功");
 }
 
-void KXComShowToast::focuseUserSuccess_focused(const std::optional<lx::Error>& error,
-                                               bool focused) {
-    show_followed(error, focused);
-}
-
-void KXComShowToast::focusTopicFail_focused(const std::optional<lx::Error>& error, bool focused) {
-    show_followed(error, focused);
-}
-
-void KXComShowToast::accountEmailNotExist() {
-    show("user_email_not_exist", "账号不存在");
-}
-
 void KXComShowToast::accountEmailEmpty() {
     show("user_email_emtpy", "请输入您的账号");
 }
@@ -224,16 +201,8 @@ void KXComShowToast::accountEmailInvalid() {
     show("user_email_invalid", "邮箱无效，请正确输入邮箱");
 }
 
-void KXComShowToast::accountEmailDuplicated() {
-    show("user_email_duplicated", "此账号已被使用，换一个吧");
-}
-
 void KXComShowToast::accountPasswordEmpty() {
     show("user_password_empty", "请输入密码");
-}
-
-void KXComShowToast::accountPasswordWrong() {
-    show("user_password_wrong", "您的账号或密码错误");
 }
 
 void KXComShowToast::accountPasswordInvalid() {
@@ -241,16 +210,8 @@ void KXComShowToast::accountPasswordInvalid() {
         KXComResources::fill(entry("user_password_invalid", "密码须为%@位字母或数字"), "6~18"));
 }
 
-void KXComShowToast::accountNicknameEmpty() {
-    show("user_nickname_empty", "请输入昵称");
-}
-
 void KXComShowToast::accountNicknameInvalid() {
     show("user_nickname_invalid", "昵称必须为2~20个中英文字符");
-}
-
-void KXComShowToast::accountNicknameDuplicated() {
-    show("user_nickname_duplicated", "用户名已存在");
 }
 
 void KXComShowToast::accountRegisterSuccess() {
@@ -261,14 +222,16 @@ void KXComShowToast::accountLoginSuccess() {
     show("user_login_success", "登录成功");
 }
 
+void KXComShowToast::accountLoginLocked(int64_t seconds) {
+    const int64_t minutes = std::max<int64_t>(1, (seconds + 59) / 60);
+    fetchFailWithNoticeMessage(KXComResources::fill(
+        entry("user_login_locked", "密码错误次数太多，请%d分钟后再试"), std::to_string(minutes)));
+}
+
 void KXComShowToast::accountFindPasswordSuccess() {
     auto toast = lx::ToastView::make_text(
         entry("user_find_password_success", "以发送验证邮件到您的邮箱，去邮箱修改密码吧！"));
     toast->settings().duration_ms = findPasswordDurationMs;
     toast->settings().gravity = lx::ToastGravity::Bottom;
     toast->show();
-}
-
-void KXComShowToast::accountModifyProfileSuccess() {
-    show("user_modify_profile_success", "保存成功");
 }

@@ -22,7 +22,6 @@ public:
 
     static void createFeedSuccess();
     static void notSupportPlatform();
-    static void showNotInstall();
     static void showNoMore();
     static void spamSuccess(const std::optional<lx::Error>& error);
     static void spamComment(const std::optional<lx::Error>& error);
@@ -31,23 +30,17 @@ public:
     static void saveIamgeResultNotice(const std::optional<lx::Error>& error);
     static void favouriteFeedFail_isFavourite(const std::optional<lx::Error>& error,
                                               bool isFavourite);
-    static void focuseUserSuccess_focused(const std::optional<lx::Error>& error, bool focused);
-    static void focusTopicFail_focused(const std::optional<lx::Error>& error, bool focused);
 
-    static void accountEmailNotExist();
     static void accountEmailEmpty();
     static void accountEmailInvalid();
-    static void accountEmailDuplicated();
     static void accountPasswordEmpty();
-    static void accountPasswordWrong();
     static void accountPasswordInvalid();
-    static void accountNicknameEmpty();
     static void accountNicknameInvalid();
-    static void accountNicknameDuplicated();
     static void accountRegisterSuccess();
     static void accountLoginSuccess();
+    // Too many wrong passwords lately: the login is refused for the given seconds.
+    static void accountLoginLocked(int64_t seconds);
     static void accountFindPasswordSuccess();
-    static void accountModifyProfileSuccess();
 
     // How long the find-password toast stays.
     static constexpr double findPasswordDurationMs = 2000;

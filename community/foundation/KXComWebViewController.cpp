@@ -24,6 +24,13 @@ void KXComWebViewController::view_did_load() {
     web_view_->load_request(url_);
 }
 
+std::shared_ptr<KXComWebViewController> KXComWebViewController::forWebAddress(
+    const std::string& url) {
+    if (!KXComWebView::isWebAddress(url))
+        return nullptr;
+    return lx::ViewController::make<KXComWebViewController>(url);
+}
+
 void KXComWebViewController::make_error_view() {
     const auto root = view();
     const double width = root->bounds().width();

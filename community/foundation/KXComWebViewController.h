@@ -29,6 +29,8 @@ public:
 
     // initWithUrl: the screen for the address; the opener pushes or presents it.
     explicit KXComWebViewController(std::string url);
+    // The screen for an http or https address; nothing for any other (post texts are anyone's).
+    static std::shared_ptr<KXComWebViewController> forWebAddress(const std::string& url);
     ~KXComWebViewController() override;
 
     const char* class_name() const override { return "KXComWebViewController"; }

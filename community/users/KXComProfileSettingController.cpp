@@ -20,8 +20,8 @@
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/common/CommunityUtils.h"
 
 namespace {
 

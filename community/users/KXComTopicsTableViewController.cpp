@@ -8,9 +8,12 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/users/KXComCommonTopicTableViewCell.h"
+#include "community/users/KXComTopicFeedViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
+#include "services/community/CommunitySession.h"
 #include "services/community/CommunityTopic.h"
 #include "services/community/CommunityWriteRequests.h"
 
@@ -29,8 +32,10 @@ void KXComTopicsTableViewController::view_did_load() {
         *this, title().empty() ? KXComResources::string("kx_com_topicList", "话题列表") : title());
     std::weak_ptr<lx::ViewController> weak = shared_from_this();
     if (has_next_button_) {
-        // A step of a walk leads on only: going back from its root would drop the walk.
-        navigation_item().set_left_items({});
+        KXComAddition::setForumUIBackButton(*this, [weak] {
+            if (auto self = std::static_pointer_cast<KXComTopicsTableViewController>(weak.lock()))
+                self->onClickBack();
+        });
         navigation_item().set_right_item(KXComBarButtonItem::initWithTitle_target_action(
             KXComResources::string("kx_com_nextStep", "下一步"), [weak] {
                 if (auto self =
@@ -53,6 +58,19 @@ void KXComTopicsTableViewController::onClickNext() {
         completion(shared_from_this());
 }
 
+void KXComTopicsTableViewController::onClickBack() {
+    auto navigation = navigation_controller();
+    if (navigation && navigation->view_controllers().size() > 1) {
+        navigation->pop(true);
+        return;
+    }
+    dismiss(true, [closed = std::move(closeCompletion)] {
+        if (closed)
+            closed();
+    });
+    closeCompletion = {};
+}
+
 std::shared_ptr<lx::TableViewCell> KXComTopicsTableViewController::cell_for_row_at(
     lx::TableView& table,
     const lx::IndexPath& index_path) {
@@ -73,6 +91,21 @@ std::shared_ptr<lx::TableViewCell> KXComTopicsTableViewController::cell_for_row_
             self->followTopicAtCell_index(index_path);
     };
     return cell;
+}
+
+void KXComTopicsTableViewController::did_select_row_at(lx::TableView&,
+                                                       const lx::IndexPath& index_path) {
+    showTopicPostTableViewWithTopicAtIndexPath(index_path);
+}
+
+void KXComTopicsTableViewController::showTopicPostTableViewWithTopicAtIndexPath(
+    const lx::IndexPath& index_path) {
+    if (index_path.row < 0 || index_path.row >= static_cast<int>(dataArray.size()))
+        return;
+    auto topic = std::dynamic_pointer_cast<CommunityTopic>(dataArray[index_path.row]);
+    auto navigation = navigation_controller();
+    if (topic && navigation)
+        navigation->push(lx::ViewController::make<KXComTopicFeedViewController>(topic), true);
 }
 
 void KXComTopicsTableViewController::followTopicAtCell_index(const lx::IndexPath& index_path) {
@@ -100,7 +133,11 @@ void KXComTopicsTableViewController::followTopicAtCell_index(const lx::IndexPath
 
 void KXComTopicsTableViewController::handleFollowTopicNotification(
     const std::shared_ptr<CommunityTopic>& topic) {
-    if (!std::dynamic_pointer_cast<FollowedTopicsListRequest>(fetchRequest)) {
+    // Only the login user's own followed topics change with the login user's follows; another
+    // user's list, like any other, only shows the new button state.
+    auto followed = std::dynamic_pointer_cast<FollowedTopicsListRequest>(fetchRequest);
+    const std::string& me = CommunitySession::shareInstance().uid();
+    if (!followed || me.empty() || followed->uid != me) {
         tableView()->reload_data();
         return;
     }

@@ -25,15 +25,22 @@ public:
 
     Completion completion;
     bool isShowNextButton = false;
+    // Made with a completion: runs once the back button has closed the list at the root of
+    // its stack, so whoever showed the step hears that it ended without "下一步".
+    std::function<void()> closeCompletion;
 
     void onClickNext();
+    void onClickBack();
     // Follows or unfollows the row's topic, after the login gate.
     void followTopicAtCell_index(const lx::IndexPath& index_path);
+    // Pushes the row's topic page; a row tap calls it.
+    void showTopicPostTableViewWithTopicAtIndexPath(const lx::IndexPath& index_path);
     void insertTopicToTableView(const std::shared_ptr<CommunityTopic>& topic);
     void deleteTopicFromTableView(const std::shared_ptr<CommunityTopic>& topic);
 
     std::shared_ptr<lx::TableViewCell> cell_for_row_at(lx::TableView& table,
                                                        const lx::IndexPath& index_path) override;
+    void did_select_row_at(lx::TableView& table, const lx::IndexPath& index_path) override;
 
 protected:
     void view_did_load() override;

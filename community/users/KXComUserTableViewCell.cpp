@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kAvatarSize = 35;
+constexpr double kPortraitSize = 35;
 constexpr double kTextX = 57;
 
 }  // namespace
@@ -20,8 +20,8 @@ KXComUserTableViewCell::KXComUserTableViewCell(double width)
     : lx::TableViewCell(lx::TableViewCellStyle::Default, reuseIdentifier) {
     set_selection_style(lx::TableViewCellSelectionStyle::None);
     avatar_ = lx::View::make<CommunityRemoteImageView>(
-        lx::Rect(12, (rowHeight - kAvatarSize) / 2, kAvatarSize, kAvatarSize));
-    avatar_->set_corner_radius(kAvatarSize / 2);
+        lx::Rect(12, (rowHeight - kPortraitSize) / 2, kPortraitSize, kPortraitSize));
+    avatar_->set_corner_radius(kPortraitSize / 2);
     avatar_->set_clips_to_bounds(true);
     content_view()->add_subview(avatar_);
 

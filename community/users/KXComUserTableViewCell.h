@@ -33,6 +33,7 @@ public:
     const std::shared_ptr<lx::Label>& messageCountLabel() const { return feeds_label_; }
     const std::shared_ptr<lx::Label>& followersCountLabel() const { return fans_label_; }
     const std::shared_ptr<lx::Button>& followButton() const { return follow_button_; }
+    const std::shared_ptr<lx::ImageView>& genderImageView() const { return gender_image_; }
 
 private:
     std::shared_ptr<CommunityUser> user_;

@@ -98,7 +98,14 @@ void KXComUserTableViewController::customObj_clickOnFollowUser(
 
 void KXComUserTableViewController::insertUserToTableView(
     const std::shared_ptr<CommunityUser>& user) {
-    if (std::find(dataArray.begin(), dataArray.end(), user) != dataArray.end())
+    if (!user)
+        return;
+    // The same user may come back as another record (a reload, an "already followed" reply).
+    const bool listed = std::any_of(dataArray.begin(), dataArray.end(), [&](const auto& item) {
+        auto row = std::dynamic_pointer_cast<CommunityUser>(item);
+        return row && (row == user || row->uid == user->uid);
+    });
+    if (listed)
         return;
     dataArray.insert(dataArray.begin(), user);
     tableView()->reload_data();
@@ -106,6 +113,8 @@ void KXComUserTableViewController::insertUserToTableView(
 
 void KXComUserTableViewController::deleteUserFromTableView(
     const std::shared_ptr<CommunityUser>& user) {
+    if (!user)
+        return;
     auto it = std::find_if(dataArray.begin(), dataArray.end(), [&](const auto& item) {
         auto row = std::dynamic_pointer_cast<CommunityUser>(item);
         return row && row->uid == user->uid;

@@ -8,10 +8,11 @@
 
 class CommunityUser;
 
-// Told after each follow or unfollow made from a user row.
+// Told after each follow or unfollow made from a user row or a nested user centre.
 class KXComUserOperationFinishDelegate {
 public:
     virtual ~KXComUserOperationFinishDelegate() = default;
+    virtual void reloadDataWhenUserOperationFinish() = 0;
     virtual void focusedUserOperationFinish(const std::shared_ptr<CommunityUser>& user) = 0;
 };
 
@@ -36,6 +37,7 @@ public:
     void onClickNext();
     // Follows or unfollows the user, after the login gate.
     void customObj_clickOnFollowUser(const std::shared_ptr<CommunityUser>& user);
+    // Puts the user first, unless a row already shows a user of that uid.
     void insertUserToTableView(const std::shared_ptr<CommunityUser>& user);
     void deleteUserFromTableView(const std::shared_ptr<CommunityUser>& user);
 

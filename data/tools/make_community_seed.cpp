@@ -236,6 +236,11 @@ public:
               {"content", "欢迎来到灵犀社区！分享出装、连招和阵容，文明发言，一起上分。"},
               {"age_minutes", 3 * day}}});
         seed["places"] = places();
+        // Every new account finds this conversation in its private letters.
+        seed["welcome_letter"] = {
+            {"creator", assistant},
+            {"messages", json::array({"你好，欢迎来到灵犀社区！我是官方助手。",
+                                      "玩法、账号或社区的问题，直接在这里私信我就好。"})}};
         return seed;
     }
 
@@ -315,7 +320,9 @@ private:
                             {player3, player1},
                             {player4, player1},
                             {player1, editor},
-                            {player3, editor}});
+                            {player3, editor},
+                            {player2, player3},
+                            {player3, player2}});
     }
 
     json topic_follows() {
@@ -433,7 +440,8 @@ private:
                             "新手请问，打野先刷红还是先刷蓝？ #新手求助#", 12, {topic_newbie}));
         list.push_back(feed("5c7a4000000000000000000b", player1,
                             "精华帖：射手对线的五个细节，看完少死一半。", 20 * day, {topic_items}));
-        list.back().update({{"tag", 1}, {"recommended", 1}});
+        // Elite, and pinned in its topic.
+        list.back().update({{"tag", 1}, {"recommended", 1}, {"top_bits", 4}});
         list.push_back(feed("5c7a4000000000000000000c", assistant,
                             "官方助手提醒：文明游戏，理性发言。", 400 * day, json::array()));
         list.push_back(feed("5c7a4000000000000000000d", player2, "这个版本李白到底强不强？来讨论！",
@@ -448,7 +456,8 @@ private:
                              "b>，打野节奏更快。</p><p>河道之灵提供视野，记得争夺。</p>"},
                             {"forwardable", 0}});
         list.push_back(feed("5c7a4000000000000000000f", player4,
-                            "求一个一起练英雄的朋友 @安琪拉不哭", 8 * 60, {topic_teamup}));
+                            "#一起开黑# 求一个一起练英雄的朋友 @安琪拉不哭", 8 * 60,
+                            {topic_teamup}));
         list.back()["mentions"] = {player3};
         list.push_back(feed("5c7a40000000000000000010", player3, "安琪拉的火球术怎么放更准？",
                             30 * day, {topic_combos}));
@@ -472,6 +481,23 @@ private:
                             json::array()));
         list.push_back(feed("5c7a40000000000000000018", player3, "夜猫子的开黑时间到了", 15 * day,
                             {topic_teamup}));
+        // A photographer's posts, one to three pictures each, enough for more than one page
+        // of the album (20 posts a page).
+        const std::vector<std::string> photos = {
+            picture("photo_4.png", 0.2, 4), picture("photo_5.png", 0.5, 3),
+            picture("photo_6.png", 0.8, 5), picture("photo_7.png", 0.05, 2)};
+        const std::vector<std::string> captions = {"今日战绩", "新皮肤到手",   "峡谷风景",
+                                                   "五排合影", "晚霞下的水晶", "MVP截图"};
+        for (int i = 0; i < 24; ++i) {
+            char id[25];
+            std::snprintf(id, sizeof id, "5c7a400000000000000001%02x", i);
+            list.push_back(feed(id, player2, captions[i % captions.size()] + std::string(" ✨"),
+                                (45 + i * 3) * day, {topic_show}));
+            json images = json::array();
+            for (int j = 0; j <= i % 3; ++j)
+                images.push_back(photos[(i + j) % photos.size()]);
+            list.back()["images"] = images;
+        }
         // The deleted post: deleted after it was forwarded.
         for (auto& f : list) {
             if (f["id"] == "5c7a40000000000000000013")

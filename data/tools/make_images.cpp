@@ -253,8 +253,10 @@ public:
             return fail("cannot create the image folders");
         interface_images();
         community_images();
+        editor_images();
         detail_images();
         account_images();
+        user_centre_images();
         heroes();
         records("items.json", "item_", [](const json& r) {
             auto name = lx::Record::string(r, "name").value_or("");
@@ -441,6 +443,102 @@ private:
               double height,
               const std::function<void(lx::Painter&, const Rect&, cairo_t*)>& draw) {
         icon(name, width, height, draw, com_);
+    }
+
+    // The editors' pictures: the tool bar's items (normal and highlighted), the emoji keyboard's
+    // keys and toggles, the picture badges and tiles.
+    void editor_images() {
+        const Color grey = Color::rgb255(150, 150, 150);
+        const Color blue = Color::rgb255(0, 139, 234);
+        auto mark = [](const std::string& text, Color color, double size) {
+            return [text, color, size](lx::Painter& p, const Rect& b, cairo_t*) {
+                draw_centered(p, text, b, lx::Font::bold_system(b.height() * size), color);
+            };
+        };
+        const std::vector<std::pair<std::string, std::string>> tools = {
+            {"kx_edit_#", "#"},     {"kx_edit_@", "@"},        {"kx_edit_camera", "◉"},
+            {"kx_edit_emoji", "☺"}, {"kx_edit_keyboard", "⌨"},
+        };
+        for (const auto& [name, text] : tools) {
+            icon(name + "_normal.png", 30, 30, mark(text, grey, 0.7), kxcom_);
+            icon(name + "_highlight.png", 30, 30, mark(text, blue, 0.7), kxcom_);
+        }
+        auto photo = [](Color color) {
+            return [color](lx::Painter& p, const Rect& b, cairo_t*) {
+                const Rect frame = b.inset_by({6, 4, 6, 4});
+                p.stroke_rounded_rect(frame, 2, color, 2);
+                p.fill_ellipse(Rect(frame.x() + 5, frame.y() + 4, 5, 5), color);
+                p.draw_line({frame.x() + 3, frame.max_y() - 3}, {frame.mid_x(), frame.mid_y()},
+                            color, 2);
+                p.draw_line({frame.mid_x(), frame.mid_y()}, {frame.max_x() - 3, frame.max_y() - 3},
+                            color, 2);
+            };
+        };
+        icon("kx_edit_photo_normal.png", 30, 30, photo(grey), kxcom_);
+        icon("kx_edit_photo_normal_highlight.png", 30, 30, photo(blue), kxcom_);
+        icon("kx_emoji.png", 30, 30, mark("☺", grey, 0.75), kxcom_);
+        icon("kx_keyboard.png", 30, 30, mark("⌨", grey, 0.75), kxcom_);
+        icon(
+            "kx_emoji_delete.png", 33, 30,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                const Rect key = b.inset_by({6, 2, 6, 2});
+                p.stroke_rounded_rect(key, 3, grey, 1.5);
+                const double x = key.mid_x() + 2, y = key.mid_y(), r = 5;
+                p.draw_line({x - r, y - r}, {x + r, y + r}, grey, 1.5);
+                p.draw_line({x + r, y - r}, {x - r, y + r}, grey, 1.5);
+            },
+            kxcom_);
+        icon(
+            "kx_edit_cancel.png", 14, 14,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.draw_line({1, 1}, {b.width() - 1, b.height() - 1}, grey, 1.8);
+                p.draw_line({b.width() - 1, 1}, {1, b.height() - 1}, grey, 1.8);
+            },
+            kxcom_);
+        icon(
+            "kx_edit_send.png", 20, 14,
+            [blue](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.draw_line({1, b.height() / 2}, {b.width() * 0.4, b.height() - 1}, blue, 2);
+                p.draw_line({b.width() * 0.4, b.height() - 1}, {b.width() - 1, 1}, blue, 2);
+            },
+            kxcom_);
+        icon(
+            "kx_forum_delete_gray.png", 18, 18,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, Color::rgb255(120, 120, 120));
+                const double r = b.width() / 4;
+                p.draw_line({b.mid_x() - r, b.mid_y() - r}, {b.mid_x() + r, b.mid_y() + r},
+                            Color::white(), 1.5);
+                p.draw_line({b.mid_x() + r, b.mid_y() - r}, {b.mid_x() - r, b.mid_y() + r},
+                            Color::white(), 1.5);
+            },
+            kxcom_);
+        icon(
+            "kx_forum_add_image_gray.png", 60, 60,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.stroke_rounded_rect(b.inset_by({1, 1, 1, 1}), 3, grey, 1.2);
+                p.draw_line({b.mid_x(), b.height() / 4}, {b.mid_x(), b.height() * 3 / 4}, grey,
+                            1.5);
+                p.draw_line({b.width() / 4, b.mid_y()}, {b.width() * 3 / 4, b.mid_y()}, grey, 1.5);
+            },
+            kxcom_);
+        // The topic tip's bubble, its tail at the top (the editor mirrors it to point down).
+        icon(
+            "kx_micro_topic_notice.png", 176, 41,
+            [blue](lx::Painter& p, const Rect& b, cairo_t* cr) {
+                const Rect body(0.5, 6.5, b.width() - 1, b.height() - 7);
+                p.fill_rounded_rect(body, 6, Color::white());
+                p.stroke_rounded_rect(body, 6, blue, 1);
+                cairo_move_to(cr, 24, 7);
+                cairo_line_to(cr, 30, 0.5);
+                cairo_line_to(cr, 36, 7);
+                cairo_set_source_rgb(cr, 1, 1, 1);
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgb(cr, blue.r, blue.g, blue.b);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            },
+            kxcom_);
     }
 
     // The community screens' pictures, looked up by name in their own folder.
@@ -710,6 +808,47 @@ private:
         icon("kx_forum_user_focuse.png", 65, 26, follow("+ 关注", orange), kxcom_);
         icon("kx_forum_user_hasfocused.png", 65, 26, follow("已关注", grey), kxcom_);
         icon("kx_forum_user_interfocuse.png", 65, 26, follow("互相关注", grey), kxcom_);
+    }
+
+    // The user centre's and the topic page's buttons and marks.
+    void user_centre_images() {
+        const Color blue = Color::rgb255(156, 208, 243);
+        const Color grey = Color::rgb255(150, 150, 150);
+        auto glyph = [](const std::string& text, Color color, double radius) {
+            return [text, color, radius](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rounded_rect(b, radius, color);
+                draw_centered(p, text, b, lx::Font::bold_system(b.height() * 0.6), Color::white());
+            };
+        };
+        icon("kx_forum_user_album.png", 20, 20, glyph("图", blue, 4), kxcom_);
+        icon("kx_forum_user_topic.png", 20, 20, glyph("#", blue, 4), kxcom_);
+        icon("kx_forum_user_score.png", 20, 20, glyph("分", blue, 10), kxcom_);
+        icon("kx_forum_user_mangender.png", 20, 20, glyph("♂", Color::rgb255(23, 141, 231), 10),
+             kxcom_);
+        icon("kx_forum_user_ladygender.png", 20, 20, glyph("♀", Color::rgb255(226, 110, 140), 10),
+             kxcom_);
+        icon(
+            "kx_forum_user_privateletter.png", 20, 20,
+            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
+                const Rect letter(1, 4, b.width() - 2, b.height() - 8);
+                p.stroke_rounded_rect(letter, 2, grey, 1.5);
+                p.draw_line({letter.x(), letter.y()}, {b.mid_x(), b.mid_y()}, grey, 1.5);
+                p.draw_line({letter.max_x(), letter.y()}, {b.mid_x(), b.mid_y()}, grey, 1.5);
+            },
+            kxcom_);
+        icon("kx_forum_topic_focused.png", 20, 20, glyph("✓", Color::rgb255(202, 202, 202), 10),
+             kxcom_);
+        icon("kx_forum_topic_nofocused.png", 20, 20, glyph("+", Color::rgb255(255, 157, 15), 10),
+             kxcom_);
+        icon(
+            "kx_forum_post_default.png", 100, 100,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rect(b, Color::rgb255(236, 238, 242));
+                p.fill_ellipse(
+                    Rect(b.width() * 0.3, b.height() * 0.3, b.width() * 0.4, b.height() * 0.4),
+                    Color::rgb255(210, 214, 222));
+            },
+            kxcom_);
     }
 
     void interface_images() {

@@ -1,6 +1,5 @@
 #include "datascreens/lists/WAdRowListView.h"
 
-#include "app/WHFTableView.h"
 #include "app/data/WGlobalDataMng.h"
 #include "datascreens/lists/WMobiAdCell.h"
 #include "platform/foundation/Record.h"
@@ -11,6 +10,7 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "services/AdvertisingIdentifier.h"
 #include "services/AnalyticsService.h"
+#include "toolkit/WHFTableView.h"
 
 WAdRowListView::WAdRowListView(lx::Rect frame) : lx::View(frame) {
     set_background_color(lx::Color::white());

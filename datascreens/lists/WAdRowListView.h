@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WHFTableView.h"
-#include "app/WHFTableViewDelegate.h"
 #include "platform/dispatch/BlockingFetch.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
+#include "toolkit/WHFTableView.h"
+#include "toolkit/WHFTableViewDelegate.h"
 
 namespace lx {
 class Label;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/WBaseViewController.h"
+#include "toolkit/WBaseViewController.h"
 
 class WGLListView;
 

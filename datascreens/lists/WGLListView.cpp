@@ -1,12 +1,12 @@
 #include "datascreens/lists/WGLListView.h"
 
-#include "app/WComWebViewController.h"
-#include "app/WHFTableView.h"
 #include "app/data/WSourceSetting.h"
 #include "datascreens/lists/WMainGLCell.h"
 #include "datascreens/lists/WMainNewsCell.h"
 #include "platform/foundation/Record.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "toolkit/WComWebViewController.h"
+#include "toolkit/WHFTableView.h"
 
 WGLListView::WGLListView(lx::Rect frame) : WAdRowListView(frame) {}
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseTabView.h"
+#include "toolkit/WBaseTabView.h"
 
 class WGLListView;
 namespace lx {

@@ -1,6 +1,6 @@
 #include "datascreens/lists/WPictureRowCell.h"
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WImageMgr.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WSourceSetting.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/TextEncoding.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseViewController.h"
+#include "toolkit/WBaseViewController.h"
 
 class WVideoListView;
 namespace lx {

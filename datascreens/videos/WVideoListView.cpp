@@ -1,13 +1,13 @@
 #include "datascreens/videos/WVideoListView.h"
 
-#include "app/WComWebViewController.h"
-#include "app/WHFTableView.h"
 #include "datascreens/videos/WVideoListCell.h"
 #include "datascreens/videos/WYKVideoApi.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/AnalyticsService.h"
+#include "toolkit/WComWebViewController.h"
+#include "toolkit/WHFTableView.h"
 
 WVideoListView::WVideoListView(lx::Rect frame) : WAdRowListView(frame) {}
 

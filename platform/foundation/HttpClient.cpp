@@ -132,7 +132,19 @@ std::optional<std::string> HttpResult::body_if_ok() const {
     return response->body;
 }
 
-HttpResult HttpClient::get(std::string_view url_text, const HttpOptions& options) {
+HttpResult HttpClient::get(std::string_view url, const HttpOptions& options) {
+    return perform(url, std::nullopt, options);
+}
+
+HttpResult HttpClient::post(std::string_view url,
+                            std::string_view body,
+                            const HttpOptions& options) {
+    return perform(url, body, options);
+}
+
+HttpResult HttpClient::perform(std::string_view url_text,
+                               std::optional<std::string_view> body,
+                               const HttpOptions& options) {
     auto url = Url::parse(url_text);
     if (!url)
         return failure(InvalidUrl, "not a valid URL");
@@ -176,10 +188,11 @@ HttpResult HttpClient::get(std::string_view url_text, const HttpOptions& options
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, options.progress ? 0L : 1L);
 
-    if (options.post_body) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, options.post_body->data());
+    if (body) {
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(options.post_body->size()));
+                         static_cast<curl_off_t>(body->size()));
+        // An empty view may hold no pointer, which curl would take for "no POST".
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->empty() ? "" : body->data());
     }
 
     curl_slist* list = nullptr;

@@ -22,8 +22,6 @@ struct HttpOptions {
     // A larger body aborts the transfer (a declared Content-Length too large is refused at once).
     size_t max_body_bytes = 32 * 1024 * 1024;
     std::vector<std::pair<std::string, std::string>> headers;
-    // When set, the request is a POST of these bytes (give a Content-Type header with it).
-    std::optional<std::string> post_body;
     // Called as bytes arrive with the bytes so far and the expected total (0 when unknown);
     // answering false cancels the transfer.
     std::function<bool(uint64_t received, uint64_t total)> progress;
@@ -71,8 +69,16 @@ public:
         TransferFailed,
     };
 
-    // A GET, or a POST when options.post_body is set.
     static HttpResult get(std::string_view url, const HttpOptions& options = {});
+    // Sends `body` as the request's content (give a Content-Type header with it).
+    static HttpResult post(std::string_view url,
+                           std::string_view body,
+                           const HttpOptions& options = {});
+
+private:
+    static HttpResult perform(std::string_view url,
+                              std::optional<std::string_view> body,
+                              const HttpOptions& options);
 };
 
 }  // namespace lx

@@ -43,6 +43,11 @@ namespace {
 // | qq_ad_url                | QQ banner ad address (none: no ads)     | http(s) address     |
 // | app_store_url            | the app's store page, for ratings       | https address       |
 // | device_location          | where the device is (LocationManager)   | "lat,lon" degrees   |
+// | photo_library_access     | the photo library's authorisation       | see below           |
+// | camera_access            | the camera's authorisation              | see below           |
+//
+// The two access values are "authorized", "denied", "restricted" or "not_determined"
+// (AuthorizationStatus); anything else reads as "authorized".
 const std::map<std::string, std::string, std::less<>>& built_in() {
     static const auto* values = new std::map<std::string, std::string, std::less<>>{
         {"online_config_app_key", "31bec872734117eb9eee1f9d"},
@@ -70,6 +75,8 @@ const std::map<std::string, std::string, std::less<>>& built_in() {
         {"qq_ad_url", ""},
         {"app_store_url", "https://apps.lingxi.example/lingxi"},
         {"device_location", "39.9087,116.3975"},
+        {"photo_library_access", "authorized"},
+        {"camera_access", "authorized"},
     };
     return *values;
 }

@@ -4,23 +4,10 @@
 #include <cmath>
 
 #include "platform/graphics/FontSystem.h"
+#include "platform/graphics/PangoAttributes.h"
 #include "platform/graphics/TextBlock.h"
 
 namespace lx {
-
-namespace {
-
-guint16 to_channel(double value) {
-    return guint16(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
-}
-
-void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
-    attribute->start_index = guint(start);
-    attribute->end_index = guint(end);
-    pango_attr_list_insert(list, attribute);
-}
-
-}  // namespace
 
 AttributedText::AttributedText() : AttributedText("", Font::system(17), Color::black()) {}
 
@@ -95,12 +82,14 @@ std::unique_ptr<TextBlock> AttributedText::lay_out(const TextContainer& containe
             continue;
         const Style& style = it->second;
         auto desc = FontSystem::description(style.font);
-        insert(attributes, pango_attr_font_desc_new(desc.get()), start, end);
-        insert(attributes,
-               pango_attr_foreground_new(to_channel(style.color.r), to_channel(style.color.g),
-                                         to_channel(style.color.b)),
-               start, end);
-        insert(attributes, pango_attr_foreground_alpha_new(to_channel(style.color.a)), start, end);
+        insert_pango_attribute(attributes, pango_attr_font_desc_new(desc.get()), start, end);
+        insert_pango_attribute(
+            attributes,
+            pango_attr_foreground_new(pango_channel(style.color.r), pango_channel(style.color.g),
+                                      pango_channel(style.color.b)),
+            start, end);
+        insert_pango_attribute(
+            attributes, pango_attr_foreground_alpha_new(pango_channel(style.color.a)), start, end);
     }
     auto block = std::make_unique<TextBlock>(text_, font_, attributes, container);
     pango_attr_list_unref(attributes);

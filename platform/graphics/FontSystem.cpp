@@ -5,6 +5,7 @@
 
 #include <fontconfig/fcfreetype.h>
 #include <pango/pangofc-fontmap.h>
+#include <unicode/uchar.h>
 
 #include <filesystem>
 #include <map>
@@ -15,22 +16,60 @@ namespace lx {
 
 namespace {
 
-// The system family comes from Debian's fonts-noto-cjk. Its folder is read through
-// fontconfig's own cache (written when the package was installed), which takes a millisecond
-// where scanning the two files takes most of a second; every other file of that folder is
-// rejected, so only these two ever answer.
+// The system family comes from Debian's fonts-noto-cjk, the colour emoji from
+// fonts-noto-color-emoji. Their folders are read through fontconfig's own cache (written when
+// the packages were installed), which takes a millisecond where scanning the files takes most
+// of a second; every other file of those folders is rejected, so only these three ever answer.
+// The CJK family has no emoji, so Pango falls back to the emoji face for them (and a text
+// asking for the family "emoji" gets it directly).
 constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts/opentype/noto</dir>
+  <dir>/usr/share/fonts/truetype/noto</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <selectfont>
-    <rejectfont><glob>/usr/share/fonts/opentype/noto/*</glob></rejectfont>
+    <rejectfont>
+      <glob>/usr/share/fonts/opentype/noto/*</glob>
+      <glob>/usr/share/fonts/truetype/noto/*</glob>
+    </rejectfont>
     <acceptfont>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
     </acceptfont>
   </selectfont>
+  <alias binding="same">
+    <family>emoji</family>
+    <prefer><family>Noto Color Emoji</family></prefer>
+  </alias>
+  <!-- The emoji face holds bitmaps of one size: scale them to the size asked for (the rule of
+       fontconfig's own 10-scale-bitmap-fonts.conf), or they draw at their full 109 pixels. -->
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide>
+        <name target="pattern">pixelsize</name>
+        <name target="font">pixelsize</name>
+      </divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times>
+        <name>matrix</name>
+        <matrix>
+          <name>pixelsizefixupfactor</name> <double>0</double>
+          <double>0</double> <name>pixelsizefixupfactor</name>
+        </matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign">
+      <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
+    </edit>
+  </match>
 </fontconfig>
 )";
 
@@ -48,6 +87,28 @@ bool names_family(FcPattern* font, std::string_view family) {
             return true;
     }
     return false;
+}
+
+// The CJK faces carry plain black glyphs for a few emoji (a thumb, a few hands). Taking every
+// character that is shown as an emoji by default out of their coverage sends all of them to the
+// colour emoji face, so an emoji never draws half in black.
+void leave_emoji_to_the_emoji_face(FcPattern* font) {
+    FcCharSet* covered = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) != FcResultMatch || !covered)
+        return;
+    FcCharSet* empty = FcCharSetCreate();
+    FcCharSet* kept = FcCharSetUnion(covered, empty);
+    FcCharSetDestroy(empty);
+    if (!kept)
+        return;
+    for (FcChar32 c = 0x2000; c < 0x20000; ++c) {
+        if (FcCharSetHasChar(kept, c) &&
+            u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION))
+            FcCharSetDelChar(kept, c);
+    }
+    FcPatternDel(font, FC_CHARSET);
+    FcPatternAddCharSet(font, FC_CHARSET, kept);
+    FcCharSetDestroy(kept);
 }
 
 // Gives the system family's faces a FreeType face of our own that reads the file instead of
@@ -69,6 +130,7 @@ void stream_system_faces(FcConfig* config) {
             continue;
         FcPattern* streamed = FcPatternDuplicate(font);
         FcPatternAddFTFace(streamed, FC_FT_FACE, face);
+        leave_emoji_to_the_emoji_face(streamed);
         fonts->fonts[i] = streamed;
         FcPatternDestroy(font);
     }

@@ -7,20 +7,11 @@
 
 #include "platform/graphics/FontSystem.h"
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/PangoAttributes.h"
 
 namespace lx {
 
 namespace {
-
-guint16 to_channel(double value) {
-    return guint16(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
-}
-
-void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
-    attribute->start_index = guint(start);
-    attribute->end_index = guint(end);
-    pango_attr_list_insert(list, attribute);
-}
 
 bool limits(double value) {
     return std::isfinite(value) && value > 0 && value < 1e7;
@@ -30,19 +21,23 @@ PangoAttrList* attributes_of(const RichText& text) {
     PangoAttrList* list = pango_attr_list_new();
     for (const RichText::Span& span : text.spans()) {
         auto desc = FontSystem::description(span.font);
-        insert(list, pango_attr_font_desc_new(desc.get()), span.start_byte, span.end_byte);
-        insert(list,
-               pango_attr_foreground_new(to_channel(span.color.r), to_channel(span.color.g),
-                                         to_channel(span.color.b)),
-               span.start_byte, span.end_byte);
-        insert(list,
-               pango_attr_foreground_alpha_new(std::max<guint16>(1, to_channel(span.color.a))),
-               span.start_byte, span.end_byte);
+        insert_pango_attribute(list, pango_attr_font_desc_new(desc.get()), span.start_byte,
+                               span.end_byte);
+        insert_pango_attribute(
+            list,
+            pango_attr_foreground_new(pango_channel(span.color.r), pango_channel(span.color.g),
+                                      pango_channel(span.color.b)),
+            span.start_byte, span.end_byte);
+        insert_pango_attribute(
+            list,
+            pango_attr_foreground_alpha_new(std::max<guint16>(1, pango_channel(span.color.a))),
+            span.start_byte, span.end_byte);
         if (span.box) {
             PangoRectangle rect{0, -pango_units_from_double(span.box->ascent),
                                 pango_units_from_double(span.box->width),
                                 pango_units_from_double(span.box->ascent + span.box->descent)};
-            insert(list, pango_attr_shape_new(&rect, &rect), span.start_byte, span.end_byte);
+            insert_pango_attribute(list, pango_attr_shape_new(&rect, &rect), span.start_byte,
+                                   span.end_byte);
         }
     }
     return list;

@@ -212,9 +212,6 @@ bool Driver::scroll(const std::shared_ptr<View>& view, double dx, double dy, dou
 
 void Driver::drain() {
     RunLoop::main().drain();
-    // A screen that moves the focus on every keyboard notification must not hold the driver.
-    for (int round = 0; round < 4 && keyboard_.update(); ++round)
-        RunLoop::main().drain();
 }
 
 void Driver::pass(double seconds) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Keyboard.h"
 
 namespace lx {
 
@@ -58,10 +57,8 @@ public:
     // Runs what is ready, then lets time pass a frame at a time while an animation runs, for
     // at most `max_seconds`. Answers whether everything came to rest.
     bool settle(double max_seconds = 5);
-    // Runs what is ready without moving the clock, and lets the keyboard tell the screens
-    // when a text input took or left the focus (and runs what that sets off).
+    // Runs what is ready without moving the clock.
     void drain();
-    const Keyboard& keyboard() const { return keyboard_; }
 
     // The window's tree as text, one view a line, indented by depth: type, frame, tag, text,
     // hidden.
@@ -83,7 +80,6 @@ private:
 
     std::shared_ptr<Window> window_;
     ManualClock* clock_ = nullptr;  // none on the real clock
-    Keyboard keyboard_;
 };
 
 }  // namespace lx

@@ -175,7 +175,6 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     RunLoop& loop = RunLoop::main();
     loop.set_input_hook([this](double max_wait) { pump_events(max_wait); });
     loop.set_frame_hook([this] {
-        keyboard_.update();
         update_text_input();
         draw_if_needed();
     });

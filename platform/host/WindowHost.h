@@ -12,7 +12,6 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/host/HostOptions.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/Keyboard.h"
 
 namespace lx {
 
@@ -80,7 +79,6 @@ private:
     std::shared_ptr<Application> application_;
     std::shared_ptr<Window> window_;
     bool text_input_on_ = false;
-    Keyboard keyboard_;
     bool force_redraw_ = true;
     bool animated_last_frame_ = false;
 };

@@ -17,13 +17,13 @@ namespace {
 constexpr double kPadding = 20;
 constexpr double kSideMargin = 16;
 constexpr double kTitleMessageGap = 4;
-constexpr Color kBoxColor = Color::white(0.97);
-constexpr Color kSeparatorColor = Color::rgb255(200, 199, 204);
-constexpr Color kTint = Color::rgb255(0, 122, 255);
-constexpr Color kHighlight = Color::white(0.87);
-constexpr Color kMaskColor = Color::white(0, 0.4);
+constexpr Color kAlertBoxColor = Color::white(0.97);
+constexpr Color kAlertSeparatorColor = Color::rgb255(200, 199, 204);
+constexpr Color kAlertTint = Color::rgb255(0, 122, 255);
+constexpr Color kAlertHighlight = Color::white(0.87);
+constexpr Color kAlertMaskColor = Color::white(0, 0.4);
 
-const Font& title_font() {
+const Font& alert_title_font() {
     static const Font font = Font::bold_system(17);
     return font;
 }
@@ -58,13 +58,13 @@ AlertView::AlertView(std::string title,
                      std::optional<std::string> cancel_button_title,
                      std::vector<std::string> other_button_titles)
     : delegate_(std::move(delegate)),
-      title_label_(make_label(title_font())),
+      title_label_(make_label(alert_title_font())),
       message_label_(make_label(message_font())),
       mask_(View::make<View>()) {
-    set_background_color(kBoxColor);
+    set_background_color(kAlertBoxColor);
     set_corner_radius(12);
     set_clips_to_bounds(true);
-    mask_->set_background_color(kMaskColor);
+    mask_->set_background_color(kAlertMaskColor);
     add_subview(title_label_);
     add_subview(message_label_);
     set_title(std::move(title));
@@ -93,8 +93,8 @@ int AlertView::add_button_with_title(std::string title) {
     int index = number_of_buttons();
     auto button = View::make<Button>();
     button->set_title(std::move(title));
-    button->set_title_color(kTint);
-    button->set_background_image(Image::solid(kHighlight), ControlStateHighlighted);
+    button->set_title_color(kAlertTint);
+    button->set_background_image(Image::solid(kAlertHighlight), ControlStateHighlighted);
     // The alert owns its buttons; the handler must not keep it alive.
     button->add_action(ControlEventTouchUpInside,
                        [this, index](Control&) { button_tapped(index); });
@@ -209,7 +209,7 @@ bool AlertView::buttons_side_by_side() const {
 }
 
 double AlertView::text_height() const {
-    double title = measured_height(title_, title_font());
+    double title = measured_height(title_, alert_title_font());
     double message = measured_height(message_, message_font());
     if (title == 0 && message == 0)
         return 0;
@@ -246,7 +246,7 @@ std::vector<Rect> AlertView::button_rects() const {
 }
 
 void AlertView::layout_subviews() {
-    double title = measured_height(title_, title_font());
+    double title = measured_height(title_, alert_title_font());
     double message = measured_height(message_, message_font());
     double y = kPadding;
     title_label_->set_frame({kSideMargin, y, text_width(), title});
@@ -263,9 +263,9 @@ void AlertView::layout_subviews() {
 void AlertView::draw(Painter& painter) {
     // A hairline above each button and between two side by side.
     for (const Rect& rect : button_rects()) {
-        painter.draw_line({rect.x(), rect.y()}, {rect.max_x(), rect.y()}, kSeparatorColor, 0.5);
+        painter.draw_line({rect.x(), rect.y()}, {rect.max_x(), rect.y()}, kAlertSeparatorColor, 0.5);
         if (rect.x() > 0)
-            painter.draw_line({rect.x(), rect.y()}, {rect.x(), rect.max_y()}, kSeparatorColor, 0.5);
+            painter.draw_line({rect.x(), rect.y()}, {rect.x(), rect.max_y()}, kAlertSeparatorColor, 0.5);
     }
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Color.h"
 
 namespace lx {
 
+class View;
+
 // A view that takes keyboard text while it is the first responder.
+//
+// While it is, the Keyboard shows at the bottom of its window: its input view when it has one
+// (a custom keyboard such as an emoji panel) in place of the system keyboard, and its accessory
+// view (a tool bar) riding on top. Changing either takes effect the next time the view becomes
+// the first responder, as on the platform: to swap keyboards, set the view and make the input
+// give up the focus and take it again.
 class TextInputClient {
 public:
     virtual ~TextInputClient() = default;
@@ -27,9 +36,20 @@ public:
     // The edit menu's Paste: the text goes in as typed.
     virtual void paste(const std::string& text) { insert_text(text); }
 
+    const std::shared_ptr<View>& input_view() const { return input_view_; }
+    void set_input_view(std::shared_ptr<View> view) { input_view_ = std::move(view); }
+    const std::shared_ptr<View>& input_accessory_view() const { return input_accessory_view_; }
+    void set_input_accessory_view(std::shared_ptr<View> view) {
+        input_accessory_view_ = std::move(view);
+    }
+
     // The caret every text input draws while it is editing.
     static constexpr Color kCaretColor = Color::rgb255(0, 122, 255);
     static constexpr double kCaretWidth = 2;
+
+private:
+    std::shared_ptr<View> input_view_;
+    std::shared_ptr<View> input_accessory_view_;
 };
 
 }  // namespace lx

@@ -6,6 +6,7 @@
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -257,6 +258,9 @@ std::shared_ptr<Window> View::window() const {
 
 void View::set_window_recursive() {
     did_move_to_window();
+    // A text input focused before its screen was on the window gets its keyboard now.
+    if (is_first_responder())
+        Keyboard::shared().first_responder_did_change();
     for (const auto& sub : std::vector(subviews_))
         sub->set_window_recursive();
 }
@@ -624,11 +628,17 @@ bool View::become_first_responder() {
         return true;
     if (!should_become_first_responder())
         return false;
-    if (auto current = first_responder(); current && !current->resign_first_responder())
+    // A focus moving from one input to another keeps the keyboard up: it hears of the move
+    // once, when it is done.
+    Keyboard::shared().hold();
+    if (auto current = first_responder(); current && !current->resign_first_responder()) {
+        Keyboard::shared().release();
         return false;
+    }
     first_responder_slot() = weak_from_this();
     did_become_first_responder();
     set_needs_display();
+    Keyboard::shared().release();
     return true;
 }
 
@@ -640,6 +650,7 @@ bool View::resign_first_responder() {
     first_responder_slot().reset();
     did_resign_first_responder();
     set_needs_display();
+    Keyboard::shared().first_responder_did_change();
     return true;
 }
 
@@ -649,6 +660,7 @@ void View::drop_first_responder() {
     first_responder_slot().reset();
     did_resign_first_responder();
     set_needs_display();
+    Keyboard::shared().first_responder_did_change();
 }
 
 bool View::is_first_responder() const {

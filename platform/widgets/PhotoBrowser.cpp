@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/photos/AssetsLibrary.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControllerView.h"
@@ -203,7 +203,7 @@ bool PhotoBrowser::save_current_photo(SaveCompletion completion) {
 }
 
 std::filesystem::path PhotoBrowser::photo_album_dir() {
-    return AppPaths::home() / "Photos";
+    return AssetsLibrary::photos_dir();
 }
 
 void PhotoBrowser::write_to_photo_album(ImageRef image, SaveCompletion completion) {

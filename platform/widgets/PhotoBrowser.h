@@ -28,8 +28,9 @@ class View;
 // is the first screen of its stack; pushed onto a stack it keeps the standard back button) and
 // "保存相册" on the right, which saves the shown picture to the photo album.
 //
-// The photo album is the folder "Photos" in the app home: pictures are written there as PNG
-// files, named in sequence, each written whole or not at all.
+// The photo album is the photo library's camera roll, the folder "Photos" in the app home
+// (AssetsLibrary): pictures are written there as PNG files, named in sequence, each written
+// whole or not at all.
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
 public:
     using SaveCompletion = std::function<void(std::optional<std::filesystem::path> saved)>;

@@ -8,7 +8,7 @@ namespace lx {
 
 namespace {
 
-constexpr double kSpinnerSize = 20;
+constexpr double kRefreshSpinnerSize = 20;
 
 }  // namespace
 
@@ -78,7 +78,7 @@ void RefreshControl::scroll_view_did_end_dragging(ScrollView& scroll_view) {
 void RefreshControl::layout_subviews() {
     const Rect b = bounds();
     title_label_->set_frame({b.x(), b.mid_y() - 10, b.width(), 20});
-    spinner_->set_frame({b.x() + 25, b.mid_y() - kSpinnerSize / 2, kSpinnerSize, kSpinnerSize});
+    spinner_->set_frame({b.x() + 25, b.mid_y() - kRefreshSpinnerSize / 2, kRefreshSpinnerSize, kRefreshSpinnerSize});
 }
 
 }  // namespace lx

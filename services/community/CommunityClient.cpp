@@ -6,9 +6,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackend.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 
@@ -73,6 +73,8 @@ void CommunityClient::call(const std::string& op, json args, Completion completi
                 } else if (!parsed->ok) {
                     result.code = parsed->code;
                     result.error = error(result.code, parsed->reason);
+                    if (parsed->retry_after > 0)
+                        result.data["retry_after"] = parsed->retry_after;
                 } else {
                     result.data = std::move(parsed->data);
                     result.page = std::move(parsed->page);

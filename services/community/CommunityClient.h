@@ -22,6 +22,7 @@ class DispatchQueue;
 class CommunityClient {
 public:
     struct Result {
+        // A success's data; a throttled failure's {"retry_after": seconds}.
         nlohmann::json data = nlohmann::json::object();
         nlohmann::json page;
         std::optional<lx::Error> error;

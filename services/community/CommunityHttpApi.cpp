@@ -6,7 +6,7 @@
 #include "platform/foundation/Text.h"
 #include "services/community/CommunityClient.h"
 #include "services/community/CommunitySession.h"
-#include "services/community/CommunityUtils.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 using Result = CommunityClient::Result;
@@ -70,7 +70,10 @@ void CommunityHttpApi::loginWithEmail(const std::string& email,
                                        const std::string uid =
                                            lx::Record::string(result.data, "uid").value_or("");
                                        keep_ticket(result, uid);
-                                       answer(completion, {{"uid", uid}}, result);
+                                       if (result.error && completion)
+                                           completion(result.data, 0, result.error);
+                                       else
+                                           answer(completion, {{"uid", uid}}, result);
                                    });
 }
 

@@ -28,7 +28,8 @@ public:
     static void set_all_topics_handler(AllTopicsHandler handler);
 
     // An e-mail login: {"uid"} on success, and the client keeps the single-use ticket for the
-    // login(nil) that follows. Every failure is 10031; 121212 after 5 failures in 15 minutes.
+    // login(nil) that follows. Every failure is 10031; 121212 when too many failed lately, with
+    // {"retry_after": seconds} as the reply.
     static void loginWithEmail(const std::string& email,
                                const std::string& password,
                                Completion completion);

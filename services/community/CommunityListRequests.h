@@ -254,7 +254,9 @@ public:
 class FollowedTopicsListRequest : public CommunityListRequest {
 public:
     FollowedTopicsListRequest(const std::string& uid, int count)
-        : CommunityListRequest("FollowedTopics", CommunityItemKind::Topic, count, {{"uid", uid}}) {}
+        : CommunityListRequest("FollowedTopics", CommunityItemKind::Topic, count, {{"uid", uid}}),
+          uid(uid) {}
+    const std::string uid;
 };
 
 // Topics whose name or description holds the keywords; "" lists nothing.

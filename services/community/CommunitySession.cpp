@@ -7,11 +7,11 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
-#include "services/community/CommunityBase64.h"
 #include "services/community/CommunityClient.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/backend/CommunityBackendArgs.h"
+#include "services/community/common/CommunityBase64.h"
 
 using nlohmann::json;
 

@@ -10,12 +10,12 @@
 #include "platform/foundation/Record.h"
 #include "services/community/CommunityAlbum.h"
 #include "services/community/CommunityComment.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/CommunityLike.h"
 #include "services/community/CommunityNotification.h"
 #include "services/community/CommunityPrivateLetter.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
+#include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunityUtils.h"
 
 using lx::Record;
 using nlohmann::json;
@@ -114,7 +114,6 @@ CommunityDatabase* CommunityStore::db() {
         CommunityUtils::log("client store unavailable");
         return nullptr;
     }
-    ::chmod(path.c_str(), 0600);
     return db_.get();
 }
 

@@ -5,13 +5,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "services/SocialShareService.h"
-#include "services/community/CommunityBase64.h"
 #include "services/community/CommunityClient.h"
 #include "services/community/CommunityComment.h"
 #include "services/community/CommunityPrivateLetter.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
+#include "services/community/common/CommunityBase64.h"
 
 using nlohmann::json;
 using Result = CommunityClient::Result;

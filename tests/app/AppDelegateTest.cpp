@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/WBaseNavigationController.h"
-#include "app/WComFunc.h"
 #include "app/WTabBarController.h"
+#include "app/data/WComFunc.h"
 #include "community/feeds/KXComCollectionViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/foundation/KXComLoginManager.h"
@@ -22,6 +21,7 @@
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
 
 using nlohmann::json;
 
@@ -173,7 +173,9 @@ TEST_F(AppDelegateTest, WithNoConfigurationAddressTheBundledOneArrivesAndItsJobs
     // The bundle's values replaced the ones kept from the test's own configuration.
     EXPECT_EQ(WComFunc::tavlo_conf("ios_hero_version"), "20160721");
     EXPECT_EQ(WComFunc::tavlo_conf("ios_show_mobi_ad"), "NO");
-    EXPECT_TRUE(wait_until([&] { return topic_fetches > 0; }));
+    // The jobs leave the community alone: its topics are fetched on the first lookup, so a
+    // launch opens no community store.
+    EXPECT_EQ(topic_fetches, 0);
     CommunityHttpApi::set_all_topics_handler({});
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,19 +51,6 @@ protected:
     void configure(const nlohmann::json& values) {
         server_.serve("/config", values.dump());
         ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
-    }
-
-    // Runs the main queue until the condition holds or a few seconds of real time pass; for
-    // work that comes back from a global queue.
-    bool wait_until(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            driver().drain();
-        }
-        return true;
     }
 
     // The analytics event ids recorded so far, in order.

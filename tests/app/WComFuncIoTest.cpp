@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -69,10 +69,11 @@ TEST_F(WComFuncIoTest, TavloConfAnswersTextsOnly) {
     lx::test::FixtureServer server;
     lx::Settings::shared().set(OnlineConfigService::url_setting, server.url("/config"));
     // Values other than texts are not the configuration's form: such a reply is refused.
-    server.serve("/config", R"({"text":"YES","number":3,"object":{"a":"b"}})");
+    server.serve("/config",
+                 R"({"ios_show_mobi_ad":"NO","text":"YES","number":3,"object":{"a":"b"}})");
     EXPECT_FALSE(OnlineConfigService::shared().check_now("key"));
     EXPECT_EQ(WComFunc::tavlo_conf("number"), std::nullopt);
-    server.serve("/config", R"({"text":"YES","object":"{\"a\":\"b\"}"})");
+    server.serve("/config", R"({"ios_show_mobi_ad":"NO","text":"YES","object":"{\"a\":\"b\"}"})");
     ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
     EXPECT_EQ(WComFunc::tavlo_conf("text"), "YES");
     EXPECT_EQ(WComFunc::tavlo_conf("object"), R"({"a":"b"})");
@@ -86,11 +87,12 @@ TEST_F(WComFuncIoTest, TavloConfJsonCutsEveryTextInside) {
     const std::string long_text(3 * WComFunc::label_text_limit, 'a');
     const nlohmann::json group = {{{"name", long_text}, {"n", 1}}, long_text};
     const std::string deep = std::string(100000, '[') + "\"x\"" + std::string(100000, ']');
-    server.serve(
-        "/config",
-        nlohmann::json(
-            {{"group", group.dump()}, {"deep", deep}, {"plain", long_text}, {"broken", "{"}})
-            .dump());
+    server.serve("/config", nlohmann::json({{"ios_show_mobi_ad", "NO"},
+                                            {"group", group.dump()},
+                                            {"deep", deep},
+                                            {"plain", long_text},
+                                            {"broken", "{"}})
+                                .dump());
     ASSERT_TRUE(OnlineConfigService::shared().check_now("key"));
 
     const std::string cut(WComFunc::label_text_limit, 'a');

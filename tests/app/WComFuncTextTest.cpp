@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 
 using nlohmann::json;
 

@@ -11,12 +11,12 @@
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
-class WSettingViewControllerTest : public KXComLoginTest {
+class WSettingViewControllerTest : public KXComLoginFixture {
 protected:
     std::shared_ptr<WSettingViewController> show_settings() {
         auto settings = ViewController::make<WSettingViewController>();

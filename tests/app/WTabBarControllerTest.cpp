@@ -1,8 +1,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/WBaseNavigationController.h"
-#include "app/WBaseViewController.h"
 #include "app/WTabBarController.h"
 #include "app/data/WImageMgr.h"
 #include "platform/ui/Button.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/Window.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
+#include "toolkit/WBaseViewController.h"
 
 namespace {
 

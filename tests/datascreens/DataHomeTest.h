@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/WBaseNavigationController.h"
-#include "app/WHFTableView.h"
 #include "datascreens/WMainDataViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/DataScreenTest.h"
+#include "toolkit/WBaseNavigationController.h"
+#include "toolkit/WHFTableView.h"
 
 // The data home as the root of a navigation stack in the window, its first page loaded.
 class DataHomeTest : public DataScreenTest {

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseNavigationController.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
 #include "platform/foundation/AppPaths.h"
 #include "tests/app/AppUiTest.h"
 #include "tests/app/data/DataTestSupport.h"
+#include "toolkit/WBaseNavigationController.h"
 
 // A screen test over game data of the test's own: a bundle in the app home whose data files the
 // test writes (install), and a navigation stack in the window over a screen of its own.

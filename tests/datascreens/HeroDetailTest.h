@@ -9,8 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseNavigationController.h"
-#include "app/WImageButton.h"
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WImageMgr.h"
 #include "app/data/WItemDataMng.h"
@@ -22,6 +20,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
+#include "toolkit/WImageButton.h"
 
 // A hero detail screen pushed on a navigation stack over a screen of its own, with the shipped
 // data loaded afresh.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
+#include "app/data/WGlobalDataMng.h"
+#include "appfeeds/WOneHeroFeedViewController.h"
 #include "community/feeds/KXComFeedTableViewController.h"
-#include "community/feeds/WOneHeroFeedViewController.h"
 
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
@@ -24,6 +26,14 @@ const lx::Color kGrey = lx::Color::rgb255(80, 80, 80);
 
 class HeroDetailScreenTest : public HeroDetailTest {
 protected:
+    // The hero's posts are the application's screen.
+    void SetUp() override {
+        HeroDetailTest::SetUp();
+        WGlobalDataMng::shareInstance().setup_app_delegate(app_);
+    }
+
+    std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
+
     // The colours of the six foot-menu circles.
     static std::vector<lx::Color> tile_colours(const WHeroDetailViewController& detail) {
         std::vector<lx::Color> colours;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/WBaseNavigationController.h"
 #include "datascreens/WHeroRankHistoryPickViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
 
 namespace {
 

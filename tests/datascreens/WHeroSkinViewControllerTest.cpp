@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WHFTableView.h"
 #include "datascreens/WHeroSkinCell.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
@@ -13,6 +12,7 @@
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/FixtureDataTest.h"
+#include "toolkit/WHFTableView.h"
 
 using nlohmann::json;
 

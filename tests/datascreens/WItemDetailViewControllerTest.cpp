@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WImageButton.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/datascreens/FixtureDataTest.h"
+#include "toolkit/WImageButton.h"
 
 using nlohmann::json;
 

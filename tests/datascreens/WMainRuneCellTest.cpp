@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "datascreens/WMainRuneCell.h"
 #include "platform/ui/Device.h"
 #include "tests/datascreens/DataScreenTest.h"

@@ -1,8 +1,6 @@
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -43,17 +41,6 @@ protected:
     void TearDown() override {
         UiTest::TearDown();
         lx::Settings::shared().reset();
-    }
-
-    bool wait_until(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            driver().drain();
-        }
-        return true;
     }
 
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();

@@ -17,6 +17,12 @@ using nlohmann::json;
 
 namespace {
 
+// A configuration as the makers publish one (the data versions are in every one), with "k".
+std::string configuration(const std::string& k) {
+    return R"({"ios_hero_version":"1","ios_item_version":"1","ios_rune_version":"1","k":")" + k +
+           R"("})";
+}
+
 class OnlineConfigServiceTest : public lx::test::AppHomeTest {
 protected:
     void SetUp() override {
@@ -53,7 +59,10 @@ TEST_F(OnlineConfigServiceTest, RefreshFetchesWithTheAppKeyAndPostsOnTheMainThre
     std::string app_key;
     server_.handle("/config", [&](const httplib::Request& request, httplib::Response& response) {
         app_key = request.get_param_value("appkey");
-        response.set_content(R"({"ios_show_mobi_ad":"YES","n":"3"})", "application/json");
+        response.set_content(
+            R"({"ios_hero_version":"1","ios_item_version":"1","ios_rune_version":"1",)"
+            R"("ios_show_mobi_ad":"YES","n":"3"})",
+            "application/json");
     });
     OnlineConfigService service;
     service.refresh("0123abcd");
@@ -66,12 +75,12 @@ TEST_F(OnlineConfigServiceTest, RefreshFetchesWithTheAppKeyAndPostsOnTheMainThre
 }
 
 TEST_F(OnlineConfigServiceTest, ValuesOfThePreviousRunServeBeforeTheNextCheck) {
-    server_.serve("/config", R"({"k":"first"})");
+    server_.serve("/config", configuration("first"));
     {
         OnlineConfigService first_run;
         ASSERT_TRUE(first_run.check_now("key"));
     }
-    server_.serve("/config", R"({"k":"second"})");
+    server_.serve("/config", configuration("second"));
     OnlineConfigService second_run;
     EXPECT_EQ(second_run.value_for_key("k"), json("first"));
     ASSERT_TRUE(second_run.check_now("key"));
@@ -81,17 +90,23 @@ TEST_F(OnlineConfigServiceTest, ValuesOfThePreviousRunServeBeforeTheNextCheck) {
 
 TEST_F(OnlineConfigServiceTest, AFailedCheckChangesNothingAndPostsNothing) {
     OnlineConfigService service;
-    server_.serve("/config", R"({"k":"kept"})");
+    server_.serve("/config", configuration("kept"));
     ASSERT_TRUE(service.check_now("key"));
     ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
 
-    // Only an object of texts is a configuration: an error object must not replace it.
-    for (const char* reply : {R"(["k","other"])", R"("text")", "not json", "", "{}",
-                              R"({"error":503,"msg":"busy"})", R"({"k":"other","n":1})"}) {
+    // Only an object of texts with the configuration's keys is one: an error object must not
+    // replace it, even when its values are texts.
+    std::string numbered = configuration("other");
+    numbered.insert(1, R"("n":1,)");
+    for (const std::string& reply :
+         {std::string(R"(["k","other"])"), std::string(R"("text")"), std::string("not json"),
+          std::string(), std::string("{}"), std::string(R"({"error":503,"msg":"busy"})"),
+          std::string(R"({"error":"503","message":"busy"})"), std::string(R"({"k":"other"})"),
+          numbered}) {
         server_.serve("/config", reply);
         EXPECT_FALSE(service.check_now("key")) << reply;
     }
-    server_.serve("/config", R"({"k":"other"})", 404);
+    server_.serve("/config", configuration("other"), 404);
     EXPECT_FALSE(service.check_now("key"));
     lx::Settings::shared().set(OnlineConfigService::url_setting, "http://127.0.0.1:1/config");
     EXPECT_FALSE(service.check_now("key"));
@@ -103,25 +118,26 @@ TEST_F(OnlineConfigServiceTest, AFailedCheckChangesNothingAndPostsNothing) {
 }
 
 TEST_F(OnlineConfigServiceTest, ByDefaultTheBundledConfigurationArrivesAndIsKept) {
-    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", R"({"k":"bundled"})");
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", configuration("bundled"));
     lx::Settings::shared().reset();
     ASSERT_EQ(lx::Settings::shared().string(OnlineConfigService::url_setting), "");
     OnlineConfigService service;
     service.refresh("key");
     ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
     EXPECT_EQ(service.value_for_key("k"), json("bundled"));
-    EXPECT_EQ(lx::FileSystem::read_file(OnlineConfigService::store_path()), R"({"k":"bundled"})");
+    EXPECT_EQ(lx::FileSystem::read_file(OnlineConfigService::store_path()),
+              configuration("bundled"));
 }
 
 TEST_F(OnlineConfigServiceTest, KeptValuesNotOfTheConfigurationsFormGiveWayToTheBundle) {
-    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", R"({"k":"bundled"})");
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", configuration("bundled"));
     lx::FileSystem::create_directories(OnlineConfigService::store_path().parent_path());
     lx::FileSystem::write_file_atomic(OnlineConfigService::store_path(), R"({"error":503})");
     EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
 }
 
 TEST_F(OnlineConfigServiceTest, WithoutAnAddressTheBundledConfigurationServes) {
-    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", R"({"k":"bundled"})");
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", configuration("bundled"));
     OnlineConfigService service;
     // Before any check has completed, reads fall back to the bundle.
     EXPECT_EQ(service.value_for_key("k"), json("bundled"));
@@ -130,6 +146,17 @@ TEST_F(OnlineConfigServiceTest, WithoutAnAddressTheBundledConfigurationServes) {
     ASSERT_TRUE(service.check_now("key"));
     EXPECT_EQ(server_.request_count("/config"), 0);
     EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
+}
+
+TEST_F(OnlineConfigServiceTest, AWriteCutShortLeavesNoTemporaryFileForLong) {
+    const auto stale =
+        OnlineConfigService::store_path().parent_path() / ".online_config.json.tmp-a1B2c3";
+    lx::FileSystem::create_directories(stale.parent_path());
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(stale, "{"));
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    OnlineConfigService().value_for_key("k");
+    EXPECT_FALSE(lx::FileSystem::exists(stale));
 }
 
 }  // namespace

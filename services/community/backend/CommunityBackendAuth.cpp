@@ -1,26 +1,38 @@
 #include "services/community/backend/CommunityBackendAuth.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/foundation/Hex.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/backend/CommunityBackendWelcome.h"
 #include "services/community/backend/CommunityPasswordHash.h"
+#include "services/community/backend/MailTransport.h"
 #include "services/community/backend/SocialTokenVerifier.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 using Args = CommunityBackendArgs;
 using Outcome = CommunityBackendOutcome;
+using Row = CommunityBackendRow;
 
 namespace {
 
 constexpr size_t token_size = 32;
 constexpr int64_t failure_window_ms = 15 * 60 * 1000;
 constexpr int max_failures = 5;
+constexpr int max_address_failures = 20;
+constexpr int max_install_failures = 20;
+constexpr int max_reset_mails = 3;
+constexpr size_t reset_password_length = 12;
+constexpr int64_t reset_lifetime_ms = 30 * 60 * 1000;
 
 Outcome store_failure(CommunityBackendCall& call) {
     return Outcome::fail(90001, "store failure: " + call.db.last_error());
@@ -124,21 +136,94 @@ Outcome start_session(CommunityBackendCall& call, const std::string& uid) {
     return Outcome::ok({{"user", CommunityBackendRecords::user(call, uid)}, {"token", token}});
 }
 
-bool too_many_failures(CommunityBackendCall& call, const std::string& key) {
-    json row = call.db.query_one(
-        "SELECT count(*) AS n FROM login_failures WHERE key IN (?, ?) AND at >= ?",
-        {"mail:" + key, "install:" + call.install, call.now - failure_window_ms});
-    return row["n"].get<int64_t>() >= max_failures;
+// The throttles on wrong e-mail passwords, each counting an attempt once under its own key.
+// One install gets a few tries at an address; the address as a whole, and one install across
+// addresses, get more, so a stranger's failures lock the owner out only in a real attack.
+struct Throttle {
+    std::string key;
+    int limit;
+};
+
+std::vector<Throttle> throttles(const CommunityBackendCall& call, const std::string& email) {
+    return {{"mail:" + email + "\ninstall:" + call.install, max_failures},
+            {"mail:" + email, max_address_failures},
+            {"install:" + call.install, max_install_failures}};
 }
 
-void note_failure(CommunityBackendCall& call, const std::string& key) {
+// Seconds until every throttle on the attempt is under its limit again; 0 when none is hit.
+int64_t locked_for(CommunityBackendCall& call, const std::string& email) {
+    int64_t wait_ms = 0;
+    for (const auto& throttle : throttles(call, email)) {
+        // The limit-th latest failure in the window: the lock lifts when it ages out.
+        json row = call.db.query_one(
+            "SELECT at FROM login_failures WHERE key = ? AND at >= ? ORDER BY at DESC "
+            "LIMIT 1 OFFSET ?",
+            {throttle.key, call.now - failure_window_ms, int64_t{throttle.limit - 1}});
+        if (!row.is_null())
+            wait_ms = std::max(wait_ms, row["at"].get<int64_t>() + failure_window_ms - call.now);
+    }
+    return wait_ms <= 0 ? 0 : (wait_ms + 999) / 1000;
+}
+
+void note_failure(CommunityBackendCall& call, const std::string& email) {
     call.db.run("DELETE FROM login_failures WHERE at < ?", {call.now - failure_window_ms});
-    call.db.run("INSERT INTO login_failures(key, at) VALUES(?, ?), (?, ?)",
-                {"mail:" + key, call.now, "install:" + call.install, call.now});
+    for (const auto& throttle : throttles(call, email))
+        call.db.run("INSERT INTO login_failures(key, at) VALUES(?, ?)", {throttle.key, call.now});
 }
 
 CommunityPasswordHash::Cost cost_of(const CommunityBackendConfig& config) {
     return {config.scrypt_n, config.scrypt_r, config.scrypt_p};
+}
+
+// A reset mail carries a new password of its own: it works beside the old one until it is
+// first used, and then replaces it. So a reset someone else asked for changes nothing, and
+// the player needs no screen beyond the login form.
+std::string reset_password_text() {
+    static constexpr std::string_view alphabet =
+        "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    // Bytes past the last whole multiple of the alphabet are skipped, so no letter is likelier.
+    const size_t usable = 256 / alphabet.size() * alphabet.size();
+    std::string password;
+    while (password.size() < reset_password_length) {
+        const std::string bytes = Args::random_bytes(32);
+        if (bytes.empty())
+            return {};
+        for (unsigned char byte : bytes) {
+            if (byte < usable && password.size() < reset_password_length)
+                password += alphabet[byte % alphabet.size()];
+        }
+    }
+    return password;
+}
+
+std::string reset_hash(const std::string& email, const std::string& password) {
+    return hash_of(email + "\n" + password);
+}
+
+std::string reset_mail_body(const std::string& password) {
+    return "你好！\n\n有人为这个邮箱的灵犀宝社区账号申请了重置密码。新密码是：\n\n    " + password +
+           "\n\n请在30分钟内用它登录，登录后它就是你的密码。在此之前原密码仍然可用；"
+           "如果不是你本人申请的，忽略这封邮件即可。\n";
+}
+
+// True when the password is a live reset password for the address; it then becomes the
+// account's password and every reset of the address is used up.
+bool redeem_reset(CommunityBackendCall& call,
+                  const std::string& email,
+                  const std::string& password) {
+    if (password.size() != reset_password_length ||
+        call.db
+            .query_one("SELECT 1 AS f FROM password_resets WHERE secret_hash = ? AND email = ? "
+                       "AND expires_at >= ?",
+                       {reset_hash(email, password), email, call.now})
+            .is_null())
+        return false;
+    const std::string hash = CommunityPasswordHash::hash(password, cost_of(call.config));
+    return !hash.empty() && call.db.transaction([&] {
+        return call.db.run("UPDATE accounts SET secret_hash = ? WHERE kind = 'email' AND key = ?",
+                           {hash, email}) &&
+               call.db.run("DELETE FROM password_resets WHERE email = ?", {email});
+    });
 }
 
 bool valid_password(const std::string& password) {
@@ -192,6 +277,17 @@ std::string CommunityBackendAuth::session_uid(CommunityBackendCall& call,
     return row["uid"].get<std::string>();
 }
 
+std::any CommunityBackendAuth::check_platform_token(const json& args,
+                                                    const CommunityBackendConfig& config) {
+    const std::string platform = Args::text(args, "platform").value_or("");
+    const std::string openid = Args::text(args, "openid").value_or("");
+    const std::string token = Args::text(args, "access_token").value_or("");
+    if (Args::text(args, "proof") != "platform" || openid.empty() || token.empty() ||
+        (platform != "qq" && platform != "sina" && platform != "wx"))
+        return {};
+    return SocialTokenVerifier::verify(config.token_verify_url, platform, openid, token);
+}
+
 Outcome CommunityBackendAuth::login(CommunityBackendCall& call) {
     const std::string proof = Args::text(call.args, "proof").value_or("");
     std::pair<int, std::string> found{10005, {}};
@@ -211,8 +307,8 @@ Outcome CommunityBackendAuth::login(CommunityBackendCall& call) {
             return Outcome::fail(90001, "unknown platform");
         if (openid.empty() || token.empty())
             return Outcome::fail(10008, "login info incomplete");
-        switch (
-            SocialTokenVerifier::verify(call.config.token_verify_url, platform, openid, token)) {
+        const auto* checked = std::any_cast<SocialTokenVerifier::Result>(&call.prepared);
+        switch (checked ? *checked : SocialTokenVerifier::Result::Unreachable) {
             case SocialTokenVerifier::Result::Unreachable:
                 return Outcome::fail(-1004, "token verifier unreachable");
             case SocialTokenVerifier::Result::Rejected:
@@ -235,12 +331,19 @@ Outcome CommunityBackendAuth::logout(CommunityBackendCall& call) {
 Outcome CommunityBackendAuth::email_login(CommunityBackendCall& call) {
     const std::string email = lx::Text::lowercase(Args::text(call.args, "email").value_or(""));
     const std::string password = Args::text(call.args, "password").value_or("");
-    if (too_many_failures(call, email))
-        return Outcome::fail(121212, "too many failed logins");
+    if (const int64_t wait = locked_for(call, email)) {
+        Outcome refused = Outcome::fail(121212, "too many failed logins");
+        refused.retry_after = wait;
+        return refused;
+    }
     json account = call.db.query_one(
         "SELECT uid, secret_hash FROM accounts WHERE kind = 'email' AND key = ?", {email});
-    const bool ok = !account.is_null() && CommunityPasswordHash::verify(
-                                              password, account["secret_hash"].get<std::string>());
+    // An address without an account costs the same derivation as one with an account.
+    const std::string stored = account.is_null()
+                                   ? CommunityPasswordHash::dummy(cost_of(call.config))
+                                   : account["secret_hash"].get<std::string>();
+    const bool ok = (CommunityPasswordHash::verify(password, stored) && !account.is_null()) ||
+                    (!account.is_null() && redeem_reset(call, email, password));
     if (!ok) {
         note_failure(call, email);
         return Outcome::fail(10031, "wrong account or password");
@@ -280,13 +383,47 @@ Outcome CommunityBackendAuth::sign_up(CommunityBackendCall& call) {
     return Outcome::ok({{"user", CommunityBackendRecords::user(call, uid)}, {"ticket", ticket}});
 }
 
-Outcome CommunityBackendAuth::forgot_password(CommunityBackendCall&) {
-    // No mail transport is configured in this build, so no reset mail can go out.
-    return Outcome::fail(-1004, "no mail transport");
+Outcome CommunityBackendAuth::forgot_password(CommunityBackendCall& call) {
+    if (call.config.mail_outbox.empty())
+        return Outcome::fail(-1004, "no mail transport");
+    const std::string email = lx::Text::lowercase(Args::text(call.args, "email").value_or(""));
+    if (!CommunityUtils::isValidEmail(email))
+        return Outcome::fail(90001, "e-mail malformed");
+    // The same answer whether or not the address has an account, so nobody learns which do;
+    // a few mails per window at most, so nobody floods a mailbox through the form.
+    const bool known =
+        !call.db.query_one("SELECT 1 AS f FROM accounts WHERE kind = 'email' AND key = ?", {email})
+             .is_null();
+    const std::string throttle = "reset:" + email;
+    const bool allowed =
+        call.db
+            .query_one("SELECT count(*) AS n FROM login_failures WHERE key = ? AND at >= ?",
+                       {throttle, call.now - failure_window_ms})["n"]
+            .get<int64_t>() < max_reset_mails;
+    if (!known || !allowed)
+        return Outcome::ok();
+    const std::string password = reset_password_text();
+    call.db.run("DELETE FROM password_resets WHERE expires_at < ?", {call.now});
+    if (password.empty() ||
+        !call.db.run("INSERT INTO password_resets(secret_hash, email, expires_at) VALUES(?, ?, ?)",
+                     {reset_hash(email, password), email, call.now + reset_lifetime_ms}) ||
+        !call.db.run("INSERT INTO login_failures(key, at) VALUES(?, ?)", {throttle, call.now}))
+        return store_failure(call);
+    const MailTransport transport({call.config.mail_outbox, call.config.mail_url,
+                                   call.config.mail_user, call.config.mail_password,
+                                   call.config.mail_from});
+    if (!transport.send({email, "灵犀宝：重置密码", reset_mail_body(password)}, call.now))
+        return Outcome::fail(-1004, "mail not delivered");
+    return Outcome::ok();
 }
 
 Outcome CommunityBackendAuth::config(CommunityBackendCall& call) {
+    const bool first =
+        Row::integer(call.db.query_one("SELECT registered FROM users WHERE uid = ?", {call.viewer}),
+                     "registered", 1) == 0;
     call.db.run("UPDATE users SET registered = 1 WHERE uid = ?", {call.viewer});
+    if (first)
+        CommunityBackendWelcome::greet(call, call.viewer);
     json counts = {
         {"comments",
          unread(call, "comments",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <string>
 
 #include "services/community/backend/CommunityBackendCall.h"
@@ -14,6 +15,10 @@ public:
     // The uid of a live session for the token, refreshing its last use; empty otherwise.
     static std::string session_uid(CommunityBackendCall& call, const std::string& token);
 
+    // auth.login's slow step: a platform token is checked with SocialTokenVerifier before the
+    // store is locked. The verifier's Result, or nothing for other proofs.
+    static std::any check_platform_token(const nlohmann::json& args,
+                                         const CommunityBackendConfig& config);
     static CommunityBackendOutcome login(CommunityBackendCall& call);
     static CommunityBackendOutcome logout(CommunityBackendCall& call);
     static CommunityBackendOutcome email_login(CommunityBackendCall& call);

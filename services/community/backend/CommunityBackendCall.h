@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,9 @@ struct CommunityBackendCall {
     // one topic's, builds them once.
     std::map<std::string, nlohmann::json> users = {};
     std::map<std::string, nlohmann::json> topics = {};
+    // What the operation's slow step made before the store was locked (see the operations
+    // table of EmbeddedCommunityBackend); empty for operations without one.
+    std::any prepared = {};
 };
 
 // What a handler answers: data and paging, or a failure code with its English reason.
@@ -31,13 +35,14 @@ struct CommunityBackendOutcome {
     nlohmann::json page;
     int code = 0;
     std::string reason;
+    int64_t retry_after = 0;  // seconds until a throttled call may be tried again
 
     static CommunityBackendOutcome ok(nlohmann::json data = nlohmann::json::object(),
                                       nlohmann::json page = nullptr) {
-        return {std::move(data), std::move(page), 0, {}};
+        return {std::move(data), std::move(page), 0, {}, 0};
     }
     static CommunityBackendOutcome fail(int code, std::string reason) {
-        return {nlohmann::json::object(), nullptr, code, std::move(reason)};
+        return {nlohmann::json::object(), nullptr, code, std::move(reason), 0};
     }
     bool failed() const { return code != 0; }
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 
@@ -52,7 +53,12 @@ CommunityBackendConfig CommunityBackendConfig::from_settings() {
     config.sensitive_words = list_setting("community_sensitive_words");
     config.blocked_installs = list_setting("community_blocked_installs");
     config.token_verify_url = setting("community_token_verify_url");
+    config.mail_outbox = lx::AppPaths::home() / "community" / "outbox";
     config.mail_url = setting("community_mail_url");
+    config.mail_user = setting("community_mail_user");
+    config.mail_password = setting("community_mail_password");
+    if (!setting("community_mail_from").empty())
+        config.mail_from = setting("community_mail_from");
     auto location = lx::Text::split(setting("community_default_location"), ",");
     if (location.size() == 2) {
         config.default_lat = std::atof(location[0].c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,12 @@ struct CommunityBackendConfig {
     std::vector<std::string> sensitive_words;
     std::vector<std::string> blocked_installs;
     std::string token_verify_url;
+    // Reset mail: always into the outbox folder; also through SMTP when a server is named.
+    std::filesystem::path mail_outbox;
     std::string mail_url;
+    std::string mail_user;
+    std::string mail_password;
+    std::string mail_from = "noreply@lingxi.example";
     double default_lat = 39.9087;
     double default_lon = 116.3975;
 

@@ -8,10 +8,10 @@
 #include <span>
 
 #include "platform/graphics/Image.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendRecords.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Outcome = CommunityBackendOutcome;
@@ -111,15 +111,20 @@ std::string CommunityBackendImages::store(CommunityBackendCall& call,
     return id;
 }
 
-Outcome CommunityBackendImages::upload(CommunityBackendCall& call) {
-    auto data = CommunityBackendArgs::text(call.args, "data");
+std::any CommunityBackendImages::prepare(const json& args, const CommunityBackendConfig&) {
+    auto data = CommunityBackendArgs::text(args, "data");
     // Base64 grows bytes by a third; anything longer cannot be within the cap.
     if (!data || data->size() > max_bytes / 3 * 4 + 4)
-        return Outcome::fail(50002, "image too large");
+        return {};
     auto bytes = CommunityBase64::decode(*data);
     auto encoded = bytes ? encode(*bytes) : std::nullopt;
+    return encoded ? std::any(std::move(*encoded)) : std::any();
+}
+
+Outcome CommunityBackendImages::upload(CommunityBackendCall& call) {
+    const auto* encoded = std::any_cast<Encoded>(&call.prepared);
     if (!encoded)
-        return Outcome::fail(50002, "image cannot be decoded");
+        return Outcome::fail(50002, "image too large or cannot be decoded");
     const std::string id = store(call, *encoded, call.viewer);
     if (id.empty())
         return Outcome::fail(50002, "image not stored");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
                              const Encoded& image,
                              const std::string& owner);
 
+    // image.upload's slow step, before the store is locked: the decoded and re-encoded
+    // picture (Encoded), or nothing when the data is no picture within the caps.
+    static std::any prepare(const nlohmann::json& args, const CommunityBackendConfig& config);
     // image.upload {"data": base64, "purpose"} -> {"id", "image": urls}.
     static CommunityBackendOutcome upload(CommunityBackendCall& call);
     // user.update_icon {"image_id"} -> {"icon_url": urls}.

@@ -8,12 +8,12 @@
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;
@@ -910,16 +910,6 @@ const std::map<std::string, Kind>& kinds() {
 }
 
 }  // namespace
-
-bool CommunityBackendLists::needs_login(const std::string& kind) {
-    auto it = kinds().find(kind);
-    return it != kinds().end() && it->second.login;
-}
-
-bool CommunityBackendLists::lists_posts(const std::string& kind) {
-    auto it = kinds().find(kind);
-    return it != kinds().end() && it->second.posts;
-}
 
 double CommunityBackendLists::distance_metres(double lat1, double lon1, double lat2, double lon2) {
     constexpr double earth_radius = 6371000;

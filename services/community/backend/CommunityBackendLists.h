@@ -9,11 +9,6 @@ class CommunityBackendLists {
 public:
     static CommunityBackendOutcome list(CommunityBackendCall& call);
 
-    // Whether the kind needs a session (a visitor gets 10003).
-    static bool needs_login(const std::string& kind);
-    // Whether the kind lists posts, where the visitor rule applies.
-    static bool lists_posts(const std::string& kind);
-
     // Great-circle distance in metres.
     static double distance_metres(double lat1, double lon1, double lat2, double lon2);
 };

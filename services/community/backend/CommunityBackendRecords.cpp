@@ -1,10 +1,10 @@
 #include "services/community/backend/CommunityBackendRecords.h"
 
 #include "platform/foundation/Record.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;
@@ -192,6 +192,16 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
     feed["liked"] = liked;
     feed["has_collected"] = collected;
     feed["permission"] = permission;
+    // A deleted post keeps its place (a favourite, a forward's origin, a fetch by id) so the
+    // client can say it is gone, but nothing it said or showed reaches anyone any more.
+    if (Row::integer(row, "status") >= 2) {
+        feed["title"] = "";
+        feed["text"] = "";
+        feed["rich_text"] = "";
+        feed["image_urls"] = json::array();
+        feed["related_user"] = json::array();
+        feed.erase("location");
+    }
     return feed;
 }
 

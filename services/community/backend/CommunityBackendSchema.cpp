@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "services/community/CommunityDatabase.h"
+#include "services/community/common/CommunityDatabase.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ CREATE TABLE IF NOT EXISTS login_tickets (
   expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS login_failures (key TEXT NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS login_failures_key ON login_failures(key, at);
+CREATE TABLE IF NOT EXISTS password_resets (
+  secret_hash TEXT PRIMARY KEY, email TEXT NOT NULL, expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS images (
   id TEXT PRIMARY KEY, owner_uid TEXT, created_at INTEGER NOT NULL, width INTEGER NOT NULL,
   height INTEGER NOT NULL, small BLOB NOT NULL, middle BLOB NOT NULL, large BLOB NOT NULL);

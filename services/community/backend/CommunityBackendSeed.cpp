@@ -2,12 +2,13 @@
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendImages.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/backend/CommunityBackendWelcome.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;
@@ -33,6 +34,8 @@ public:
                each(seed, "comments", &SeedLoader::comment) &&
                each(seed, "notices", &SeedLoader::notice) &&
                each(seed, "places", &SeedLoader::place) &&
+               (!seed.contains("welcome_letter") ||
+                CommunityBackendWelcome::store(db_, seed["welcome_letter"])) &&
                db_.run("INSERT OR REPLACE INTO meta(key, value) VALUES('seed_done', '1')");
     }
 

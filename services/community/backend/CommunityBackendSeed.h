@@ -7,10 +7,11 @@ class CommunityDatabase;
 
 // Loads the first-run demo content (Resource/community/seed.json, made by data/tools/
 // make_community_seed) in one transaction: medals, users without accounts, topics, posts,
-// comments, likes, follows, notices and places. Ages in "age_minutes" count back from `now`;
-// places lie around the default location given in the file. Pictures come from its folder as
-// the small, middle and large JPEGs its "pictures" entry names, encoded when the seed was
-// built, so loading decodes nothing.
+// comments, likes, follows, notices, places and the welcome letter that every new account
+// gets (CommunityBackendWelcome). Ages in "age_minutes" count back from `now`; places lie
+// around the default location given in the file. Pictures come from its folder as the small,
+// middle and large JPEGs its "pictures" entry names, encoded when the seed was built, so
+// loading decodes nothing.
 class CommunityBackendSeed {
 public:
     static bool load(CommunityDatabase& db, const std::filesystem::path& seed_file, int64_t now);

@@ -1,12 +1,12 @@
 #include "services/community/backend/CommunityBackendWrites.h"
 
 #include "platform/foundation/Text.h"
-#include "services/community/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendAuth.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendRecords.h"
 #include "services/community/backend/CommunityBackendRow.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;
@@ -372,6 +372,7 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
         return Outcome::fail(20007, "comment length");
     if (static_cast<int>(images->size()) > max_images || !images_exist(call, *images))
         return Outcome::fail(50002, "image missing");
+    const std::string feed_id = Row::text(feed, "id");
     json replied;
     if (call.args.contains("reply_comment_id") && !call.args["reply_comment_id"].is_null()) {
         // Only a comment of this post can be answered here.
@@ -385,7 +386,6 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
             return Outcome::fail(20014, "comment is unavailable");
     }
     const std::string id = Args::new_id();
-    const std::string feed_id = Row::text(feed, "id");
     const bool stored = call.db.transaction([&] {
         if (!call.db.run(
                 "INSERT INTO comments(id, feed_id, creator, reply_comment_id, reply_uid, "

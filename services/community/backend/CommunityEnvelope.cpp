@@ -3,6 +3,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
 
 #include "platform/foundation/Hex.h"
 #include "platform/foundation/JsonReader.h"
@@ -23,6 +26,17 @@ std::optional<int64_t> integer_at(const json& object, const char* key) {
     return it->get<int64_t>();
 }
 
+constexpr size_t nonce_bytes = 16;
+constexpr size_t min_nonce_size = 16;
+constexpr size_t max_nonce_size = 64;
+
+std::string new_nonce() {
+    unsigned char bytes[nonce_bytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};  // the backend refuses the request rather than accept a guessable nonce
+    return lx::Hex::encode(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
 const json& empty_args() {
     static const json* empty = new json(json::object());
     return *empty;
@@ -30,15 +44,11 @@ const json& empty_args() {
 
 }  // namespace
 
-std::string CommunityEnvelope::signature(std::string_view secret,
-                                         std::string_view op,
-                                         int64_t ts,
-                                         const json& args) {
-    std::string message(op);
-    message += '\n';
-    message += std::to_string(ts);
-    message += '\n';
-    message += args.dump(-1, ' ', false, json::error_handler_t::replace);
+std::string CommunityEnvelope::signature(std::string_view secret, const Request& request) {
+    const std::string message = request.op + '\n' + std::to_string(request.ts) + '\n' +
+                                request.nonce + '\n' + request.install + '\n' + request.token +
+                                '\n' +
+                                request.args.dump(-1, ' ', false, json::error_handler_t::replace);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
@@ -59,13 +69,11 @@ json CommunityEnvelope::make_request(const std::string& op,
                                      const std::string& token) {
     // A call without arguments still sends an object, so "{}" is what is signed.
     const json& body = args.is_null() ? empty_args() : args;
-    json request = {{"v", version},
-                    {"op", op},
-                    {"ak", app_key},
-                    {"ts", ts},
-                    {"install", install},
-                    {"args", body},
-                    {"sig", signature(app_secret, op, ts, body)}};
+    Request parts{op, app_key, ts, install, token, body, "", new_nonce()};
+    json request = {{"v", version},       {"op", op},
+                    {"ak", app_key},      {"ts", ts},
+                    {"install", install}, {"nonce", parts.nonce},
+                    {"args", body},       {"sig", signature(app_secret, parts)}};
     if (!token.empty())
         request["token"] = token;
     return request;
@@ -78,15 +86,22 @@ std::optional<CommunityEnvelope::Request> CommunityEnvelope::parse_request(const
     const std::string* ak = string_at(request, "ak");
     const std::string* install = string_at(request, "install");
     const std::string* sig = string_at(request, "sig");
+    const std::string* nonce = string_at(request, "nonce");
     auto ts = integer_at(request, "ts");
     auto args = request.find("args");
-    if (!op || !ak || !install || !sig || !ts || args == request.end() || !args->is_object())
+    if (!op || !ak || !install || !sig || !nonce || !ts || args == request.end() ||
+        !args->is_object() || nonce->size() < min_nonce_size || nonce->size() > max_nonce_size)
         return std::nullopt;
-    Request parsed{*op, *ak, *ts, *install, "", *args, *sig};
+    Request parsed{*op, *ak, *ts, *install, "", *args, *sig, *nonce};
     if (auto token = request.find("token"); token != request.end()) {
         if (!token->is_string())
             return std::nullopt;
         parsed.token = token->get<std::string>();
+    }
+    const std::string& token = parsed.token;
+    for (const std::string* field : {op, nonce, install, &token}) {
+        if (field->find('\n') != std::string::npos)
+            return std::nullopt;
     }
     return parsed;
 }
@@ -104,8 +119,11 @@ json CommunityEnvelope::success(json data, json page, int64_t server_time) {
     return reply;
 }
 
-json CommunityEnvelope::failure(int code, std::string reason) {
-    return {{"ok", false}, {"error", {{"code", code}, {"reason", std::move(reason)}}}};
+json CommunityEnvelope::failure(int code, std::string reason, int64_t retry_after) {
+    json reply = {{"ok", false}, {"error", {{"code", code}, {"reason", std::move(reason)}}}};
+    if (retry_after > 0)
+        reply["error"]["retry_after"] = retry_after;
+    return reply;
 }
 
 std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply(const json& reply) {
@@ -124,6 +142,9 @@ std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply(const jso
         parsed.code = static_cast<int>(*code);
         if (const std::string* reason = string_at(*error, "reason"))
             parsed.reason = *reason;
+        // A day at most: a hostile server cannot make the screen promise an absurd wait.
+        parsed.retry_after =
+            std::clamp<int64_t>(integer_at(*error, "retry_after").value_or(0), 0, 24 * 3600);
         return parsed;
     }
     auto data = reply.find("data");

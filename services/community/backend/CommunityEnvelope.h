@@ -22,6 +22,7 @@ public:
         std::string token;  // empty when not logged in
         nlohmann::json args = nlohmann::json::object();
         std::string sig;
+        std::string nonce;  // random per request, so no two requests share a signature
     };
 
     struct Reply {
@@ -31,9 +32,10 @@ public:
         int64_t server_time = 0;
         int code = 0;
         std::string reason;
+        int64_t retry_after = 0;  // seconds, when a throttle refused the call
     };
 
-    // Builds a signed request.
+    // Builds a signed request with a fresh nonce.
     static nlohmann::json make_request(const std::string& op,
                                        const nlohmann::json& args,
                                        const std::string& app_key,
@@ -41,11 +43,10 @@ public:
                                        int64_t ts,
                                        const std::string& install,
                                        const std::string& token);
-    // hex HMAC-SHA256(secret, op + "\n" + ts + "\n" + compact args).
-    static std::string signature(std::string_view secret,
-                                 std::string_view op,
-                                 int64_t ts,
-                                 const nlohmann::json& args);
+    // hex HMAC-SHA256(secret, op \n ts \n nonce \n install \n token \n compact args). The
+    // token and install are signed so neither can be swapped into a captured request; none of
+    // the texts before the args may hold a line break, so the fields cannot shift.
+    static std::string signature(std::string_view secret, const Request& request);
     // Constant-time comparison of two signatures.
     static bool same_signature(std::string_view a, std::string_view b);
 
@@ -53,7 +54,8 @@ public:
     static std::optional<Request> parse_request_text(std::string_view text);
 
     static nlohmann::json success(nlohmann::json data, nlohmann::json page, int64_t server_time);
-    static nlohmann::json failure(int code, std::string reason);
+    // A throttled call also says how many seconds to wait (`retry_after`).
+    static nlohmann::json failure(int code, std::string reason, int64_t retry_after = 0);
     static std::optional<Reply> parse_reply(const nlohmann::json& reply);
     static std::optional<Reply> parse_reply_text(std::string_view text);
 };

@@ -3,6 +3,11 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <tuple>
+
 #include "platform/foundation/Hex.h"
 #include "platform/foundation/Text.h"
 #include "services/community/backend/CommunityBackendArgs.h"
@@ -14,10 +19,13 @@ constexpr size_t key_size = 32;
 // Above what N 2^15, r 8 needs (32 MB), below what a forged stored text could make us take.
 constexpr uint64_t max_memory = 64ull * 1024 * 1024;
 
+std::atomic<uint64_t> derived{0};
+
 std::string derive(std::string_view password,
                    std::string_view salt,
                    const CommunityPasswordHash::Cost& cost) {
     std::string key(key_size, '\0');
+    ++derived;
     if (EVP_PBE_scrypt(password.data(), password.size(),
                        reinterpret_cast<const unsigned char*>(salt.data()), salt.size(), cost.n,
                        cost.r, cost.p, max_memory, reinterpret_cast<unsigned char*>(key.data()),
@@ -57,4 +65,18 @@ bool CommunityPasswordHash::verify(std::string_view password, std::string_view s
         return false;
     const std::string key = derive(password, *salt, cost);
     return !key.empty() && CRYPTO_memcmp(key.data(), expected->data(), key_size) == 0;
+}
+
+std::string CommunityPasswordHash::dummy(Cost cost) {
+    static std::mutex mutex;
+    static auto* made = new std::map<std::tuple<uint64_t, uint32_t, uint32_t>, std::string>();
+    std::lock_guard lock(mutex);
+    std::string& stored = (*made)[{cost.n, cost.r, cost.p}];
+    if (stored.empty())
+        stored = hash(CommunityBackendArgs::random_bytes(salt_size), cost);
+    return stored;
+}
+
+uint64_t CommunityPasswordHash::derivations() {
+    return derived;
 }

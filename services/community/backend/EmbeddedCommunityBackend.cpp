@@ -2,16 +2,16 @@
 
 #include <malloc.h>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
-#include "services/community/CommunityDatabase.h"
-#include "services/community/CommunityUtils.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendAuth.h"
 #include "services/community/backend/CommunityBackendCall.h"
@@ -21,6 +21,8 @@
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunityUtils.h"
 
 using nlohmann::json;
 using Outcome = CommunityBackendOutcome;
@@ -32,13 +34,17 @@ enum class Access { Anyone, Session };
 struct Operation {
     Access access;
     std::function<Outcome(CommunityBackendCall&)> run;
+    // Slow work on the arguments alone (asking the token verifier, decoding a picture), done
+    // with the store unlocked so no other request waits for it; run finds its result in
+    // call.prepared.
+    std::function<std::any(const json& args, const CommunityBackendConfig& config)> prepare = {};
 };
 
 const std::map<std::string, Operation>& operations() {
     using W = CommunityBackendWrites;
     using A = CommunityBackendAuth;
     static const auto* table = new std::map<std::string, Operation>{
-        {"auth.login", {Access::Anyone, A::login}},
+        {"auth.login", {Access::Anyone, A::login, A::check_platform_token}},
         {"auth.logout", {Access::Session, A::logout}},
         {"auth.email_login", {Access::Anyone, A::email_login}},
         {"auth.sign_up", {Access::Anyone, A::sign_up}},
@@ -65,7 +71,8 @@ const std::map<std::string, Operation>& operations() {
         {"topic.all", {Access::Anyone, W::all_topics}},
         {"letter.open", {Access::Session, W::open_letter}},
         {"letter.send", {Access::Session, W::send_message}},
-        {"image.upload", {Access::Session, CommunityBackendImages::upload}},
+        {"image.upload",
+         {Access::Session, CommunityBackendImages::upload, CommunityBackendImages::prepare}},
     };
     return *table;
 }
@@ -85,6 +92,15 @@ struct EmbeddedCommunityBackend::Store {
     bool open_locked();
     int64_t now() const;
     json handle(const json& request);
+    // The signature, the window and a replay: null when the envelope may be answered.
+    json check_envelope_locked(const CommunityEnvelope::Request& request, int64_t time);
+    // The community's state and the session, making the call: null when it may run.
+    json admit_locked(const CommunityEnvelope::Request& request,
+                      const Operation& operation,
+                      int64_t time,
+                      std::optional<CommunityBackendCall>& call);
+    // False when the signature was seen within the window: a captured request sent again.
+    bool first_use_locked(const std::string& sig, int64_t ts, int64_t time);
     std::optional<std::string> blob(const std::string& url);
 
     const std::filesystem::path path;
@@ -95,6 +111,9 @@ struct EmbeddedCommunityBackend::Store {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
+    // Signatures of the requests inside the time window, by their time stamps.
+    std::set<std::string> seen_signatures;
+    std::multimap<int64_t, std::string> signatures_by_time;
 };
 
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
@@ -115,13 +134,15 @@ void EmbeddedCommunityBackend::set_clock(std::function<int64_t()> now_ms) {
     store_->clock = std::move(now_ms);
 }
 
-void EmbeddedCommunityBackend::set_seed_path(std::filesystem::path path) {
-    std::lock_guard lock(store_->mutex);
-    store_->seed_path = std::move(path);
-}
-
 void EmbeddedCommunityBackend::send(json request, ReplyHandler done) {
-    queue_->async([store = store_, request = std::move(request), done = std::move(done)] {
+    // An operation with slow work of its own waits for the network or the processor, not for
+    // the queue: it locks the store only for its reads and writes.
+    const auto op = request.is_object() ? request.find("op") : request.end();
+    const bool slow = op != request.end() && op->is_string() &&
+                      operations().contains(op->get<std::string>()) &&
+                      operations().at(op->get<std::string>()).prepare;
+    auto queue = slow ? lx::DispatchQueue::blocking() : queue_;
+    queue->async([store = store_, request = std::move(request), done = std::move(done)] {
         if (store->closed)
             done(CommunityEnvelope::failure(-1004, "community backend closed"));
         else
@@ -159,13 +180,14 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     if (db)
         return true;
     lx::FileSystem::create_directories(path.parent_path());
-    const bool created = !lx::FileSystem::exists(path);
     auto opened = CommunityDatabase::open(path);
     if (!opened || !CommunityBackendSchema::migrate(*opened))
         return false;
+    // The seed loads in one transaction that ends by marking it done, so a first launch killed
+    // mid-seed (or out of disk) left no mark and this open tries again.
     const bool seeded =
         opened->query_one("SELECT value FROM meta WHERE key = 'seed_done'").is_object();
-    if (created && !seeded && config.seed) {
+    if (!seeded && config.seed) {
         // A seed that fails to load leaves an empty community, not a broken one.
         if (!CommunityBackendSeed::load(*opened, seed_path, now()))
             CommunityUtils::log("seed not loaded");
@@ -196,42 +218,87 @@ std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::stri
     return std::nullopt;
 }
 
+bool EmbeddedCommunityBackend::Store::first_use_locked(const std::string& sig,
+                                                       int64_t ts,
+                                                       int64_t time) {
+    // Older ones fall outside the window and are refused for that already.
+    while (!signatures_by_time.empty() &&
+           signatures_by_time.begin()->first < time - config.request_window_ms) {
+        seen_signatures.erase(signatures_by_time.begin()->second);
+        signatures_by_time.erase(signatures_by_time.begin());
+    }
+    if (!seen_signatures.insert(sig).second)
+        return false;
+    signatures_by_time.emplace(ts, sig);
+    return true;
+}
+
+json EmbeddedCommunityBackend::Store::check_envelope_locked(
+    const CommunityEnvelope::Request& request,
+    int64_t time) {
+    if (request.app_key != config.app_key ||
+        !CommunityEnvelope::same_signature(
+            request.sig, CommunityEnvelope::signature(config.app_secret, request)))
+        return CommunityEnvelope::failure(70011, "app key invalid");
+    if (request.ts < time - config.request_window_ms ||
+        request.ts > time + config.request_window_ms)
+        return CommunityEnvelope::failure(90001, "request outside the time window");
+    if (!first_use_locked(request.sig, request.ts, time))
+        return CommunityEnvelope::failure(90001, "request replayed");
+    return nullptr;
+}
+
+json EmbeddedCommunityBackend::Store::admit_locked(const CommunityEnvelope::Request& request,
+                                                   const Operation& operation,
+                                                   int64_t time,
+                                                   std::optional<CommunityBackendCall>& call) {
+    if (!config.community_open)
+        return CommunityEnvelope::failure(70017, "community closed");
+    if (listed(config.blocked_installs, request.install))
+        return CommunityEnvelope::failure(10017, "device blocked");
+    if (!open_locked())
+        return CommunityEnvelope::failure(90001, "store unavailable");
+    call.emplace(CommunityBackendCall{*db, config, time, request.install, "", "", request.args});
+    call->viewer = CommunityBackendAuth::session_uid(*call, request.token);
+    if (operation.access == Access::Session && call->viewer.empty())
+        return CommunityEnvelope::failure(10003, "not logged in");
+    if (operation.access == Access::Session && request.op != "auth.logout" &&
+        !db->query_one("SELECT 1 AS f FROM users WHERE uid = ? AND banned = 1", {call->viewer})
+             .is_null())
+        return CommunityEnvelope::failure(10011, "banned");
+    return nullptr;
+}
+
 json EmbeddedCommunityBackend::Store::handle(const json& body) {
     auto request = CommunityEnvelope::parse_request(body);
     if (!request)
         return CommunityEnvelope::failure(90001, "malformed request");
-    std::lock_guard lock(mutex);
-    const int64_t time = now();
-    if (request->app_key != config.app_key ||
-        !CommunityEnvelope::same_signature(
-            request->sig, CommunityEnvelope::signature(config.app_secret, request->op, request->ts,
-                                                       request->args)))
-        return CommunityEnvelope::failure(70011, "app key invalid");
-    if (request->ts < time - config.request_window_ms ||
-        request->ts > time + config.request_window_ms)
-        return CommunityEnvelope::failure(90001, "request outside the time window");
-    auto operation = operations().find(request->op);
-    if (operation == operations().end())
+    std::unique_lock lock(mutex);
+    if (json refused = check_envelope_locked(*request, now()); !refused.is_null())
+        return refused;
+    auto found = operations().find(request->op);
+    if (found == operations().end())
         return CommunityEnvelope::failure(90001, "unknown operation");
-    if (!config.community_open)
-        return CommunityEnvelope::failure(70017, "community closed");
-    if (listed(config.blocked_installs, request->install))
-        return CommunityEnvelope::failure(10017, "device blocked");
-    if (!open_locked())
-        return CommunityEnvelope::failure(90001, "store unavailable");
-    CommunityBackendCall call{*db, config, time, request->install, "", "", request->args};
-    call.viewer = CommunityBackendAuth::session_uid(call, request->token);
-    if (operation->second.access == Access::Session && call.viewer.empty())
-        return CommunityEnvelope::failure(10003, "not logged in");
-    if (!call.viewer.empty() && request->op != "auth.logout" && request->op != "auth.login" &&
-        !db->query_one("SELECT 1 AS f FROM users WHERE uid = ? AND banned = 1", {call.viewer})
-             .is_null() &&
-        operation->second.access == Access::Session)
-        return CommunityEnvelope::failure(10011, "banned");
-    Outcome outcome = operation->second.run(call);
+    const Operation& operation = found->second;
+    std::optional<CommunityBackendCall> call;
+    std::any prepared;
+    if (operation.prepare) {
+        // Only a caller the checks let in gets slow work done for it.
+        if (json refused = admit_locked(*request, operation, now(), call); !refused.is_null())
+            return refused;
+        lock.unlock();
+        prepared = operation.prepare(request->args, config);
+        lock.lock();
+    }
+    // Checked again after slow work: the session may have ended meanwhile.
+    const int64_t time = now();
+    if (json refused = admit_locked(*request, operation, time, call); !refused.is_null())
+        return refused;
+    call->prepared = std::move(prepared);
+    Outcome outcome = operation.run(*call);
     if (outcome.failed()) {
         CommunityUtils::log(request->op + " failed " + std::to_string(outcome.code));
-        return CommunityEnvelope::failure(outcome.code, outcome.reason);
+        return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);
     }
     return CommunityEnvelope::success(std::move(outcome.data), std::move(outcome.page), time);
 }

@@ -64,8 +64,9 @@ void RemoteCommunityBackend::send(json request, ReplyHandler done) {
                                              "Bearer " + token->get<std::string>());
             request.erase(token);
         }
-        options.post_body = request.dump(-1, ' ', false, json::error_handler_t::replace);
-        auto result = lx::HttpClient::get(base + "/api/v1/" + op, options);
+        auto result = lx::HttpClient::post(
+            base + "/api/v1/" + op, request.dump(-1, ' ', false, json::error_handler_t::replace),
+            options);
         done(reply_for(result.ok(), result.error.code, result.ok() ? result.response->status : 0,
                        result.ok() ? result.response->body : std::string()));
     });

@@ -1,5 +1,7 @@
 #include "services/community/backend/SocialTokenVerifier.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Url.h"
@@ -13,17 +15,25 @@ SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
     lx::HttpOptions options;
     options.max_body_bytes = 64 * 1024;
     options.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    options.post_body = lx::Url::build_query(
-        {{"platform", platform}, {"openid", openid}, {"access_token", access_token}});
-    auto result = lx::HttpClient::get(url, options);
+    auto result = lx::HttpClient::post(
+        url,
+        lx::Url::build_query(
+            {{"platform", platform}, {"openid", openid}, {"access_token", access_token}}),
+        options);
     if (!result.ok())
         return Result::Unreachable;
     auto body = result.body_if_ok();
-    auto reply = body ? lx::JsonReader::parse(*body) : std::nullopt;
+    return body ? read_reply(*body, openid) : Result::Rejected;
+}
+
+SocialTokenVerifier::Result SocialTokenVerifier::read_reply(std::string_view body,
+                                                            const std::string& openid) {
+    auto reply = lx::JsonReader::parse(body);
     if (!reply || !reply->is_object())
         return Result::Rejected;
     auto named = reply->find("openid");
-    return named != reply->end() && named->is_string() && named->get<std::string>() == openid
+    return named != reply->end() && named->is_string() && !openid.empty() &&
+                   named->get<std::string>() == openid
                ? Result::Verified
                : Result::Rejected;
 }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/WComFunc.h"
+#include "app/data/WComFunc.h"
 #include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "platform/dispatch/RunLoop.h"

@@ -4,9 +4,9 @@
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditTopicsViewController.h"
 #include "community/editors/KXComEditViewController.h"
-#include "community/editors/KXComFeedOperationFinishDelegate.h"
 #include "community/editors/KXComLocationListController.h"
 #include "community/editors/KXComLocationView.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/foundation/KXComHorizonMenuView.h"
 #include "community/foundation/KXComTools.h"
 #include "community/users/KXComFriendTableViewController.h"
@@ -436,7 +436,7 @@ TEST_F(KXComEditViewControllerTest, ThePlaceRowChoosesAndRemovesThePlace) {
 TEST_F(KXComEditViewControllerTest, TheToolBarRidesOnTheKeyboard) {
     auto editor = open(KXComEditViewController::init());
     const double height = editor->view()->bounds().height();
-    EXPECT_TRUE(driver().keyboard().is_shown());
+    EXPECT_TRUE(Keyboard::shared().is_shown());
     EXPECT_EQ(editor->editMenuView()->frame().y(),
               height - Keyboard::height(Device::current()) - KXComEditViewController::kMenuHeight);
     // The place row sits on the tool bar, the text above it.

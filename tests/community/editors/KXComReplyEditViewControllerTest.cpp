@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXComReplyEditViewController.h"
+#include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/CaptureDevice.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
@@ -22,7 +31,7 @@ protected:
         editor->commentcreator = creator;
         editor->commitBlock = [this](const std::string& text, const std::vector<ImageRef>& images) {
             sent.push_back(text);
-            EXPECT_TRUE(images.empty());
+            sent_images = images;
         };
         editor->cancelBlock = [this] { ++cancels; };
         window().set_root_view_controller(editor);
@@ -36,8 +45,47 @@ protected:
         return editor->postReplyEditView()->textCountMarker()->text_color();
     }
 
+    // Picks the one photo of the camera roll through the album picker.
+    void pick_album_photo() {
+        ASSERT_TRUE(driver().tap(editor->postReplyEditView()->addImageButton()));
+        ASSERT_TRUE(driver().tap_text("相册"));
+        settle();
+        ASSERT_TRUE(wait_for([&] {
+            window().layout_if_needed();
+            return driver().find_text("相机胶卷") != nullptr;
+        }));
+        ASSERT_TRUE(driver().tap_text("相机胶卷"));
+        settle();
+        auto grid = driver().find_type("KXAssetsCollectionGrid");
+        ASSERT_FALSE(grid.empty());
+        ASSERT_TRUE(driver().tap(grid.front()));
+        ASSERT_TRUE(driver().tap_text("完成"));
+        settle();
+        ASSERT_TRUE(
+            wait_for([&] { return !editor->postReplyEditView()->pickedImageList().empty(); }));
+        settle();
+    }
+    void put_photo_in_camera_roll() {
+        ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
+        ImageSurface surface({30, 20}, 1);
+        surface.painter().fill_rect(Rect(0, 0, 30, 20), Color::rgb255(0, 160, 80));
+        ASSERT_TRUE(surface.write_png((AssetsLibrary::photos_dir() / "shot.png").string()));
+    }
+    std::shared_ptr<AlertView> alert() {
+        for (const auto& view : window().subviews())
+            if (auto shown = std::dynamic_pointer_cast<AlertView>(view))
+                return shown;
+        return nullptr;
+    }
+    void TearDown() override {
+        AssetsLibrary::set_authorization_status(std::nullopt);
+        CaptureDevice::set_authorization_status(std::nullopt);
+        KXComUiTest::TearDown();
+    }
+
     std::shared_ptr<KXComReplyEditViewController> editor;
     std::vector<std::string> sent;
+    std::vector<ImageRef> sent_images;
     int cancels = 0;
 };
 
@@ -117,6 +165,81 @@ TEST_F(KXComReplyEditViewControllerTest, CancelClosesThePanelAndRunsTheCancelBlo
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(panel_shown());
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(KXComReplyEditViewControllerTest, OnePictureFromTheAlbumsGoesWithTheReply) {
+    put_photo_in_camera_roll();
+    open("小明");
+    pick_album_photo();
+    auto panel = editor->postReplyEditView();
+    ASSERT_EQ(panel->pickedImageList().size(), 1u);
+    ASSERT_TRUE(panel->deleteButton());
+    // The add button shows the picture and takes no second one.
+    EXPECT_FALSE(panel->addImageButton()->is_user_interaction_enabled());
+    EXPECT_TRUE(editor->textView()->is_editing());
+
+    // The badge takes it away; the add button works again and nothing is sent with the text.
+    ASSERT_TRUE(driver().tap(panel->deleteButton()));
+    EXPECT_TRUE(panel->pickedImageList().empty());
+    EXPECT_TRUE(panel->addImageButton()->is_user_interaction_enabled());
+
+    pick_album_photo();
+    // An empty text with a picture is a reply.
+    panel->commit();
+    ASSERT_EQ(sent, std::vector<std::string>{""});
+    ASSERT_EQ(sent_images.size(), 1u);
+    EXPECT_EQ(sent_images[0]->pixel_width(), 30);
+}
+
+TEST_F(KXComReplyEditViewControllerTest, RefusedLibraryAndCameraShowTheirAlerts) {
+    open("");
+    AssetsLibrary::set_authorization_status(AuthorizationStatus::Denied);
+    editor->createImagePicker();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), "本应用无访问照片的权限，如需访问，可在设置中修改");
+    ASSERT_TRUE(driver().tap_text(KXComResources::string("kx_com_ok", "好的")));
+    settle();
+    EXPECT_FALSE(editor->presented_view_controller());
+
+    CaptureDevice::set_authorization_status(AuthorizationStatus::Restricted);
+    editor->takePhoto();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), "本应用无访问相机的权限，如需访问，可在设置中修改");
+    ASSERT_TRUE(driver().tap_text(KXComResources::string("kx_com_ok", "好的")));
+    settle();
+    // Allowed, but there is no camera: nothing opens.
+    CaptureDevice::set_authorization_status(AuthorizationStatus::Authorized);
+    editor->takePhoto();
+    EXPECT_FALSE(alert());
+    EXPECT_FALSE(editor->presented_view_controller());
+}
+
+TEST_F(KXComReplyEditViewControllerTest, TheBarSwapsTheEmojiKeyboardAndEmojiGoInTheText) {
+    open("小明");
+    type("好");
+    auto bar = editor->menuView();
+    EXPECT_TRUE(driver().is_visible(*bar));
+    const double h = window().bounds().height();
+    const double keys = Keyboard::height(Device::current());
+    EXPECT_EQ(bar->convert_rect_to(bar->bounds(), nullptr).max_y(), h - keys);
+    // The panel's content area ends on top of the bar.
+    EXPECT_EQ(editor->postReplyEditView()->contentView()->frame().max_y(), h - keys - 45);
+
+    ASSERT_TRUE(driver().tap(editor->emojiBtn()));
+    settle();
+    EXPECT_EQ(editor->textView()->input_view(), editor->emojiKeyboardView());
+    EXPECT_TRUE(driver().is_visible(*editor->emojiKeyboardView()));
+    editor->emojiKeyBoardView_didUseEmoji(*editor->emojiKeyboardView(), "😀");
+    EXPECT_EQ(editor->textView()->text(), "好😀");
+    EXPECT_EQ(counter(),
+              "2/" + std::to_string(CommunitySession::shareInstance().maxCommentLength()));
+    editor->emojiKeyBoardViewDidPressBackSpace(*editor->emojiKeyboardView());
+    EXPECT_EQ(editor->textView()->text(), "好");
+
+    ASSERT_TRUE(driver().tap(editor->emojiBtn()));
+    settle();
+    EXPECT_FALSE(editor->textView()->input_view());
+    EXPECT_TRUE(editor->textView()->is_editing());
 }
 
 }  // namespace

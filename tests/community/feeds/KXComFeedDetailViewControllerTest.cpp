@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComCommentTableViewCell.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComFeedDetailViewHtmlBodyCell.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComHtmlFeedStyle.h"
 #include "community/feeds/KXComMicLikeUserTableViewCell.h"
 #include "community/feeds/KXComMutiText.h"
-#include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComHorizonCollectionCell.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
+#include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebView.h"
 #include "platform/foundation/FileSystem.h"
@@ -71,14 +71,7 @@ protected:
     void SetUp() override {
         KXComUiTest::SetUp();
         use_seeded_community();
-        KXCommunity::registerFeedHooks();
         me = login_guest("玩家甲");
-    }
-    void TearDown() override {
-        KXComFeedScreens::commentBar = nullptr;
-        KXComFeedScreens::feedDetail = nullptr;
-        KXComFeedScreens::webPage = nullptr;
-        KXComUiTest::TearDown();
     }
 
     std::shared_ptr<CommunityFeed> fetch(const std::string& id) {
@@ -149,15 +142,16 @@ protected:
         ADD_FAILURE() << "no entry " << title;
     }
 
-    // The comment bar: remembers the name it replies to and its send.
-    void use_comment_bar() {
-        KXComFeedScreens::commentBar = [this](const std::string& creator,
-                                              KXComFeedScreens::CommentCommit send,
-                                              std::function<void()>) {
-            bar_creator = creator;
-            commit = std::move(send);
-            return ViewController::make<ViewController>();
-        };
+    // The reply editor the detail presented, if it shows.
+    std::shared_ptr<KXComReplyEditViewController> reply_editor() {
+        return std::dynamic_pointer_cast<KXComReplyEditViewController>(
+            KXComLoginManager::topPresentedViewController(window().root_view_controller()));
+    }
+    // Sends through the shown reply editor.
+    void commit(const std::string& text, const std::vector<ImageRef>& images) {
+        auto editor = reply_editor();
+        ASSERT_TRUE(editor);
+        editor->commitBlock(text, images);
     }
 
     void write_png(const std::string& name) {
@@ -171,8 +165,6 @@ protected:
     std::shared_ptr<KXComFeedDetailViewController> detail;
     std::shared_ptr<ViewController> below;
     std::shared_ptr<KXComNavigationController> navigation;
-    std::string bar_creator;
-    KXComFeedScreens::CommentCommit commit;
 };
 
 // The app's own post list presents the detail in a navigation controller of its own: the table
@@ -330,12 +322,11 @@ TEST_F(KXComFeedDetailViewControllerTest, CommentRowsAreTheirTextPlus62AndPictur
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, ACommentAndAReplyLandOnTopOfTheComments) {
-    use_comment_bar();
     open(fetch(kPlainPost));
     detail->didClikeOnComment();
     settle();
-    ASSERT_TRUE(commit);
-    EXPECT_EQ(bar_creator, "");
+    ASSERT_TRUE(reply_editor());
+    EXPECT_EQ(reply_editor()->commentcreator, "");
     commit("", {});  // nothing to send
     settle();
     EXPECT_EQ(detail->commentArray().size(), 2u);
@@ -356,7 +347,8 @@ TEST_F(KXComFeedDetailViewControllerTest, ACommentAndAReplyLandOnTopOfTheComment
     ASSERT_TRUE(sheet);
     choose(*sheet, "回复");
     settle();
-    EXPECT_EQ(bar_creator, answered->creator->name);
+    ASSERT_TRUE(reply_editor());
+    EXPECT_EQ(reply_editor()->commentcreator, answered->creator->name);
     commit("同意", {});
     ASSERT_TRUE(wait_for([&] { return detail->commentArray().size() == 4; }));
     EXPECT_EQ(comment_texts().front(), "回复@" + answered->creator->name + "：同意");
@@ -447,7 +439,6 @@ TEST_F(KXComFeedDetailViewControllerTest, TheCommentSheetOffersWhatTheViewerMayD
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, ACommentLeavesTheListOnlyWhenTheServerDeletedIt) {
-    use_comment_bar();
     open(fetch(kPlainPost));
     // Someone else's comment: the service refuses; the row stays and the user is told.
     auto others = detail->commentArray()[0].comment;
@@ -478,7 +469,6 @@ TEST_F(KXComFeedDetailViewControllerTest, ACommentLeavesTheListOnlyWhenTheServer
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, LikingACommentGoneFromTheServerSaysSo) {
-    use_comment_bar();
     open(fetch(kPlainPost));
     detail->didClikeOnComment();
     settle();

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "community/editors/KXComReplyEditViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
+#include "community/feeds/KXComShareDelegateHandler.h"
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
-#include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebViewController.h"
 #include "platform/foundation/FileSystem.h"
@@ -46,11 +45,9 @@ protected:
     // The panel reaches the share handler as the app does, through the share manager.
     void SetUp() override {
         KXComUiTest::SetUp();
-        KXCommunity::registerFeedHooks();
+        KXComShareDelegateHandler::registerWithShareManager();
     }
     void TearDown() override {
-        KXComFeedScreens::webPage = nullptr;
-        KXComFeedScreens::commentBar = nullptr;
         SocialShareService::shared().reset();
         KXComUiTest::TearDown();
     }
@@ -240,21 +237,6 @@ TEST_F(KXComFeedTableViewControllerTest, LikeAndCollectRoundTripsAndCopyOfAForwa
     EXPECT_EQ(Pasteboard::general().string(), "转发说好文");
 }
 
-TEST_F(KXComFeedTableViewControllerTest, OnlyWebAddressesOpenTheWebScreen) {
-    login_guest("玩家甲");
-    post("链接");
-    show_list(std::make_shared<NewFeedsListRequest>(20));
-    std::vector<std::string> opened;
-    KXComFeedScreens::webPage = [&](const std::string& url) {
-        opened.push_back(url);
-        return std::shared_ptr<ViewController>();
-    };
-    for (const char* url : {"http://a.cn/x", "HTTPS://b.cn", "javascript:alert(1)",
-                            "file:///etc/passwd", "tel:110", "http://"})
-        list->customObj_clickOnURL(*list->view(), url);
-    EXPECT_EQ(opened, (std::vector<std::string>{"http://a.cn/x", "HTTPS://b.cn"}));
-}
-
 TEST_F(KXComFeedTableViewControllerTest, AWebLinkPushesTheCommunityWebScreen) {
     login_guest("玩家甲");
     post("链接");
@@ -385,25 +367,25 @@ TEST_F(KXComFeedTableViewControllerTest, TheCommentBarSendsTextAndAnEmptyComment
     login_guest("玩家甲");
     post("求评论");
     show_list(std::make_shared<NewFeedsListRequest>(20));
-    KXComFeedScreens::CommentCommit commit;
-    KXComFeedScreens::commentBar = [&](const std::string&, KXComFeedScreens::CommentCommit send,
-                                       std::function<void()>) {
-        commit = std::move(send);
-        return ViewController::make<ViewController>();
+    // Sends through the reply editor the list presented.
+    auto commit = [&](const std::string& text) {
+        auto editor = std::dynamic_pointer_cast<KXComReplyEditViewController>(
+            list->presented_view_controller());
+        ASSERT_TRUE(editor);
+        editor->commitBlock(text, {});
     };
     const auto& feed = list->feedStyleList()[0]->feed();
     list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
     settle();
-    ASSERT_TRUE(commit);
     ASSERT_TRUE(list->presented_view_controller());
-    commit("", {});
+    commit("");
     settle();
     EXPECT_FALSE(list->presented_view_controller());
     EXPECT_EQ(feed->comments_count, 0);
 
     list->customObj_clickOnComment_feed(*list->view(), nullptr, feed);
     settle();
-    commit("说得好", {});
+    commit("说得好");
     ASSERT_TRUE(wait_for([&] { return feed->comments_count == 1; }));
     EXPECT_EQ(toast_text(), "评论成功");
 }

@@ -2,11 +2,12 @@
 
 #include <set>
 
-#include "app/WImageButton.h"
-#include "community/feeds/KXComFeedsGalleryController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComMutiStyleTextView.h"
+#include "app/AppDelegate.h"
+#include "app/data/WGlobalDataMng.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "gallery/KXComFeedsGalleryController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/Label.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityService.h"
 #include "tests/datascreens/DataScreenTest.h"
+#include "toolkit/WImageButton.h"
 
 using nlohmann::json;
 
@@ -93,6 +95,8 @@ protected:
         if (IsSkipped())
             return;
         recorder_ = std::make_shared<Recorder>();
+        // The game-data details a card opens are the application's screens.
+        WGlobalDataMng::shareInstance().setup_app_delegate(app_);
         root_ = std::make_shared<lx::ViewController>();
         navigation_ = std::make_shared<lx::NavigationController>(root_);
         window().set_root_view_controller(navigation_);
@@ -136,6 +140,7 @@ protected:
     }
 
     std::shared_ptr<Recorder> recorder_;
+    std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
     std::shared_ptr<lx::ViewController> root_;
     std::shared_ptr<lx::NavigationController> navigation_;
 };
@@ -260,8 +265,8 @@ TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     navigation_->push(gallery, false);
     settle();
     run_until([&] { return !gallery->styles().empty(); });
-    // Every post but the deleted one, cards of every kind among them.
-    EXPECT_EQ(gallery->styles().size(), 23u);
+    // The gallery's one page of the newest posts, cards of every kind among them.
+    EXPECT_EQ(gallery->styles().size(), 30u);
     std::set<std::string> kinds;
     bool forwarded_card = false;
     for (const auto& style : gallery->styles()) {

@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 #include "platform/widgets/RefreshControl.h"
 #include "services/community/CommunityListRequests.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
@@ -17,10 +17,10 @@ namespace {
 constexpr const char* kPrompt = "您登陆后，服务器君才知道您关注的话题哦~";
 
 // The list as the home screen makes it, shown to a guest.
-class KXComFocusFeedTableViewControllerTest : public KXComLoginTest {
+class KXComFocusFeedTableViewControllerTest : public KXComLoginFixture {
 protected:
     void SetUp() override {
-        KXComLoginTest::SetUp();
+        KXComLoginFixture::SetUp();
         list = ViewController::make<KXComFocusFeedTableViewController>(
             std::make_shared<FollowedFeedsListRequest>(20));
         list->isShowEditButton = true;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "community/editors/KXComFeedOperationFinishDelegate.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFocusFeedTableViewController.h"
@@ -27,17 +27,17 @@
 #include "platform/ui/Window.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
 using Home = KXComHomeFeedViewController;
 
-class KXComHomeFeedViewControllerTest : public KXComLoginTest {
+class KXComHomeFeedViewControllerTest : public KXComLoginFixture {
 protected:
     void SetUp() override {
-        KXComLoginTest::SetUp();
+        KXComLoginFixture::SetUp();
         // The demo community: posts, pinned posts and topics for every tab.
         Settings::shared().set("community_seed", "1");
     }
@@ -47,7 +47,7 @@ protected:
         KXComFeedScreens::find = nullptr;
         if (home)
             wait_for([&] { return lists_idle(); });
-        KXComLoginTest::TearDown();
+        KXComLoginFixture::TearDown();
         home.reset();
         navigation.reset();
     }

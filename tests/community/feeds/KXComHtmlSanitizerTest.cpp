@@ -70,6 +70,25 @@ TEST(KXComHtmlSanitizerTest, DropsScriptsHandlersStylesAndOtherAddresses) {
         "ab<img src=\"http://x.example\" alt=\"\">");
 }
 
+TEST(KXComHtmlSanitizerTest, DropsPicturesOnThisDeviceOrItsNetworks) {
+    for (const char* host :
+         {"127.0.0.1", "127.1", "0x7f000001", "2130706433", "localhost", "LOCALHOST.",
+          "a.localhost", "10.1.2.3", "172.16.0.1", "192.168.1.1", "169.254.169.254", "0.0.0.0",
+          "[::1]", "[::]", "[fe80::1]", "[fd00::1]", "[::ffff:127.0.0.1]", "[::ffff:10.0.0.1]",
+          "%31%32%37.0.0.1"}) {
+        const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "") << host;
+    }
+    // Public hosts stay, and links to local hosts are the reader's own choice to open.
+    for (const char* host :
+         {"8.8.8.8", "172.32.0.1", "[2001:db8::1]", "kx.example", "127.example"}) {
+        const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), html) << host;
+    }
+    EXPECT_EQ(KXComHtmlSanitizer::sanitize("<a href=\"http://127.0.0.1/\">x</a>"),
+              "<a href=\"http://127.0.0.1/\">x</a>");
+}
+
 TEST(KXComHtmlSanitizerTest, BoundsHostileInput) {
     // Deep nesting stops at the cap and is closed again.
     std::string deep;

@@ -57,13 +57,16 @@ TEST_F(KXComMutiStyleTextViewTest, TapsReportTheRunOrNone) {
     EXPECT_EQ(view->touchRun(), model_->runs()[0]);
 }
 
-TEST_F(KXComMutiStyleTextViewTest, CapitalSchemeStaysAndTextWithoutRunsReportsNone) {
+TEST_F(KXComMutiStyleTextViewTest, SchemesStayAndTextWithoutRunsReportsNone) {
     auto view = show("HTTP://KX.COM 好");
     view->tapInCerrentView(run_center(*view, 0));
+    // Another scheme is not turned into an http address.
+    auto ftp = show("ftp://kx.com 好");
+    ftp->tapInCerrentView(run_center(*ftp, 0));
     auto plain = show("只有文字");
     EXPECT_TRUE(plain->runRects().empty());
     plain->tapInCerrentView({5, 5});
-    EXPECT_EQ(reports_, (std::vector<std::string>{"HTTP://KX.COM", "<none>"}));
+    EXPECT_EQ(reports_, (std::vector<std::string>{"HTTP://KX.COM", "ftp://kx.com", "<none>"}));
 }
 
 TEST_F(KXComMutiStyleTextViewTest, HitAreaStartsTwoPointsBelowTheBaseline) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComNearbyFeedViewController.h"
-#include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/location/LocationManager.h"
@@ -38,7 +36,6 @@ protected:
     void TearDown() override {
         LocationManager::set_authorization_status(LocationAuthorization::NotDetermined);
         LocationManager::set_authorization_answer(LocationAuthorization::WhenInUse);
-        KXComFeedScreens::nearbyFeeds = nullptr;
         KXComUiTest::TearDown();
     }
 
@@ -67,7 +64,6 @@ protected:
 TEST_F(KXComNearbyFeedViewControllerTest, APlaceListsAtOnceWithDistancesAndNeverLocates) {
     // Even a user who refused the location: a place needs none.
     LocationManager::set_authorization_status(LocationAuthorization::Denied);
-    KXCommunity::registerFeedHooks();
     // The seeded post at 国贸, tapped on its place in a list.
     auto page = first_page(
         std::make_shared<OneFeedRequest>("5c7a40000000000000000009", nlohmann::json::object()));

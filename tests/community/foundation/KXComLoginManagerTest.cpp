@@ -7,18 +7,19 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
-class KXComLoginManagerTest : public KXComLoginTest {
+class KXComLoginManagerTest : public KXComLoginFixture {
 protected:
     // Taps the guest button and waits for the login to leave the login screen.
     void login_as_guest(const std::shared_ptr<KXComLoginViewController>& login) {
@@ -117,6 +118,61 @@ TEST_F(KXComLoginManagerTest, ClosingTheWalkStillCompletesWithTheUser) {
     ASSERT_TRUE(heard.user);
     EXPECT_FALSE(heard.error);
     EXPECT_FALSE(KXComLoginManager::isLoginPending());
+}
+
+TEST_F(KXComLoginManagerTest, TheTopicStepsBackButtonEndsTheWalkWithTheUser) {
+    Heard heard;
+    login_as_guest(open_login(heard));
+    ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
+    top_as<KXComProfileSettingController>()->onClickSave();
+    ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
+    auto topics = top_as<KXComTopicsTableViewController>();
+    ASSERT_EQ(topics->navigation_item().left_items().size(), 1u);
+    auto back = topics->navigation_item().left_items()[0]->custom_view();
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(driver().tap(back));
+    ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
+    ASSERT_EQ(heard.calls, 1);
+    EXPECT_TRUE(heard.user);
+    EXPECT_FALSE(heard.error);
+    EXPECT_FALSE(KXComLoginManager::isLoginPending());
+}
+
+TEST_F(KXComLoginManagerTest, LoggingOutInTheWalkEndsItAndTheCall) {
+    Heard heard;
+    login_as_guest(open_login(heard));
+    ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
+    ASSERT_TRUE(driver().tap(top_as<KXComProfileSettingController>()->logoutButton()));
+    ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_TRUE(KXComLoginManager::isCancelledError(heard.error));
+    EXPECT_FALSE(KXComLoginManager::isLoginPending());
+
+    // The next call shows the login screen again.
+    Heard again;
+    EXPECT_TRUE(open_login(again));
+}
+
+TEST_F(KXComLoginManagerTest, AFailedLoginCompletesTheCallAndLeavesTheScreenForAnotherTry) {
+    answer_qq(200, "stolen-token", "企鹅玩家");
+    Heard heard;
+    auto login = open_login(heard);
+    ASSERT_TRUE(driver().tap(login->qqLoginButton()));
+    ASSERT_TRUE(until([&] { return heard.calls > 0; }));
+    EXPECT_EQ(toast_text(), "当前用户无效");
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_FALSE(heard.user);
+    ASSERT_TRUE(heard.error);
+    EXPECT_EQ(heard.error->code, 10005);
+    EXPECT_EQ(top_screen(), login);
+    EXPECT_FALSE(KXComLoginManager::isLoginPending());
+
+    // Another try on the same screen logs in; the call that heard the failure hears no more.
+    answer_qq(200, "good-token", "企鹅玩家");
+    ASSERT_TRUE(driver().tap(login->qqLoginButton()));
+    walk_first_login();
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_TRUE(KXComLoginManager::isLogin());
 }
 
 TEST_F(KXComLoginManagerTest, RefusedNameRepairedInSettingsLogsInAgain) {

@@ -3,17 +3,21 @@
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserTableViewController.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/TextField.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
-#include "tests/community/foundation/KXComLoginTest.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
 namespace {
 
-class KXComLoginViewControllerTest : public KXComLoginTest {
+class KXComLoginViewControllerTest : public KXComLoginFixture {
 protected:
     // The e-mail login's toast, or "" while the login is still out.
     std::string email_login(const std::shared_ptr<KXComLoginViewController>& login,
@@ -83,6 +87,66 @@ TEST_F(KXComLoginViewControllerTest, RegisterThenLogInByEmail) {
     ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
 }
 
+TEST_F(KXComLoginViewControllerTest, TooManyWrongPasswordsSayHowLongToWait) {
+    Heard heard;
+    auto login = open_login(heard);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(email_login(login, "fan@example.com", "abc124"), "账户名或密码错误");
+    EXPECT_EQ(email_login(login, "fan@example.com", "abc123"), "密码错误次数太多，请15分钟后再试");
+}
+
+TEST_F(KXComLoginViewControllerTest, AForgottenPasswordArrivesInTheOutboxAndLogsIn) {
+    Heard registered;
+    auto login = open_login(registered);
+    ASSERT_TRUE(tap_text("注册"));
+    auto form = top_as<KXComRegisterViewController>();
+    ASSERT_TRUE(form);
+    form->accountField()->set_text("fan@example.com");
+    form->nicknameField()->set_text("峡谷玩家");
+    form->passwordField()->set_text("abc123");
+    form->registerAccount();
+    ASSERT_TRUE(until([&] { return toast_text() == "注册成功"; }));
+    walk_first_login();
+    KXComLoginManager::userLogout();
+
+    Heard returning;
+    login = open_login(returning);
+    login->accountField()->set_text("fan@example.com");
+    EXPECT_EQ(toast_after([&] { ASSERT_TRUE(tap_text("忘记密码")); }), "");
+    ASSERT_TRUE(until([&] { return !toast_text().empty(); }));
+    EXPECT_EQ(toast_text(), "以发送验证邮件到您的邮箱，去邮箱修改密码吧！");
+
+    const auto outbox = AppPaths::home() / "community" / "outbox";
+    const auto mails = FileSystem::list_directory(outbox);
+    ASSERT_EQ(mails.size(), 1u);
+    std::string mail = *FileSystem::read_file(outbox / mails[0]);
+    mail = mail.substr(mail.find("\r\n\r\n") + 4);
+    std::erase(mail, '\r');
+    std::erase(mail, '\n');
+    const std::string body = CommunityBase64::decode(mail).value_or("");
+    const std::string marker = "新密码是：\n\n    ";
+    ASSERT_NE(body.find(marker), std::string::npos);
+    EXPECT_EQ(
+        email_login(login, "fan@example.com", body.substr(body.find(marker) + marker.size(), 12)),
+        "登录成功");
+    EXPECT_EQ(returning.calls, 1);
+}
+
+TEST_F(KXComLoginViewControllerTest, AGuestLoginInAHomeThatCannotBeWrittenSaysSo) {
+    Heard heard;
+    auto login = open_login(heard);
+    // The community's folder cannot be made: a file stands in its place (as root, whom no
+    // permission stops, sees it too).
+    FileSystem::remove_all(AppPaths::home() / "community");
+    ASSERT_TRUE(FileSystem::write_file_atomic(AppPaths::home() / "community", "x"));
+    CommunityService::setBackend(nullptr);
+    ASSERT_TRUE(driver().tap(login->quickLoginButton()));
+    ASSERT_TRUE(until([&] { return !toast_text().empty(); }));
+    EXPECT_EQ(toast_text(), "无法写入数据目录，登录信息无法保存");
+    EXPECT_EQ(top_screen(), login);
+    EXPECT_EQ(heard.calls, 1);
+}
+
 TEST_F(KXComLoginViewControllerTest, QqLoginThroughThePlatformsAuthorisation) {
     answer_qq(200, "good-token", "企鹅玩家");
     Heard heard;
@@ -113,8 +177,27 @@ TEST_F(KXComLoginViewControllerTest, ForgedOrFailedAuthorisationLogsNobodyIn) {
               "授权失败，请重试");
     EXPECT_FALSE(CommunitySession::shareInstance().isLogin());
     EXPECT_EQ(top_screen(), login);
-    EXPECT_EQ(heard.calls, 0);
+    // The caller heard the refused token; the declined authorisation sent nothing.
+    EXPECT_EQ(heard.calls, 1);
+    ASSERT_TRUE(heard.error);
+    EXPECT_EQ(heard.error->code, 10005);
     EXPECT_EQ(qq_logins(), 2);
+}
+
+TEST_F(KXComLoginViewControllerTest, TheFormSlidesBackToWhereItRests) {
+    Heard heard;
+    auto login = open_login(heard);
+    const double resting = login->view()->frame().origin.y;
+    for (const auto& field :
+         {login->accountField(), login->passwordField(), login->accountField()}) {
+        ASSERT_TRUE(driver().tap(field));
+        settle();
+        EXPECT_EQ(login->view()->frame().origin.y,
+                  resting - KXComLoginViewController::keyboardLift);
+    }
+    login->hideKeyboard();
+    settle();
+    EXPECT_EQ(login->view()->frame().origin.y, resting);
 }
 
 TEST_F(KXComLoginViewControllerTest, PlatformButtonsSitAroundTheMiddle) {

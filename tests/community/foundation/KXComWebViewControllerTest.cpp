@@ -79,6 +79,14 @@ TEST_F(KXComWebViewControllerTest, AnAddressThatIsNotOfTheWebIsRefused) {
     }
 }
 
+// Links in posts are anyone's: only web addresses get the screen at all.
+TEST_F(KXComWebViewControllerTest, OnlyAWebAddressMakesTheScreen) {
+    for (const char* url : {"http://a.cn/x", "HTTPS://b.cn"})
+        EXPECT_TRUE(KXComWebViewController::forWebAddress(url)) << url;
+    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "tel:110", "http://"})
+        EXPECT_FALSE(KXComWebViewController::forWebAddress(url)) << url;
+}
+
 // Pushed over another community screen it is one of them: the back button, and a closed
 // community takes it off the stack.
 TEST_F(KXComWebViewControllerTest, PushedItHasTheBackButtonAndLeavesWhenTheCommunityCloses) {

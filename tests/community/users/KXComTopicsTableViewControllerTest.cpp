@@ -1,5 +1,6 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/users/KXComCommonTopicTableViewCell.h"
+#include "community/users/KXComTopicFeedViewController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserTableViewCell.h"
 #include "community/users/KXComUserTableViewController.h"
@@ -11,6 +12,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityTopic.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -87,6 +89,46 @@ TEST_F(KXComTopicsTableViewControllerTest, FollowedTopicsGainAndLoseRows) {
     same_id->topicID = "t1";
     list->deleteTopicFromTableView(same_id);
     EXPECT_TRUE(list->dataArray.empty());
+}
+
+// The login user's follows change the login user's own followed topics only: another user's
+// list shows the new state but keeps its rows.
+TEST_F(KXComTopicsTableViewControllerTest, AnotherUsersFollowedTopicsKeepTheirRows) {
+    login_guest("玩家丙");
+    auto list = ViewController::make<KXComTopicsTableViewController>();
+    // 峡谷射手 follows 出装分享.
+    list->fetchRequest =
+        std::make_shared<FollowedTopicsListRequest>("5c7a20000000000000000011", 20);
+    show(list);
+    const auto rows = list->dataArray;
+    auto other = std::make_shared<CommunityTopic>();
+    other->topicID = "5c7a10000000000000000001";
+    other->name = "版本讨论";
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(other, true, done); }));
+    settle();
+    EXPECT_EQ(list->dataArray, rows);
+    // The login user follows and unfollows one of the listed topics too.
+    auto listed = std::dynamic_pointer_cast<CommunityTopic>(rows.front());
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(listed, true, done); }));
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(listed, false, done); }));
+    settle();
+    EXPECT_EQ(list->dataArray, rows);
+}
+
+TEST_F(KXComTopicsTableViewControllerTest, ARowOpensItsTopicPage) {
+    auto list = ViewController::make<KXComTopicsTableViewController>();
+    list->fetchRequest = std::make_shared<AllTopicsListRequest>(20);
+    show(list);
+    auto topic = std::dynamic_pointer_cast<CommunityTopic>(list->dataArray.front());
+    ASSERT_TRUE(driver().tap(list->tableView()->cell_for_row_at({0, 0})));
+    settle();
+    auto page = std::dynamic_pointer_cast<KXComTopicFeedViewController>(
+        list->navigation_controller()->top_view_controller());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->topic(), topic);
 }
 
 }  // namespace

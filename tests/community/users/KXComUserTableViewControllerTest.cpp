@@ -3,6 +3,7 @@
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
@@ -19,6 +20,7 @@ TEST_F(KXComUserTableViewControllerTest, RowsShowCountsAndFollowTheUser) {
     auto other = login_guest("玩家甲");
     other->feed_count = 12345;
     auto me = login_guest("玩家乙");
+    me->gender = 0;
     auto list = ViewController::make<KXComUserTableViewController>();
     list->userList = {other, me};
     std::shared_ptr<CommunityUser> tapped;
@@ -36,16 +38,23 @@ TEST_F(KXComUserTableViewControllerTest, RowsShowCountsAndFollowTheUser) {
     EXPECT_EQ(row(0)->followersCountLabel()->text(), "粉丝数:0");
     EXPECT_FALSE(row(0)->followButton()->is_hidden());
     EXPECT_TRUE(row(1)->followButton()->is_hidden());  // the login user
+    // The gender marks, pictures named by their symbols.
+    ASSERT_TRUE(row(0)->genderImageView()->image());
+    ASSERT_TRUE(row(1)->genderImageView()->image());
+    EXPECT_NE(row(0)->genderImageView()->image(), row(1)->genderImageView()->image());
 
     ASSERT_TRUE(driver().tap(row(0)->followButton()));
     ASSERT_TRUE(wait_for([&] { return other->relation == 1 || other->relation == 3; }));
     ASSERT_TRUE(driver().tap(row(0)));
     EXPECT_EQ(tapped, other);
 
-    // Same object: no second row; another object with that uid: the row goes.
+    // Same user, as the same or another record: no second row; another record with that uid
+    // deletes the row.
     list->insertUserToTableView(other);
     EXPECT_EQ(list->dataArray.size(), 2u);
     auto copy = std::make_shared<CommunityUser>(*other);
+    list->insertUserToTableView(copy);
+    EXPECT_EQ(list->dataArray.size(), 2u);
     list->deleteUserFromTableView(copy);
     EXPECT_EQ(list->dataArray.size(), 1u);
 }

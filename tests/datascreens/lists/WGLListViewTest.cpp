@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "app/WBaseNavigationController.h"
-#include "app/WComWebViewController.h"
-#include "app/WHFTableView.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/lists/WComGLViewController.h"
 #include "datascreens/lists/WGLListView.h"
@@ -27,6 +24,9 @@
 #include "platform/widgets/RemoteImageView.h"
 #include "services/AdvertisingIdentifier.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
+#include "toolkit/WComWebViewController.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 

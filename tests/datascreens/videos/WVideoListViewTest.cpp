@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "app/WBaseNavigationController.h"
-#include "app/WComWebViewController.h"
-#include "app/WHFTableView.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/lists/WMobiAdCell.h"
 #include "datascreens/videos/WMainVideoViewController.h"
@@ -24,6 +21,9 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RemoteImageView.h"
 #include "tests/app/AppUiTest.h"
+#include "toolkit/WBaseNavigationController.h"
+#include "toolkit/WComWebViewController.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,25 @@ TEST_F(HttpClientTest, SendsRequestHeadersWithoutInjection) {
     auto result = HttpClient::get(server.url("/echo"), options);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.response->body, "abc|");
+}
+
+TEST_F(HttpClientTest, GetSendsNoBodyAndPostSendsItsBody) {
+    server.handle("/echo", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.method + " " + request.body, "text/plain");
+    });
+    HttpOptions options;
+    options.headers = {{"Content-Type", "text/plain"}};
+    struct Case {
+        std::optional<std::string> body;
+        std::string echoed;
+    };
+    const Case cases[] = {{std::nullopt, "GET "}, {"a=1&b=", "POST a=1&b="}, {"", "POST "}};
+    for (const Case& c : cases) {
+        auto result = c.body ? HttpClient::post(server.url("/echo"), *c.body, options)
+                             : HttpClient::get(server.url("/echo"), options);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.response->body, c.echoed);
+    }
 }
 
 TEST_F(HttpClientTest, TimesOut) {

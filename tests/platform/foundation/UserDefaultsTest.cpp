@@ -79,6 +79,17 @@ TEST_F(UserDefaultsTest, ANewHomeStartsEmptyAndADamagedFileIsIgnored) {
     EXPECT_EQ(defaults.string("after"), "damage");
 }
 
+TEST_F(UserDefaultsTest, AWriteCutShortLeavesNoTemporaryFileForLong) {
+    const auto stale = UserDefaults::file_path().parent_path() / ".defaults.json.tmp-a1B2c3";
+    FileSystem::create_directories(stale.parent_path());
+    ASSERT_TRUE(FileSystem::write_file_atomic(stale, "{"));
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    relaunch();
+    defaults.string("any");
+    EXPECT_FALSE(FileSystem::exists(stale));
+}
+
 TEST_F(UserDefaultsTest, AFailedWriteIsRetriedBySynchronize) {
     // A file where the Library folder should be makes every write fail.
     ASSERT_TRUE(FileSystem::write_file_atomic(home() / "Library", "blocker"));

@@ -3,9 +3,11 @@
 #include <cairo-ft.h>
 #include <fontconfig/fcfreetype.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/graphics/FontSystem.h"
+#include "platform/graphics/ImageSurface.h"
 #include "tests/platform/graphics/SystemFontMatch.h"
 
 namespace lx {
@@ -47,6 +49,33 @@ TEST(FontSystemTest, SystemFacesDrawFromTheirOwnFaceExactlyAsFromTheFile) {
         EXPECT_EQ(streamed, drawn(from_file.get(), text));
         EXPECT_NE(streamed, std::vector<unsigned char>(streamed.size(), 0));
     }
+}
+
+// Grey text has equal channels; a colour emoji drawn in black text colour must bring its own.
+int coloured_pixels(const ImageSurface& surface) {
+    int count = 0;
+    for (int y = 0; y < surface.pixel_height(); ++y) {
+        for (int x = 0; x < surface.pixel_width(); ++x) {
+            const Color c = surface.pixel(x, y);
+            const double spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+            if (c.a > 0.5 && spread > 0.3)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST(FontSystemTest, EmojiFallBackToTheColourFaceAtTheSizeAskedFor) {
+    for (const char* text : {"\U0001F600", "\U0001F44D", "\u2764\uFE0F"}) {
+        SCOPED_TRACE(text);
+        ImageSurface surface({40, 40}, 2);
+        surface.painter().draw_text(text, Rect(0, 0, 40, 40), Font::system(28), Color::black());
+        // Drawn in colour, and scaled to the font's size: most of it within the 40 points.
+        EXPECT_GT(coloured_pixels(surface), 1500);
+    }
+    ImageSurface plain({40, 40}, 2);
+    plain.painter().draw_text("王", Rect(0, 0, 40, 40), Font::system(28), Color::black());
+    EXPECT_EQ(coloured_pixels(plain), 0);
 }
 
 }  // namespace

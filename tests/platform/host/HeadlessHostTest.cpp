@@ -1,10 +1,8 @@
 #include "platform/host/HeadlessHost.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Semaphore.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/Driver.h"
 #include "platform/ui/Application.h"
@@ -28,6 +27,9 @@
 
 namespace lx::test {
 namespace {
+
+// A bound on real-time waits that only a broken host reaches.
+constexpr double kGenerousSeconds = 30;
 
 // A first screen with a button that pushes a second, a text field, and a label that changes
 // three seconds after launch.
@@ -55,7 +57,8 @@ protected:
 };
 
 // A list whose rows come from work on the global queue that takes a while, as a data load
-// does; the table makes its cells only when it lays out.
+// does: it ends only after the host has turned its main loop once launched, so the host must
+// wait for it. The table makes its cells only when it lays out.
 class SlowListScreen : public ViewController, public TableViewDataSource {
 protected:
     void view_did_load() override {
@@ -65,8 +68,11 @@ protected:
         view()->add_subview(table_);
         std::weak_ptr<SlowListScreen> weak =
             std::static_pointer_cast<SlowListScreen>(shared_from_this());
-        DispatchQueue::global()->async([weak] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        auto gate = std::make_shared<Semaphore>();
+        main_async([gate] { gate->signal(); });
+        DispatchQueue::global()->async([weak, gate] {
+            if (!gate->wait_for(kGenerousSeconds))
+                return;
             main_async([weak] {
                 if (auto screen = weak.lock()) {
                     screen->rows_ = {"第一行", "第二行"};

@@ -1,11 +1,10 @@
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/graphics/ImageSurface.h"
@@ -60,18 +59,6 @@ protected:
         web_->remove_from_superview();
         web_.reset();
         UiTest::TearDown();
-    }
-
-    // Runs the main loop until the condition holds (fetches come back from the pool).
-    bool wait_until(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            driver().drain();
-        }
-        return true;
     }
 
     bool finished() const {
@@ -149,7 +136,8 @@ TEST_F(WebViewTest, ScriptsNeverRun) {
          server_.url("/page.html"));
     web_->tap_link_at(lx::Point{20, 10});
     driver().advance(0.5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Every fetch the page and the tap started has come back.
+    ASSERT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
     driver().drain();
     EXPECT_EQ(server_.request_count("/evil.js"), 0);
     EXPECT_EQ(server_.request_count("/beacon"), 0);

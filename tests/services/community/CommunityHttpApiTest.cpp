@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "services/SocialShareService.h"
 #include "services/community/CommunityHttpApi.h"
@@ -104,10 +106,14 @@ TEST_F(CommunityHttpApiTest, AnEmailLoginLeavesOneTicketForTheLoginThatFollows) 
         });
         EXPECT_EQ(refused.error->code, 90001) << email << " " << name;
     }
-    EXPECT_EQ(wait_reply([](auto done) {
-                  CommunityHttpApi::forgotPassword("fan@example.com", done);
-              }).error->domain,
-              CommunityService::urlErrorDomain);
+    // A reset mail goes to the outbox in the app home; every address gets the same answer.
+    for (const char* email : {"fan@example.com", "nobody@example.com"}) {
+        auto reset =
+            wait_reply([email](auto done) { CommunityHttpApi::forgotPassword(email, done); });
+        EXPECT_FALSE(reset.error) << email;
+    }
+    EXPECT_EQ(lx::FileSystem::list_directory(lx::AppPaths::home() / "community" / "outbox").size(),
+              1u);
 }
 
 TEST_F(CommunityHttpApiTest, AQqLoginSentTwiceIsAFirstLoginBothTimesUntilConfigured) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "services/community/CommunityDatabase.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendLists.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/community/CommunityDatabase.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendLists.h"

@@ -93,7 +93,7 @@ TEST_F(CommunityBackendSeedTest, AFreshHomeStartsWithTheDemoContent) {
 
     login_guest("新玩家");
     auto posts = every_post();
-    EXPECT_EQ(posts.size(), 23u);  // the deleted one is not listed
+    EXPECT_EQ(posts.size(), 47u);  // the deleted one is not listed
     int structured = 0;
     bool deleted_forward = false;
     bool pictures = false;

@@ -3,11 +3,18 @@
 #include <atomic>
 #include <future>
 
-#include "services/community/CommunityBase64.h"
-#include "services/community/CommunityDatabase.h"
+#include <cairo.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/FileSystem.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/backend/CommunityPasswordHash.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
 
 using nlohmann::json;
 
@@ -149,15 +156,106 @@ TEST_F(EmbeddedCommunityBackendTest, EmailTicketsAreSingleUseAndExpire) {
 }
 
 TEST_F(EmbeddedCommunityBackendTest, RepeatedEmailFailuresAreSlowedDown) {
+    auto login = [this](const std::string& email, const std::string& password,
+                        const std::string& install = "install-a") {
+        return call("auth.email_login", {{"email", email}, {"password", password}}, "", install);
+    };
     call("auth.sign_up", {{"email", "a@example.com"}, {"password", "abc123"}, {"name", "玩家甲"}});
-    for (int i = 0; i < 5; ++i)
-        call("auth.email_login", {{"email", "a@example.com"}, {"password", "nope00"}});
-    EXPECT_EQ(
-        code_of(call("auth.email_login", {{"email", "a@example.com"}, {"password", "abc123"}})),
-        121212);
+    call("auth.sign_up", {{"email", "b@example.com"}, {"password", "abc123"}, {"name", "玩家乙"}});
+
+    // Each attempt counts once, and only against its own address.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(code_of(login("a@example.com", "nope00")), 10031);
+    EXPECT_EQ(code_of(login("b@example.com", "nope00")), 10031);
+    EXPECT_EQ(code_of(login("b@example.com", "abc123")), 0);
+    EXPECT_EQ(code_of(login("a@example.com", "abc123")), 0);
+
+    // The fifth failure locks the address on this install, and the answer says for how long.
+    EXPECT_EQ(code_of(login("a@example.com", "nope00")), 10031);
+    now_ += 60 * 1000;
+    json locked = login("a@example.com", "abc123");
+    EXPECT_EQ(code_of(locked), 121212);
+    EXPECT_EQ(locked["error"]["retry_after"], 14 * 60);
+    // The owner on another install is not locked out by these.
+    EXPECT_EQ(code_of(login("a@example.com", "abc123", "install-owner")), 0);
+
+    // Many installs guessing at one address lock it everywhere; one install guessing at many
+    // addresses is locked itself.
+    for (int i = 0; i < 20; ++i)
+        login("b@example.com", "nope00", "install-" + std::to_string(i));
+    EXPECT_EQ(code_of(login("b@example.com", "abc123", "install-owner")), 121212);
+    for (int i = 0; i < 20; ++i)
+        login("x" + std::to_string(i) + "@example.com", "nope00", "install-spray");
+    EXPECT_EQ(code_of(login("c@example.com", "nope00", "install-spray")), 121212);
+
     now_ += 16 * 60 * 1000;
+    EXPECT_EQ(code_of(login("a@example.com", "abc123")), 0);
+    EXPECT_EQ(code_of(login("b@example.com", "abc123", "install-owner")), 0);
+}
+
+TEST_F(EmbeddedCommunityBackendTest, AnUnknownAddressCostsAKeyDerivationAsAKnownOneDoes) {
+    call("auth.sign_up", {{"email", "a@example.com"}, {"password", "abc123"}, {"name", "玩家甲"}});
+    call("auth.email_login", {{"email", "nobody@example.com"}, {"password", "abc123"}});
+    for (const char* email : {"a@example.com", "nobody@example.com"}) {
+        const uint64_t before = CommunityPasswordHash::derivations();
+        EXPECT_EQ(code_of(call("auth.email_login", {{"email", email}, {"password", "wrong1"}})),
+                  10031);
+        EXPECT_EQ(CommunityPasswordHash::derivations() - before, 1u) << email;
+    }
+}
+
+TEST_F(EmbeddedCommunityBackendTest, AResetMailInTheOutboxCarriesAPasswordThatReplacesTheOld) {
+    config_.mail_outbox = home() / "outbox";
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    call("auth.sign_up", {{"email", "a@example.com"}, {"password", "abc123"}, {"name", "玩家甲"}});
+
+    // An address without an account gets the same answer and no mail.
+    EXPECT_EQ(code_of(call("auth.forgot_password", {{"email", "nobody@example.com"}})), 0);
+    EXPECT_TRUE(lx::FileSystem::list_directory(home() / "outbox").empty());
+    EXPECT_EQ(code_of(call("auth.forgot_password", {{"email", "A@example.com"}})), 0);
+    const auto files = lx::FileSystem::list_directory(home() / "outbox");
+    ASSERT_EQ(files.size(), 1u);
+    const auto file = home() / "outbox" / files[0];
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string mail = *lx::FileSystem::read_file(file);
+    EXPECT_NE(mail.find("To: a@example.com\r\n"), std::string::npos);
+    std::string body_base64 = mail.substr(mail.find("\r\n\r\n") + 4);
+    std::erase(body_base64, '\r');
+    std::erase(body_base64, '\n');
+    const std::string body = CommunityBase64::decode(body_base64).value_or("");
+    const std::string marker = "新密码是：\n\n    ";
+    ASSERT_NE(body.find(marker), std::string::npos) << body;
+    const std::string password = body.substr(body.find(marker) + marker.size(), 12);
+
+    // The old password works until the new one is used; then only the new one does.
     EXPECT_EQ(
         code_of(call("auth.email_login", {{"email", "a@example.com"}, {"password", "abc123"}})), 0);
+    EXPECT_EQ(
+        code_of(call("auth.email_login", {{"email", "a@example.com"}, {"password", password}})), 0);
+    EXPECT_EQ(
+        code_of(call("auth.email_login", {{"email", "a@example.com"}, {"password", "abc123"}})),
+        10031);
+    EXPECT_EQ(
+        code_of(call("auth.email_login", {{"email", "a@example.com"}, {"password", password}})), 0);
+
+    // A reset password expires unused.
+    call("auth.forgot_password", {{"email", "a@example.com"}});
+    now_ += 31 * 60 * 1000;
+    for (const auto& name : lx::FileSystem::list_directory(home() / "outbox")) {
+        if (name == files[0])
+            continue;
+        std::string later = *lx::FileSystem::read_file(home() / "outbox" / name);
+        later = later.substr(later.find("\r\n\r\n") + 4);
+        std::erase(later, '\r');
+        std::erase(later, '\n');
+        const std::string text = CommunityBase64::decode(later).value_or("");
+        const std::string expired = text.substr(text.find(marker) + marker.size(), 12);
+        EXPECT_EQ(
+            code_of(call("auth.email_login", {{"email", "a@example.com"}, {"password", expired}})),
+            10031);
+    }
 }
 
 TEST_F(EmbeddedCommunityBackendTest, PagesNeverRepeatOrSkipPostsWithTheSameTime) {
@@ -262,6 +360,161 @@ TEST_F(EmbeddedCommunityBackendTest, LettingGoMidRequestLeavesTheRunningOneItsSt
     auto blob_error = queued_blob.get_future().get();
     ASSERT_TRUE(blob_error);
     EXPECT_EQ(blob_error->code, -1100);
+}
+
+TEST_F(EmbeddedCommunityBackendTest, SignedRequestsCannotBeReplayedOrGivenAnotherToken) {
+    const std::string mine = guest('a', "玩家一号");
+    const std::string theirs = guest('b', "玩家二号");
+    json like = CommunityEnvelope::make_request(
+        "feed.favourite", {{"feed_id", post(theirs, "帖子")}}, config_.app_key, config_.app_secret,
+        now_, "install-a", mine);
+    json swapped_token = like;
+    swapped_token["token"] = theirs;
+    EXPECT_EQ(code_of(backend_->handle(swapped_token)), 70011);
+    json swapped_install = like;
+    swapped_install["install"] = "install-b";
+    EXPECT_EQ(code_of(backend_->handle(swapped_install)), 70011);
+
+    EXPECT_EQ(code_of(backend_->handle(like)), 0);
+    EXPECT_EQ(code_of(backend_->handle(like)), 90001);  // the same request again
+    now_ += 5 * 60 * 1000;
+    EXPECT_EQ(code_of(backend_->handle(like)), 90001);
+
+    // Two requests alike in every field but their nonces are both answered.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
+}
+
+TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
+    const std::string author = guest('a', "作者甲");
+    const std::string reader = guest('b', "读者乙");
+    const std::string png_file = (home() / "p.png").string();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_write_to_png(surface, png_file.c_str());
+    cairo_surface_destroy(surface);
+    json uploaded =
+        call("image.upload",
+             {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(png_file))}}, author);
+    ASSERT_EQ(code_of(uploaded), 0) << uploaded.dump();
+    json posted = call("feed.post",
+                       {{"text", "秘密内容"},
+                        {"title", "标题"},
+                        {"images", {uploaded["data"]["id"]}},
+                        {"lat", 39.9},
+                        {"lon", 116.4},
+                        {"place_name", "某个地方"}},
+                       author);
+    ASSERT_EQ(code_of(posted), 0) << posted.dump();
+    const std::string id = posted["data"]["items"][0]["id"];
+    ASSERT_EQ(code_of(call("feed.favourite", {{"feed_id", id}}, reader)), 0);
+    json forward = call("feed.forward", {{"feed_id", id}, {"text", "转发"}}, reader);
+    ASSERT_EQ(code_of(forward), 0) << forward.dump();
+    ASSERT_EQ(code_of(call("feed.delete", {{"feed_id", id}}, author)), 0);
+
+    const json by_id = list("OneFeed", {{"feed_id", id}}, 1, nullptr, reader);
+    const json favourites = list("FavouriteFeeds", json::object(), 20, nullptr, reader);
+    const json forwards = list("NewFeeds", json::object(), 20, nullptr, reader);
+    ASSERT_EQ(forwards["data"]["items"].size(), 1u);
+    for (const json& record : {by_id["data"]["items"][0], favourites["data"]["items"][0],
+                               forwards["data"]["items"][0]["origin_feed"]}) {
+        EXPECT_EQ(record["id"], id);
+        EXPECT_EQ(record["status"], 2);
+        EXPECT_EQ(record["text"], "");
+        EXPECT_EQ(record["title"], "");
+        EXPECT_TRUE(record["image_urls"].empty());
+        EXPECT_FALSE(record.contains("location"));
+    }
+}
+
+TEST_F(EmbeddedCommunityBackendTest, AReplyNamesOnlyACommentOfTheSamePost) {
+    const std::string token = guest('a', "作者甲");
+    const std::string first = post(token, "第一帖");
+    const std::string second = post(token, "第二帖");
+    json comment = call("comment.post", {{"feed_id", first}, {"content", "评论"}}, token);
+    ASSERT_EQ(code_of(comment), 0) << comment.dump();
+    const std::string comment_id = comment["data"]["comment"]["id"];
+    EXPECT_EQ(
+        code_of(call("comment.post",
+                     {{"feed_id", second}, {"content", "回复"}, {"reply_comment_id", comment_id}},
+                     token)),
+        20014);
+    EXPECT_EQ(
+        code_of(call("comment.post",
+                     {{"feed_id", first}, {"content", "回复"}, {"reply_comment_id", comment_id}},
+                     token)),
+        0);
+}
+
+TEST_F(EmbeddedCommunityBackendTest, TheSeedLoadsOnTheOpenAfterAnInterruptedFirstRun) {
+    const auto seed = home() / "seed.json";
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(
+        seed, R"({"topics":[{"id":"0123456789abcdef01234567","name":"测试话题"}]})"));
+    config_.seed = true;
+    // The first launch dies before the seed is in (here: it cannot be read).
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    backend_->set_seed_path(home() / "missing.json");
+    EXPECT_TRUE(call("topic.all", json::object())["data"]["items"].empty());
+
+    for (int launch = 0; launch < 2; ++launch) {
+        backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+        backend_->set_clock([this] { return now_; });
+        backend_->set_seed_path(seed);
+        EXPECT_EQ(call("topic.all", json::object())["data"]["items"].size(), 1u) << launch;
+    }
+}
+
+TEST_F(EmbeddedCommunityBackendTest, TheStoreAndItsJournalFilesAreOwnerOnly) {
+    post(guest('a', "作者甲"), "写点什么");
+    for (const char* name : {"backend.sqlite", "backend.sqlite-wal", "backend.sqlite-shm"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((home() / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+TEST_F(EmbeddedCommunityBackendTest, ASlowTokenVerifierHoldsUpNoOtherRequest) {
+    std::promise<void> asked;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::string body_token;
+    bool token_in_url = true;
+    lx::test::FixtureServer verifier;
+    verifier.handle("/verify", [&](const httplib::Request& request, httplib::Response& response) {
+        token_in_url = request.target.find("token") != std::string::npos;
+        body_token = request.get_param_value("access_token");
+        asked.set_value();
+        answered.wait();
+        response.set_content(json{{"openid", "openid-1"}}.dump(), "application/json");
+    });
+    config_.token_verify_url = verifier.url("/verify");
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+
+    std::promise<json> login;
+    auto login_reply = login.get_future();
+    backend_->send(
+        CommunityEnvelope::make_request("auth.login",
+                                        {{"proof", "platform"},
+                                         {"platform", "qq"},
+                                         {"openid", "openid-1"},
+                                         {"access_token", "secret-token"},
+                                         {"name", "企鹅玩家"}},
+                                        config_.app_key, config_.app_secret, now_, "install-a", ""),
+        [&](json reply) { login.set_value(std::move(reply)); });
+    asked.get_future().wait();
+
+    std::promise<json> topics;
+    backend_->send(CommunityEnvelope::make_request("topic.all", json::object(), config_.app_key,
+                                                   config_.app_secret, now_, "install-b", ""),
+                   [&](json reply) { topics.set_value(std::move(reply)); });
+    EXPECT_EQ(code_of(topics.get_future().get()), 0);
+    EXPECT_EQ(login_reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    answer.set_value();
+    EXPECT_EQ(code_of(login_reply.get()), 0);
+    EXPECT_FALSE(token_in_url);
+    EXPECT_EQ(body_token, "secret-token");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/Image.h"
+#include "platform/photos/Asset.h"
+#include "platform/ui/View.h"
+
+namespace lx {
+class ImageView;
+}
+class KXAssetsCollectionOverlayView;
+
+// One photo tile of the picker's grid: the photo's thumbnail (a blank grey square until it is
+// decoded, or when it cannot be), and the veil with its check mark while selected.
+class KXAssetsCollectionGrid : public lx::View {
+public:
+    explicit KXAssetsCollectionGrid(lx::Rect frame = {});
+    const char* class_name() const override { return "KXAssetsCollectionGrid"; }
+
+    const lx::AssetRef& asset() const { return asset_; }
+    // Shows the thumbnail: at once when it is decoded, else the blank image until it is.
+    void setAsset(lx::AssetRef asset);
+
+    bool isSelected() const { return isSelected_; }
+    void setIsSelected(bool selected);
+
+    const std::shared_ptr<lx::ImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<KXAssetsCollectionOverlayView>& overlayView() const {
+        return overlayView_;
+    }
+    // A 100 x 100 square of grey 240/255, made once.
+    lx::ImageRef blankImage();
+
+private:
+    void showOverlayView();
+    void hideOverlayView();
+
+    lx::AssetRef asset_;
+    bool isSelected_ = false;
+    std::shared_ptr<lx::ImageView> imageView_;
+    std::shared_ptr<KXAssetsCollectionOverlayView> overlayView_;
+    lx::ImageRef blankImage_;
+};

@@ -1,0 +1,33 @@
+#include "community/editors/KXComAddedImageCellView.h"
+
+#include "community/editors/KXComActionDeleteView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+KXComAddedImageCellView::KXComAddedImageCellView(lx::ImageRef image)
+    : lx::ImageView(lx::Rect(), std::move(image)) {
+    set_user_interaction_enabled(true);
+    set_content_mode(lx::ContentMode::ScaleToFill);
+}
+
+void KXComAddedImageCellView::setCurIndex(unsigned long index) {
+    curIndex_ = index;
+    if (deleteView_)
+        return;
+    // Placed and styled with the tile as it is now: the strip sizes and styles a tile first.
+    deleteView_ = lx::View::make<KXComActionDeleteView>(
+        lx::Rect(bounds().width() - kBadgeSide, 0, kBadgeSide, kBadgeSide));
+    deleteView_->setDeleteViewType(deleteViewType);
+    std::weak_ptr<lx::View> weak = weak_from_this();
+    deleteView_->add_gesture_recognizer(std::make_shared<lx::TapGestureRecognizer>([weak](auto&) {
+        if (auto self = std::static_pointer_cast<KXComAddedImageCellView>(weak.lock()))
+            self->deleteAction();
+    }));
+    add_subview(deleteView_);
+}
+
+void KXComAddedImageCellView::deleteAction() {
+    // The block may remove this tile; it stays alive until the block returns.
+    auto self = shared_from_this();
+    if (handle)
+        handle(*this);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "community/editors/KXComEmojiPageViewDelegate.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/View.h"
+
+namespace lx {
+class PageControl;
+class ScrollView;
+}  // namespace lx
+class KXComEmojiKeyboardViewDataSource;
+class KXComEmojiKeyboardViewDelegate;
+class KXComEmojiPageView;
+
+// The emoji keyboard an editor puts in place of the system keyboard (as its text input's
+// input view). It pages through the emoji of the built-in list "KXComSDKResources.bundle/
+// EmojisList" (its "People" entry, one text of emoji separated by single blanks), 20 emoji and a
+// backspace key a page, with a page control below, and reports each tapped emoji and each
+// backspace to its delegate. At most the current page and its two neighbours exist as page
+// views; paging reuses the one that fell out of reach.
+class KXComEmojiKeyboardView : public lx::View,
+                               public lx::ScrollViewDelegate,
+                               public KXComEmojiPageViewDelegate {
+public:
+    KXComEmojiKeyboardView(lx::Rect frame,
+                           std::weak_ptr<KXComEmojiKeyboardViewDataSource> dataSource = {});
+
+    // The shared keyboard with its page control and scroll view in place.
+    static std::shared_ptr<KXComEmojiKeyboardView> initWithFrame_dataSource(
+        lx::Rect frame,
+        std::weak_ptr<KXComEmojiKeyboardViewDataSource> dataSource);
+
+    const char* class_name() const override { return "KXComEmojiKeyboardView"; }
+
+    std::weak_ptr<KXComEmojiKeyboardViewDelegate> delegate;
+
+    const std::string& category() const { return category_; }
+    const std::shared_ptr<lx::PageControl>& pageControl() const { return pageControl_; }
+    const std::shared_ptr<lx::ScrollView>& emojiPagesScrollView() const { return scrollView_; }
+    const std::vector<std::shared_ptr<KXComEmojiPageView>>& pageViews() const { return pageViews_; }
+    // The emoji by category, read from the list on first use.
+    const std::map<std::string, std::vector<std::string>>& emojis();
+
+    static std::string categoryNameAtIndex(long index);
+    // ceil(emoji / 20); the size does not change it.
+    long numberOfPagesForCategory_inFrameSize(const std::string& category, lx::Size size);
+    std::vector<std::string> emojiTextsForCategory_fromIndex_toIndex(const std::string& category,
+                                                                     size_t from,
+                                                                     size_t to);
+
+    // The emoji list file in the bundle's resource folder.
+    static std::string emojiListPath();
+
+    void layout_subviews() override;
+    void scroll_view_did_scroll(lx::ScrollView& scrollView) override;
+    void emojiPageView_didUseEmoji(KXComEmojiPageView& page, const std::string& emoji) override;
+    void emojiPageViewDidPressBackSpace(KXComEmojiPageView& page) override;
+
+    static constexpr long kEmojisPerPage = 20;
+    static constexpr std::uint64_t kRows = 3;
+    static constexpr std::uint64_t kColumns = 7;
+    static constexpr double kKeyWidth = 53;
+    static constexpr double kKeyHeight = 50;
+
+private:
+    void setUp();
+    long defaultSelectedCategory() const;
+    long pageCount();
+    void setPage(long page);
+    void setEmojiPageViewInScrollView_atIndex(long index);
+    bool requireToSetPageViewForIndex(long index) const;
+    std::shared_ptr<KXComEmojiPageView> usableEmojiPageView();
+    std::shared_ptr<KXComEmojiPageView> synthesizeEmojiPageView();
+    void purgePageViews();
+    void pageControlTouched();
+    lx::Rect pageControlFrame(long pages) const;
+
+    std::weak_ptr<KXComEmojiKeyboardViewDataSource> dataSource_;
+    std::map<std::string, std::vector<std::string>> emojis_;
+    bool emojisLoaded_ = false;
+    std::string category_;
+    std::shared_ptr<lx::PageControl> pageControl_;
+    std::shared_ptr<lx::ScrollView> scrollView_;
+    std::vector<std::shared_ptr<KXComEmojiPageView>> pageViews_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
+
+namespace lx {
+class Button;
+}
+class KXComEmojiPageViewDelegate;
+
+// One page of the emoji keyboard: rows x columns keys, the emoji first in reading order and the
+// backspace key in the last cell. A key tap goes to the delegate (the keyboard).
+class KXComEmojiPageView : public lx::View {
+public:
+    KXComEmojiPageView(lx::Rect frame,
+                       lx::ImageRef backSpaceButtonImage,
+                       lx::Size buttonSize,
+                       std::uint64_t rows,
+                       std::uint64_t columns);
+
+    const char* class_name() const override { return "KXComEmojiPageView"; }
+
+    // Puts the emoji on the keys; never more than rows x columns - 1 of them.
+    void setButtonTexts(const std::vector<std::string>& texts);
+
+    std::weak_ptr<KXComEmojiPageViewDelegate> delegate;
+
+    const std::vector<std::shared_ptr<lx::Button>>& buttons() const { return buttons_; }
+    lx::Size buttonSize() const { return buttonSize_; }
+    std::uint64_t rows() const { return rows_; }
+    std::uint64_t columns() const { return columns_; }
+
+    // The backspace key's tag.
+    static constexpr int kBackSpaceTag = 10;
+    static constexpr double kEmojiFontSize = 32;
+
+private:
+    std::shared_ptr<lx::Button> createButtonAtIndex(std::uint64_t index);
+    double XMarginForButtonInColumn(std::uint64_t column) const;
+    double YMarginForButtonInRow(std::uint64_t row) const;
+    void emojiButtonPressed(lx::Button& button);
+
+    lx::ImageRef backSpaceButtonImage_;
+    lx::Size buttonSize_;
+    std::uint64_t rows_;
+    std::uint64_t columns_;
+    std::vector<std::shared_ptr<lx::Button>> buttons_;
+};

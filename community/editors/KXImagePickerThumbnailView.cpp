@@ -1,0 +1,63 @@
+#include "community/editors/KXImagePickerThumbnailView.h"
+
+#include <algorithm>
+
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
+
+KXImagePickerThumbnailView::KXImagePickerThumbnailView(lx::Rect frame) : lx::View(frame) {}
+
+lx::ImageRef KXImagePickerThumbnailView::blankImage() {
+    if (!blankImage_) {
+        lx::ImageSurface surface({100, 100}, 2);
+        surface.painter().fill_rect(lx::Rect(0, 0, 100, 100), lx::Color::white(240.0 / 255));
+        blankImage_ = surface.image();
+    }
+    return blankImage_;
+}
+
+void KXImagePickerThumbnailView::setAssetsGroup(lx::AssetsGroupRef group) {
+    assetsGroup_ = std::move(group);
+    thumbnailImages_.clear();
+    if (assetsGroup_) {
+        const auto& assets = assetsGroup_->assets();
+        const size_t count = std::min<size_t>(3, assets.size());
+        for (size_t i = 0; i < count; ++i) {
+            auto cached = assets[i]->cached_thumbnail();
+            thumbnailImages_.push_back(cached ? cached : blankImage());
+            if (cached)
+                continue;
+            std::weak_ptr<lx::View> weak = weak_from_this();
+            const auto shown = assetsGroup_;
+            assets[i]->load_thumbnail([weak, shown, i](lx::ImageRef thumbnail) {
+                auto self = std::static_pointer_cast<KXImagePickerThumbnailView>(weak.lock());
+                if (!self || !thumbnail || self->assetsGroup_ != shown ||
+                    i >= self->thumbnailImages_.size())
+                    return;
+                self->thumbnailImages_[i] = thumbnail;
+                self->set_needs_display();
+            });
+        }
+    }
+    set_needs_display();
+}
+
+void KXImagePickerThumbnailView::draw(lx::Painter& painter) {
+    const size_t count = thumbnailImages_.size();
+    struct Layer {
+        size_t index;
+        lx::Rect square;
+        lx::Rect picture;
+    };
+    const Layer layers[] = {
+        {2, {4, 0, 62, 62}, {4.5, 0.5, 61, 61}},
+        {1, {2, 2, 66, 66}, {2.5, 2.5, 65, 65}},
+        {0, {0, 4, 70, 70}, {0.5, 4.5, 69, 69}},
+    };
+    for (const auto& layer : layers) {
+        if (layer.index >= count || (layer.index == 2 && count != 3))
+            continue;
+        painter.fill_rect(layer.square, lx::Color::white());
+        painter.draw_image(*thumbnailImages_[layer.index], layer.picture);
+    }
+}

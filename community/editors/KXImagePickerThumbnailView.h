@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/graphics/Image.h"
+#include "platform/photos/AssetsGroup.h"
+#include "platform/ui/View.h"
+
+// An album's first photos as a small stack: the first in front at the bottom left, up to two
+// more stepping up and to the right behind it, each in a white square.
+class KXImagePickerThumbnailView : public lx::View {
+public:
+    explicit KXImagePickerThumbnailView(lx::Rect frame = {});
+    const char* class_name() const override { return "KXImagePickerThumbnailView"; }
+
+    const lx::AssetsGroupRef& assetsGroup() const { return assetsGroup_; }
+    // Takes the album's first three photos (fewer when it holds fewer); their thumbnails are
+    // decoded off the main thread, the blank square standing in until then.
+    void setAssetsGroup(lx::AssetsGroupRef group);
+    const std::vector<lx::ImageRef>& thumbnailImages() const { return thumbnailImages_; }
+    lx::ImageRef blankImage();
+
+    lx::Size size_that_fits(lx::Size) const override { return {70, 74}; }
+    void draw(lx::Painter& painter) override;
+
+private:
+    lx::AssetsGroupRef assetsGroup_;
+    std::vector<lx::ImageRef> thumbnailImages_;
+    lx::ImageRef blankImage_;
+};

@@ -1,0 +1,205 @@
+#include "services/community/common/CommunityDatabase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Waits this long for a lock held by another connection (a test's second handle, a tool).
+constexpr int busy_timeout_ms = 5000;
+
+// The store holds sessions, hashes and private letters: owner-only. SQLite gives the -wal and
+// -shm files it creates the mode of the database file, so the file is made 0600 before SQLite
+// sees it; files left by an older build are narrowed too.
+void make_owner_only(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path.string() + suffix;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+            ::chmod(file.c_str(), 0600);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CommunityDatabase> CommunityDatabase::open(const std::filesystem::path& path) {
+    make_owner_only(path);
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<CommunityDatabase> database(new CommunityDatabase(db));
+    sqlite3_busy_timeout(db, busy_timeout_ms);
+    if (!database->exec_script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
+                               "PRAGMA synchronous=NORMAL;"))
+        return nullptr;
+    return database;
+}
+
+CommunityDatabase::~CommunityDatabase() {
+    for (auto& [sql, statement] : statements_)
+        sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+bool CommunityDatabase::fail() {
+    last_error_ = sqlite3_errmsg(db_);
+    return false;
+}
+
+bool CommunityDatabase::exec_script(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    last_error_ = message ? message : "exec failed";
+    sqlite3_free(message);
+    return false;
+}
+
+sqlite3_stmt* CommunityDatabase::prepare(const char* sql, const SqlParams& params) {
+    sqlite3_stmt*& statement = statements_[sql];
+    if (!statement) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK) {
+            statements_.erase(sql);
+            fail();
+            return nullptr;
+        }
+        if (prepare_observer_)
+            prepare_observer_(sql);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    int index = 1;
+    for (const auto& value : params) {
+        int rc = SQLITE_OK;
+        if (auto* i = std::get_if<int64_t>(&value))
+            rc = sqlite3_bind_int64(statement, index, *i);
+        else if (auto* d = std::get_if<double>(&value))
+            rc = sqlite3_bind_double(statement, index, *d);
+        else if (auto* s = std::get_if<std::string>(&value))
+            rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()),
+                                   SQLITE_TRANSIENT);
+        else if (auto* b = std::get_if<SqlBlob>(&value))
+            rc = sqlite3_bind_blob(statement, index, b->bytes.data(),
+                                   static_cast<int>(b->bytes.size()), SQLITE_TRANSIENT);
+        else
+            rc = sqlite3_bind_null(statement, index);
+        if (rc != SQLITE_OK) {
+            fail();
+            return nullptr;
+        }
+        ++index;
+    }
+    return statement;
+}
+
+bool CommunityDatabase::run(const char* sql, const SqlParams& params) {
+    sqlite3_stmt* statement = prepare(sql, params);
+    if (!statement)
+        return false;
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE || fail();
+}
+
+std::optional<std::vector<nlohmann::json>> CommunityDatabase::query(const char* sql,
+                                                                    const SqlParams& params) {
+    sqlite3_stmt* statement = prepare(sql, params);
+    if (!statement)
+        return std::nullopt;
+    std::vector<nlohmann::json> rows;
+    const int columns = sqlite3_column_count(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        nlohmann::json row = nlohmann::json::object();
+        for (int c = 0; c < columns; ++c) {
+            const char* name = sqlite3_column_name(statement, c);
+            switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    row[name] = sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    row[name] = sqlite3_column_double(statement, c);
+                    break;
+                case SQLITE_TEXT:
+                    row[name] = std::string(
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                        static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+                    break;
+                case SQLITE_NULL:
+                    row[name] = nullptr;
+                    break;
+                default:
+                    break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+        fail();
+        return std::nullopt;
+    }
+    return rows;
+}
+
+nlohmann::json CommunityDatabase::query_one(const char* sql, const SqlParams& params) {
+    auto rows = query(sql, params);
+    if (!rows || rows->empty())
+        return nullptr;
+    return std::move(rows->front());
+}
+
+std::optional<std::string> CommunityDatabase::query_blob(const char* sql, const SqlParams& params) {
+    sqlite3_stmt* statement = prepare(sql, params);
+    if (!statement)
+        return std::nullopt;
+    std::optional<std::string> blob;
+    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_BLOB) {
+        const void* bytes = sqlite3_column_blob(statement, 0);
+        blob = std::string(static_cast<const char*>(bytes),
+                           static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    }
+    sqlite3_reset(statement);
+    return blob;
+}
+
+std::vector<std::string> CommunityDatabase::query_plan(const std::string& sql) {
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::string> lines;
+    if (sqlite3_prepare_v2(db_, explain.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        fail();
+        sqlite3_finalize(statement);
+        return lines;
+    }
+    // Columns: id, parent, unused, detail.
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+        lines.emplace_back(detail ? detail : "");
+    }
+    sqlite3_finalize(statement);
+    return lines;
+}
+
+int CommunityDatabase::changes() const {
+    return sqlite3_changes(db_);
+}
+
+bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
+    if (!exec_script("BEGIN IMMEDIATE"))
+        return false;
+    if (fn() && exec_script("COMMIT"))
+        return true;
+    exec_script("ROLLBACK");
+    return false;
+}

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "appfeeds/WFeedListView.h"
+#include "community/editors/KXComEditViewController.h"
+#include "community/feeds/KXComFeedDetailViewController.h"
+#include "community/feeds/KXComNearbyFeedViewController.h"
+#include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComLoginViewController.h"
+#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComWebViewController.h"
+#include "datascreens/WHeroDetailViewController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "services/community/CommunityFeed.h"
+#include "services/community/CommunityListRequests.h"
+#include "tests/appfeeds/ComposerFixture.h"
+#include "toolkit/WHFTableView.h"
+
+namespace {
+
+constexpr const char* kAnnouncementTopic = "5c7a10000000000000000001";
+constexpr const char* kAnnouncement = "5c7a40000000000000000007";
+
+class WFeedListViewTest : public ComposerFixture {
+protected:
+    std::shared_ptr<WFeedListView> show(std::shared_ptr<CommunityListRequest> request) {
+        host_ = lx::ViewController::make();
+        navigation_->push(host_, false);
+        settle();
+        auto list = lx::View::make<WFeedListView>(lx::Rect(0, 0, 375, 600));
+        host_->view()->add_subview(list);
+        list->setup_request(host_, std::move(request));
+        wait_loaded(*list);
+        return list;
+    }
+    void wait_loaded(WFeedListView& list) {
+        run_until([&] { return !lx::ProgressHUD::is_visible(); });
+        settle();
+        EXPECT_FALSE(list.table()->o_isLoading);
+    }
+    void pull_up(WFeedListView& list) {
+        list.table()->o_isLoading = true;
+        list.loadMoreData(*list.table());
+        wait_loaded(list);
+    }
+    static std::shared_ptr<CommunityFeed> new_post(const std::string& id) {
+        auto feed = std::make_shared<CommunityFeed>();
+        feed->feedID = id;
+        feed->text = "新帖";
+        feed->creator = std::make_shared<CommunityUser>();
+        return feed;
+    }
+    std::shared_ptr<lx::ViewController> host_;
+};
+
+// Taps that open community screens, each presented in its own navigation controller.
+class WFeedListViewTapTest : public WFeedListViewTest {
+protected:
+    // The root of the navigation controller that `presenter` presents, if any.
+    static std::shared_ptr<lx::ViewController> presented_root(const lx::ViewController& presenter) {
+        auto shown = std::dynamic_pointer_cast<KXComNavigationController>(
+            presenter.presented_view_controller());
+        return shown && !shown->view_controllers().empty() ? shown->view_controllers().front()
+                                                           : nullptr;
+    }
+    // What the screen is and shows: "feedDetail:<post>", "webPage:<address>",
+    // "nearbyFeeds:<place>", "postEditor:<forwarded post>", or the class of another screen; ""
+    // for none.
+    std::string describe(const std::shared_ptr<lx::ViewController>& screen) const {
+        if (auto detail = std::dynamic_pointer_cast<KXComFeedDetailViewController>(screen))
+            return "feedDetail:" + detail->feed()->feedID;
+        if (auto web = std::dynamic_pointer_cast<KXComWebViewController>(screen))
+            return "webPage:" + web->url();
+        if (auto nearby = std::dynamic_pointer_cast<KXComNearbyFeedViewController>(screen)) {
+            // The place's name moves into the bar's title view once the screen loads.
+            auto label =
+                std::dynamic_pointer_cast<lx::Label>(nearby->navigation_item().title_view());
+            return "nearbyFeeds:" + (label ? label->text() : nearby->title());
+        }
+        if (auto editor = std::dynamic_pointer_cast<KXComEditViewController>(screen))
+            return "postEditor:" + (editor->forwardFeed ? editor->forwardFeed->feedID : "");
+        return screen ? screen->class_name() : "";
+    }
+    std::shared_ptr<KXComLoginViewController> login_screen() const {
+        auto login = std::dynamic_pointer_cast<lx::NavigationController>(
+            KXComLoginManager::topPresentedViewController(host_));
+        return login && !login->view_controllers().empty()
+                   ? std::dynamic_pointer_cast<KXComLoginViewController>(
+                         login->view_controllers().front())
+                   : nullptr;
+    }
+    // Closing the login screen tells the gate the login was abandoned.
+    void close_presented() {
+        if (auto login = login_screen())
+            login->close();
+        host_->dismiss(false);
+        navigation_->dismiss(false);
+        run_until([&] {
+            return !host_->presented_view_controller() && !navigation_->presented_view_controller();
+        });
+        settle();
+    }
+};
+
+TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterALogin) {
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    auto feed = list->rows()[1].feed;
+    auto forwarded = std::make_shared<CommunityFeed>(*feed);
+    forwarded->feedID = "5c7a4000000000000000aaaa";
+    forwarded->location = nlohmann::json{{"geo_point", {116.39, 39.9}}, {"name", "天安门"}};
+    auto forward = new_post("5c7a4000000000000000bbbb");
+    forward->origin_feed = forwarded;
+    auto user = std::make_shared<CommunityUser>();
+    user->name = "小明";
+    auto topic = std::make_shared<CommunityTopic>();
+    topic->name = "出装";
+
+    struct Case {
+        std::function<void(WFeedListView&)> tap;
+        std::string asks;
+        bool gated;
+    };
+    const std::vector<Case> cases = {
+        {[&](WFeedListView& l) { l.customObj_clickOnFeedText(l, feed); },
+         "feedDetail:" + feed->feedID, false},
+        {[&](WFeedListView& l) { l.customObj_clickOnOriginFeedText(l, forwarded); },
+         "feedDetail:" + forwarded->feedID, false},
+        {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); },
+         "KXComTopicFeedViewController", false},
+        {[&](WFeedListView& l) { l.customObj_clickOnURL(l, "https://example.com/a"); },
+         "webPage:https://example.com/a", false},
+        {[&](WFeedListView& l) { l.customObj_clickOnComment_feed(l, nullptr, feed); },
+         "feedDetail:" + feed->feedID, true},
+        // A post without a place shows the forwarded post's.
+        {[&](WFeedListView& l) { l.customObj_clickOnLocationText(l, forward); },
+         "nearbyFeeds:天安门", true},
+        {[&](WFeedListView& l) { l.customObj_clickOnUser(l, user); },
+         "KXComUserCenterViewController", true},
+        {[&](WFeedListView& l) { l.customObj_clickOnForward(l, feed); },
+         "postEditor:" + feed->feedID, true},
+    };
+    for (const bool logged_in : {false, true}) {
+        if (logged_in)
+            login_guest();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.asks + (logged_in ? " (logged in)" : " (visitor)"));
+            c.tap(*list);
+            settle();
+            // The forward editor is presented by the host itself, the rest by its navigation
+            // controller.
+            const bool by_host = c.asks.starts_with("postEditor");
+            auto shown = presented_root(by_host ? *host_ : *navigation_);
+            if (c.gated && !logged_in) {
+                EXPECT_NE(describe(shown), c.asks);
+                EXPECT_TRUE(login_screen());
+            } else {
+                EXPECT_EQ(describe(shown), c.asks);
+                // The detail and the editor report back to the list.
+                if (auto detail = std::dynamic_pointer_cast<KXComFeedDetailViewController>(shown)) {
+                    EXPECT_EQ(detail->feedOperationFinishDelegate.lock().get(),
+                              static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
+                }
+                if (auto editor = std::dynamic_pointer_cast<KXComEditViewController>(shown)) {
+                    EXPECT_EQ(editor->feedOperationFinishDelegate.lock().get(),
+                              static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
+                }
+            }
+            close_presented();
+        }
+    }
+}
+
+TEST_F(WFeedListViewTapTest, NothingOpensWithoutAPostAnAddressOrAPlace) {
+    login_guest();
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    auto feed = list->rows()[1].feed;
+    auto removed = std::make_shared<CommunityFeed>(*feed);
+    removed->location = nlohmann::json{{"geo_point", {116.39, 39.9}}, {"name", "天安门"}};
+    removed->status = CommunityFeed::DeletedByAuthor;
+
+    list->customObj_clickOnFeedText(*list, nullptr);
+    list->customObj_clickOnComment_feed(*list, nullptr, nullptr);
+    list->customObj_clickOnURL(*list, "javascript:alert(1)");
+    list->customObj_clickOnURL(*list, "file:///etc/passwd");
+    list->customObj_clickOnLocationText(*list, removed);
+    list->customObj_clickOnLocationText(*list, new_post("5c7a4000000000000000cccc"));
+    settle();
+    EXPECT_FALSE(navigation_->presented_view_controller());
+}
+
+TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
+    login_guest();
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    size_t page_start = 0;
+    std::optional<size_t> announcement;
+    while (true) {
+        const auto& rows = list->rows();
+        EXPECT_LE(rows.size() - page_start, 10u);
+        for (size_t i = page_start; i < rows.size(); ++i) {
+            if (rows[i].feed->feedID == kAnnouncement)
+                announcement = i - page_start;
+            // Pinned posts lead their page.
+            if (i > page_start && rows[i].feed->is_top) {
+                EXPECT_TRUE(rows[i - 1].feed->is_top);
+            }
+        }
+        if (!list->has_more_data())
+            break;
+        page_start = rows.size();
+        pull_up(*list);
+    }
+    EXPECT_EQ(announcement, 0u);
+    // Every seeded post but the deleted one, each with its layout, the table row for row.
+    EXPECT_EQ(list->rows().size(), 47u);
+    EXPECT_EQ(list->table()->number_of_rows_in_section(0), 47);
+    for (const auto& row : list->rows())
+        EXPECT_LT(row.feed->status, CommunityFeed::DeletedByAuthor);
+
+    // Past the end: no request, no HUD, and the loading flag cleared.
+    EXPECT_FALSE(list->table()->o_hasMore);
+    list->table()->o_isLoading = true;
+    list->loadMoreData(*list->table());
+    EXPECT_FALSE(lx::ProgressHUD::is_visible());
+    EXPECT_FALSE(list->table()->o_isLoading);
+    EXPECT_EQ(list->rows().size(), 47u);
+}
+
+TEST_F(WFeedListViewTest, AFailedPageShowsItsToastAndLetsTheNextPullUpLoad) {
+    // A visitor may read only the first page of a post list.
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    ASSERT_EQ(list->rows().size(), 10u);
+    pull_up(*list);
+    EXPECT_TRUE(driver().find_text("对不起，您还未登录"));
+    EXPECT_EQ(list->rows().size(), 10u);
+    EXPECT_FALSE(list->table()->o_isLoading);
+}
+
+TEST_F(WFeedListViewTest, TheHudTimerOfALoadLeavesLaterHudsAlone) {
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    lx::ProgressHUD::showInfo_duration("别的消息", 10);
+    driver().advance(WFeedListView::kHudSeconds + 0.5);
+    EXPECT_EQ(hud_text(), "别的消息");
+}
+
+TEST_F(WFeedListViewTest, ANewPostGoesBeforeTheFirstUnpinnedRowOfTheListsItBelongsTo) {
+    auto list = show(std::make_shared<TopicFeedsListRequest>(kAnnouncementTopic, 10, 0, true));
+    ASSERT_GE(list->rows().size(), 2u);
+    ASSERT_EQ(list->rows()[0].feed->feedID, kAnnouncement);
+    const size_t before = list->rows().size();
+
+    auto fresh = new_post("5c7a4000000000000000ffff");
+    list->createFeedSucceed(fresh);
+    ASSERT_EQ(list->rows().size(), before + 1);
+    EXPECT_EQ(list->rows()[1].feed, fresh);
+    EXPECT_TRUE(list->rows()[1].style);
+    // Listed already: not twice.
+    list->createFeedSucceed(fresh);
+    EXPECT_EQ(list->rows().size(), before + 1);
+
+    // Deleted in its detail screen: its row goes, and the table has no row left over.
+    list->deleteFeedFinish(fresh);
+    EXPECT_EQ(list->rows().size(), before);
+    EXPECT_EQ(list->table()->number_of_rows_in_section(0), static_cast<int>(before));
+
+    // A keyword search takes no new post, nor does an empty list.
+    auto search = show(std::make_shared<FeedSearchListRequest>("出装", 10));
+    const size_t found = search->rows().size();
+    search->createFeedSucceed(new_post("5c7a4000000000000000fffe"));
+    EXPECT_EQ(search->rows().size(), found);
+    auto empty =
+        show(std::make_shared<TopicFeedsListRequest>("5c7a1000000000000000ffff", 10, 0, true));
+    empty->createFeedSucceed(new_post("5c7a4000000000000000fffd"));
+    EXPECT_TRUE(empty->rows().empty());
+}
+
+TEST_F(WFeedListViewTest, CardIconsOpenTheirDetailAndALikeNeedsALogin) {
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    WImageButton button;
+    list->customObj_click_hero_key(*list, button, std::string("nobody"));
+    settle();
+    EXPECT_EQ(top(), host_);
+    list->customObj_click_hero_key(*list, button, std::string("houyi"));
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<WHeroDetailViewController>(top()));
+    navigation_->pop(false);
+    settle();
+
+    auto feed = list->rows()[1].feed;
+    const bool liked = feed->liked;
+    list->customObj_clickOnLikeFeed(*list, feed);
+    settle();
+    auto login = std::dynamic_pointer_cast<lx::NavigationController>(
+        KXComLoginManager::topPresentedViewController(host_));
+    ASSERT_TRUE(login);
+    auto login_screen =
+        std::dynamic_pointer_cast<KXComLoginViewController>(login->view_controllers().front());
+    ASSERT_TRUE(login_screen);
+    login_screen->close();
+    run_until([&] { return !navigation_->presented_view_controller(); });
+    EXPECT_EQ(feed->liked, liked);
+
+    login_guest();
+    list->customObj_clickOnLikeFeed(*list, feed);
+    run_until([&] { return feed->liked != liked; });
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/WSettingViewController.h"
+#include "app/data/WGlobalDataMng.h"
+#include "appfeeds/WAddFeedItemViewController.h"
+#include "appfeeds/WMainSNSViewController.h"
+#include "appfeeds/WMainSelfMadeViewController.h"
+#include "appfeeds/WOneHeroFeedViewController.h"
+#include "community/feeds/KXComFeedTableViewController.h"
+#include "datascreens/WHeroPickViewController.h"
+#include "datascreens/WPickZoneViewController.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityService.h"
+#include "services/community/CommunityWriteRequests.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+class WFeedTabsViewControllerTest : public KXComUiTest {
+protected:
+    // The shipped seed: its topics, users and posts.
+    void SetUp() override {
+        KXComUiTest::SetUp();
+        use_seeded_community();
+        // The gear's settings screen is the application's.
+        WGlobalDataMng::shareInstance().setup_app_delegate(app_);
+    }
+
+    std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
+
+    static bool lists(const std::shared_ptr<WFeedBaseTabView>& page, const std::string& text) {
+        for (const auto& style : page->list()->feedStyleList()) {
+            if (style->feed()->text == text)
+                return true;
+        }
+        return false;
+    }
+
+    template <class Screen, class... Args>
+    std::shared_ptr<Screen> show(Args&&... args) {
+        auto screen = ViewController::make<Screen>(std::forward<Args>(args)...);
+        navigation = ViewController::make<NavigationController>(screen);
+        window().set_root_view_controller(navigation);
+        settle();
+        return screen;
+    }
+
+    // A post in the topic of a page's kind, as a composer sends it.
+    void post_in(const std::string& topic_id, const std::string& text) {
+        CommunityFeedDraft draft;
+        draft.text = text;
+        auto topic = std::make_shared<CommunityTopic>();
+        topic->topicID = topic_id;
+        draft.topics.push_back(topic);
+        bool done = false;
+        CommunityWriteRequests::postFeed(draft, [&](auto, auto error) {
+            EXPECT_FALSE(error);
+            done = true;
+        });
+        ASSERT_TRUE(wait_for([&] { return done; }));
+    }
+
+    static bool loaded(const std::shared_ptr<WFeedBaseTabView>& page) {
+        return page && page->list()->isLoadFinish && !page->list()->feedStyleList().empty();
+    }
+
+    void write_screenshot(const std::string& name) {
+        const auto folder =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+        FileSystem::create_directories(folder);
+        EXPECT_TRUE(ViewRenderer::write_png(window(), (folder / name).string()));
+    }
+
+    std::shared_ptr<NavigationController> navigation;
+};
+
+TEST_F(WFeedTabsViewControllerTest, SelfMadePagesLoadOnFirstShowAndStayAsLeft) {
+    login_guest("玩家甲");
+    post_in("56a48b1bee78503a415996ae", "后羿出装：攻速流");
+    post_in("56a48b157019c94c942bc1b2", "后羿连招心得");
+    auto screen = show<WMainSelfMadeViewController>();
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    settle();
+    write_screenshot("community-tab-selfmade");
+    EXPECT_FALSE(screen->page(1));
+    auto item_request =
+        std::dynamic_pointer_cast<TopicFeedsListRequest>(screen->page(0)->request());
+    ASSERT_TRUE(item_request);
+    EXPECT_EQ(item_request->topicId, "56a48b1bee78503a415996ae");
+    EXPECT_TRUE(lists(screen->page(0), "后羿出装：攻速流"));
+    EXPECT_FALSE(lists(screen->page(0), "后羿连招心得"));
+    EXPECT_EQ(screen->line_tab()->frame().x(), 20);
+
+    ASSERT_TRUE(driver().tap_text("连招"));
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(1)); }));
+    EXPECT_TRUE(lists(screen->page(1), "后羿连招心得"));
+    auto first_page = screen->page(0);
+    EXPECT_TRUE(first_page->is_hidden());
+    ASSERT_TRUE(driver().tap_text("出装"));
+    settle();
+    EXPECT_EQ(screen->page(0), first_page);
+    EXPECT_FALSE(first_page->is_hidden());
+    EXPECT_EQ(screen->selectedIndex(), 0);
+    // The rune page has no buttons; the others have one.
+    EXPECT_TRUE(first_page->view_with_tag(WFeedBaseTabView::kAddButtonTag));
+}
+
+TEST_F(WFeedTabsViewControllerTest, AddAsksForALoginFirstThenOpensTheHeroPicker) {
+    auto screen = show<WMainSelfMadeViewController>();
+    ASSERT_TRUE(screen->page(0));
+    auto add = screen->page(0)->view_with_tag(WFeedBaseTabView::kAddButtonTag);
+    ASSERT_TRUE(add);
+    // Logged out, the gate answers first; with no login screen to show it refuses.
+    ASSERT_TRUE(driver().tap(add));
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), screen);
+
+    login_guest("玩家甲");
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    settle();
+    screen->page(0)->action_add();
+    settle();
+    auto picker =
+        std::dynamic_pointer_cast<WHeroPickViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(picker);
+
+    // A picked hero opens the item-build composer in the picker's place; a posted build pops it.
+    auto hero = WHeroDataMng::shareInstance().array_hero()->front();
+    screen->page(0)->didPickHeroOK_heros(*picker, WHeroDataMng::RecordList{hero});
+    settle();
+    auto composer =
+        std::dynamic_pointer_cast<WAddFeedItemViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(navigation->view_controllers().size(), 2u);
+    screen->page(0)->didAddFeedOK(*composer);
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), screen);
+}
+
+TEST_F(WFeedTabsViewControllerTest, TheZoneButtonListsThatZonesTeamUpPosts) {
+    login_guest("玩家甲");
+    post_in("56a48b217019c94c942bc1b5", "安卓手Q1区 来人开黑");
+    auto screen = show<WMainSNSViewController>();
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    settle();
+    write_screenshot("community-tab-sns");
+    ASSERT_TRUE(driver().tap_text("游戏大区"));
+    settle();
+    auto picker =
+        std::dynamic_pointer_cast<WPickZoneViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(picker);
+    screen->page(0)->didPickZone_zone(*picker, "安卓手Q1区");
+    settle();
+    auto zone_list =
+        std::dynamic_pointer_cast<KXComFeedTableViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(zone_list);
+    EXPECT_EQ(zone_list->title(), "安卓手Q1区");
+    EXPECT_TRUE(std::dynamic_pointer_cast<FeedSearchListRequest>(zone_list->fetchRequest));
+    ASSERT_TRUE(wait_for([&] { return !zone_list->feedStyleList().empty(); }));
+    EXPECT_EQ(zone_list->feedStyleList()[0]->feed()->text, "安卓手Q1区 来人开黑");
+    // Back from the list goes to the tab screen, not to the picker.
+    EXPECT_EQ(navigation->view_controllers().size(), 2u);
+}
+
+TEST_F(WFeedTabsViewControllerTest, OneHeroPagesSearchTheHerosNameBelowTheTitledBar) {
+    auto hero =
+        std::make_shared<nlohmann::json>(nlohmann::json{{"name", "后羿"}, {"key", "houyi"}});
+    auto screen = show<WOneHeroFeedViewController>(hero);
+    EXPECT_EQ(screen->label_title()->text(), "后羿-原创");
+    ASSERT_EQ(screen->tabBtn().size(), 3u);
+    EXPECT_EQ(screen->tabBtn()[0]->frame().y(), WFeedTabsViewController::kBarHeight);
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    auto search = std::dynamic_pointer_cast<FeedSearchListRequest>(screen->page(0)->request());
+    ASSERT_TRUE(search);
+    for (const auto& style : screen->page(0)->list()->feedStyleList())
+        EXPECT_NE(style->feed()->text.value_or("").find("后羿"), std::string::npos);
+    settle();
+    write_screenshot("community-one-hero");
+}
+
+}  // namespace
+TEST_F(WFeedTabsViewControllerTest, TheTabRootsGearOpensTheSettings) {
+    auto screen = show<WMainSNSViewController>();
+    std::shared_ptr<lx::View> gear;
+    for (const auto& view : screen->navBarView()->subviews()) {
+        if (std::dynamic_pointer_cast<lx::Button>(view))
+            gear = view;
+    }
+    ASSERT_TRUE(gear);
+    ASSERT_TRUE(driver().tap(gear));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WSettingViewController>(navigation->top_view_controller()));
+}
+
+}  // namespace lx::test

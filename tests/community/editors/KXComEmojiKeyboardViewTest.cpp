@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "community/editors/KXComEmojiKeyboardView.h"
+#include "community/editors/KXComEmojiKeyboardViewDataSource.h"
+#include "community/editors/KXComEmojiKeyboardViewDelegate.h"
+#include "community/editors/KXComEmojiPageView.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "tests/support/UiTest.h"
+
+namespace lx::test {
+namespace {
+
+class Typist : public KXComEmojiKeyboardViewDelegate, public KXComEmojiKeyboardViewDataSource {
+public:
+    std::vector<std::string> typed;
+    long category = 0;
+    void emojiKeyBoardView_didUseEmoji(KXComEmojiKeyboardView&, const std::string& e) override {
+        typed.push_back(e);
+    }
+    void emojiKeyBoardViewDidPressBackSpace(KXComEmojiKeyboardView&) override {
+        typed.push_back("⌫");
+    }
+    long defaultCategoryForEmojiKeyboardView(KXComEmojiKeyboardView&) override { return category; }
+};
+
+class KXComEmojiKeyboardViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        resources_ =
+            std::filesystem::temp_directory_path() / ("emoji-test-" + std::to_string(::getpid()));
+        AppPaths::set_resource_dir(resources_);
+    }
+    void TearDown() override {
+        AppPaths::set_resource_dir({});
+        std::filesystem::remove_all(resources_);
+        UiTest::TearDown();
+    }
+    // Writes a list of `count` emoji (the keyboard reads its own list on first use).
+    void write_list(int count) {
+        std::string people;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                people += " ";
+            std::string emoji;
+            Text::append_utf8(emoji, U'\U0001F600' + static_cast<char32_t>(i));
+            people += emoji;
+        }
+        ASSERT_TRUE(FileSystem::create_directories(resources_ / "KXComSDKResources.bundle"));
+        ASSERT_TRUE(FileSystem::write_file_atomic(KXComEmojiKeyboardView::emojiListPath(),
+                                                  nlohmann::json{{"People", people}}.dump()));
+    }
+    std::shared_ptr<KXComEmojiKeyboardView> keyboard(double width = 375,
+                                                     std::shared_ptr<Typist> source = nullptr) {
+        auto view =
+            KXComEmojiKeyboardView::initWithFrame_dataSource(Rect(0, 451, width, 216), source);
+        view->delegate = typist;
+        window().add_subview(view);
+        view->layout_if_needed();
+        return view;
+    }
+    static std::string emoji(int i) {
+        std::string text;
+        Text::append_utf8(text, U'\U0001F600' + static_cast<char32_t>(i));
+        return text;
+    }
+
+    std::shared_ptr<Typist> typist = std::make_shared<Typist>();
+
+private:
+    std::filesystem::path resources_;
+};
+
+TEST_F(KXComEmojiKeyboardViewTest, FortyOneEmojiMakeThreePagesWithTheBackspaceLast) {
+    write_list(41);
+    auto view = keyboard();
+    EXPECT_EQ(view->pageControl()->number_of_pages(), 3);
+    // The current page and its right neighbour exist; the third comes when paging.
+    ASSERT_EQ(view->pageViews().size(), 2u);
+    EXPECT_EQ(view->pageViews()[0]->buttons().size(), 21u);
+
+    view->emojiPagesScrollView()->set_content_offset({2 * 375, 0});
+    EXPECT_EQ(view->pageControl()->current_page(), 2);
+    std::shared_ptr<KXComEmojiPageView> last;
+    for (const auto& page : view->pageViews())
+        if (page->frame().x() == 2 * 375)
+            last = page;
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->buttons().size(), 2u);
+    EXPECT_EQ(last->buttons()[0]->current_title(), emoji(40));
+    const auto backspace = last->buttons()[1];
+    EXPECT_EQ(backspace->tag(), KXComEmojiPageView::kBackSpaceTag);
+    // Row 3, column 7: the last cell of the 3 x 7 grid.
+    EXPECT_GT(backspace->frame().x(), 6 * 53.0);
+    EXPECT_GT(backspace->frame().y(), 2 * 50.0);
+
+    ASSERT_TRUE(driver().tap(last->buttons()[0]));
+    ASSERT_TRUE(driver().tap(backspace));
+    EXPECT_EQ(typist->typed, (std::vector<std::string>{emoji(40), "⌫"}));
+}
+
+TEST_F(KXComEmojiKeyboardViewTest, PagingFollowsTheMiddleOfAPageAndThePageControl) {
+    write_list(60);
+    auto view = keyboard();
+    auto scroll = view->emojiPagesScrollView();
+    scroll->set_content_offset({375 / 2.0 - 1, 0});
+    EXPECT_EQ(view->pageControl()->current_page(), 0);
+    scroll->set_content_offset({375 / 2.0 + 1, 0});
+    EXPECT_EQ(view->pageControl()->current_page(), 1);
+    // Never more than three page views, however far the user pages.
+    scroll->set_content_offset({2 * 375, 0});
+    scroll->set_content_offset({0, 0});
+    EXPECT_LE(view->pageViews().size(), 3u);
+
+    // A tap on the right of the dots moves a page on and scrolls there.
+    driver().tap_at(
+        view->pageControl()->convert_to({view->pageControl()->bounds().width() - 2, 10}, nullptr));
+    driver().advance(1);
+    EXPECT_EQ(view->pageControl()->current_page(), 1);
+    EXPECT_EQ(scroll->content_offset().x, 375);
+}
+
+TEST_F(KXComEmojiKeyboardViewTest, SmallAndMissingListsAndOtherCategories) {
+    write_list(20);
+    auto one = keyboard();
+    EXPECT_EQ(one->pageControl()->number_of_pages(), 1);
+    EXPECT_TRUE(one->pageControl()->hides_for_single_page());
+    ASSERT_EQ(one->pageViews().size(), 1u);
+    EXPECT_EQ(one->pageViews()[0]->buttons().size(), 21u);
+
+    typist->category = 1;
+    auto objects = keyboard(375, typist);
+    EXPECT_EQ(objects->category(), "Objects");
+    EXPECT_TRUE(objects->pageViews().empty());
+
+    write_list(0);
+    auto empty = keyboard();
+    EXPECT_EQ(empty->pageControl()->number_of_pages(), 0);
+    EXPECT_TRUE(empty->pageViews().empty());
+    std::filesystem::remove(KXComEmojiKeyboardView::emojiListPath());
+    auto missing = keyboard();
+    EXPECT_EQ(missing->pageControl()->number_of_pages(), 0);
+    EXPECT_TRUE(missing->pageViews().empty());
+}
+
+TEST_F(KXComEmojiKeyboardViewTest, KeysSpreadOverTheWidthAndOverlapOnNarrowScreens) {
+    write_list(20);
+    auto wide = keyboard(375);
+    const auto& keys = wide->pageViews()[0]->buttons();
+    // A gap of 4/7 point: x = 2/7 for the first key, 2/7 + 53 + 4/7 for the second.
+    EXPECT_EQ(keys[0]->frame().x(), 0);
+    EXPECT_EQ(keys[1]->frame().x(), 53);
+    auto narrow = keyboard(320);
+    const auto& tight = narrow->pageViews()[0]->buttons();
+    EXPECT_LT(tight[1]->frame().x(), tight[0]->frame().max_x());
+}
+
+}  // namespace
+}  // namespace lx::test

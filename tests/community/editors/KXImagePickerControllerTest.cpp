@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "community/editors/KXAssetsCollectionCell.h"
+#include "community/editors/KXAssetsCollectionController.h"
+#include "community/editors/KXAssetsCollectionGrid.h"
+#include "community/editors/KXImagePickerController.h"
+#include "community/editors/KXImagePickerGroupCell.h"
+#include "community/editors/KXImagePickerThumbnailView.h"
+#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComResources.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KXImagePickerControllerTest : public KXComUiTest {
+protected:
+    void SetUp() override {
+        KXComUiTest::SetUp();
+        root = ViewController::make();
+        window().set_root_view_controller(root);
+        settle();
+    }
+    void TearDown() override {
+        AssetsLibrary::set_authorization_status(std::nullopt);
+        KXComUiTest::TearDown();
+    }
+
+    // `count` PNG photos in an album folder, photo i written i seconds after photo 0, so the
+    // last is the newest.
+    static void fill(const fs::path& folder, int count, const std::string& prefix = "p") {
+        ASSERT_TRUE(FileSystem::create_directories(folder));
+        const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (int i = 0; i < count; ++i) {
+            const fs::path path = folder / (prefix + std::to_string(i) + ".png");
+            ImageSurface surface({8, 8}, 1);
+            surface.painter().fill_rect(Rect(0, 0, 8, 8), Color::rgb255(i * 20 % 256, 80, 120));
+            ASSERT_TRUE(surface.write_png(path.string()));
+            fs::last_write_time(path, base + std::chrono::seconds(i));
+        }
+    }
+
+    std::shared_ptr<KXImagePickerController> open(unsigned long minimum, unsigned long maximum) {
+        picker = ViewController::make<KXImagePickerController>();
+        picker->minimumNumberOfSelection = minimum;
+        picker->maximumNumberOfSelection = maximum;
+        picker->finishHandle = [this](bool cancelled, const std::vector<AssetRef>& assets) {
+            ++finishes;
+            this->cancelled = cancelled;
+            picked = assets;
+        };
+        root->present(std::make_shared<KXComNavigationController>(picker), false);
+        settle();
+        wait_for([&] { return !picker->assetsGroups().empty(); });
+        settle();
+        return picker;
+    }
+    std::vector<std::string> album_names() const {
+        std::vector<std::string> names;
+        for (const auto& group : picker->assetsGroups())
+            names.push_back(group->name());
+        return names;
+    }
+    std::shared_ptr<KXAssetsCollectionController> open_album(const std::string& name) {
+        EXPECT_TRUE(driver().tap_text(name));
+        settle();
+        auto grid = std::dynamic_pointer_cast<KXAssetsCollectionController>(
+            picker->navigation_controller()->top_view_controller());
+        EXPECT_TRUE(grid);
+        return grid;
+    }
+    // The tile of album position `position` on screen.
+    std::shared_ptr<KXAssetsCollectionGrid> tile(KXAssetsCollectionController& grid,
+                                                 long position) {
+        auto cell = std::static_pointer_cast<KXAssetsCollectionCell>(
+            grid.tableView()->cell_for_row_at(IndexPath::for_row(position / 4, 0)));
+        if (!cell)
+            return nullptr;
+        return std::static_pointer_cast<KXAssetsCollectionGrid>(
+            cell->view_with_tag(KXAssetsCollectionCell::kGridTagBase + position % 4));
+    }
+    std::shared_ptr<AlertView> alert() const {
+        for (const auto& view : window_views())
+            if (auto shown = std::dynamic_pointer_cast<AlertView>(view))
+                return shown;
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<View>> window_views() const {
+        return const_cast<KXImagePickerControllerTest*>(this)->window().subviews();
+    }
+    void close_alert() {
+        ASSERT_TRUE(alert());
+        ASSERT_TRUE(driver().tap_text(KXComResources::string("kx_com_ok", "好的")));
+        settle();
+    }
+
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<KXImagePickerController> picker;
+    int finishes = 0;
+    bool cancelled = false;
+    std::vector<AssetRef> picked;
+};
+
+TEST_F(KXImagePickerControllerTest, AlbumsListTheCameraRollFirstAndNoEmptyAlbum) {
+    const fs::path photos = AssetsLibrary::photos_dir();
+    fill(photos, 5);
+    fill(photos / "旅行", 2);
+    fill(photos / "空的", 0);
+    FileSystem::write_file_atomic(photos / "视频" / "clip.mov", "video only");
+    fill(photos / "战绩", 1);
+    open(1, 9);
+    EXPECT_EQ(album_names(), (std::vector<std::string>{"相机胶卷", "战绩", "旅行"}));
+
+    auto cell = std::static_pointer_cast<KXImagePickerGroupCell>(
+        picker->tableView()->cell_for_row_at(IndexPath::for_row(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->countLabel()->text(), "5");
+    EXPECT_EQ(cell->thumbnailView()->thumbnailImages().size(), 3u);
+    auto one = std::static_pointer_cast<KXImagePickerGroupCell>(
+        picker->tableView()->cell_for_row_at(IndexPath::for_row(1, 0)));
+    EXPECT_EQ(one->thumbnailView()->thumbnailImages().size(), 1u);
+
+    ASSERT_TRUE(driver().tap_text("取消"));
+    settle();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(picked.empty());
+    EXPECT_FALSE(root->presented_view_controller());
+}
+
+TEST_F(KXImagePickerControllerTest, SortingKeepsTheKindOrderAndTheArrivalOrderWithinAKind) {
+    auto album = [](const std::string& name, AssetsGroup::Type type) {
+        return std::make_shared<AssetsGroup>(name, type, std::vector<AssetRef>{});
+    };
+    const auto sorted = KXImagePickerController::sortAssetsGroups_typesOrder(
+        {album("b", AssetsGroup::Album), album("stream", AssetsGroup::PhotoStream),
+         album("a", AssetsGroup::Album), album("roll", AssetsGroup::SavedPhotos)},
+        KXImagePickerController::groupTypesOrder());
+    std::vector<std::string> names;
+    for (const auto& group : sorted)
+        names.push_back(group->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"roll", "stream", "b", "a"}));
+}
+
+TEST_F(KXImagePickerControllerTest, PhotosComeBackInTheOrderTappedAndStayUsable) {
+    fill(AssetsLibrary::photos_dir(), 9);
+    open(1, 3);
+    auto grid = open_album("相机胶卷");
+    ASSERT_EQ(grid->assets().size(), 9u);
+    // Newest first: position 0 is the last photo written.
+    EXPECT_EQ(grid->assets()[0]->path().filename(), "p8.png");
+    EXPECT_EQ(grid->tableView()->number_of_rows_in_section(0), 3);
+    EXPECT_EQ(grid->tableView()->rect_for_row_at(IndexPath::for_row(0, 0)).height(), 90);
+    EXPECT_EQ(tile(*grid, 0)->frame().height(), 80);
+    EXPECT_EQ(tile(*grid, 4)->frame().height(), 75);
+
+    for (long position : {5, 2, 7, 2})
+        ASSERT_TRUE(driver().tap(tile(*grid, position)));
+    EXPECT_TRUE(tile(*grid, 5)->isSelected());
+    EXPECT_FALSE(tile(*grid, 2)->isSelected());
+    ASSERT_TRUE(driver().tap(tile(*grid, 2)));
+    // A fourth photo passes the maximum of 3: the alert says so and nothing changes.
+    ASSERT_TRUE(driver().tap(tile(*grid, 0)));
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), "当前最多选择3张图片");
+    close_alert();
+    EXPECT_FALSE(tile(*grid, 0)->isSelected());
+    EXPECT_EQ(grid->assetsSelectionArray(), (std::vector<long>{5, 7, 2}));
+
+    ASSERT_TRUE(driver().tap_text("完成"));
+    settle();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(cancelled);
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[0]->path().filename(), "p3.png");
+    EXPECT_EQ(picked[1]->path().filename(), "p1.png");
+    EXPECT_EQ(picked[2]->path().filename(), "p6.png");
+    EXPECT_FALSE(root->presented_view_controller());
+    // The picker is gone; the assets still give their pictures.
+    std::weak_ptr<KXImagePickerController> gone = picker;
+    picker.reset();
+    grid.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(picked[0]->full_screen_image());
+}
+
+TEST_F(KXImagePickerControllerTest, ConfirmingTooFewShowsTheMinimumAlert) {
+    fill(AssetsLibrary::photos_dir(), 2);
+    open(1, 1);
+    auto grid = open_album("相机胶卷");
+    ASSERT_TRUE(driver().tap_text("完成"));
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), "警告");
+    EXPECT_EQ(alert()->message(), "当前至少选择1张图片");
+    close_alert();
+    EXPECT_EQ(finishes, 0);
+    EXPECT_EQ(picker->navigation_controller()->top_view_controller(), grid);
+}
+
+TEST_F(KXImagePickerControllerTest, AReusedLastRowHidesTheTilesPastTheAlbumsEnd) {
+    fill(AssetsLibrary::photos_dir(), 41);
+    open(1, 9);
+    auto grid = open_album("相机胶卷");
+    // Selected, scrolled away and back: the check mark is still there.
+    ASSERT_TRUE(driver().tap(tile(*grid, 1)));
+    auto table = grid->tableView();
+    table->set_content_offset({0, table->content_size().height - table->bounds().height()});
+    table->layout_if_needed();
+    auto last_row = std::static_pointer_cast<KXAssetsCollectionCell>(
+        table->cell_for_row_at(IndexPath::for_row(10, 0)));
+    ASSERT_TRUE(last_row);
+    ASSERT_EQ(last_row->assets().size(), 1u);
+    for (int place = 1; place < 4; ++place) {
+        auto stale = last_row->view_with_tag(KXAssetsCollectionCell::kGridTagBase + place);
+        if (stale) {
+            EXPECT_TRUE(stale->is_hidden());
+        }
+    }
+    table->set_content_offset({0, 0});
+    table->layout_if_needed();
+    EXPECT_TRUE(tile(*grid, 1)->isSelected());
+    EXPECT_EQ(grid->assetsSelection().size(), 1u);
+}
+
+TEST_F(KXImagePickerControllerTest, ARefusedLibraryListsNoAlbum) {
+    fill(AssetsLibrary::photos_dir(), 2);
+    AssetsLibrary::set_authorization_status(AuthorizationStatus::Denied);
+    picker = ViewController::make<KXImagePickerController>();
+    root->present(std::make_shared<KXComNavigationController>(picker), false);
+    settle();
+    driver().drain();
+    EXPECT_TRUE(picker->assetsGroups().empty());
+}
+
+}  // namespace
+}  // namespace lx::test

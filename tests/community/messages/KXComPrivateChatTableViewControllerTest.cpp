@@ -1,0 +1,98 @@
+#include "community/messages/KXComChatReceivedTableViewCell.h"
+#include "community/messages/KXComChatSendTableViewCell.h"
+#include "community/messages/KXComPrivateChatTableViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityPrivateMessage.h"
+#include "services/community/CommunitySession.h"
+#include "tests/community/messages/KXComMessagesTest.h"
+
+namespace lx::test {
+namespace {
+
+class KXComPrivateChatTableViewControllerTest : public KXComMessagesTest {
+protected:
+    static std::string content(const KXComPrivateChatTableViewController& chat, size_t row) {
+        return chat.chatDataArray().at(row).privateMessage->content;
+    }
+};
+
+TEST_F(KXComPrivateChatTableViewControllerTest, OpensFromAUserPagesBackAndSends) {
+    use_seeded_community();
+    new_account("我自己");
+    request_config();  // brings the assistant's two welcome messages
+    auto assistant = seeded_user(kAssistant, "官方助手");
+    for (int i = 0; i < 23; ++i)
+        send_message("消息" + std::to_string(i), assistant);
+    auto& counts = CommunitySession::shareInstance().unReadNoticeModel();
+    counts.notiByPriMessageCount = 1;
+
+    auto chat = ViewController::make<KXComPrivateChatTableViewController>(assistant);
+    chat->view();
+    // Until the conversation is open there is nobody to send to.
+    EXPECT_FALSE(chat->sendButton()->is_enabled());
+    chat->chatEditTextView()->set_text("太早了");
+    chat->didClickOnSendButton();
+    show(chat);
+    EXPECT_EQ(chat->chatEditTextBgView()->superview().get(), &window());
+    ASSERT_TRUE(wait_for([&] { return chat->chatDataArray().size() == 20 && chat->isLoadFinish; }));
+    EXPECT_TRUE(chat->sendButton()->is_enabled());
+    EXPECT_EQ(chat->chatEditTextView()->text(), "太早了");  // nothing went out
+    EXPECT_EQ(content(*chat, 0), "消息3");
+    EXPECT_EQ(content(*chat, 19), "消息22");
+    // Lowered by the conversation's two unread messages, but not below 0.
+    EXPECT_EQ(counts.notiByPriMessageCount, 0);
+    EXPECT_EQ(chat->privateLetter()->unread_count, 0);
+
+    // Pulling down brings the older messages above, the oldest first.
+    chat->refreshData();
+    ASSERT_TRUE(wait_for([&] { return chat->chatDataArray().size() == 25 && chat->isLoadFinish; }));
+    EXPECT_EQ(content(*chat, 0), "你好，欢迎来到灵犀社区！我是官方助手。");
+    EXPECT_EQ(content(*chat, 2), "消息0");
+    EXPECT_FALSE(chat->haveNextPage());
+    EXPECT_TRUE(std::dynamic_pointer_cast<KXComChatReceivedTableViewCell>(
+        chat->tableView()->cell_for_row_at({0, 0})));
+
+    chat->chatEditTextView()->set_text("收到");
+    chat->didClickOnSendButton();
+    ASSERT_TRUE(wait_for([&] { return chat->chatDataArray().size() == 26; }));
+    EXPECT_EQ(content(*chat, 25), "收到");
+    EXPECT_EQ(chat->chatEditTextView()->text(), "");
+    EXPECT_TRUE(std::dynamic_pointer_cast<KXComChatSendTableViewCell>(
+        chat->tableView()->cell_for_row_at({0, 25})));
+
+    // An empty input sends nothing.
+    chat->didClickOnSendButton();
+    settle();
+    EXPECT_EQ(chat->chatDataArray().size(), 26u);
+
+    // The bar leaves the window while another screen covers the chat, and comes back.
+    chat->navigation_controller()->push(ViewController::make<ViewController>(), false);
+    settle();
+    EXPECT_FALSE(chat->chatEditTextBgView()->superview());
+    chat->navigation_controller()->pop(false);
+    settle();
+    EXPECT_EQ(chat->chatEditTextBgView()->superview().get(), &window());
+}
+
+TEST_F(KXComPrivateChatTableViewControllerTest, AFailedOpenLeavesTheScreen) {
+    new_account("我自己");
+    auto root = ViewController::make<ViewController>();
+    show(root);
+    // Nobody: the service refuses the conversation.
+    auto nobody = seeded_user("5c7a00000000000000000bad", "无人");
+    auto chat = ViewController::make<KXComPrivateChatTableViewController>(nobody);
+    root->navigation_controller()->push(chat, false);
+    settle();
+    ASSERT_TRUE(wait_for([&] { return top_screen() == root; }));
+    settle();
+    EXPECT_FALSE(chat->chatEditTextBgView()->superview());
+}
+
+}  // namespace
+}  // namespace lx::test

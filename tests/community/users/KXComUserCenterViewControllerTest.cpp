@@ -1,0 +1,266 @@
+#include "community/feeds/KXComFeedTableViewController.h"
+#include "community/foundation/KXComBarButtonItem.h"
+#include "community/foundation/KXComButton.h"
+#include "community/foundation/KXComHorizonCollectionView.h"
+#include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComResources.h"
+#include "community/users/KXComPhotoAlbumViewController.h"
+#include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserCenterViewController.h"
+#include "community/users/KXComUserProfileDetailView.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+// A picture's PNG bytes: each lookup of a named picture makes a new image.
+std::optional<std::string> png(const ImageRef& image) {
+    return image ? image->png_data() : std::nullopt;
+}
+
+// Seeded users: 灵犀小编 (an administrator with a medal), 官方助手 (official), 峡谷射手 (a
+// medal), 月下剑仙 (many pictures), 安琪拉不哭, 野区小霸王 (no medal).
+constexpr const char* kEditor = "5c7a20000000000000000001";
+constexpr const char* kAssistant = "5c7a20000000000000000002";
+constexpr const char* kArcher = "5c7a20000000000000000011";
+constexpr const char* kSwordsman = "5c7a20000000000000000012";
+constexpr const char* kJungler = "5c7a20000000000000000014";
+
+class KXComUserCenterViewControllerTest : public KXComUiTest {
+protected:
+    void SetUp() override {
+        KXComUiTest::SetUp();
+        Settings::shared().set("community_seed", "1");
+    }
+
+    std::shared_ptr<CommunityUser> seeded(const std::string& uid) {
+        auto page = first_page(std::make_shared<UserProfileRequest>(uid, ""));
+        EXPECT_TRUE(page.items && !page.items->empty());
+        return page.items && !page.items->empty()
+                   ? std::dynamic_pointer_cast<CommunityUser>(page.items->front())
+                   : nullptr;
+    }
+
+    std::shared_ptr<KXComUserCenterViewController> show(
+        const std::shared_ptr<CommunityUser>& user) {
+        auto centre = ViewController::make<KXComUserCenterViewController>(user);
+        window().set_root_view_controller(ViewController::make<KXComNavigationController>(centre));
+        settle();
+        return centre;
+    }
+
+    static bool loaded(const std::shared_ptr<KXComRequestTableViewController>& page) {
+        return page->isLoadFinish && !page->dataArray.empty();
+    }
+
+    static int rows_of(const KXComRequestTableViewController& page, const std::string& uid) {
+        int rows = 0;
+        for (const auto& item : page.dataArray) {
+            auto user = std::dynamic_pointer_cast<CommunityUser>(item);
+            rows += user && user->uid == uid;
+        }
+        return rows;
+    }
+};
+
+TEST_F(KXComUserCenterViewControllerTest, TheBarAndHeaderFollowWhoIsShown) {
+    struct Case {
+        const char* uid;
+        bool logged_in;
+        bool follow_button;
+        bool report;
+        bool letter;
+        double header;
+    };
+    const Case cases[] = {
+        {kArcher, false, true, true, false, 250},     // a medal; ordinary on both sides
+        {kJungler, true, true, true, false, 220},     // no medal
+        {kAssistant, true, false, false, true, 220},  // official: no follow, no report
+        {kEditor, true, true, true, true, 250},       // an administrator
+    };
+    login_guest("看客");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        if (!c.logged_in)
+            CommunitySession::shareInstance().dropLogin();
+        else if (!CommunitySession::shareInstance().isLogin())
+            login_guest("看客二");
+        auto centre = show(seeded(c.uid));
+        EXPECT_EQ(centre->detailView()->frame().height(), c.header);
+        EXPECT_EQ(centre->detailView()->focuseButton()->is_hidden(), !c.follow_button);
+        EXPECT_EQ(centre->isPrivateLetterItemShow(), c.letter);
+        ASSERT_TRUE(centre->privateLetterItem());
+        EXPECT_EQ(centre->privateLetterItem()->customButtonView()->is_hidden(), !c.letter);
+        const auto& items = centre->navigation_item().right_items();
+        ASSERT_EQ(items.size(), 3u);
+        // The report button, or an empty view in its place.
+        EXPECT_EQ(std::dynamic_pointer_cast<KXComButton>(items[0]->custom_view()) != nullptr,
+                  c.report);
+    }
+
+    // The login user's own centre: nothing in the bar, no follow button, the pages list the
+    // login user's own posts, follows and fans.
+    auto me = CommunitySession::shareInstance().loginUser();
+    auto own = show(me);
+    EXPECT_TRUE(own->navigation_item().right_items().empty());
+    EXPECT_TRUE(own->detailView()->focuseButton()->is_hidden());
+    EXPECT_FALSE(own->isPrivateLetterItemShow());
+}
+
+TEST_F(KXComUserCenterViewControllerTest, TheLetterShowsWhenEitherSideMayWritePrivately) {
+    struct Case {
+        int shown;
+        int viewer;
+        bool letter;
+    };
+    const Case cases[] = {{0, 1, true},  {0, 3, true},  {1, 0, true},
+                          {0, 0, false}, {2, 2, false}, {0, 2, false}};
+    login_guest("看客");
+    auto me = CommunitySession::shareInstance().loginUser();
+    for (const auto& c : cases) {
+        me->atype = c.viewer;
+        auto other = std::make_shared<CommunityUser>();
+        other->uid = kJungler;
+        other->atype = c.shown;
+        EXPECT_EQ(KXComUserCenterViewController(other).isPrivateLetterItemShow(), c.letter)
+            << c.shown << " seen by " << c.viewer;
+    }
+}
+
+TEST_F(KXComUserCenterViewControllerTest, FollowKeepsTheFansPageInStep) {
+    login_guest("新粉丝");
+    const std::string me = CommunitySession::shareInstance().uid();
+    auto user = seeded(kJungler);
+    ASSERT_EQ(user->relation, 0);
+    auto centre = show(user);
+    auto fans = centre->page(KXComUserCenterViewController::FansPage);
+    window().layout_if_needed();
+    ASSERT_TRUE(driver().tap(centre->detailView()->menuView()->cell_for_item_at({0, 2})));
+    settle();
+    EXPECT_TRUE(fans->view()->superview());
+    ASSERT_TRUE(wait_for([&] { return fans->isLoadFinish; }));
+    const auto header = centre->detailView();
+
+    ASSERT_TRUE(driver().tap(header->focuseButton()));
+    ASSERT_TRUE(wait_for([&] { return user->relation == 1; }));
+    settle();
+    EXPECT_EQ(rows_of(*fans, me), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<CommunityUser>(fans->dataArray.front())->uid, me);
+    EXPECT_EQ(png(header->focuseButton()->background_image_for_state(ControlStateNormal)),
+              png(KXComResources::image("kx_forum_user_hasfocused")));
+
+    ASSERT_TRUE(driver().tap(header->focuseButton()));
+    ASSERT_TRUE(wait_for([&] { return user->relation == 0; }));
+    settle();
+    EXPECT_EQ(rows_of(*fans, me), 0);
+
+    // Followed meanwhile elsewhere, and the fans page reloaded with the login user in it:
+    // following again answers "already followed" and still lists the login user once.
+    auto elsewhere = std::make_shared<CommunityUser>(*user);
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followUser(elsewhere, true, done); }));
+    fans->refreshNewDataFromServer({});
+    ASSERT_TRUE(wait_for([&] { return fans->isLoadFinish && rows_of(*fans, me) == 1; }));
+    ASSERT_TRUE(driver().tap(header->focuseButton()));
+    ASSERT_TRUE(wait_for([&] { return toast_text() == "你已经关注过了"; }));
+    EXPECT_EQ(rows_of(*fans, me), 1);
+}
+
+TEST_F(KXComUserCenterViewControllerTest, ReportAndFollowPassTheLoginGate) {
+    auto centre = show(seeded(kJungler));
+    centre->showMoreOperationMenuView();
+    settle();
+    EXPECT_FALSE(driver().find_text("举报"));
+    EXPECT_TRUE(KXComLoginManager::isLoginPending());
+    KXComLoginManager::reset();
+    window().set_root_view_controller(nullptr);
+    settle();
+
+    login_guest("举报人");
+    centre = show(seeded(kJungler));
+    centre->showMoreOperationMenuView();
+    settle();
+    ASSERT_TRUE(driver().tap_text("举报"));
+    ASSERT_TRUE(wait_for([&] { return toast_text() == "举报用户成功"; }));
+}
+
+TEST_F(KXComUserCenterViewControllerTest, TheStripSwitchesPagesAndTheButtonsOpenScreens) {
+    login_guest("看客");
+    auto centre = show(seeded(kSwordsman));
+    auto posts = centre->page(KXComUserCenterViewController::PostsPage);
+    auto follows = centre->page(KXComUserCenterViewController::FollowsPage);
+    EXPECT_TRUE(posts->view()->superview());
+    EXPECT_FALSE(follows->view()->superview());
+    window().layout_if_needed();
+    const auto column = [&] { return centre->detailView()->menuView()->cell_for_item_at({0, 1}); };
+    ASSERT_TRUE(driver().tap(column()));
+    settle();
+    EXPECT_FALSE(posts->view()->superview());
+    EXPECT_TRUE(follows->view()->superview());
+    ASSERT_TRUE(driver().tap(column()));  // the same column again changes nothing
+    settle();
+    EXPECT_TRUE(follows->view()->superview());
+
+    // A follow row opens that user's centre, which reports back to this one.
+    ASSERT_TRUE(wait_for([&] { return loaded(follows); }));
+    settle();
+    ASSERT_TRUE(driver().tap(follows->tableView()->cell_for_row_at({0, 0})));
+    settle();
+    auto navigation = centre->navigation_controller();
+    auto nested =
+        std::dynamic_pointer_cast<KXComUserCenterViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->userOperationFinishDelegate.lock().get(),
+              static_cast<KXComUserOperationFinishDelegate*>(centre.get()));
+    navigation->pop(false);
+    settle();
+
+    ASSERT_TRUE(driver().tap(centre->detailView()->albumButton()));
+    settle();
+    auto album =
+        std::dynamic_pointer_cast<KXComPhotoAlbumViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->user, centre->user());
+    navigation->pop(false);
+    settle();
+    ASSERT_TRUE(driver().tap(centre->detailView()->topicButton()));
+    settle();
+    auto topics = std::dynamic_pointer_cast<KXComTopicsTableViewController>(
+        navigation->top_view_controller());
+    ASSERT_TRUE(topics);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FollowedTopicsListRequest>(topics->fetchRequest));
+}
+
+TEST_F(KXComUserCenterViewControllerTest, TheHeaderFoldsAwayWhileThePostsScrollDown) {
+    auto centre = show(seeded(kSwordsman));
+    auto posts = centre->page(KXComUserCenterViewController::PostsPage);
+    ASSERT_TRUE(wait_for([&] { return loaded(posts); }));
+    settle();
+    const auto header = centre->detailView();
+    const double height = header->frame().height();
+    const double screen = centre->view()->bounds().height();
+    const auto table = posts->tableView();
+
+    ASSERT_TRUE(driver().scroll(table, 0, 300));
+    settle();
+    EXPECT_EQ(header->frame().y(), KXComUserProfileDetailView::stripHeight - height);
+    EXPECT_EQ(posts->view()->frame(), Rect(0, KXComUserProfileDetailView::stripHeight, 375,
+                                           screen - KXComUserProfileDetailView::stripHeight));
+
+    ASSERT_TRUE(driver().scroll(table, 0, -2000));
+    settle();
+    EXPECT_EQ(header->frame().y(), 0);
+    EXPECT_EQ(posts->view()->frame(), Rect(0, height, 375, screen - height));
+}
+
+}  // namespace
+}  // namespace lx::test

@@ -1,0 +1,72 @@
+#include "community/users/KXComUserInfoBar.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/ui/Label.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityUser.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+class KXComUserInfoBarTest : public KXComUiTest {};
+
+ImageRef picture(Size size) {
+    ImageSurface surface(size, 1);
+    surface.painter().fill_rect(Rect(Point(), size), Color::red());
+    return surface.image();
+}
+
+TEST_F(KXComUserInfoBarTest, ShowsTheLoginUserAndTheLoginTipWithoutOne) {
+    auto bar = View::make<KXComUserInfoBar>(375);
+    bar->refresh();
+    EXPECT_FALSE(bar->loginTip()->is_hidden());
+    EXPECT_TRUE(bar->name()->is_hidden());
+    EXPECT_TRUE(bar->medalViewArray()[0]->is_hidden());
+
+    login_guest("玩家甲");
+    auto me = CommunitySession::shareInstance().loginUser();
+    me->fans_count = 12000;
+    me->following_count = 3;
+    me->point = 77;
+    me->level_title = "钻石";
+    me->medal_list.push_back({"m1", "射手王", "http://127.0.0.1:1/medal.png"});
+    bar->refresh();
+    EXPECT_TRUE(bar->loginTip()->is_hidden());
+    EXPECT_EQ(bar->name()->text(), "玩家甲");
+    EXPECT_EQ(bar->status()->text(), "钻石");
+    EXPECT_EQ(bar->follower()->text(), "粉丝 1.2W");
+    EXPECT_EQ(bar->folowing()->text(), "关注 3");
+    EXPECT_EQ(bar->score()->text(), "积分 77");
+    EXPECT_FALSE(bar->medalViewArray()[0]->is_hidden());
+
+    // The same login user without medals: the earlier medal goes.
+    me->medal_list.clear();
+    bar->refresh();
+    EXPECT_TRUE(bar->medalViewArray()[0]->is_hidden());
+
+    CommunitySession::shareInstance().dropLogin();
+    bar->refresh();
+    EXPECT_FALSE(bar->loginTip()->is_hidden());
+    EXPECT_TRUE(bar->score()->is_hidden());
+    EXPECT_TRUE(bar->medalViewArray()[0]->is_hidden());
+    EXPECT_NE(bar->avatar()->image(), nullptr);  // the default avatar
+}
+
+TEST_F(KXComUserInfoBarTest, ALongNameMakesRoomForTheMedal) {
+    login_guest("玩家乙");
+    auto me = CommunitySession::shareInstance().loginUser();
+    me->name = "一个非常非常非常非常非常非常非常非常长的名字";
+    me->medal_list.push_back({"m1", "射手王", "http://127.0.0.1:1/medal.png"});
+    auto bar = View::make<KXComUserInfoBar>(375);
+    bar->refresh();
+    const auto& medal = bar->medalViewArray()[0];
+    medal->set_image(picture({64, 32}));
+    bar->layoutMedalViews();
+    const Rect name = bar->name()->frame();
+    EXPECT_EQ(medal->bounds().size, (Size{42, 21}));
+    EXPECT_DOUBLE_EQ(name.width(), 375 - name.x() - (42 + 5) - 10);
+    EXPECT_EQ(medal->frame().origin, (Point{name.max_x() + 5, name.y()}));
+}
+
+}  // namespace
+}  // namespace lx::test
