@@ -149,10 +149,10 @@ void WAddFeedBaseViewController::send(const std::string& text,
 void WAddFeedBaseViewController::did_post(const std::optional<CommunityItems>& items) {
     if (items && !items->empty())
         posted_feed_ = std::dynamic_pointer_cast<CommunityFeed>(items->front());
-    // As the post editor reports a new post: the list first, so the page finds it listed.
-    if (auto list = feedOperationFinishDelegate.lock(); list && posted_feed_) {
-        list->reloadDataWhenFeedOperationFinish(posted_feed_);
-        list->createFeedSucceed(posted_feed_);
+    // As the post editor reports a new post, and before the delegate pops this composer.
+    if (auto finish = feedOperationFinishDelegate.lock(); finish && posted_feed_) {
+        finish->reloadDataWhenFeedOperationFinish(posted_feed_);
+        finish->createFeedSucceed(posted_feed_);
     }
     if (auto delegate = delegate_.lock())
         delegate->didAddFeedOK(*this);

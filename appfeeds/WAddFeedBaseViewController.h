@@ -31,7 +31,7 @@ class TextField;
 // one scroll view for the composer's fields, and the mechanics every composer shares: slot
 // rows filled through a chain of pickers, the checks before a post, and post_feed, which sends
 // the finished text into the composer's topic and, once it was accepted, hands the new post to
-// the list it belongs to (feedOperationFinishDelegate) and tells the delegate.
+// feedOperationFinishDelegate and tells the delegate.
 //
 // A subclass sets its topic in its constructor and, in view_did_load after the base's, its
 // title_pre, title and fields. Its submit sequence is fixed here: the keyboard goes, the first
@@ -47,7 +47,7 @@ public:
     const char* class_name() const override { return "WAddFeedBaseViewController"; }
 
     void set_delegate(std::weak_ptr<WAddFeedDelegate> delegate) { delegate_ = std::move(delegate); }
-    // The list that shows the new post, told before the delegate.
+    // Hears of the new post (the tab page, which shows it in its list), before the delegate.
     std::weak_ptr<KXComFeedOperationFinishDelegate> feedOperationFinishDelegate;
     // The post the community accepted, once it has.
     const std::shared_ptr<CommunityFeed>& posted_feed() const { return posted_feed_; }

@@ -1,12 +1,13 @@
 #include "appfeeds/WFeedBaseTabView.h"
 
 #include <algorithm>
-#include "app/data/WComFunc.h"
 
+#include "app/data/WComFunc.h"
 #include "appfeeds/WAddFeedBaseViewController.h"
 #include "appfeeds/WComFeedViewController.h"
 #include "appfeeds/WFeedListView.h"
-#include "community/feeds/KXComFeedScreens.h"
+#include "appfeeds/WFeedTopicLookup.h"
+#include "community/editors/KXComEditViewController.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "datascreens/WHeroPickViewController.h"
 #include "datascreens/WPickTeamTypeViewController.h"
@@ -17,6 +18,7 @@
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/CommunityTopic.h"
 #include "toolkit/WHFTableView.h"
 
 namespace {
@@ -43,6 +45,8 @@ const KindInfo& info_of(WFeedBaseTabView::Kind kind) {
 }
 
 constexpr int kPageCount = 10;
+// What the show-off tab's editor starts with.
+constexpr const char* kShowOffText = "来秀颜值秀战绩吧～";
 
 }  // namespace
 
@@ -170,12 +174,23 @@ void WFeedBaseTabView::do_add() {
         case Kind::PlayTeam:
             push(WFeedComposers::teamUp(composer_listeners()));
             return;
-        case Kind::PlayShow:
-            if (auto parent = parent_vc.lock(); parent && KXComFeedScreens::postEditor) {
-                if (auto editor = KXComFeedScreens::postEditor(nullptr, {}))
-                    parent->present(editor, true);
-            }
+        case Kind::PlayShow: {
+            // The tab's topic as the community knows it, or none when it cannot be found.
+            std::weak_ptr<WFeedBaseTabView> weak =
+                std::static_pointer_cast<WFeedBaseTabView>(shared_from_this());
+            WFeedTopicLookup::find(def_topic_id_, [weak](std::shared_ptr<CommunityTopic> topic) {
+                auto self = weak.lock();
+                auto parent = self ? self->parent_vc.lock() : nullptr;
+                if (!parent)
+                    return;
+                auto editor = KXComEditViewController::initWhenAddNewWithTopic_def_text(
+                    std::move(topic), kShowOffText);
+                editor->feedOperationFinishDelegate =
+                    std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self);
+                KXComEditViewController::presentFrom(*parent, editor);
+            });
             return;
+        }
         case Kind::Rune:
         case Kind::Recommended:
             return;
@@ -217,20 +232,31 @@ void WFeedBaseTabView::didPickTeamType_type(WPickTeamTypeViewController& picker,
 WFeedComposers::Listeners WFeedBaseTabView::composer_listeners() {
     auto self = std::static_pointer_cast<WFeedBaseTabView>(shared_from_this());
     return {std::static_pointer_cast<WAddFeedDelegate>(self),
-            std::static_pointer_cast<KXComFeedOperationFinishDelegate>(list_)};
+            std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self)};
 }
 
 void WFeedBaseTabView::didAddFeedOK(WAddFeedBaseViewController& composer) {
     if (auto navigation = composer.navigation_controller())
         navigation->pop(true);
-    if (!list_ || !list_->table())
+    // Accepted, but the answer did not carry the post: the first page brings it.
+    if (!composer.posted_feed())
+        reload_list();
+}
+
+void WFeedBaseTabView::createFeedSucceed(const std::shared_ptr<CommunityFeed>& feed) {
+    if (!list_ || !feed)
         return;
-    const auto& posted = composer.posted_feed();
+    list_->createFeedSucceed(feed);
     const auto& rows = list_->rows();
-    const bool listed = posted && std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
-                            return row.feed->feedID == posted->feedID;
-                        });
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return row.feed->feedID == feed->feedID;
+    });
     if (!listed)
+        reload_list();
+}
+
+void WFeedBaseTabView::reload_list() {
+    if (list_ && list_->table())
         list_->refreshData(*list_->table());
 }
 

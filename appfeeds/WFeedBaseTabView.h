@@ -9,6 +9,7 @@
 #include "app/data/WHeroDataMng.h"
 #include "appfeeds/WAddFeedDelegate.h"
 #include "appfeeds/WFeedComposers.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "datascreens/WHeroPickDelegate.h"
 #include "datascreens/WPickTeamTypeDelegate.h"
 #include "datascreens/WPickZoneDelegate.h"
@@ -29,7 +30,8 @@ class WFeedBaseTabView : public WBaseTabView,
                          public WHeroPickDelegate,
                          public WPickTeamTypeDelegate,
                          public WPickZoneDelegate,
-                         public WAddFeedDelegate {
+                         public WAddFeedDelegate,
+                         public KXComFeedOperationFinishDelegate {
 public:
     enum class Kind { Item, Skill, Team, Rune, PlayTeam, PlayShow, Recommended };
 
@@ -61,9 +63,11 @@ public:
                              const WHeroDataMng::RecordList& heros) override;
     void didPickTeamType_type(WPickTeamTypeViewController& picker, int type) override;
     void didPickZone_zone(WPickZoneViewController& picker, const std::string& zone) override;
-    // Pops the composer that posted; a list that could not take the new post in place (an empty
-    // list, a search) loads its first page again, which brings it.
+    // Pops the composer that posted.
     void didAddFeedOK(WAddFeedBaseViewController& composer) override;
+    // A composer or the post editor sent a post: the list shows it at once. A list that cannot
+    // take it in place (one still empty, a search) loads its first page again, which brings it.
+    void createFeedSucceed(const std::shared_ptr<CommunityFeed>& feed) override;
 
 private:
     std::shared_ptr<CommunityListRequest> default_request() const;
@@ -75,6 +79,8 @@ private:
     void push(const std::shared_ptr<lx::ViewController>& screen, bool animated = true);
     void open_after_picker(lx::ViewController& picker, std::shared_ptr<lx::ViewController> next);
     WFeedComposers::Listeners composer_listeners();
+    // Empties the list and loads its first page.
+    void reload_list();
 
     Kind kind_;
     std::string def_topic_id_;

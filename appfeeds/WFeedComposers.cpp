@@ -7,7 +7,7 @@
 
 WFeedComposers::Composer WFeedComposers::listened(Composer composer, const Listeners& listeners) {
     composer->set_delegate(listeners.page);
-    composer->feedOperationFinishDelegate = listeners.list;
+    composer->feedOperationFinishDelegate = listeners.finish;
     return composer;
 }
 

@@ -13,11 +13,11 @@ class WAddFeedDelegate;
 
 // The one place the post tab pages make their structured-post composers.
 struct WFeedComposers {
-    // Who hears that a post went out: the list shows the new post, then the page pops the
-    // composer.
+    // Who hears that a post went out: `finish` gets the new post (the page shows it in its
+    // list), then `page` pops the composer.
     struct Listeners {
         std::weak_ptr<WAddFeedDelegate> page;
-        std::weak_ptr<KXComFeedOperationFinishDelegate> list;
+        std::weak_ptr<KXComFeedOperationFinishDelegate> finish;
     };
     using Composer = std::shared_ptr<WAddFeedBaseViewController>;
 
