@@ -74,6 +74,11 @@ public:
 
     // lx::ScrollViewDelegate
     void scroll_view_did_scroll(lx::ScrollView&) override { tappedCancel(); }
+    // lx::TextFieldDelegate: every field is one line, and its return key is Done.
+    bool text_field_should_return(lx::TextField&) override {
+        tappedCancel();
+        return true;
+    }
 
     static constexpr const char* kSubmitTitle = "提交";
     static constexpr const char* kTitleMissing = "请完善标题";
