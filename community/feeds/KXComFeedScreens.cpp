@@ -5,6 +5,3 @@ std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
     KXComFeedScreens::postEditor;
 std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
     KXComFeedScreens::topicPostEditor;
-std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::search;
-std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::topicSearch;
-std::function<KXComFeedScreens::Screen()> KXComFeedScreens::find;

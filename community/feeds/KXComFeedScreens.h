@@ -26,10 +26,4 @@ struct KXComFeedScreens {
     // The post editor for a new post in a topic, inside its own navigation controller. It
     // reports the new post through KXComFeedOperationFinishDelegate::postFeedResultNotification.
     static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicPostEditor;
-    // The search screens the community home opens: posts and users, or topics on its topics
-    // tab. Each runs `dismiss` once, when it closes, so the home can put itself back.
-    static std::function<Screen(std::function<void()> dismiss)> search;
-    static std::function<Screen(std::function<void()> dismiss)> topicSearch;
-    // The discover screen, pushed by the home's find button.
-    static std::function<Screen()> find;
 };
