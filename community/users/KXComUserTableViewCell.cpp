@@ -79,9 +79,9 @@ void KXComUserTableViewCell::reloadCellWithUser(const std::shared_ptr<CommunityU
 
 void KXComUserTableViewCell::showDistanceOf(const CommunityUser& user) {
     if (!distance_label_) {
-        location_icon_ = lx::View::make<lx::ImageView>(lx::Rect(kTextX, 45, 12, 12));
+        location_icon_ = lx::View::make<lx::ImageView>(lx::Rect(kUserCellTextX, 45, 12, 12));
         location_icon_->set_image(KXComResources::image("kx_forum_location"));
-        distance_label_ = lx::View::make<lx::Label>(lx::Rect(kTextX + 15, 44, 100, 14));
+        distance_label_ = lx::View::make<lx::Label>(lx::Rect(kUserCellTextX + 15, 44, 100, 14));
         distance_label_->set_font(KXComResources::font(11));
         distance_label_->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));
     }
