@@ -28,7 +28,7 @@ lx::Color WBaseViewController::bar_color() {
 }
 
 lx::Color WBaseViewController::accent_color() {
-    return lx::Color::rgb255(204, 84, 40);
+    return lx::Color::rgb(0.8, 0.32941, 0.15686);
 }
 
 WBaseViewController::WBaseViewController()

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kInfoBarAvatarSize = 56;
 constexpr double kTextX = 83;
-constexpr double kNameHeight = 21;
+constexpr double kInfoBarNameHeight = 21;
 
 std::shared_ptr<lx::Label> count_label(lx::Rect frame) {
     auto label = lx::View::make<lx::Label>(frame);
@@ -34,7 +34,8 @@ KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width
     avatar_->set_clips_to_bounds(true);
     add_subview(avatar_);
 
-    name_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 12, width - kTextX - 40, kNameHeight));
+    name_ =
+        lx::View::make<lx::Label>(lx::Rect(kTextX, 12, width - kTextX - 40, kInfoBarNameHeight));
     add_subview(name_);
     status_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 37, 44, 16));
     status_->set_font(KXComResources::font(11));

@@ -1,7 +1,6 @@
 #include "datascreens/lists/WAdRowListView.h"
 
 #include "app/data/WGlobalDataMng.h"
-#include "datascreens/WDataColors.h"
 #include "datascreens/lists/WMobiAdCell.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
@@ -47,7 +46,7 @@ void WAdRowListView::setup_table() {
     // Above the rows an ad may take, and never in the way of a pull-down on the table.
     label_status_ = lx::View::make<lx::Label>(lx::Rect(10, 80, bounds().width() - 20, 60));
     label_status_->set_background_color(lx::Color::clear());
-    label_status_->set_text_color(WDataColors::kNoticeBlue);
+    label_status_->set_text_color(lx::Color::rgb(0, 0.26275, 0.48627));
     label_status_->set_font(lx::Font::system(15));
     label_status_->set_text_alignment(lx::TextAlignment::Center);
     label_status_->set_number_of_lines(0);

@@ -139,6 +139,11 @@ void EmbeddedCommunityBackend::set_clock(std::function<int64_t()> now_ms) {
     store_->clock = std::move(now_ms);
 }
 
+void EmbeddedCommunityBackend::set_seed_path(std::filesystem::path path) {
+    std::lock_guard lock(store_->mutex);
+    store_->seed_path = std::move(path);
+}
+
 void EmbeddedCommunityBackend::send(json request, ReplyHandler done) {
     // An operation with slow work of its own waits for the network or the processor, not for
     // the queue: it locks the store only for its reads and writes.
