@@ -628,6 +628,18 @@ constexpr const char* posts_of_topic =
     "ORDER BY ft.created_at DESC, ft.feed_id DESC LIMIT ?";
 constexpr const char* post_row = "SELECT * FROM feeds WHERE id = ?";
 
+// Users by their posts in the topic and comments on its posts over the last 30 days, most
+// first. The store counts them as they are written; the entries that aged since the last one
+// leave the counts before they are read.
+CommunityBackendOutcome topic_active_users(Page& page) {
+    if (!page.call.db.run("DELETE FROM topic_activity WHERE at < ?", {page.call.now - 30 * day_ms}))
+        return store_failure(page);
+    return offset_page(page,
+                       "SELECT uid, n FROM topic_active_users WHERE topic_id = ? ORDER BY n "
+                       "DESC, uid LIMIT ? OFFSET ?",
+                       {param_id(page, "topic_id")}, user_by_uid);
+}
+
 // The viewer's own posts and those of the users the viewer follows, then the posts of the
 // viewer's topics.
 CommunityBackendOutcome followed_feeds(Page& page) {
@@ -744,15 +756,16 @@ const std::map<std::string, Kind>& kinds() {
           }}},
         {"TopicTopFeeds",
          feeds(false,
-               "SELECT *, top_at AS k FROM feeds WHERE EXISTS (SELECT 1 FROM feed_topics WHERE "
-               "feed_id = feeds.id AND topic_id = ?1) AND top_bits <> 0 AND (top_bits & 4) <> 0 "
-               "AND status < 2 AND (top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
+               "SELECT f.*, ft.top_at AS k FROM feed_topics ft JOIN feeds f ON f.id = ft.feed_id "
+               "WHERE ft.topic_id = ? AND ft.top_at IS NOT NULL AND f.status < 2 AND (ft.top_at, "
+               "ft.feed_id) < (?, ?) ORDER BY ft.top_at DESC, ft.feed_id DESC LIMIT ?",
                B::TopicId)},
         {"TopicRecommendedFeeds",
          feeds(false,
-               "SELECT *, created_at AS k FROM feeds WHERE EXISTS (SELECT 1 FROM feed_topics "
-               "WHERE feed_id = feeds.id AND topic_id = ?1) AND recommended = 1 AND status < 2 "
-               "AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               "SELECT f.*, ft.created_at AS k FROM feed_topics ft JOIN feeds f ON f.id = "
+               "ft.feed_id WHERE ft.topic_id = ? AND ft.recommended = 1 AND f.status < 2 AND "
+               "(ft.created_at, ft.feed_id) < (?, ?) ORDER BY ft.created_at DESC, ft.feed_id "
+               "DESC LIMIT ?",
                B::TopicId)},
         {"TopicHotFeeds",
          {false, true,
@@ -821,18 +834,7 @@ const std::map<std::string, Kind>& kinds() {
                "(SELECT followee FROM user_follows WHERE follower = ?1) ORDER BY u.recommended "
                "DESC, u.fans_count DESC, u.uid LIMIT ? OFFSET ?",
                B::Viewer, user_by_uid)},
-        {"TopicActiveUsers",
-         {false, false,
-          [](Page& p) {
-              return offset_page(
-                  p,
-                  "SELECT uid, count(*) AS n FROM (SELECT f.creator AS uid FROM feed_topics ft "
-                  "JOIN feeds f ON f.id = ft.feed_id WHERE ft.topic_id = ?1 AND ft.created_at "
-                  ">= ?2 UNION ALL SELECT c.creator FROM feed_topics ft JOIN comments c ON "
-                  "c.feed_id = ft.feed_id WHERE ft.topic_id = ?1 AND ft.last_reply_at >= ?2 AND "
-                  "c.created_at >= ?2) GROUP BY uid ORDER BY n DESC, uid LIMIT ? OFFSET ?",
-                  {param_id(p, "topic_id"), p.call.now - 30 * day_ms}, user_by_uid);
-          }}},
+        {"TopicActiveUsers", {false, false, topic_active_users}},
         {"UserSearch",
          {false, false,
           [](Page& p) {

@@ -196,6 +196,16 @@ int CommunityDatabase::changes() const {
 }
 
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
+    // Inside another transaction (a whole request's) this one is a savepoint: its failure
+    // undoes only its own writes.
+    if (!sqlite3_get_autocommit(db_)) {
+        if (!exec_script("SAVEPOINT nested"))
+            return false;
+        if (fn() && exec_script("RELEASE nested"))
+            return true;
+        exec_script("ROLLBACK TO nested; RELEASE nested");
+        return false;
+    }
     if (!exec_script("BEGIN IMMEDIATE"))
         return false;
     if (fn() && exec_script("COMMIT"))

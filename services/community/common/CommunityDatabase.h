@@ -57,7 +57,8 @@ public:
         prepare_observer_ = std::move(observer);
     }
 
-    // Runs fn inside a transaction: committed when fn answers true, else rolled back.
+    // Runs fn inside a transaction: committed when fn answers true, else rolled back. Inside
+    // another transaction it is a savepoint: undone alone, or committed with the outer one.
     bool transaction(const std::function<bool()>& fn);
 
     // The last failure's message, for the debug log.
