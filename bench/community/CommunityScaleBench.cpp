@@ -76,6 +76,15 @@ const std::vector<ListCase>& cases() {
          [](auto&) {
              return json{{"keywords", "鲁班七号"}};
          }},
+        // Shorter than the index's trigrams: read from the newest posts on, a bounded number.
+        {"FeedSearchShortCommon", "FeedSearch",
+         [](auto&) {
+             return json{{"keywords", "李白"}};
+         }},
+        {"FeedSearchShortRare", "FeedSearch",
+         [](auto&) {
+             return json{{"keywords", "彩蛋"}};
+         }},
         {"NearbyFeeds", "NearbyFeeds",
          [](auto&) {
              return json{{"location", beijing()}};

@@ -309,6 +309,35 @@ TEST_F(CommunityBackendListsTest, TopicActiveUsersAreCountedOverTheLastThirtyDay
     EXPECT_EQ(walk("TopicActiveUsers", {{"topic_id", topic}}, 2), later);
 }
 
+// Keywords too short for the index read a bounded number of posts a page: pages may come
+// short, but together they hold every match once, newest first.
+TEST_F(CommunityBackendListsTest, ShortKeywordSearchReadsABoundedNumberOfPostsAPage) {
+    config_.search_scan_limit = 4;
+    std::vector<std::string> matches;  // newest first
+    for (int n = 0; n < 30; ++n) {
+        const bool match = n % 7 == 3 || n % 11 == 0;
+        post(n, Post().made(now_ms - (40 - n / 2) * hour_ms).saying(match ? "李白连招" : "貂蝉"));
+        if (match)
+            matches.insert(matches.begin(), hex_id("f0f0", n));
+    }
+    int pages = 0;
+    std::vector<std::string> found;
+    json cursor;
+    for (bool more = true; more && pages < 40; ++pages) {
+        json page = list("FeedSearch", {{"keywords", "李白"}}, 2, cursor);
+        ASSERT_FALSE(page.contains("code")) << page.dump();
+        EXPECT_LE(page["items"].size(), 2u);
+        for (const auto& item : page["items"])
+            found.push_back(item["id"].get<std::string>());
+        more = page["page"]["has_next"].get<bool>();
+        cursor = page["page"]["cursor"];
+    }
+    EXPECT_EQ(found, matches);
+    EXPECT_GE(pages, 30 / 4);  // no page read more than its bound
+    // Words the index finds are not bounded.
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "李白连招"}}, 20), matches);
+}
+
 TEST_F(CommunityBackendListsTest, AuthorCountsFollowPostsDeletesAndFollows) {
     auto counts = [&] {
         json user = list("UserProfile", {{"uid", friend_uid}})["items"][0];
