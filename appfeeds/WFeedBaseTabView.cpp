@@ -3,7 +3,8 @@
 #include "app/data/WComFunc.h"
 #include "appfeeds/WAddFeedBaseViewController.h"
 #include "appfeeds/WFeedComposers.h"
-#include "community/feeds/KXComFeedScreens.h"
+#include "appfeeds/WFeedTopicLookup.h"
+#include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "datascreens/WHeroPickViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/CommunityTopic.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ const KindInfo& info_of(WFeedBaseTabView::Kind kind) {
 }
 
 constexpr int kPageCount = 10;
+// What the show-off tab's editor starts with.
+constexpr const char* kShowOffText = "来秀颜值秀战绩吧～";
 
 }  // namespace
 
@@ -174,16 +178,32 @@ void WFeedBaseTabView::do_add() {
         case Kind::PlayTeam:
             push(WFeedComposers::teamUp(composer_delegate()));
             return;
-        case Kind::PlayShow:
-            if (auto parent = parent_vc.lock(); parent && KXComFeedScreens::postEditor) {
-                if (auto editor = KXComFeedScreens::postEditor(nullptr, {}))
-                    parent->present(editor, true);
-            }
+        case Kind::PlayShow: {
+            // The tab's topic as the community knows it, or none when it cannot be found.
+            std::weak_ptr<WFeedBaseTabView> weak =
+                std::static_pointer_cast<WFeedBaseTabView>(shared_from_this());
+            WFeedTopicLookup::find(def_topic_id_, [weak](std::shared_ptr<CommunityTopic> topic) {
+                auto self = weak.lock();
+                auto parent = self ? self->parent_vc.lock() : nullptr;
+                if (!parent)
+                    return;
+                auto editor = KXComEditViewController::initWhenAddNewWithTopic_def_text(
+                    std::move(topic), kShowOffText);
+                editor->feedOperationFinishDelegate =
+                    std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self);
+                KXComEditViewController::presentFrom(*parent, editor);
+            });
             return;
+        }
         case Kind::Rune:
         case Kind::Recommended:
             return;
     }
+}
+
+void WFeedBaseTabView::createFeedSucceed(const std::shared_ptr<CommunityFeed>&) {
+    if (list_)
+        list_->refreshNewDataFromServer({});
 }
 
 void WFeedBaseTabView::open_after_picker(lx::ViewController& picker,

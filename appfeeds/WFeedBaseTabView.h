@@ -8,6 +8,7 @@
 
 #include "app/data/WHeroDataMng.h"
 #include "appfeeds/WAddFeedDelegate.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "datascreens/WHeroPickDelegate.h"
 #include "datascreens/WPickTeamTypeDelegate.h"
 #include "datascreens/WPickZoneDelegate.h"
@@ -26,7 +27,8 @@ class WFeedBaseTabView : public WBaseTabView,
                          public WHeroPickDelegate,
                          public WPickTeamTypeDelegate,
                          public WPickZoneDelegate,
-                         public WAddFeedDelegate {
+                         public WAddFeedDelegate,
+                         public KXComFeedOperationFinishDelegate {
 public:
     enum class Kind { Item, Skill, Team, Rune, PlayTeam, PlayShow, Recommended };
 
@@ -60,6 +62,8 @@ public:
     void didPickZone_zone(WPickZoneViewController& picker, const std::string& zone) override;
     // Pops the composer that posted.
     void didAddFeedOK(WAddFeedBaseViewController& composer) override;
+    // The post editor sent a post: the list shows it from its first page.
+    void createFeedSucceed(const std::shared_ptr<CommunityFeed>& feed) override;
 
 private:
     std::shared_ptr<CommunityListRequest> default_request() const;

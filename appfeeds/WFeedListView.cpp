@@ -6,8 +6,8 @@
 #include "app/data/WItemDataMng.h"
 #include "app/data/WRuneDataMng.h"
 #include "appfeeds/WFeedLoginGate.h"
+#include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComNearbyFeedViewController.h"
@@ -312,14 +312,15 @@ void WFeedListView::customObj_clickOnLocationText(lx::View&,
 
 void WFeedListView::customObj_clickOnForward(lx::View&,
                                              const std::shared_ptr<CommunityFeed>& feed) {
-    if (!feed || !KXComFeedScreens::postEditor)
+    if (!feed)
         return;
     after_login([feed](WFeedListView& self) {
-        // The editor comes inside its own navigation controller; the host itself presents it.
-        auto editor = KXComFeedScreens::postEditor(feed, self.reporter());
         auto host = self.parent_vc_.lock();
-        if (editor && host)
-            host->present(editor, true);
+        if (!host)
+            return;
+        auto editor = KXComEditViewController::initWithForwardFeed(feed);
+        editor->feedOperationFinishDelegate = self.reporter();
+        KXComEditViewController::presentFrom(*host, editor);
     });
 }
 

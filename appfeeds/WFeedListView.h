@@ -27,9 +27,9 @@ class ViewController;
 // pull-down, pull-up table, one feed cell a post, so structured posts show as game-data cards.
 // Each page puts its pinned posts first. Taps on a card's hero, item or rune push its detail
 // screen; taps on a post's text, comments, links, place, author, topic or forward button open
-// the community screen through its KXComFeedScreens maker, presented in a navigation controller
-// of its own (an empty maker opens nothing). Likes, comments, places, authors and forwards go
-// through the login gate first. The list hears back from the post detail as its reporter.
+// the community screen, presented in a navigation controller of its own. Likes, comments,
+// places, authors and forwards go through the login gate first. The list hears back from the
+// post detail and the post editor as its reporter.
 //
 // Rows are one list of (post, layout) pairs: a post that is not shown (deleted) gets no row, so
 // every index is an index of both. Everything runs on the main thread, answers included.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComCommentTableViewCell.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -76,13 +76,13 @@ void KXComFeedDetailViewController::didClickOnLike() {
 }
 
 void KXComFeedDetailViewController::didClickOnForward() {
-    if (!feed_ || !KXComFeedScreens::postEditor)
+    if (!feed_)
         return;
     afterLogin([](KXComFeedTableViewController& list) {
         auto& self = static_cast<KXComFeedDetailViewController&>(list);
-        if (auto editor =
-                KXComFeedScreens::postEditor(self.feed_, self.feedOperationFinishDelegate))
-            self.present(editor, true);
+        auto editor = KXComEditViewController::initWithForwardFeed(self.feed_);
+        editor->feedOperationFinishDelegate = self.feedOperationFinishDelegate;
+        KXComEditViewController::presentFrom(self, editor);
     });
 }
 

@@ -1,10 +1,5 @@
 #include "community/feeds/KXComFeedScreens.h"
 
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityFeed>&,
-                                       std::weak_ptr<KXComFeedOperationFinishDelegate>)>
-    KXComFeedScreens::postEditor;
-std::function<KXComFeedScreens::Screen(const std::shared_ptr<CommunityTopic>&)>
-    KXComFeedScreens::topicPostEditor;
 std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::search;
 std::function<KXComFeedScreens::Screen(std::function<void()>)> KXComFeedScreens::topicSearch;
 std::function<KXComFeedScreens::Screen()> KXComFeedScreens::find;

@@ -17,15 +17,6 @@ class KXComFeedOperationFinishDelegate;
 struct KXComFeedScreens {
     using Screen = std::shared_ptr<lx::ViewController>;
 
-    // The post editor for a new post (no forward) or a forward, already inside its own
-    // navigation controller, presented by the list.
-    static std::function<Screen(const std::shared_ptr<CommunityFeed>& forward,
-                                std::weak_ptr<KXComFeedOperationFinishDelegate> reporter)>
-        postEditor;
-
-    // The post editor for a new post in a topic, inside its own navigation controller. It
-    // reports the new post through KXComFeedOperationFinishDelegate::postFeedResultNotification.
-    static std::function<Screen(const std::shared_ptr<CommunityTopic>&)> topicPostEditor;
     // The search screens the community home opens: posts and users, or topics on its topics
     // tab. Each runs `dismiss` once, when it closes, so the home can put itself back.
     static std::function<Screen(std::function<void()> dismiss)> search;

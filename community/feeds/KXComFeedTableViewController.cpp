@@ -1,8 +1,9 @@
 #include "community/feeds/KXComFeedTableViewController.h"
 
+#include "community/editors/KXComEditViewController.h"
+
 #include <algorithm>
 
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
@@ -352,11 +353,10 @@ void KXComFeedTableViewController::createEditButton() {
 
 void KXComFeedTableViewController::onClickEdit() {
     afterLogin([](KXComFeedTableViewController& self) {
-        if (!KXComFeedScreens::postEditor)
-            return;
-        auto reporter = std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self.self_ptr());
-        if (auto editor = KXComFeedScreens::postEditor(nullptr, reporter))
-            self.present(editor, true);
+        auto editor = KXComEditViewController::init();
+        editor->feedOperationFinishDelegate =
+            std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self.self_ptr());
+        KXComEditViewController::presentFrom(self, editor);
     });
 }
 

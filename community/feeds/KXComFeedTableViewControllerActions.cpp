@@ -1,8 +1,8 @@
 // The taps of a feed list's rows and the entries of its more sheet.
 
+#include "community/editors/KXComEditViewController.h"
 #include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComNearbyFeedViewController.h"
@@ -183,12 +183,13 @@ void KXComFeedTableViewController::customObj_clickOnLikeFeed(
 void KXComFeedTableViewController::customObj_clickOnForward(
     lx::View&,
     const std::shared_ptr<CommunityFeed>& feed) {
-    if (!feed || !KXComFeedScreens::postEditor)
+    if (!feed)
         return;
     afterLogin([feed](KXComFeedTableViewController& self) {
-        auto reporter = std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self.self_ptr());
-        if (auto editor = KXComFeedScreens::postEditor(feed, reporter))
-            self.present(editor, true);
+        auto editor = KXComEditViewController::initWithForwardFeed(feed);
+        editor->feedOperationFinishDelegate =
+            std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self.self_ptr());
+        KXComEditViewController::presentFrom(self, editor);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "community/feeds/KXComFeedWithTopicTableViewController.h"
 
-#include "community/feeds/KXComFeedScreens.h"
+#include "community/editors/KXComEditViewController.h"
 
 KXComFeedWithTopicTableViewController::KXComFeedWithTopicTableViewController(
     std::shared_ptr<CommunityTopic> topic,
@@ -11,9 +11,6 @@ KXComFeedWithTopicTableViewController::KXComFeedWithTopicTableViewController(
 
 void KXComFeedWithTopicTableViewController::onClickEdit() {
     afterLogin([topic = topic](KXComFeedTableViewController& self) {
-        if (!KXComFeedScreens::topicPostEditor)
-            return;
-        if (auto editor = KXComFeedScreens::topicPostEditor(topic))
-            self.present(editor, true);
+        KXComEditViewController::presentFrom(self, KXComEditViewController::initWithTopic(topic));
     });
 }

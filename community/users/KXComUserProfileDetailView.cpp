@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr double kAvatarSize = 75;
+constexpr double kProfileAvatarSize = 75;
 constexpr double kAvatarY = 25;
 constexpr double kNameY = 108;
-constexpr double kNameHeight = 30;
+constexpr double kProfileNameHeight = 30;
 constexpr double kButtonWidth = 70;
 constexpr double kButtonHeight = 30;
 constexpr double kCountHeight = 20;
@@ -66,10 +66,10 @@ void KXComUserProfileDetailView::build() {
         std::static_pointer_cast<KXComUserProfileDetailView>(shared_from_this());
 
     avatar_ = KXComImageView::imageViewClassName()(
-        lx::Rect(w / 2 - kAvatarSize / 2, kAvatarY, kAvatarSize, kAvatarSize));
+        lx::Rect(w / 2 - kProfileAvatarSize / 2, kAvatarY, kProfileAvatarSize, kProfileAvatarSize));
     avatar_->set_clips_to_bounds(true);
     avatar_->set_user_interaction_enabled(true);
-    avatar_->set_corner_radius(kAvatarSize / 2);
+    avatar_->set_corner_radius(kProfileAvatarSize / 2);
     avatar_->add_gesture_recognizer(
         std::make_shared<lx::TapGestureRecognizer>([weak](lx::GestureRecognizer&) {
             if (auto self = weak.lock())
@@ -77,7 +77,7 @@ void KXComUserProfileDetailView::build() {
         }));
     add_subview(avatar_);
 
-    name_label_ = lx::View::make<lx::Label>(lx::Rect(0, kNameY, 80, kNameHeight));
+    name_label_ = lx::View::make<lx::Label>(lx::Rect(0, kNameY, 80, kProfileNameHeight));
     name_label_->set_font(KXComResources::font(14));
     name_label_->set_center({w / 2, name_label_->center().y});
     add_subview(name_label_);
@@ -105,7 +105,8 @@ void KXComUserProfileDetailView::build() {
     const lx::Rect avatar = avatar_->frame();
     focuse_button_ = createNewButtonWithImageName_title_action_frame(
         "", "", &KXComUserProfileDetailView::clickOnFocuseButton,
-        lx::Rect(avatar.x() + kAvatarSize + 26, avatar.y() + kAvatarSize / 2 - 15, 80, 30));
+        lx::Rect(avatar.x() + kProfileAvatarSize + 26, avatar.y() + kProfileAvatarSize / 2 - 15, 80,
+                 30));
     focuse_button_->set_background_image(KXComResources::image("kx_forum_user_focuse"));
 
     reloadSubViewsWithUser(user_);

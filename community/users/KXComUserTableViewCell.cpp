@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kPortraitSize = 35;
-constexpr double kTextX = 57;
+constexpr double kUserCellTextX = 57;
 
 }  // namespace
 
@@ -25,14 +25,15 @@ KXComUserTableViewCell::KXComUserTableViewCell(double width)
     avatar_->set_clips_to_bounds(true);
     content_view()->add_subview(avatar_);
 
-    name_label_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 7, width - kTextX - 110, 17));
+    name_label_ =
+        lx::View::make<lx::Label>(lx::Rect(kUserCellTextX, 7, width - kUserCellTextX - 110, 17));
     name_label_->set_font(KXComResources::font(14));
     content_view()->add_subview(name_label_);
     gender_image_ = lx::View::make<lx::ImageView>(lx::Rect(width - 105, 9, 12, 12));
     content_view()->add_subview(gender_image_);
 
-    feeds_label_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 28, 100, 14));
-    fans_label_ = lx::View::make<lx::Label>(lx::Rect(kTextX + 100, 28, 100, 14));
+    feeds_label_ = lx::View::make<lx::Label>(lx::Rect(kUserCellTextX, 28, 100, 14));
+    fans_label_ = lx::View::make<lx::Label>(lx::Rect(kUserCellTextX + 100, 28, 100, 14));
     for (const auto& label : {feeds_label_, fans_label_}) {
         label->set_font(KXComResources::font(11));
         label->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));

@@ -602,6 +602,52 @@ private:
                 },
                 kxcom_);
         }
+        // The post editor: its bar buttons, the place row's arrow, the tool bar's topic and
+        // mention items (normal and pressed) and the forwarded post's picture placeholder.
+        {
+            const Color ink = Color::rgb255(120, 120, 120);
+            const Color pressed = Color::rgb255(74, 144, 226);
+            icon(
+                "kx_edit_cancel.png", 14, 14,
+                [ink](lx::Painter& p, const Rect& b, cairo_t*) {
+                    p.draw_line({1.5, 1.5}, {b.max_x() - 1.5, b.max_y() - 1.5}, ink, 2);
+                    p.draw_line({b.max_x() - 1.5, 1.5}, {1.5, b.max_y() - 1.5}, ink, 2);
+                },
+                kxcom_);
+            icon(
+                "kx_edit_send.png", 20, 14,
+                [pressed](lx::Painter& p, const Rect& b, cairo_t*) {
+                    p.draw_line({1.5, 1.5}, {b.max_x() - 1.5, b.mid_y()}, pressed, 2);
+                    p.draw_line({b.max_x() - 1.5, b.mid_y()}, {1.5, b.max_y() - 1.5}, pressed, 2);
+                    p.draw_line({1.5, 1.5}, {6, b.mid_y()}, pressed, 2);
+                    p.draw_line({6, b.mid_y()}, {1.5, b.max_y() - 1.5}, pressed, 2);
+                },
+                kxcom_);
+            icon(
+                "kx_forum_arrow_gray.png", 11, 20,
+                [ink](lx::Painter& p, const Rect& b, cairo_t*) {
+                    p.draw_line({2, 3}, {b.max_x() - 2, b.mid_y()}, ink, 1.5);
+                    p.draw_line({b.max_x() - 2, b.mid_y()}, {2, b.max_y() - 3}, ink, 1.5);
+                },
+                kxcom_);
+            for (const std::string mark : {"#", "@"}) {
+                for (bool down : {false, true}) {
+                    icon(
+                        "kx_edit_" + mark + (down ? "_highlight.png" : "_normal.png"), 30, 30,
+                        [mark, down, ink, pressed](lx::Painter& p, const Rect& b, cairo_t*) {
+                            draw_centered(p, mark, b, lx::Font::bold_system(20),
+                                          down ? pressed : ink);
+                        },
+                        kxcom_);
+                }
+            }
+            icon(
+                "photox.png", 71, 71,
+                [](lx::Painter& p, const Rect& b, cairo_t*) {
+                    p.fill_rect(b, Color::rgb255(225, 228, 235));
+                },
+                kxcom_);
+        }
         icon(
             "image-placeholder.png", 60, 60,
             [](lx::Painter& p, const Rect& b, cairo_t*) {

@@ -1,6 +1,7 @@
 #include "platform/graphics/TextBlock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics/FontSystem.h"
@@ -201,6 +202,55 @@ std::vector<Rect> TextBlock::rects_for_bytes(std::size_t start, std::size_t end)
         g_free(ranges);
     }
     return rects;
+}
+
+Rect TextBlock::caret_rect(std::size_t index) const {
+    if (lines_.empty())
+        return {};
+    // The first line that holds the index; an index at a line's end belongs to the next line
+    // when that one starts there (after a line break or a wrap).
+    const Line* found = &lines_.back();
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        const bool last = i + 1 == lines_.size();
+        if (index < line.end_byte || (last && index >= line.start_byte) ||
+            (index == line.end_byte && lines_[i + 1].start_byte > index)) {
+            found = &line;
+            break;
+        }
+    }
+    const Line& line = *found;
+    const std::size_t in_line = std::clamp(index, line.start_byte, line.end_byte);
+    int x_units = 0;
+    pango_layout_line_index_to_x(line.line, int(in_line - line.byte_offset), 0, &x_units);
+    const double x = std::clamp(from_units(x_units) - line.layout_left, 0.0, line.width);
+    return Rect(line_x(line) + x, line.top, 0, line.height);
+}
+
+std::size_t TextBlock::byte_index_at(Point point) const {
+    if (lines_.empty())
+        return 0;
+    const Line* found = &lines_.back();
+    for (const Line& line : lines_) {
+        if (point.y < line.top + line.height) {
+            found = &line;
+            break;
+        }
+    }
+    const Line& line = *found;
+    const double x = point.x - line_x(line) + line.layout_left;
+    int index = 0;
+    int trailing = 0;
+    pango_layout_line_x_to_index(line.line, pango_units_from_double(std::max(0.0, x)), &index,
+                                 &trailing);
+    std::size_t byte = line.byte_offset + std::size_t(std::max(index, 0));
+    // A point past a character's middle lands after it.
+    const char* text = pango_layout_get_text(line.line->layout);
+    const std::size_t text_size = std::strlen(text);
+    for (; trailing > 0 && byte - line.byte_offset < text_size; --trailing)
+        byte = line.byte_offset +
+               std::size_t(g_utf8_next_char(text + (byte - line.byte_offset)) - text);
+    return std::clamp(byte, line.start_byte, line.end_byte);
 }
 
 int TextBlock::unknown_glyphs_count() const {

@@ -59,6 +59,13 @@ public:
     // Rectangles (relative to the block's top-left corner) covering the bytes [start, end).
     std::vector<Rect> rects_for_bytes(std::size_t start, std::size_t end) const;
 
+    // The caret before byte `index` (relative to the block's top-left corner): a line's height
+    // and no width. The empty block has no lines and answers the empty rectangle.
+    Rect caret_rect(std::size_t index) const;
+    // The byte offset of the character boundary nearest to a point (relative to the block's
+    // top-left corner); points above or below the lines go to the first or last line.
+    std::size_t byte_index_at(Point point) const;
+
     // Characters drawn as a missing-glyph box.
     int unknown_glyphs_count() const;
 

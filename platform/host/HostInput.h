@@ -10,10 +10,11 @@ namespace lx {
 // One piece of input for the application, in window points, as the window host hands it on.
 struct HostInput {
     enum class Kind {
-        Touch,      // phase and point
-        Wheel,      // point, and how far the content moves (dx, dy) in points
-        Text,       // text typed or composed by the input method
-        Backspace,  // delete the character before the caret
+        Touch,       // phase and point
+        Wheel,       // point, and how far the content moves (dx, dy) in points
+        Text,        // text typed or committed by the input method
+        MarkedText,  // the input method's text still being composed (empty: none)
+        Backspace,   // delete the character before the caret
         Return,
         Next,      // the keyboard's next key: the following text field
         Previous,  // back to the text field before

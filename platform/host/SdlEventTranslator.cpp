@@ -105,6 +105,11 @@ std::optional<HostInput> SdlEventTranslator::translate(const SDL_Event& event) {
             input.text = event.text.text;
             return input;
         }
+        case SDL_TEXTEDITING: {
+            HostInput input{HostInput::Kind::MarkedText};
+            input.text = event.edit.text;
+            return input;
+        }
         case SDL_KEYDOWN:
             return key(event.key.keysym);
         default:

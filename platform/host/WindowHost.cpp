@@ -242,6 +242,9 @@ void WindowHost::handle(const HostInput& input) {
         case HostInput::Kind::Text:
             TextInput::insert_text(input.text);
             break;
+        case HostInput::Kind::MarkedText:
+            TextInput::set_marked_text(input.text);
+            break;
         case HostInput::Kind::Backspace:
             TextInput::delete_backward();
             break;

@@ -8,12 +8,12 @@ namespace lx {
 
 namespace {
 
-std::mutex& override_mutex() {
+std::mutex& camera_override_mutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
 
-std::optional<AuthorizationStatus>& status_override() {
+std::optional<AuthorizationStatus>& camera_status_override() {
     static auto* status = new std::optional<AuthorizationStatus>;
     return *status;
 }
@@ -22,16 +22,16 @@ std::optional<AuthorizationStatus>& status_override() {
 
 AuthorizationStatus CaptureDevice::authorization_status() {
     {
-        std::lock_guard lock(override_mutex());
-        if (status_override())
-            return *status_override();
+        std::lock_guard lock(camera_override_mutex());
+        if (camera_status_override())
+            return *camera_status_override();
     }
     return authorization_status_from_text(Settings::shared().string("camera_access"));
 }
 
 void CaptureDevice::set_authorization_status(std::optional<AuthorizationStatus> status) {
-    std::lock_guard lock(override_mutex());
-    status_override() = status;
+    std::lock_guard lock(camera_override_mutex());
+    camera_status_override() = status;
 }
 
 }  // namespace lx

@@ -69,6 +69,14 @@ bool TextInput::press_return() {
     return true;
 }
 
+bool TextInput::set_marked_text(const std::string& text) {
+    auto client = focused_client();
+    if (!client)
+        return false;
+    client->set_marked_text(text);
+    return true;
+}
+
 bool TextInput::focus_next(bool backwards) {
     auto current = View::first_responder();
     if (!current || !focused_client())

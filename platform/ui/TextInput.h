@@ -14,6 +14,7 @@ public:
     static bool insert_text(const std::string& text);
     static bool delete_backward();
     static bool press_return();
+    static bool set_marked_text(const std::string& text);
     // A phone keyboard's next key: the keyboard moves to the next text input of the screen in
     // reading order (top to bottom, then left to right), or the previous one, round the ends.
     static bool focus_next(bool backwards = false);

@@ -25,6 +25,11 @@ public:
     // Deletes the composed character before the caret.
     virtual void delete_backward() = 0;
     virtual void press_return() = 0;
+    // Text the input method is still composing: it replaces the earlier marked text (or the
+    // selection) and stays marked until typed text or unmark_text commits it. An empty text
+    // takes the marked text away. Views without marked text ignore both.
+    virtual void set_marked_text(const std::string& /*text*/) {}
+    virtual void unmark_text() {}
     // What the edit menu's Copy takes: the whole text, as there is no selection (nothing from a
     // field that hides what is typed).
     virtual std::string copyable_text() const = 0;

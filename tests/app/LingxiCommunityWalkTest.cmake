@@ -1,6 +1,5 @@
-# Runs lingxi headless over a fresh home through the walk of a player in the community: a post
-# of the app's own list opens in its detail, the first like asks for a login, then a comment and
-# a reply show in the list. Outside addresses point at a closed loopback port.
+# Runs lingxi headless over a fresh home through a script of a player's walk in the community
+# (community_walk.lingxi, post_walk.lingxi). Outside addresses point at a closed loopback port.
 # Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<walk>
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
 execute_process(

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "appfeeds/WFeedListView.h"
+#include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComNearbyFeedViewController.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComLoginViewController.h"
@@ -54,30 +54,9 @@ protected:
     std::shared_ptr<lx::ViewController> host_;
 };
 
-// Taps that open community screens, each through the maker it names; the makers are the
-// test's own and note what they were asked.
+// Taps that open community screens, each presented in its own navigation controller.
 class WFeedListViewTapTest : public WFeedListViewTest {
 protected:
-    void SetUp() override {
-        WFeedListViewTest::SetUp();
-        KXComFeedScreens::postEditor = [this](const std::shared_ptr<CommunityFeed>& feed,
-                                              std::weak_ptr<KXComFeedOperationFinishDelegate>) {
-            // The editor comes inside its own navigation controller.
-            return lx::ViewController::make<KXComNavigationController>(
-                screen("postEditor", feed->feedID));
-        };
-    }
-    void TearDown() override {
-        KXComFeedScreens::postEditor = nullptr;
-        WFeedListViewTest::TearDown();
-    }
-
-    std::shared_ptr<lx::ViewController> screen(const std::string& maker, const std::string& arg) {
-        asked.push_back(maker + ":" + arg);
-        auto made = lx::ViewController::make();
-        made->set_title(maker);
-        return made;
-    }
     // The root of the navigation controller that `presenter` presents, if any.
     static std::shared_ptr<lx::ViewController> presented_root(const lx::ViewController& presenter) {
         auto shown = std::dynamic_pointer_cast<KXComNavigationController>(
@@ -86,8 +65,8 @@ protected:
                                                            : nullptr;
     }
     // What the screen is and shows: "feedDetail:<post>", "webPage:<address>",
-    // "nearbyFeeds:<place>", a maker's screen by its title and argument, or the class of a
-    // screen opened directly; "" for none.
+    // "nearbyFeeds:<place>", "postEditor:<forwarded post>", or the class of another screen; ""
+    // for none.
     std::string describe(const std::shared_ptr<lx::ViewController>& screen) const {
         if (auto detail = std::dynamic_pointer_cast<KXComFeedDetailViewController>(screen))
             return "feedDetail:" + detail->feed()->feedID;
@@ -99,8 +78,8 @@ protected:
                 std::dynamic_pointer_cast<lx::Label>(nearby->navigation_item().title_view());
             return "nearbyFeeds:" + (label ? label->text() : nearby->title());
         }
-        if (screen && !asked.empty())
-            return asked.back();
+        if (auto editor = std::dynamic_pointer_cast<KXComEditViewController>(screen))
+            return "postEditor:" + (editor->forwardFeed ? editor->forwardFeed->feedID : "");
         return screen ? screen->class_name() : "";
     }
     std::shared_ptr<KXComLoginViewController> login_screen() const {
@@ -122,8 +101,6 @@ protected:
         });
         settle();
     }
-
-    std::vector<std::string> asked;
 };
 
 TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterALogin) {
@@ -168,7 +145,6 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
             login_guest();
         for (const auto& c : cases) {
             SCOPED_TRACE(c.asks + (logged_in ? " (logged in)" : " (visitor)"));
-            asked.clear();
             c.tap(*list);
             settle();
             // The forward editor is presented by the host itself, the rest by its navigation
@@ -176,14 +152,17 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
             const bool by_host = c.asks.starts_with("postEditor");
             auto shown = presented_root(by_host ? *host_ : *navigation_);
             if (c.gated && !logged_in) {
-                EXPECT_TRUE(asked.empty());
                 EXPECT_NE(describe(shown), c.asks);
                 EXPECT_TRUE(login_screen());
             } else {
                 EXPECT_EQ(describe(shown), c.asks);
+                // The detail and the editor report back to the list.
                 if (auto detail = std::dynamic_pointer_cast<KXComFeedDetailViewController>(shown)) {
-                    // The detail reports back to the list.
                     EXPECT_EQ(detail->feedOperationFinishDelegate.lock().get(),
+                              static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
+                }
+                if (auto editor = std::dynamic_pointer_cast<KXComEditViewController>(shown)) {
+                    EXPECT_EQ(editor->feedOperationFinishDelegate.lock().get(),
                               static_cast<KXComFeedOperationFinishDelegate*>(list.get()));
                 }
             }
@@ -207,7 +186,6 @@ TEST_F(WFeedListViewTapTest, NothingOpensWithoutAPostAnAddressOrAPlace) {
     list->customObj_clickOnLocationText(*list, removed);
     list->customObj_clickOnLocationText(*list, new_post("5c7a4000000000000000cccc"));
     settle();
-    EXPECT_TRUE(asked.empty());
     EXPECT_FALSE(navigation_->presented_view_controller());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/WHeroDataMng.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WHeroRankCell.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 class Recorder : public WHeroRankCellDelegate {

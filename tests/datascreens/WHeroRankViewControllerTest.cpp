@@ -11,6 +11,7 @@
 
 #include "app/data/WHeroDataMng.h"
 #include "app/data/WHeroRankDataMng.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroRankCell.h"
 #include "datascreens/WHeroRankHistoryPickViewController.h"
@@ -29,7 +30,7 @@ namespace {
 using nlohmann::json;
 using Names = std::vector<std::string>;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 // The rank files of the bundled configuration, as the content server hands them out.

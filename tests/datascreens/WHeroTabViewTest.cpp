@@ -7,6 +7,7 @@
 
 #include "app/data/WComFunc.h"
 #include "app/data/WHeroDataMng.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WHeroTabView.h"
@@ -21,7 +22,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
+// The data home's tab titles keep the accent as the home bar draws it.
+const lx::Color kTabAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 class WHeroTabViewTest : public DataHomeTest {
@@ -35,7 +38,7 @@ TEST_F(WHeroTabViewTest, FirstShowingListsTheNoticeThenTheSectionsWithHeroes) {
     EXPECT_FALSE(home_->item_view());
     EXPECT_FALSE(home_->rune_view());
     EXPECT_EQ(page().frame(), lx::Rect(0, 38, 375, 667 - 38 - 44));
-    EXPECT_EQ(home_->tabBtn()[0]->current_title_color(), kAccent);
+    EXPECT_EQ(home_->tabBtn()[0]->current_title_color(), kTabAccent);
     EXPECT_EQ(home_->tabBtn()[1]->current_title_color(), lx::Color::black());
     EXPECT_EQ(home_->line_tab()->frame().x(), home_->tabBtn()[0]->frame().x());
 
@@ -52,7 +55,7 @@ TEST_F(WHeroTabViewTest, FirstShowingListsTheNoticeThenTheSectionsWithHeroes) {
     const std::string des =
         lx::Record::string(*WHeroDataMng::shareInstance().get_notify_and_new(), "des").value();
     EXPECT_EQ(notice->text(), WComFunc::chg_html_to_text(des));
-    EXPECT_EQ(notice->text_color(), lx::Color::rgb(0, 0.26275, 0.48627));
+    EXPECT_EQ(notice->text_color(), WDataColors::kNoticeBlue);
     EXPECT_GE(table().rect_for_row_at({0, 0}).height(), 30);
     EXPECT_EQ(table().rect_for_row_at({0, 0}).height(), page().get_notify_high(des));
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/WImageMgr.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WItemTabView.h"
@@ -22,7 +23,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const lx::Color kAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
+using WDataColors::kAccent;
+// The data home's tab titles keep the accent as the home bar draws it.
+const lx::Color kTabAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
 const lx::Color kGrey = lx::Color::white(0.31373);
 
 class DataTabsTest : public DataHomeTest {
@@ -53,7 +56,7 @@ TEST_F(DataTabsTest, WordsSwitchPagesMadeOnce) {
     EXPECT_FALSE(items->is_hidden());
     EXPECT_TRUE(home_->hero_view()->is_hidden());
     EXPECT_FALSE(home_->rune_view());
-    EXPECT_EQ(home_->tabBtn()[1]->current_title_color(), kAccent);
+    EXPECT_EQ(home_->tabBtn()[1]->current_title_color(), kTabAccent);
     EXPECT_EQ(home_->tabBtn()[0]->current_title_color(), lx::Color::black());
     EXPECT_EQ(home_->line_tab()->frame().x(), home_->tabBtn()[1]->frame().x());
     write_screenshot("data-home-items.png");

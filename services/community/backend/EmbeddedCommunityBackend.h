@@ -34,7 +34,8 @@ public:
 
     // The time, epoch milliseconds, that requests and sessions are judged by (tests move it).
     void set_clock(std::function<int64_t()> now_ms);
-    // Where the first-run demo content is read from when the store is created.
+    // Where the first-run demo content is read from when the store is created (tests point it
+    // at a file of their own).
     void set_seed_path(std::filesystem::path path);
 
     static std::filesystem::path default_seed_path();

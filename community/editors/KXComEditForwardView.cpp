@@ -1,0 +1,76 @@
+#include "community/editors/KXComEditForwardView.h"
+
+#include "community/editors/KXComEditTextView.h"
+#include "community/foundation/KXComImageView.h"
+#include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComTools.h"
+#include "platform/graphics/TextLayout.h"
+
+KXComEditForwardView::KXComEditForwardView(lx::Rect frame) : lx::ImageView(frame) {
+    set_user_interaction_enabled(true);
+}
+
+void KXComEditForwardView::reloadViewsWithForwardCreator_forwardContent_checkWords_urlString(
+    const std::string& creator,
+    const std::string& content,
+    const std::vector<std::string>& checkWords,
+    const std::optional<std::string>& urlString) {
+    const double width = bounds().width();
+    set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
+    for (const auto& view : std::initializer_list<std::shared_ptr<lx::View>>{
+             forwardImageView_, forwardCreatorEditTextView_, forwardEditTextView_})
+        if (view)
+            view->remove_from_superview();
+
+    double picture = 0;
+    if (urlString) {
+        forwardImageView_ =
+            KXComImageView::imageViewClassName()(lx::Rect(15, 11, kPictureSide, kPictureSide));
+        forwardImageView_->set_background_color(lx::Color::clear());
+        forwardImageView_->setAutoStart(true);
+        forwardImageView_->setImageURL_placeHolderImage(*urlString,
+                                                        KXComResources::image("photox"));
+        add_subview(forwardImageView_);
+        picture = kPictureSide;
+    } else if (forwardImageView_) {
+        forwardImageView_->set_frame(lx::Rect());
+    }
+
+    const lx::Font creatorFont = KXComResources::font(14);
+    forwardCreatorEditTextView_ =
+        makeTextView(lx::Rect(picture + 26, 15, width - 41 - picture, 25), checkWords, creatorFont,
+                     creator, KXComTools::colorWithHexString("#666666"));
+    const double creatorHeight = lx::TextLayout::measure_line(creator, creatorFont).height;
+    if (forwardCreatorEditTextView_->frame().height() < creatorHeight) {
+        lx::Rect f = forwardCreatorEditTextView_->frame();
+        forwardCreatorEditTextView_->set_frame(
+            lx::Rect(f.x(), f.y(), f.width(), creatorHeight + 5));
+    }
+    forwardEditTextView_ = makeTextView(
+        lx::Rect(picture + 26, forwardCreatorEditTextView_->frame().height() + 20,
+                 width - 41 - picture, 40),
+        checkWords, KXComResources::font(12), content, KXComTools::colorWithHexString("#A5A5A5"));
+}
+
+std::shared_ptr<KXComEditTextView> KXComEditForwardView::makeTextView(
+    lx::Rect frame,
+    const std::vector<std::string>& checkWords,
+    const lx::Font& font,
+    const std::string& text,
+    lx::Color colour) {
+    auto view = KXComEditTextView::initWithFrame_checkWords_regularExStrArray(
+        frame, checkWords, KXComEditTextView::postPatterns());
+    view->set_scroll_enabled(false);
+    view->set_background_color(lx::Color::clear());
+    view->checkWords = checkWords;
+    view->set_font(font);
+    view->set_text(text);
+    view->set_editable(false);
+    // The panel shows the text as it stands: the maximum cuts only what users type.
+    view->maxTextLenght = 0;
+    view->updateEditTextView();
+    add_subview(view);
+    // The plain colour comes after the highlighting and covers it, as on the phone.
+    view->set_text_color(colour);
+    return view;
+}

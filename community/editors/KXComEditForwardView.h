@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Font.h"
+#include "platform/ui/ImageView.h"
+
+class KXComEditTextView;
+class KXComImageView;
+
+// The grey, read-only panel of the post editor's forward mode: the root post of the forwarded
+// chain as a small picture (its first image or its author's avatar) beside the author line over
+// the content, both highlighted like the editor's text. Every filling replaces the three views.
+class KXComEditForwardView : public lx::ImageView {
+public:
+    explicit KXComEditForwardView(lx::Rect frame = {});
+
+    const char* class_name() const override { return "KXComEditForwardView"; }
+
+    void reloadViewsWithForwardCreator_forwardContent_checkWords_urlString(
+        const std::string& creator,
+        const std::string& content,
+        const std::vector<std::string>& checkWords,
+        const std::optional<std::string>& urlString);
+
+    const std::shared_ptr<KXComImageView>& forwardImageView() const { return forwardImageView_; }
+    const std::shared_ptr<KXComEditTextView>& forwardCreatorEditTextView() const {
+        return forwardCreatorEditTextView_;
+    }
+    const std::shared_ptr<KXComEditTextView>& forwardEditTextView() const {
+        return forwardEditTextView_;
+    }
+
+    static constexpr double kPictureSide = 71;
+
+private:
+    std::shared_ptr<KXComEditTextView> makeTextView(lx::Rect frame,
+                                                    const std::vector<std::string>& checkWords,
+                                                    const lx::Font& font,
+                                                    const std::string& text,
+                                                    lx::Color colour);
+
+    std::shared_ptr<KXComImageView> forwardImageView_;
+    std::shared_ptr<KXComEditTextView> forwardCreatorEditTextView_;
+    std::shared_ptr<KXComEditTextView> forwardEditTextView_;
+};

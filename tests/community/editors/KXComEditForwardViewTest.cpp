@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "community/editors/KXComEditForwardView.h"
+#include "community/editors/KXComEditTextView.h"
+#include "community/foundation/KXComImageView.h"
+#include "platform/ui/Window.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+using KXComEditForwardViewTest = KXComUiTest;
+
+TEST_F(KXComEditForwardViewTest, ThePictureMovesTheTextsAndEachFillingReplacesTheViews) {
+    auto panel = View::make<KXComEditForwardView>(Rect(0, 100, 375, 90));
+    window().add_subview(panel);
+    panel->reloadViewsWithForwardCreator_forwardContent_checkWords_urlString(
+        "@小明", "一段内容", {"@小明"}, "https://example.com/a.jpg");
+    ASSERT_TRUE(panel->forwardImageView());
+    EXPECT_EQ(panel->forwardImageView()->frame(), Rect(15, 11, 71, 71));
+    EXPECT_EQ(panel->forwardCreatorEditTextView()->frame().x(), 71 + 26);
+    EXPECT_EQ(panel->forwardEditTextView()->frame().width(), 375 - 41 - 71);
+    EXPECT_EQ(panel->forwardEditTextView()->text(), "一段内容");
+    EXPECT_FALSE(panel->forwardEditTextView()->is_editable());
+    EXPECT_FALSE(panel->forwardEditTextView()->is_scroll_enabled());
+    EXPECT_EQ(panel->subviews().size(), 3u);
+
+    panel->reloadViewsWithForwardCreator_forwardContent_checkWords_urlString("@小红", "", {},
+                                                                             std::nullopt);
+    // Without a picture the texts start at 26 and the old picture is gone.
+    EXPECT_EQ(panel->subviews().size(), 2u);
+    EXPECT_EQ(panel->forwardCreatorEditTextView()->frame().x(), 26);
+    EXPECT_EQ(panel->forwardCreatorEditTextView()->frame().width(), 375 - 41);
+    EXPECT_EQ(panel->forwardCreatorEditTextView()->text(), "@小红");
+}
+
+}  // namespace
+}  // namespace lx::test

@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include "community/editors/KXComEditForwardView.h"
+#include "community/editors/KXComEditTextView.h"
+#include "community/editors/KXComEditTopicsViewController.h"
+#include "community/editors/KXComEditViewController.h"
+#include "community/editors/KXComLocationListController.h"
+#include "community/editors/KXComLocationView.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
+#include "community/foundation/KXComHorizonMenuView.h"
+#include "community/foundation/KXComTools.h"
+#include "community/users/KXComFriendTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/location/LocationManager.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
+#include "services/community/CommunityFeed.h"
+#include "services/community/CommunityListRequests.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityTopic.h"
+#include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
+#include "tests/community/foundation/KXComUiTest.h"
+
+namespace lx::test {
+namespace {
+
+// What the editor tells its opener.
+struct Opener : KXComFeedOperationFinishDelegate {
+    void reloadDataWhenFeedOperationFinish(const std::shared_ptr<CommunityFeed>& f) override {
+        told.push_back("reload:" + f->feedID);
+    }
+    void createFeedSucceed(const std::shared_ptr<CommunityFeed>& f) override {
+        told.push_back("created:" + f->feedID);
+    }
+    std::vector<std::string> told;
+};
+
+class KXComEditViewControllerTest : public KXComUiTest {
+protected:
+    void SetUp() override {
+        KXComUiTest::SetUp();
+        use_seeded_community();
+        me = login_guest("玩家甲");
+        LocationManager::set_authorization_status(LocationAuthorization::NotDetermined);
+        LocationManager::set_authorization_answer(LocationAuthorization::WhenInUse);
+        host = ViewController::make<ViewController>();
+        window().set_root_view_controller(host);
+        settle();
+        posted_ = NotificationCenter::default_center().add_observer(
+            KXComFeedOperationFinishDelegate::postFeedResultNotification,
+            [this](const Notification& n) {
+                if (auto* feed = std::any_cast<std::shared_ptr<CommunityFeed>>(&n.object))
+                    posted.push_back(*feed);
+            });
+    }
+    void TearDown() override {
+        NotificationCenter::default_center().remove_observer(posted_);
+        if (auto alert = shown_alert())
+            alert->dismiss_with_clicked_button_index(0, false);
+        host->dismiss(false);
+        settle();
+        KXComUiTest::TearDown();
+    }
+
+    std::shared_ptr<KXComEditViewController> open(std::shared_ptr<KXComEditViewController> editor) {
+        KXComEditViewController::presentFrom(*host, editor);
+        settle();
+        return editor;
+    }
+    std::shared_ptr<NavigationController> navigation() const {
+        return std::dynamic_pointer_cast<NavigationController>(host->presented_view_controller());
+    }
+    std::shared_ptr<ViewController> top() const {
+        auto nav = navigation();
+        return nav ? nav->top_view_controller() : nullptr;
+    }
+    std::shared_ptr<AlertView> shown_alert() {
+        auto alerts = driver().find_type("AlertView");
+        return alerts.empty() ? nullptr : std::static_pointer_cast<AlertView>(alerts.back());
+    }
+    std::string alert_message() {
+        auto alert = shown_alert();
+        return alert ? alert->message() : "";
+    }
+    void answer(const std::string& button) {
+        ASSERT_TRUE(driver().tap_text(button));
+        settle();
+    }
+    void send(const std::shared_ptr<KXComEditViewController>& editor) {
+        editor->postContent();
+        ASSERT_TRUE(wait_for([&] { return !editor->isSending(); }));
+        settle();
+    }
+    void type(const std::string& text) { ASSERT_TRUE(TextInput::insert_text(text)); }
+    std::vector<std::shared_ptr<CommunityFeed>> latest() {
+        std::vector<std::shared_ptr<CommunityFeed>> feeds;
+        auto page = first_page(std::make_shared<NewFeedsListRequest>(20));
+        for (const auto& item : page.items.value_or(CommunityItems{}))
+            if (auto feed = std::dynamic_pointer_cast<CommunityFeed>(item))
+                feeds.push_back(feed);
+        return feeds;
+    }
+    std::shared_ptr<CommunityTopic> seeded_topic() {
+        auto page = first_page(std::make_shared<AllTopicsListRequest>(20));
+        return std::dynamic_pointer_cast<CommunityTopic>(page.items.value().front());
+    }
+    // A post of someone else that forwards nothing.
+    std::shared_ptr<CommunityFeed> root_post() {
+        for (const auto& feed : latest())
+            if (!feed->origin_feed && feed->creator && feed->creator->name != "玩家甲")
+                return feed;
+        ADD_FAILURE() << "no root post";
+        return nullptr;
+    }
+
+    std::shared_ptr<CommunityUser> me;
+    std::shared_ptr<ViewController> host;
+    std::vector<std::shared_ptr<CommunityFeed>> posted;
+    NotificationCenter::Token posted_ = 0;
+};
+
+TEST_F(KXComEditViewControllerTest, OpensInEachModeAndRestoresTheUnsentPostAsACopy) {
+    auto topic = seeded_topic();
+    auto root = root_post();
+    struct Mode {
+        std::string name;
+        std::function<std::shared_ptr<KXComEditViewController>()> make;
+        std::string text;
+    };
+    const std::vector<Mode> modes = {
+        {"plain", [] { return KXComEditViewController::init(); }, ""},
+        {"topic", [&] { return KXComEditViewController::initWithTopic(topic); }, ""},
+        {"add-new",
+         [&] {
+             return KXComEditViewController::initWhenAddNewWithTopic_def_text(topic,
+                                                                              "来秀颜值秀战绩吧～");
+         },
+         "来秀颜值秀战绩吧～"},
+        {"forward", [&] { return KXComEditViewController::initWithForwardFeed(root); }, " "},
+    };
+    CommunityFeedDraft saved;
+    saved.text = "没发出去的帖子";
+    saved.location = CommunityCoordinate{39.9, 116.4};
+    saved.locationDescription = "王府井";
+    for (const bool with_draft : {false, true}) {
+        CommunitySession::shareInstance().setDraftFeed(with_draft ? std::optional(saved)
+                                                                  : std::nullopt);
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.name + (with_draft ? " with a saved post" : ""));
+            auto editor = open(mode.make());
+            const bool forward = mode.name == "forward";
+            const std::string expected = with_draft && !forward ? saved.text : mode.text;
+            EXPECT_EQ(editor->realTextView()->text(), expected);
+            EXPECT_TRUE(editor->realTextView()->is_editing());
+            EXPECT_EQ(editor->forwardFeedBackground() != nullptr, forward);
+            // A forward never takes the saved post's place.
+            EXPECT_EQ(editor->editFeedEntity.locationDescription,
+                      with_draft && !forward ? "王府井" : "");
+            if (mode.name == "topic" && !with_draft) {
+                EXPECT_EQ(editor->editFeedEntity.topics,
+                          std::vector<std::shared_ptr<CommunityTopic>>{topic});
+            }
+            // Typing and closing leaves the saved post as it was.
+            type("随便写写");
+            editor->onClickClose();
+            settle();
+            EXPECT_FALSE(host->presented_view_controller());
+            const auto after = CommunitySession::shareInstance().draftFeed();
+            ASSERT_EQ(after.has_value(), with_draft);
+            if (after) {
+                EXPECT_EQ(after->text, saved.text);
+                EXPECT_EQ(after->locationDescription, "王府井");
+            }
+        }
+    }
+}
+
+TEST_F(KXComEditViewControllerTest, ChecksTheTextBeforeSending) {
+    auto topic = seeded_topic();
+    struct Case {
+        std::string text;
+        bool picture;
+        std::string refusal;  // "" when sent
+    };
+    const std::string too_little = "发布的内容太少啦，再多写点内容。";
+    const std::vector<Case> cases = {
+        {"", false, "至少需要发布内容或者图片"},
+        {"     ", false, too_little},
+        {"#" + topic->name + "#abc", false, too_little},
+        {"四个字呢", false, too_little},
+        {"四个字呢", true, ""},
+        {"五个字够了", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + (c.picture ? " with a picture" : ""));
+        auto editor = open(KXComEditViewController::initWithTopic(topic));
+        type(c.text);
+        if (c.picture)
+            editor->originImages.push_back(Image::solid(Color::red()));
+        send(editor);
+        EXPECT_EQ(alert_message(), c.refusal);
+        if (!c.refusal.empty()) {
+            answer("好");
+            // The editor stays, the keyboard back up.
+            EXPECT_TRUE(editor->realTextView()->is_editing());
+            editor->onClickClose();
+            settle();
+        }
+        EXPECT_FALSE(host->presented_view_controller());
+    }
+    // Over the limit, by the real length.
+    auto editor = open(KXComEditViewController::init());
+    editor->realTextView()->set_text("一二三四五六七八九十一二三");
+    editor->realTextView()->maxTextLenght = 10;
+    editor->postContent();
+    EXPECT_EQ(alert_message(), "内容过长,超出3个字符");
+    answer("好");
+}
+
+TEST_F(KXComEditViewControllerTest, SendsANewPostAndTellsTheLists) {
+    auto topic = seeded_topic();
+    auto opener = std::make_shared<Opener>();
+    auto editor = KXComEditViewController::initWhenAddNewWithTopic_def_text(topic, "来秀");
+    editor->feedOperationFinishDelegate = opener;
+    open(editor);
+    CommunityFeedDraft saved;
+    saved.text = "旧的";
+    CommunitySession::shareInstance().setDraftFeed(saved);
+    // A topic the user picks is not sent in add-new mode: the opener's is.
+    auto other = std::make_shared<CommunityTopic>();
+    other->topicID = "5c7a10000000000000000099";
+    other->name = "别的话题";
+    editor->topicsAddOneTopic(other);
+    type("今天五杀了！");
+    send(editor);
+    EXPECT_EQ(alert_message(), "");
+    ASSERT_EQ(posted.size(), 1u);
+    const auto& post = posted.front();
+    ASSERT_FALSE(post->topics.empty());
+    EXPECT_EQ(post->topics.front()->topicID, topic->topicID);
+    EXPECT_EQ(post->topics.size(), 1u);
+    EXPECT_EQ(opener->told,
+              (std::vector<std::string>{"reload:" + post->feedID, "created:" + post->feedID}));
+    EXPECT_EQ(toast_text(), "消息发送成功");
+    EXPECT_FALSE(host->presented_view_controller());
+    // Success drops the unsent post.
+    EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+    EXPECT_EQ(latest().front()->feedID, post->feedID);
+}
+
+TEST_F(KXComEditViewControllerTest, AFailedSendKeepsWhatWasTyped) {
+    auto gone = std::make_shared<CommunityTopic>();
+    gone->topicID = "5c7a1000000000000000ffff";
+    gone->name = "不存在";
+    auto editor = open(KXComEditViewController::initWithTopic(gone));
+    type("这条发不出去的帖子");
+    send(editor);
+    EXPECT_FALSE(toast_text().empty());
+    EXPECT_TRUE(posted.empty());
+    // Still on screen with its text, and kept in the session for the next opening.
+    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(editor->realTextView()->text(), "这条发不出去的帖子");
+    ASSERT_TRUE(CommunitySession::shareInstance().draftFeed());
+    editor->onClickClose();
+    settle();
+    auto again = open(KXComEditViewController::init());
+    EXPECT_EQ(again->realTextView()->text(), "这条发不出去的帖子");
+    again->onClickClose();
+    settle();
+
+    // A failed forward stays too, and the saved post is left alone.
+    auto missing = std::make_shared<CommunityFeed>(*root_post());
+    missing->feedID = "5c7a4000000000000000dead";
+    auto forward = open(KXComEditViewController::initWithForwardFeed(missing));
+    type("转发失败");
+    send(forward);
+    EXPECT_EQ(top(), forward);
+    EXPECT_EQ(forward->realTextView()->text(), "转发失败 ");
+    EXPECT_EQ(CommunitySession::shareInstance().draftFeed()->text, "这条发不出去的帖子");
+}
+
+TEST_F(KXComEditViewControllerTest, ForwardsAChainWithItsLinesAndPanel) {
+    auto root = root_post();
+    // The guest forwards the root post, then forwards that forward.
+    auto first = open(KXComEditViewController::initWithForwardFeed(root));
+    ASSERT_TRUE(first->forwardFeedBackground());
+    EXPECT_EQ(first->forwardFeedBackground()->forwardCreatorEditTextView()->text(),
+              "@" + root->creator->name);
+    type("好帖");
+    send(first);
+    ASSERT_EQ(posted.size(), 1u);
+    auto forwarded = posted.front();
+    ASSERT_EQ(forwarded->origin_feed ? forwarded->origin_feed->feedID : "", root->feedID);
+
+    auto second = open(KXComEditViewController::initWithForwardFeed(forwarded));
+    const std::string line = "//@玩家甲：" + forwarded->text.value_or("") + " ";
+    EXPECT_EQ(second->realTextView()->text(), " " + line);
+    EXPECT_EQ(second->realTextView()->placeholderLabel()->text(), " 说说你的观点...");
+    // The panel shows the chain's root.
+    EXPECT_EQ(second->forwardFeedBackground()->forwardCreatorEditTextView()->text(),
+              "@" + root->creator->name);
+    // An empty comment is sent: the forward is the chain's lines.
+    send(second);
+    ASSERT_EQ(posted.size(), 2u);
+    auto again = posted.back();
+    const bool mentions_me = std::any_of(again->related_user.begin(), again->related_user.end(),
+                                         [](const auto& u) { return u && u->name == "玩家甲"; });
+    EXPECT_TRUE(mentions_me);
+    EXPECT_FALSE(host->presented_view_controller());
+}
+
+TEST_F(KXComEditViewControllerTest, AForwardHasTheLengthLimitToo) {
+    auto editor = open(KXComEditViewController::initWithForwardFeed(root_post()));
+    editor->realTextView()->set_text("一二三四五六七八九十一二三");
+    editor->realTextView()->maxTextLenght = 10;
+    editor->postContent();
+    EXPECT_EQ(alert_message(), "内容过长,超出3个字符");
+    answer("好");
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(KXComEditViewControllerTest, AsksWhoMayPostAnnouncements) {
+    auto& user = *CommunitySession::shareInstance().loginUser();
+    user.atype = CommunityUser::Administrator;
+    user.rights |= 2;
+    auto editor = open(KXComEditViewController::init());
+    type("这是一条公告吗");
+    editor->postContent();
+    settle();
+    EXPECT_EQ(alert_message(), "是否需要将本条内容标记为公告？");
+    // The backend knows this user has no such right: "是" fails, the editor stays.
+    answer("是");
+    ASSERT_TRUE(wait_for([&] { return !editor->isSending(); }));
+    settle();
+    EXPECT_EQ(editor->editFeedEntity.type, 1);
+    EXPECT_EQ(top(), editor);
+    editor->postContent();
+    settle();
+    answer("否");
+    ASSERT_TRUE(wait_for([&] { return !editor->isSending(); }));
+    settle();
+    EXPECT_EQ(editor->editFeedEntity.type, 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.front()->type, 0);
+}
+
+TEST_F(KXComEditViewControllerTest, MentionsAndTopicsFollowTheText) {
+    // Follow someone, so the friend list has a row.
+    auto someone = root_post()->creator;
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followUser(someone, true, done); }));
+    auto editor = open(KXComEditViewController::init());
+    type("你好");
+    type("@");
+    auto friends = std::dynamic_pointer_cast<KXComFriendTableViewController>(top());
+    ASSERT_TRUE(friends);
+    ASSERT_TRUE(wait_for([&] { return !friends->dataArray.empty(); }));
+    settle();
+    friends->tableView()->layout_if_needed();
+    ASSERT_TRUE(driver().tap_text(someone->name));
+    settle();
+    EXPECT_EQ(top(), editor);
+    // The typed "@" stays, once.
+    EXPECT_EQ(editor->realTextView()->text(), "你好@" + someone->name + " ");
+    ASSERT_EQ(editor->editFeedEntity.atUsers.size(), 1u);
+    const Color blue = KXComTools::colorWithHexString("#4A90E2");
+    EXPECT_EQ(editor->realTextView()->attributed_text().color_at(3), blue);
+
+    // The tool bar's "#" opens the topic chooser; a pick goes in at the cursor.
+    ASSERT_TRUE(editor->editMenuView()->selectedAtIndex);
+    editor->editMenuView()->selectedAtIndex(*editor->editMenuView(), 0);
+    settle();
+    auto topics = editor->topicsViewController();
+    ASSERT_TRUE(topics);
+    EXPECT_EQ(top(), topics);
+    ASSERT_TRUE(wait_for([&] { return !topics->dataArray.empty(); }));
+    auto topic = std::dynamic_pointer_cast<CommunityTopic>(topics->dataArray.front());
+    topics->did_select_row_at(*topics->tableView(), IndexPath::for_row(0, 0));
+    settle();
+    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(editor->realTextView()->text(), "你好@" + someone->name + " #" + topic->name + "#");
+    EXPECT_EQ(editor->editFeedEntity.topics.size(), 1u);
+    // The same chooser comes back.
+    editor->showTopicPicker();
+    settle();
+    EXPECT_EQ(top(), topics);
+    navigation()->pop(false);
+    settle();
+
+    // Deleting into a word takes its topic, then its user, off the post.
+    editor->realTextView()->become_first_responder();
+    ASSERT_TRUE(TextInput::delete_backward());
+    EXPECT_TRUE(editor->editFeedEntity.topics.empty());
+    editor->realTextView()->set_selected_range({3, 0});
+    ASSERT_TRUE(TextInput::delete_backward());
+    EXPECT_TRUE(editor->editFeedEntity.atUsers.empty());
+    EXPECT_NE(editor->realTextView()->attributed_text().color_at(3), blue);
+}
+
+TEST_F(KXComEditViewControllerTest, ThePlaceRowChoosesAndRemovesThePlace) {
+    auto editor = open(KXComEditViewController::init());
+    EXPECT_EQ(editor->locationView()->label()->text(), "地理位置");
+    ASSERT_TRUE(driver().tap(editor->locationView()));
+    settle();
+    auto places = std::dynamic_pointer_cast<KXComLocationListController>(top());
+    ASSERT_TRUE(places);
+    ASSERT_TRUE(wait_for([&] { return !places->dataArray.empty(); }));
+    settle();
+    auto first = std::dynamic_pointer_cast<CommunityLocation>(places->dataArray.front());
+    places->did_select_row_at(*places->tableView(), IndexPath::for_row(1, 0));
+    settle();
+    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(editor->editFeedEntity.locationDescription, first->name);
+    EXPECT_TRUE(editor->editFeedEntity.location);
+    EXPECT_EQ(editor->locationView()->label()->text(), first->name);
+
+    // "不显示位置" takes it off again.
+    editor->showLocationPicker();
+    settle();
+    places = std::dynamic_pointer_cast<KXComLocationListController>(top());
+    ASSERT_TRUE(wait_for([&] { return !places->dataArray.empty(); }));
+    places->did_select_row_at(*places->tableView(), IndexPath::for_row(0, 0));
+    settle();
+    EXPECT_EQ(editor->editFeedEntity.locationDescription, "");
+    EXPECT_FALSE(editor->editFeedEntity.location);
+    EXPECT_EQ(editor->locationView()->label()->text(), "地理位置");
+}
+
+TEST_F(KXComEditViewControllerTest, TheToolBarRidesOnTheKeyboard) {
+    auto editor = open(KXComEditViewController::init());
+    const double height = editor->view()->bounds().height();
+    EXPECT_TRUE(Keyboard::shared().is_shown());
+    EXPECT_EQ(editor->editMenuView()->frame().y(),
+              height - Keyboard::height(Device::current()) - KXComEditViewController::kMenuHeight);
+    // The place row sits on the tool bar, the text above it.
+    EXPECT_EQ(editor->imagesBgView()->frame().max_y(), editor->editMenuView()->frame().y());
+    EXPECT_LE(editor->realTextView()->frame().max_y(), editor->imagesBgView()->frame().y());
+    editor->realTextView()->resign_first_responder();
+    driver().drain();
+    EXPECT_EQ(editor->editMenuView()->frame().max_y(), height);
+    EXPECT_EQ(editor->imagesBgView()->frame().max_y(), editor->editMenuView()->frame().y());
+}
+
+}  // namespace
+}  // namespace lx::test
