@@ -118,6 +118,27 @@ const std::vector<ListCase>& cases() {
          [](auto& s) {
              return json{{"topic_id", s.topic()}};
          }},
+        {"UserSearch", "UserSearch",
+         [](auto&) {
+             return json{{"keywords", "玩家01"}};
+         }},
+        {"NearbyUsers", "NearbyUsers",
+         [](auto&) {
+             return json{{"location", beijing()}};
+         }},
+        {"NearbyPlaces", "NearbyPlaces",
+         [](auto&) {
+             return json{{"location", beijing()}};
+         }},
+        {"FollowedTopics", "FollowedTopics",
+         [](auto& s) {
+             return json{{"uid", s.viewer()}};
+         }},
+        {"AllTopics", "AllTopics", none},
+        {"TopicSearch", "TopicSearch",
+         [](auto&) {
+             return json{{"keywords", "话题"}};
+         }},
         {"UserProfile", "UserProfile",
          [](auto& s) {
              return json{{"uid", s.viewer()}};
