@@ -210,6 +210,11 @@ bool KXComProfileSettingController::text_field_should_change_characters(
     return true;
 }
 
+bool KXComProfileSettingController::text_field_should_return(lx::TextField& field) {
+    field.resign_first_responder();
+    return true;
+}
+
 void KXComProfileSettingController::show_notice(const std::string& text) {
     if (!notice_label_) {
         notice_label_ = lx::View::make<lx::Label>(name_field_->frame());

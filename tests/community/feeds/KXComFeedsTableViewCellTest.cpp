@@ -2,10 +2,13 @@
 
 #include <set>
 
-#include "community/feeds/KXComFeedsTableViewCell.h"
-#include "community/feeds/KXComMutiStyleTextView.h"
 #include "app/AppDelegate.h"
 #include "app/data/WGlobalDataMng.h"
+#include "community/feeds/KXComFeedsTableViewCell.h"
+#include "community/feeds/KXComMutiStyleTextView.h"
+#include "community/foundation/KXComGridView.h"
+#include "community/foundation/KXComGridViewerController.h"
+#include "community/foundation/KXComImageView.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "gallery/KXComFeedsGalleryController.h"
 #include "platform/foundation/Settings.h"
@@ -45,6 +48,13 @@ public:
     void customObj_clickOnLikeFeed(lx::View&, const std::shared_ptr<CommunityFeed>& f) override {
         log.push_back("like:" + f->feedID);
     }
+    void customObj_clickOnImageView_complitionBlock(
+        lx::View&,
+        lx::ImageView&,
+        const std::function<void(lx::ViewController&)>& show) override {
+        log.push_back("picture");
+        present = show;
+    }
     bool customObj_click_item_key(lx::View&,
                                   WImageButton&,
                                   const std::optional<std::string>& key) override {
@@ -58,6 +68,7 @@ public:
         return true;
     }
     std::vector<std::string> log;
+    std::function<void(lx::ViewController&)> present;
 };
 
 std::shared_ptr<CommunityUser> author(const std::string& name, bool medal = false) {
@@ -258,6 +269,40 @@ TEST_F(KXComFeedsTableViewCellTest, MarksPlaceDistanceAndMenu) {
     EXPECT_TRUE(cell->locationDistance()->is_hidden());
 }
 
+TEST_F(KXComFeedsTableViewCellTest, APictureHandsItsScreenTheGridViewerOnThatPicture) {
+    auto feed = post("f7", "三张图");
+    for (const char* id : {"a", "b", "c"}) {
+        CommunityImageUrl image;
+        image.small_url_string = std::string("community-image://") + id + "/s";
+        image.large_url_string = std::string("community-image://") + id + "/l";
+        feed->image_urls.push_back(image);
+    }
+    auto cell = show(feed);
+    const auto& grid = cell->imageGridView();
+    ASSERT_FALSE(grid->is_hidden());
+    EXPECT_EQ(grid->imageModels().size(), 3u);
+    ASSERT_EQ(grid->arrayImageView().size(), std::size_t(KXComGridView::kMaxThumbnails));
+    EXPECT_TRUE(grid->arrayImageView()[2]->superview());
+    EXPECT_FALSE(grid->arrayImageView()[3]->superview());
+
+    tap(grid->arrayImageView()[1], {10, 10});
+    ASSERT_EQ(recorder_->log, std::vector<std::string>{"picture"});
+    ASSERT_TRUE(recorder_->present);
+    recorder_->present(*root_);
+    settle();
+    auto viewer =
+        std::dynamic_pointer_cast<KXComGridViewerController>(root_->presented_view_controller());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageModels().size(), 3u);
+    EXPECT_EQ(viewer->currentPageIndex(), 1);
+
+    // A post without pictures hides the grid of the reused cell.
+    root_->dismiss(false);
+    settle();
+    show(post("f8", "没有图"), cell);
+    EXPECT_TRUE(grid->is_hidden());
+}
+
 TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     lx::Settings::shared().set("community_seed", "1");
     CommunityService::reset();
@@ -288,10 +333,11 @@ TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     auto table = std::dynamic_pointer_cast<lx::TableView>(driver().find_type("TableView").front());
     table->scroll_to_row_at({0, row}, lx::TableViewScrollPosition::Top, false);
     settle();
+    // The grid's thumbnails, all loaded.
+    ASSERT_FALSE(driver().find_type("KXComImageView").empty());
     run_until([&] {
-        for (const auto& view : driver().find_type("CommunityRemoteImageView"))
-            if (view->frame().width() > 80 &&
-                !std::static_pointer_cast<CommunityRemoteImageView>(view)->image())
+        for (const auto& view : driver().find_type("KXComImageView"))
+            if (!std::static_pointer_cast<CommunityRemoteImageView>(view)->image())
                 return false;
         return true;
     });
