@@ -16,12 +16,12 @@ namespace lx {
 
 namespace {
 
-std::mutex& library_override_mutex() {
+std::mutex& override_mutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
 
-std::optional<AuthorizationStatus>& library_status_override() {
+std::optional<AuthorizationStatus>& status_override() {
     static auto* status = new std::optional<AuthorizationStatus>;
     return *status;
 }
@@ -79,16 +79,16 @@ std::vector<fs::path> album_folders() {
 
 AuthorizationStatus AssetsLibrary::authorization_status() {
     {
-        std::lock_guard lock(library_override_mutex());
-        if (library_status_override())
-            return *library_status_override();
+        std::lock_guard lock(override_mutex());
+        if (status_override())
+            return *status_override();
     }
     return authorization_status_from_text(Settings::shared().string("photo_library_access"));
 }
 
 void AssetsLibrary::set_authorization_status(std::optional<AuthorizationStatus> status) {
-    std::lock_guard lock(library_override_mutex());
-    library_status_override() = status;
+    std::lock_guard lock(override_mutex());
+    status_override() = status;
 }
 
 fs::path AssetsLibrary::photos_dir() {

@@ -190,7 +190,7 @@ TEST_F(AppDelegateTest, UpdateNoticesShowStackedFiveSecondBanners) {
     EXPECT_EQ(first->frame(), lx::Rect(0, 0, 375, 20));
     EXPECT_EQ(first->text(), AppDelegate::update_done_text);
     EXPECT_EQ(first->background_color(), lx::Color::black());
-    EXPECT_EQ(first->text_color(), lx::Color::rgb255(204, 84, 40));
+    EXPECT_EQ(first->text_color(), lx::Color::rgb(0.8, 0.32941, 0.15686));
     EXPECT_EQ(first->corner_radius(), 10);
     EXPECT_EQ(first->font().size(), 15);
     EXPECT_TRUE(app_driver_->is_visible(*first));

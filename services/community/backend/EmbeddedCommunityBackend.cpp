@@ -125,11 +125,6 @@ EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
     store_->closed = true;
 }
 
-void EmbeddedCommunityBackend::set_seed_path(std::filesystem::path path) {
-    std::lock_guard lock(store_->mutex);
-    store_->seed_path = std::move(path);
-}
-
 std::filesystem::path EmbeddedCommunityBackend::default_seed_path() {
     return lx::AppPaths::resource_dir() / "community" / "seed.json";
 }

@@ -38,9 +38,6 @@ public:
     // at a file of their own).
     void set_seed_path(std::filesystem::path path);
 
-    // Where the first-run demo content is read from when the store is created.
-    void set_seed_path(std::filesystem::path path);
-
     static std::filesystem::path default_seed_path();
 
 private:
