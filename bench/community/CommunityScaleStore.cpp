@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/foundation/FileSystem.h"
-#include "services/community/common/CommunityBase64.h"
-#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 

@@ -10,6 +10,8 @@
 #include "community/foundation/KXComGridViewerController.h"
 #include "community/foundation/KXComImageView.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "datascreens/WItemDetailViewController.h"
+#include "datascreens/WRuneDetailViewController.h"
 #include "gallery/KXComFeedsGalleryController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageSurface.h"
@@ -206,6 +208,45 @@ TEST_F(KXComFeedsTableViewCellTest, ForwardedStructuredPostDrawsItsCardOnThePane
         std::dynamic_pointer_cast<WHeroDetailViewController>(navigation_->top_view_controller());
     ASSERT_TRUE(detail);
     EXPECT_EQ((*detail->dic_hero())["key"], "houyi");
+}
+
+TEST_F(KXComFeedsTableViewCellTest, ItemAndRuneIconsOpenTheirDetailWhenTheListDoesNot) {
+    // A list that takes no card tap, as the community's own lists and the post detail.
+    auto list = std::make_shared<KXComClickActionDelegate>();
+    const std::string rune_page =
+        "json:{\"title_pre\":\"后羿符文\",\"title\":\"通用\",\"type_key\":"
+        "\"globe_share_rune\",\"blocks\":[{\"name\":\"红色符文\",\"items\":[\"1\"]}]}";
+    struct Case {
+        std::string text;
+        std::size_t icon;
+        std::string opens;
+    };
+    const Case cases[] = {
+        {kItemBuild, 1, "item:tiejian"},
+        {kItemBuild, 3, ""},  // an item the game data does not hold
+        {rune_page, 1, "rune:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        auto cell = show(post("f9", c.text));
+        cell->delegate = list;
+        auto card = cell->feedBgView()->view_with_tag(KXComFeedsTableViewCell::kFeedCardTag);
+        ASSERT_TRUE(card);
+        auto icons = buttons(*card);
+        ASSERT_GT(icons.size(), c.icon);
+        tap(icons[c.icon], {10, 10});
+        std::string opened;
+        if (auto item = std::dynamic_pointer_cast<WItemDetailViewController>(
+                navigation_->top_view_controller()))
+            opened = "item:" + (*item->dic_item())["key"].get<std::string>();
+        if (auto rune = std::dynamic_pointer_cast<WRuneDetailViewController>(
+                navigation_->top_view_controller()))
+            opened = "rune:" + (*rune->dic_rune())["key"].get<std::string>();
+        EXPECT_EQ(opened, c.opens);
+        navigation_->pop_to_root(false);
+        settle();
+        cell->remove_from_superview();
+    }
 }
 
 TEST_F(KXComFeedsTableViewCellTest, TeamUpCallCopiesTheNickname) {
