@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "community/editors/KXComEditTextView.h"
 #include "community/feeds/KXComMutiText.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComResources.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/widgets/RefreshControl.h"
 #include "services/community/CommunityListRequests.h"
@@ -150,7 +150,7 @@ void KXComPrivateChatTableViewController::creatSenderEditFrameViews() {
     line->set_background_color(KXComTools::colorWithHexString("#DEDEDE"));
     chatEditTextBgView_->add_subview(line);
 
-    chatEditTextView_ = lx::View::make<lx::TextView>(lx::Rect(10, 10, width - 100, 30));
+    chatEditTextView_ = KXComEditTextView::initWithFrame(lx::Rect(10, 10, width - 100, 30));
     chatEditTextView_->set_font(KXComResources::font(15));
     chatEditTextView_->set_corner_radius(5);
     chatEditTextView_->set_background_color(lx::Color::white());
@@ -218,6 +218,7 @@ void KXComPrivateChatTableViewController::didClickOnSendButton() {
             if (!self || !message)
                 return;
             self->chatEditTextView_->set_text({});
+            self->chatEditTextView_->updateEditTextView();
             self->insertCellWithPrivateMessage_isMore(message, false);
         });
 }

@@ -8,10 +8,10 @@
 class CommunityPrivateLetter;
 class CommunityPrivateMessage;
 class CommunityUser;
+class KXComEditTextView;
 class KXComMutiText;
 namespace lx {
 class Button;
-class TextView;
 class View;
 }  // namespace lx
 
@@ -42,7 +42,8 @@ public:
     const std::shared_ptr<CommunityPrivateLetter>& privateLetter() const { return privateLetter_; }
     const std::shared_ptr<CommunityUser>& chatUser() const { return chatUser_; }
     const std::vector<ChatRow>& chatDataArray() const { return chatDataArray_; }
-    const std::shared_ptr<lx::TextView>& chatEditTextView() const { return chatEditTextView_; }
+    // Holds a message to the text view's default length, in composed characters.
+    const std::shared_ptr<KXComEditTextView>& chatEditTextView() const { return chatEditTextView_; }
     const std::shared_ptr<lx::View>& chatEditTextBgView() const { return chatEditTextBgView_; }
     const std::shared_ptr<lx::Button>& sendButton() const { return sendButton_; }
 
@@ -97,7 +98,7 @@ private:
     std::shared_ptr<CommunityPrivateLetter> privateLetter_;
     std::shared_ptr<CommunityUser> chatUser_;
     std::vector<ChatRow> chatDataArray_;
-    std::shared_ptr<lx::TextView> chatEditTextView_;
+    std::shared_ptr<KXComEditTextView> chatEditTextView_;
     std::shared_ptr<lx::View> chatEditTextBgView_;
     std::shared_ptr<lx::Button> sendButton_;
     double totalHeight_ = 0;
