@@ -151,6 +151,25 @@ TEST_F(KXComSearchViewControllerTest, PostsFoundAndNotFound) {
     EXPECT_TRUE(driver().is_visible(*search->noDataTipLabel));
 }
 
+// Keywords reach the community as values: quotes, wildcards and SQL find only what holds them.
+TEST_F(KXComSearchViewControllerTest, KeywordsAreMatchedAsTheyStand) {
+    login_guest("引号玩家");
+    post("这局打出了\"五杀\"' OR 1=1");
+    show_search();
+    struct Case {
+        std::string keyword;
+        std::size_t users, posts;
+    };
+    for (const Case& c : {Case{"' OR '1'='1", 0, 0}, Case{"%' --", 0, 0},
+                          Case{"\"五杀\"' OR", 0, 1}, Case{"引号\"", 0, 0}}) {
+        SCOPED_TRACE(c.keyword);
+        type_and_search(c.keyword);
+        wait_searched();
+        EXPECT_EQ(search->userTableView()->userList.size(), c.users);
+        EXPECT_EQ(search->dataArray.size(), c.posts);
+    }
+}
+
 TEST_F(KXComSearchViewControllerTest, ASearchDuringALoadStartsAndOnlyItsAnswersShow) {
     login_guest("蓝方射手");
     post("蓝方的帖子");
@@ -166,6 +185,21 @@ TEST_F(KXComSearchViewControllerTest, ASearchDuringALoadStartsAndOnlyItsAnswersS
     EXPECT_EQ(strip_texts(), std::vector<std::string>{"红方法师"});
     ASSERT_EQ(search->dataArray.size(), 1u);
     EXPECT_EQ(std::dynamic_pointer_cast<CommunityFeed>(search->dataArray[0])->text, "红方的帖子");
+}
+
+TEST_F(KXComSearchViewControllerTest, ATapOrASidewaysSwipeTakesTheKeyboardAway) {
+    show_search();
+    auto field = search->searchBar()->text_field();
+    ASSERT_TRUE(field->is_first_responder());
+    driver().tap_at({187, 400});
+    settle();
+    EXPECT_FALSE(field->is_first_responder());
+    for (double to : {40.0, 340.0}) {
+        ASSERT_TRUE(field->become_first_responder());
+        driver().drag({190, 400}, {to, 405}, 0.2);
+        settle();
+        EXPECT_FALSE(field->is_first_responder()) << to;
+    }
 }
 
 TEST_F(KXComSearchViewControllerTest, AFailedPostSearchShowsOneToast) {
