@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
@@ -441,15 +442,40 @@ CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
 }
 
 // Nearest first by (distance, id) after the cursor. Boxes around the point grow from 100 metres
-// until the circle inside one holds a page past the cursor, or the box reaches the list's
-// radius, so a page reads the posts near the point, never every post of a city; in a crowded
-// place, the growth is slow enough that a box holds few places beyond the one it needs.
+// by half again each step until the circle inside one holds a page past the cursor, or the box
+// reaches the list's radius, so a page reads the posts near the point, never every post of a
+// city. Each step reads only the ring its box adds around the one before (four strips on the
+// lower corners the index keeps), so a page reads each post of its last box once.
 CommunityBackendOutcome nearby_feeds(Page& page) {
     auto location = location_param(page);
     if (!location)
         return CommunityBackendOutcome::fail(90001, "location missing");
     const auto [lat, lon] = *location;
     const Key after = page.cursor.given ? Key{page.cursor.k, page.cursor.id} : Key{-1, ""};
+    struct Candidate {
+        double metres;
+        Key key;
+    };
+    std::vector<Candidate> candidates;  // past the cursor, from every box read so far
+    auto read_strip = [&](double south, double north, double west, double east) {
+        return page.call.db.each(
+            "SELECT lat, lon, feed_id FROM feed_places WHERE min_lat >= ? AND min_lat < ? AND "
+            "min_lon >= ? AND min_lon < ?",
+            {south, north, west, east}, [&](const CommunityDatabase::Columns& row) {
+                const double metres =
+                    CommunityBackendLists::distance_metres(lat, lon, row.real(0), row.real(1));
+                const int64_t rounded = std::lround(metres);
+                if (rounded < after.first)
+                    return;
+                Key key{rounded, row.text(2)};
+                if (key > after)
+                    candidates.push_back({metres, std::move(key)});
+            });
+    };
+    struct Box {
+        double south, north, west, east;
+    };
+    std::optional<Box> before;
     std::vector<Key> found;
     for (double radius = 100;; radius = std::min(radius * 1.5, nearby_feeds_metres)) {
         const bool last = radius >= nearby_feeds_metres;
@@ -458,23 +484,21 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
         // The index keeps corners as 32-bit floats, so the box is read a little larger.
         const double dlat = radius / 111320.0 + 1e-4;
         const double dlon = radius / (111320.0 * std::max(0.01, std::cos(lat * M_PI / 180))) + 1e-4;
-        found.clear();
-        const bool read = page.call.db.each(
-            "SELECT lat, lon, feed_id FROM feed_places WHERE min_lat >= ? AND max_lat <= ? AND "
-            "min_lon >= ? AND max_lon <= ?",
-            {lat - dlat, lat + dlat, lon - dlon, lon + dlon},
-            [&](const CommunityDatabase::Columns& row) {
-                const double metres =
-                    CommunityBackendLists::distance_metres(lat, lon, row.real(0), row.real(1));
-                const int64_t rounded = std::lround(metres);
-                if (!(last ? metres <= radius : rounded <= complete) || rounded < after.first)
-                    return;
-                Key key{rounded, row.text(2)};
-                if (key > after)
-                    found.push_back(std::move(key));
-            });
+        const Box box{lat - dlat, lat + dlat, lon - dlon, lon + dlon};
+        const bool read =
+            before ? read_strip(box.south, before->south, box.west, box.east) &&
+                         read_strip(before->north, box.north, box.west, box.east) &&
+                         read_strip(before->south, before->north, box.west, before->west) &&
+                         read_strip(before->south, before->north, before->east, box.east)
+                   : read_strip(box.south, box.north, box.west, box.east);
         if (!read)
             return store_failure(page);
+        before = box;
+        found.clear();
+        for (const auto& candidate : candidates) {
+            if (last ? candidate.metres <= radius : candidate.key.first <= complete)
+                found.push_back(candidate.key);
+        }
         if (last || static_cast<int>(found.size()) > page.count)
             break;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -200,6 +201,36 @@ TEST_F(CommunityBackendListsTest, PagesOfEveryOrderNeitherRepeatNorSkip) {
         by_time.begin(), by_time.end(), std::back_inserter(in_topic),
         [&](const std::string& id) { return std::stoi(id.substr(4), nullptr, 16) % 3 == 0; });
     EXPECT_EQ(walk("TopicFeeds", {{"topic_id", topic}}), in_topic);
+}
+
+// The boxes read grow ring by ring around the point: posts in every direction, near the edges
+// of the rings and far past the first ones, all come nearest first, once each.
+TEST_F(CommunityBackendListsTest, NearbyPostsComeNearestFirstFromEveryDirection) {
+    std::vector<std::pair<int64_t, std::string>> expected;  // (rounded metres, id)
+    const double lat_metres = 1 / 111195.0;
+    const double lon_metres = lat_metres / std::cos(here_lat * M_PI / 180);
+    int n = 0;
+    for (double metres : {40.0, 99.5, 100.5, 149.0, 151.0, 230.0, 800.0, 2500.0, 9000.0}) {
+        for (auto [north, east] : std::vector<std::pair<double, double>>{
+                 {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.6, 0.8}, {-0.8, -0.6}}) {
+            const double plat = here_lat + north * metres * lat_metres;
+            const double plon = here_lon + east * metres * lon_metres;
+            const std::string id = hex_id("f0f0", n++);
+            run("INSERT INTO feeds(id, creator, text, created_at, last_reply_at, lat, lon) "
+                "VALUES(?, ?, '附近', ?, ?, ?, ?)",
+                {id, friend_uid, now_ms, now_ms, plat, plon});
+            expected.emplace_back(
+                std::lround(CommunityBackendLists::distance_metres(here_lat, here_lon, plat, plon)),
+                id);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> ids;
+    for (const auto& [metres, id] : expected)
+        ids.push_back(id);
+    const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
+    EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 4), ids);
+    EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 50), ids);
 }
 
 TEST_F(CommunityBackendListsTest, HotListsKeepToTheirWindowAndFollowLikes) {
