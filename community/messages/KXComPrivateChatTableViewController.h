@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "community/foundation/KXComRequestTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 
 class CommunityPrivateLetter;
 class CommunityPrivateMessage;
@@ -53,6 +54,9 @@ public:
         bool is_more);
     void didClickOnSendButton();
     void hiddenKeyBoard();
+    // The keyboard's room: the bar rides on top of it and the list ends above the bar.
+    void keyboardWillShow(const lx::Notification& notification);
+    void keyboardWillHidden(const lx::Notification& notification);
     // Scrolls to the latest message.
     void resetTableViewContentOffset();
 
@@ -94,6 +98,7 @@ private:
     void loadConversation();
     void creatSenderEditFrameViews();
     void setSendColor(bool sending);
+    void setTableHeightAboveKeyboard(double keyboard);
 
     std::shared_ptr<CommunityPrivateLetter> privateLetter_;
     std::shared_ptr<CommunityUser> chatUser_;
@@ -102,6 +107,8 @@ private:
     std::shared_ptr<lx::View> chatEditTextBgView_;
     std::shared_ptr<lx::Button> sendButton_;
     double totalHeight_ = 0;
+    lx::NotificationCenter::Token showToken_ = 0;
+    lx::NotificationCenter::Token hideToken_ = 0;
     // A pull-up load of the latest page is on its way.
     bool pullUpRunning_ = false;
 };
