@@ -3,6 +3,7 @@
 #include "app/data/WGenOrderJson.h"
 #include "app/data/WImageMgr.h"
 #include "appfeeds/WFeedTopicLookup.h"
+#include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "services/community/CommunityFeed.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "toolkit/WImageButton.h"
@@ -125,7 +127,7 @@ void WAddFeedBaseViewController::send(const std::string& text,
         draft.topics.push_back(std::move(topic));
     auto self = std::static_pointer_cast<WAddFeedBaseViewController>(shared_from_this());
     CommunityWriteRequests::postFeed(
-        draft, [self, draft](std::optional<CommunityItems>, std::optional<lx::Error> error) {
+        draft, [self, draft](std::optional<CommunityItems> items, std::optional<lx::Error> error) {
             self->set_posting(false);
             if (error && error->code == kRepeatInFlight) {
                 // Another post of this user is still on its way: this one was never sent, and
@@ -140,9 +142,20 @@ void WAddFeedBaseViewController::send(const std::string& text,
             }
             CommunitySession::shareInstance().setDraftFeed(std::nullopt);
             show_message(kPostDone);
-            if (auto delegate = self->delegate_.lock())
-                delegate->didAddFeedOK(*self);
+            self->did_post(items);
         });
+}
+
+void WAddFeedBaseViewController::did_post(const std::optional<CommunityItems>& items) {
+    if (items && !items->empty())
+        posted_feed_ = std::dynamic_pointer_cast<CommunityFeed>(items->front());
+    // As the post editor reports a new post, and before the delegate pops this composer.
+    if (auto finish = feedOperationFinishDelegate.lock(); finish && posted_feed_) {
+        finish->reloadDataWhenFeedOperationFinish(posted_feed_);
+        finish->createFeedSucceed(posted_feed_);
+    }
+    if (auto delegate = delegate_.lock())
+        delegate->didAddFeedOK(*this);
 }
 
 void WAddFeedBaseViewController::set_posting(bool posting) {

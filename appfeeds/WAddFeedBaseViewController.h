@@ -13,9 +13,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
+#include "services/community/CommunityObject.h"
 #include "toolkit/WBaseViewController.h"
 
+class CommunityFeed;
 class CommunityTopic;
+class KXComFeedOperationFinishDelegate;
 class WImageButton;
 namespace lx {
 class Button;
@@ -27,7 +30,8 @@ class TextField;
 // The base of the structured-post composers: the makers' bar with a back button and "提交",
 // one scroll view for the composer's fields, and the mechanics every composer shares: slot
 // rows filled through a chain of pickers, the checks before a post, and post_feed, which sends
-// the finished text into the composer's topic and tells the delegate once it was accepted.
+// the finished text into the composer's topic and, once it was accepted, hands the new post to
+// feedOperationFinishDelegate and tells the delegate.
 //
 // A subclass sets its topic in its constructor and, in view_did_load after the base's, its
 // title_pre, title and fields. Its submit sequence is fixed here: the keyboard goes, the first
@@ -43,6 +47,10 @@ public:
     const char* class_name() const override { return "WAddFeedBaseViewController"; }
 
     void set_delegate(std::weak_ptr<WAddFeedDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Hears of the new post (the tab page, which shows it in its list), before the delegate.
+    std::weak_ptr<KXComFeedOperationFinishDelegate> feedOperationFinishDelegate;
+    // The post the community accepted, once it has.
+    const std::shared_ptr<CommunityFeed>& posted_feed() const { return posted_feed_; }
     const std::string& def_topic_id() const { return def_topic_id_; }
     const std::string& title_pre() const { return title_pre_; }
     const std::shared_ptr<lx::ScrollView>& sub_view() const { return sub_view_; }
@@ -66,6 +74,11 @@ public:
 
     // lx::ScrollViewDelegate
     void scroll_view_did_scroll(lx::ScrollView&) override { tappedCancel(); }
+    // lx::TextFieldDelegate: every field is one line, and its return key is Done.
+    bool text_field_should_return(lx::TextField&) override {
+        tappedCancel();
+        return true;
+    }
 
     static constexpr const char* kSubmitTitle = "提交";
     static constexpr const char* kTitleMissing = "请完善标题";
@@ -146,8 +159,10 @@ private:
     std::shared_ptr<lx::TextField> add_text_field(lx::Rect frame, const std::string& placeholder);
     void send(const std::string& text, std::shared_ptr<CommunityTopic> topic);
     void set_posting(bool posting);
+    void did_post(const std::optional<CommunityItems>& items);
 
     std::weak_ptr<WAddFeedDelegate> delegate_;
+    std::shared_ptr<CommunityFeed> posted_feed_;
     std::string def_topic_id_;
     std::string title_pre_;
     std::shared_ptr<lx::ScrollView> sub_view_;

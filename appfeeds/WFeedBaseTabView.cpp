@@ -1,11 +1,13 @@
 #include "appfeeds/WFeedBaseTabView.h"
 
+#include <algorithm>
+
 #include "app/data/WComFunc.h"
 #include "appfeeds/WAddFeedBaseViewController.h"
-#include "appfeeds/WFeedComposers.h"
+#include "appfeeds/WComFeedViewController.h"
+#include "appfeeds/WFeedListView.h"
 #include "appfeeds/WFeedTopicLookup.h"
 #include "community/editors/KXComEditViewController.h"
-#include "community/feeds/KXComFeedTableViewController.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "datascreens/WHeroPickViewController.h"
 #include "datascreens/WPickTeamTypeViewController.h"
@@ -13,9 +15,11 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityTopic.h"
+#include "toolkit/WHFTableView.h"
 
 namespace {
 
@@ -75,17 +79,9 @@ void WFeedBaseTabView::setup_list_request(lx::Rect frame,
         frame = kind_ == Kind::Rune ? bounds() : lx::Rect(0, 0, w, h - kBottomHeight);
     request_ = request ? std::move(request) : default_request();
 
-    list_ = lx::ViewController::make<KXComFeedTableViewController>(request_);
-    auto parent = parent_vc.lock();
-    if (parent)
-        parent->add_child(list_);
-    list_->view()->set_frame(frame);
-    add_subview(list_->view());
-    if (parent)
-        list_->did_move_to_parent(parent);
-    // The page joins a screen already on show: the list starts loading now.
-    list_->begin_appearance_transition(true, false);
-    list_->end_appearance_transition();
+    list_ = lx::View::make<WFeedListView>(frame);
+    add_subview(list_);
+    list_->setup_request(parent_vc.lock(), request_);
 
     const auto& kind_info = info_of(kind_);
     if (kind_info.filter_title) {
@@ -160,8 +156,8 @@ void WFeedBaseTabView::do_add() {
         case Kind::Skill: {
             if (key_para) {
                 push(kind_ == Kind::Item
-                         ? WFeedComposers::itemBuild(key_para, composer_delegate())
-                         : WFeedComposers::skillCombo(key_para, composer_delegate()));
+                         ? WFeedComposers::itemBuild(key_para, composer_listeners())
+                         : WFeedComposers::skillCombo(key_para, composer_listeners()));
                 return;
             }
             auto picker = lx::ViewController::make<WHeroPickViewController>();
@@ -176,7 +172,7 @@ void WFeedBaseTabView::do_add() {
             return;
         }
         case Kind::PlayTeam:
-            push(WFeedComposers::teamUp(composer_delegate()));
+            push(WFeedComposers::teamUp(composer_listeners()));
             return;
         case Kind::PlayShow: {
             // The tab's topic as the community knows it, or none when it cannot be found.
@@ -201,11 +197,6 @@ void WFeedBaseTabView::do_add() {
     }
 }
 
-void WFeedBaseTabView::createFeedSucceed(const std::shared_ptr<CommunityFeed>&) {
-    if (list_)
-        list_->refreshNewDataFromServer({});
-}
-
 void WFeedBaseTabView::open_after_picker(lx::ViewController& picker,
                                          std::shared_ptr<lx::ViewController> next) {
     // After the picker's own call has returned: the picker leaves at once, the composer slides
@@ -228,24 +219,45 @@ void WFeedBaseTabView::didPickHeroOK_heros(WHeroPickViewController& picker,
                                            const WHeroDataMng::RecordList& heros) {
     if (heros.empty() || !heros.front())
         return;
-    open_after_picker(picker, kind_ == Kind::Item
-                                  ? WFeedComposers::itemBuild(heros.front(), composer_delegate())
-                                  : WFeedComposers::skillCombo(heros.front(), composer_delegate()));
+    open_after_picker(picker,
+                      kind_ == Kind::Item
+                          ? WFeedComposers::itemBuild(heros.front(), composer_listeners())
+                          : WFeedComposers::skillCombo(heros.front(), composer_listeners()));
 }
 
 void WFeedBaseTabView::didPickTeamType_type(WPickTeamTypeViewController& picker, int type) {
-    open_after_picker(picker, WFeedComposers::lineup(type, composer_delegate()));
+    open_after_picker(picker, WFeedComposers::lineup(type, composer_listeners()));
 }
 
-std::weak_ptr<WAddFeedDelegate> WFeedBaseTabView::composer_delegate() {
-    return std::static_pointer_cast<WAddFeedDelegate>(
-        std::static_pointer_cast<WFeedBaseTabView>(shared_from_this()));
+WFeedComposers::Listeners WFeedBaseTabView::composer_listeners() {
+    auto self = std::static_pointer_cast<WFeedBaseTabView>(shared_from_this());
+    return {std::static_pointer_cast<WAddFeedDelegate>(self),
+            std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self)};
 }
 
-// The list keeps its rows: the new post shows after the next refresh.
 void WFeedBaseTabView::didAddFeedOK(WAddFeedBaseViewController& composer) {
     if (auto navigation = composer.navigation_controller())
         navigation->pop(true);
+    // Accepted, but the answer did not carry the post: the first page brings it.
+    if (!composer.posted_feed())
+        reload_list();
+}
+
+void WFeedBaseTabView::createFeedSucceed(const std::shared_ptr<CommunityFeed>& feed) {
+    if (!list_ || !feed)
+        return;
+    list_->createFeedSucceed(feed);
+    const auto& rows = list_->rows();
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return row.feed->feedID == feed->feedID;
+    });
+    if (!listed)
+        reload_list();
+}
+
+void WFeedBaseTabView::reload_list() {
+    if (list_ && list_->table())
+        list_->refreshData(*list_->table());
 }
 
 void WFeedBaseTabView::pick_zone() {
@@ -256,10 +268,10 @@ void WFeedBaseTabView::pick_zone() {
 }
 
 void WFeedBaseTabView::didPickZone_zone(WPickZoneViewController& picker, const std::string& zone) {
-    auto zone_list = lx::ViewController::make<KXComFeedTableViewController>(
-        std::make_shared<FeedSearchListRequest>(zone, kPageCount));
-    zone_list->set_title(zone);
+    auto zone_list = lx::ViewController::make<WComFeedViewController>();
+    zone_list->set_title_pre(zone);
     if (auto navigation = picker.navigation_controller())
         navigation->pop(false);
+    zone_list->set_request(std::make_shared<FeedSearchListRequest>(zone, kPageCount));
     push(zone_list);
 }

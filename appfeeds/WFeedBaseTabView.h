@@ -8,6 +8,7 @@
 
 #include "app/data/WHeroDataMng.h"
 #include "appfeeds/WAddFeedDelegate.h"
+#include "appfeeds/WFeedComposers.h"
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "datascreens/WHeroPickDelegate.h"
 #include "datascreens/WPickTeamTypeDelegate.h"
@@ -18,11 +19,13 @@ namespace lx {
 class Button;
 }
 class CommunityListRequest;
-class KXComFeedTableViewController;
+class WFeedListView;
 
-// One page of a community tab screen: the posts of one kind of post in a feed list and, below
-// it, the buttons that start writing one (after a login when there is no user). The kind fixes
-// the community topic, the list's request, the buttons and what they open. Main thread only.
+// One page of a community tab screen: the posts of one kind of post in the application's post
+// list and, below it, the buttons that start writing one (after a login when there is no
+// user). The kind fixes the community topic, the list's request, the buttons and what they
+// open. A composer's new post shows in the list as soon as the community accepted it. Main
+// thread only.
 class WFeedBaseTabView : public WBaseTabView,
                          public WHeroPickDelegate,
                          public WPickTeamTypeDelegate,
@@ -45,7 +48,7 @@ public:
     // The hero of the one-hero screen: its item builds, combos and runes are searched by name.
     WHeroDataMng::Record key_para;
 
-    const std::shared_ptr<KXComFeedTableViewController>& list() const { return list_; }
+    const std::shared_ptr<WFeedListView>& list() const { return list_; }
     const std::shared_ptr<CommunityListRequest>& request() const { return request_; }
 
     void setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
@@ -62,7 +65,8 @@ public:
     void didPickZone_zone(WPickZoneViewController& picker, const std::string& zone) override;
     // Pops the composer that posted.
     void didAddFeedOK(WAddFeedBaseViewController& composer) override;
-    // The post editor sent a post: the list shows it from its first page.
+    // A composer or the post editor sent a post: the list shows it at once. A list that cannot
+    // take it in place (one still empty, a search) loads its first page again, which brings it.
     void createFeedSucceed(const std::shared_ptr<CommunityFeed>& feed) override;
 
 private:
@@ -74,10 +78,12 @@ private:
     void pick_zone();
     void push(const std::shared_ptr<lx::ViewController>& screen, bool animated = true);
     void open_after_picker(lx::ViewController& picker, std::shared_ptr<lx::ViewController> next);
-    std::weak_ptr<WAddFeedDelegate> composer_delegate();
+    WFeedComposers::Listeners composer_listeners();
+    // Empties the list and loads its first page.
+    void reload_list();
 
     Kind kind_;
     std::string def_topic_id_;
-    std::shared_ptr<KXComFeedTableViewController> list_;
+    std::shared_ptr<WFeedListView> list_;
     std::shared_ptr<CommunityListRequest> request_;
 };

@@ -5,31 +5,32 @@
 #include "appfeeds/WAddFeedSkillViewController.h"
 #include "appfeeds/WAddFeedTeamViewController.h"
 
-std::shared_ptr<lx::ViewController> WFeedComposers::itemBuild(WHeroDataMng::Record hero,
-                                                              Delegate delegate) {
+WFeedComposers::Composer WFeedComposers::listened(Composer composer, const Listeners& listeners) {
+    composer->set_delegate(listeners.page);
+    composer->feedOperationFinishDelegate = listeners.finish;
+    return composer;
+}
+
+WFeedComposers::Composer WFeedComposers::itemBuild(WHeroDataMng::Record hero,
+                                                   const Listeners& listeners) {
     auto composer = lx::ViewController::make<WAddFeedItemViewController>();
     composer->set_dic_hero(std::move(hero));
-    composer->set_delegate(std::move(delegate));
-    return composer;
+    return listened(composer, listeners);
 }
 
-std::shared_ptr<lx::ViewController> WFeedComposers::skillCombo(WHeroDataMng::Record hero,
-                                                               Delegate delegate) {
+WFeedComposers::Composer WFeedComposers::skillCombo(WHeroDataMng::Record hero,
+                                                    const Listeners& listeners) {
     auto composer = lx::ViewController::make<WAddFeedSkillViewController>();
     composer->set_dic_hero(std::move(hero));
-    composer->set_delegate(std::move(delegate));
-    return composer;
+    return listened(composer, listeners);
 }
 
-std::shared_ptr<lx::ViewController> WFeedComposers::lineup(int team_type, Delegate delegate) {
+WFeedComposers::Composer WFeedComposers::lineup(int team_type, const Listeners& listeners) {
     auto composer = lx::ViewController::make<WAddFeedTeamViewController>();
     composer->set_team_type(team_type);
-    composer->set_delegate(std::move(delegate));
-    return composer;
+    return listened(composer, listeners);
 }
 
-std::shared_ptr<lx::ViewController> WFeedComposers::teamUp(Delegate delegate) {
-    auto composer = lx::ViewController::make<WAddFeedPlayTeamViewController>();
-    composer->set_delegate(std::move(delegate));
-    return composer;
+WFeedComposers::Composer WFeedComposers::teamUp(const Listeners& listeners) {
+    return listened(lx::ViewController::make<WAddFeedPlayTeamViewController>(), listeners);
 }

@@ -7,17 +7,25 @@
 namespace lx {
 class ViewController;
 }
+class KXComFeedOperationFinishDelegate;
+class WAddFeedBaseViewController;
 class WAddFeedDelegate;
 
-// The one place the post tab pages make their structured-post composers; `delegate` hears that
-// a post went out and pops the composer.
+// The one place the post tab pages make their structured-post composers.
 struct WFeedComposers {
-    using Delegate = std::weak_ptr<WAddFeedDelegate>;
+    // Who hears that a post went out: `finish` gets the new post (the page shows it in its
+    // list), then `page` pops the composer.
+    struct Listeners {
+        std::weak_ptr<WAddFeedDelegate> page;
+        std::weak_ptr<KXComFeedOperationFinishDelegate> finish;
+    };
+    using Composer = std::shared_ptr<WAddFeedBaseViewController>;
 
-    static std::shared_ptr<lx::ViewController> itemBuild(WHeroDataMng::Record hero,
-                                                         Delegate delegate);
-    static std::shared_ptr<lx::ViewController> skillCombo(WHeroDataMng::Record hero,
-                                                          Delegate delegate);
-    static std::shared_ptr<lx::ViewController> lineup(int team_type, Delegate delegate);
-    static std::shared_ptr<lx::ViewController> teamUp(Delegate delegate);
+    static Composer itemBuild(WHeroDataMng::Record hero, const Listeners& listeners);
+    static Composer skillCombo(WHeroDataMng::Record hero, const Listeners& listeners);
+    static Composer lineup(int team_type, const Listeners& listeners);
+    static Composer teamUp(const Listeners& listeners);
+
+private:
+    static Composer listened(Composer composer, const Listeners& listeners);
 };

@@ -76,6 +76,15 @@ const std::vector<ListCase>& cases() {
          [](auto&) {
              return json{{"keywords", "鲁班七号"}};
          }},
+        // Shorter than the index's trigrams: read from the newest posts on, a bounded number.
+        {"FeedSearchShortCommon", "FeedSearch",
+         [](auto&) {
+             return json{{"keywords", "李白"}};
+         }},
+        {"FeedSearchShortRare", "FeedSearch",
+         [](auto&) {
+             return json{{"keywords", "彩蛋"}};
+         }},
         {"NearbyFeeds", "NearbyFeeds",
          [](auto&) {
              return json{{"location", beijing()}};
@@ -108,6 +117,27 @@ const std::vector<ListCase>& cases() {
         {"TopicActiveUsers", "TopicActiveUsers",
          [](auto& s) {
              return json{{"topic_id", s.topic()}};
+         }},
+        {"UserSearch", "UserSearch",
+         [](auto&) {
+             return json{{"keywords", "玩家01"}};
+         }},
+        {"NearbyUsers", "NearbyUsers",
+         [](auto&) {
+             return json{{"location", beijing()}};
+         }},
+        {"NearbyPlaces", "NearbyPlaces",
+         [](auto&) {
+             return json{{"location", beijing()}};
+         }},
+        {"FollowedTopics", "FollowedTopics",
+         [](auto& s) {
+             return json{{"uid", s.viewer()}};
+         }},
+        {"AllTopics", "AllTopics", none},
+        {"TopicSearch", "TopicSearch",
+         [](auto&) {
+             return json{{"keywords", "话题"}};
          }},
         {"UserProfile", "UserProfile",
          [](auto& s) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/foundation/FileSystem.h"
-#include "services/community/common/CommunityBase64.h"
-#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
+#include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 
 using nlohmann::json;
 
@@ -295,7 +295,8 @@ bool CommunityScaleStore::fill() {
     token_ = login["data"]["token"].get<std::string>();
     viewer_ = login["data"]["user"]["id"].get<std::string>();
     auto db = CommunityDatabase::open(folder_ / "backend.sqlite");
-    if (!db || !db->exec_script("PRAGMA synchronous = OFF"))
+    // The fill is one transaction: a cache that holds it spares writing pages out again and again.
+    if (!db || !db->exec_script("PRAGMA synchronous = OFF; PRAGMA cache_size = -1048576"))
         return false;
     Generator generator(*db, posts_, viewer_);
     const bool filled = db->transaction([&] { return generator.fill(); });

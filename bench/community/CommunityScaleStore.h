@@ -35,6 +35,7 @@ public:
     // The post with the most comments and likes.
     const std::string& busy_post() const { return busy_post_; }
     int posts() const { return posts_; }
+    std::filesystem::path database_path() const { return folder_ / "backend.sqlite"; }
 
 private:
     explicit CommunityScaleStore(int posts);

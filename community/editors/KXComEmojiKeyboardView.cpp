@@ -15,12 +15,6 @@
 
 namespace {
 
-lx::Rect integral(const lx::Rect& rect) {
-    const double x0 = std::floor(rect.min_x());
-    const double y0 = std::floor(rect.min_y());
-    return lx::Rect(x0, y0, std::ceil(rect.max_x()) - x0, std::ceil(rect.max_y()) - y0);
-}
-
 // The pieces of `text` between single blanks, in order; an empty piece stays a piece, but an
 // empty text has none.
 std::vector<std::string> split_at_blanks(const std::string& text) {
@@ -84,8 +78,9 @@ void KXComEmojiKeyboardView::setUp() {
 
 lx::Rect KXComEmojiKeyboardView::pageControlFrame(long pages) const {
     const lx::Size size = lx::PageControl::size_for_number_of_pages(static_cast<int>(pages));
-    return integral(lx::Rect((bounds().width() - size.width) / 2, bounds().height() - size.height,
-                             size.width, size.height));
+    return KXComEmojiPageView::integralRect(lx::Rect((bounds().width() - size.width) / 2,
+                                                     bounds().height() - size.height, size.width,
+                                                     size.height));
 }
 
 long KXComEmojiKeyboardView::defaultSelectedCategory() const {

@@ -5,16 +5,11 @@
 #include "community/editors/KXComEmojiPageViewDelegate.h"
 #include "platform/ui/Button.h"
 
-namespace {
-
-// The smallest rectangle with whole coordinates that holds `rect`.
-lx::Rect integral(const lx::Rect& rect) {
+lx::Rect KXComEmojiPageView::integralRect(const lx::Rect& rect) {
     const double x0 = std::floor(rect.min_x());
     const double y0 = std::floor(rect.min_y());
     return lx::Rect(x0, y0, std::ceil(rect.max_x()) - x0, std::ceil(rect.max_y()) - y0);
 }
-
-}  // namespace
 
 KXComEmojiPageView::KXComEmojiPageView(lx::Rect frame,
                                        lx::ImageRef backSpaceButtonImage,
@@ -45,8 +40,8 @@ std::shared_ptr<lx::Button> KXComEmojiPageView::createButtonAtIndex(std::uint64_
     const std::uint64_t column = index % columns_;
     const std::uint64_t row = index / columns_;
     button->set_frame(
-        integral(lx::Rect(XMarginForButtonInColumn(column), YMarginForButtonInRow(row),
-                          buttonSize_.width, buttonSize_.height)));
+        integralRect(lx::Rect(XMarginForButtonInColumn(column), YMarginForButtonInRow(row),
+                              buttonSize_.width, buttonSize_.height)));
     std::weak_ptr<lx::View> weak = weak_from_this();
     button->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control& sender) {
         if (auto self = std::static_pointer_cast<KXComEmojiPageView>(weak.lock()))

@@ -39,6 +39,10 @@ public:
     static constexpr int kBackSpaceTag = 10;
     static constexpr double kEmojiFontSize = 32;
 
+    // The smallest rectangle with whole coordinates that holds `rect`: keys and the page
+    // control sit on whole points so their glyphs are not blurred.
+    static lx::Rect integralRect(const lx::Rect& rect);
+
 private:
     std::shared_ptr<lx::Button> createButtonAtIndex(std::uint64_t index);
     double XMarginForButtonInColumn(std::uint64_t column) const;

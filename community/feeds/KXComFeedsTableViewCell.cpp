@@ -6,6 +6,8 @@
 #include "community/feeds/KXComMutiTextRunClickUser.h"
 #include "community/feeds/KXComMutiTextRunTopic.h"
 #include "community/feeds/KXComMutiTextRunURL.h"
+#include "community/foundation/KXComGridView.h"
+#include "community/foundation/KXComGridViewerController.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/graphics/TextLayout.h"
@@ -14,7 +16,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
-#include "platform/widgets/PhotoBrowser.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ constexpr double kDistanceWidth = 60;
 constexpr double kDateHeight = 14;
 constexpr double kMenuWidth = 200;
 constexpr double kMenuHeight = 28;
-constexpr double kGridPad = 2;
-constexpr int kMaxGridImages = 9;
+constexpr unsigned kGridPad = 2;
 
 std::shared_ptr<lx::Label> mark(const std::string& text, lx::Color color) {
     auto label = lx::View::make<lx::Label>(lx::Rect(0, 0, kMarkWidth, kMarkHeight));
@@ -61,30 +61,6 @@ void add_tap(const std::shared_ptr<lx::View>& view, std::function<void()> action
     view->add_gesture_recognizer(std::make_shared<lx::TapGestureRecognizer>(
         [action = std::move(action)](lx::GestureRecognizer&) { action(); }));
 }
-
-// The photos of a tapped grid, for the full-screen viewer.
-class GridPhotos : public lx::PhotoBrowserDelegate {
-public:
-    explicit GridPhotos(std::vector<std::string> urls) : urls_(std::move(urls)) {}
-    std::size_t numberOfPhotosInPhotoBrowser(lx::PhotoBrowser&) override { return urls_.size(); }
-    lx::PhotoBrowserPhotoRef photoBrowser_photoAtIndex(lx::PhotoBrowser&,
-                                                       std::size_t index) override {
-        return index < urls_.size() ? lx::PhotoBrowserPhoto::with_url(urls_[index]) : nullptr;
-    }
-
-private:
-    std::vector<std::string> urls_;
-};
-
-// The viewer holds its source weakly; this one keeps its grid's photos alive with it.
-class GridPhotoBrowser : public lx::PhotoBrowser {
-public:
-    explicit GridPhotoBrowser(const std::shared_ptr<GridPhotos>& photos)
-        : lx::PhotoBrowser(photos), photos_(photos) {}
-
-private:
-    std::shared_ptr<GridPhotos> photos_;
-};
 
 }  // namespace
 
@@ -137,7 +113,17 @@ void KXComFeedsTableViewCell::awakeFromNib() {
     locationBgView_->add_subview(locationDistance_);
     originFeedBackgroundView_->add_subview(locationBgView_);
 
-    imageGridView_ = lx::View::make(lx::Rect());
+    imageGridView_ = lx::View::make<KXComGridView>(lx::Rect());
+    // The grid's recogniser holds the cell's own view: plain `this` never dangles.
+    imageGridView_->setTapInImage(
+        [this](std::shared_ptr<KXComGridViewerController> viewer, lx::ImageView& thumbnail) {
+            auto target = live_delegate();
+            if (!target || !viewer)
+                return;
+            target->customObj_clickOnImageView_complitionBlock(
+                *this, thumbnail,
+                [viewer](lx::ViewController& presenter) { presenter.present(viewer, true); });
+        });
     originFeedBackgroundView_->add_subview(imageGridView_);
 
     dateLabel_ = lx::View::make<lx::Label>(lx::Rect(0, 0, 0, kDateHeight));
@@ -353,43 +339,12 @@ void KXComFeedsTableViewCell::reloadGridViewWithFeed_originHeigt_imagesArr_origi
     double y,
     const std::vector<CommunityImageUrl>& images,
     double x) {
-    double width = subViewWidth_ - 2 * x;
     imageGridView_->set_hidden(false);
-    imageGridView_->set_frame(lx::Rect(x, y, width, feedStyle_->imagesViewHeight()));
-    for (const auto& view : gridImages_)
-        view->remove_from_superview();
-    gridImages_.clear();
-    double side = (width - 2 * kGridPad) / 3;
-    std::size_t count = std::min<std::size_t>(images.size(), kMaxGridImages);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto view = lx::View::make<CommunityRemoteImageView>(lx::Rect(
-            double(i % 3) * (side + kGridPad), double(i / 3) * (side + kGridPad), side, side));
-        view->setNeedCutOff(true);
-        view->set_clips_to_bounds(true);
-        view->setPlaceholderImage(KXComResources::image("image-placeholder"));
-        view->setImageURL(images[i].middle_url_string.empty() ? images[i].small_url_string
-                                                              : images[i].middle_url_string);
-        add_tap(view, [this, i] { tapInImage(i); });
-        imageGridView_->add_subview(view);
-        gridImages_.push_back(std::move(view));
-    }
-}
-
-void KXComFeedsTableViewCell::tapInImage(std::size_t index) {
-    auto target = live_delegate();
-    if (!target || index >= gridImages_.size() || !feedStyle_)
-        return;
-    std::vector<std::string> urls;
-    for (const auto& image : feedStyle_->imageModels())
-        urls.push_back(image.large_url_string.empty() ? image.middle_url_string
-                                                      : image.large_url_string);
-    auto photos = std::make_shared<GridPhotos>(std::move(urls));
-    target->customObj_clickOnImageView_complitionBlock(
-        *this, *gridImages_[index], [photos, index](lx::ViewController& presenter) {
-            auto browser = std::make_shared<GridPhotoBrowser>(photos);
-            browser->set_current_page_index(index);
-            presenter.present(browser, true);
-        });
+    // The grid sizes its thumbnails from its width and then grows to the rows it shows.
+    imageGridView_->set_frame(
+        lx::Rect(x, y, subViewWidth_ - 2 * x, feedStyle_->imagesViewHeight()));
+    imageGridView_->setImages_placeholder_cellPad(
+        images, KXComResources::image("image-placeholder"), kGridPad);
 }
 
 void KXComFeedsTableViewCell::reloadMenuBgViewWithFeed_originHeigt(const CommunityFeed& feed,

@@ -22,13 +22,15 @@ class TableView;
 class ViewController;
 }  // namespace lx
 class KXComFeedTapReports;
+class KXComGridView;
 class KXComMutiStyleTextView;
 class KXComMutiTextRun;
 class WImageButton;
 
 // The row of one community post: the author's avatar, name and medal, the pinned, elite and
 // public marks, the post's rich text or its structured-post card, the forwarded post on a grey
-// panel, the place, the picture grid, the date and a menu bar with counts. It is filled from a
+// panel, the place, the picture grid (whose tapped picture opens the full-screen viewer, which
+// the delegate presents), the date and a menu bar with counts. It is filled from a
 // laid-out KXComFeedStyle and reports every tap to its delegate; only the icons of a card open
 // their game-data screen themselves when the delegate does not take the tap. Main thread.
 class WAppScreens;
@@ -78,7 +80,7 @@ public:
     const std::shared_ptr<lx::View>& locationBgView() const { return locationBgView_; }
     const std::shared_ptr<lx::Label>& locationLabel() const { return locationLabel_; }
     const std::shared_ptr<lx::Label>& locationDistance() const { return locationDistance_; }
-    const std::shared_ptr<lx::View>& imageGridView() const { return imageGridView_; }
+    const std::shared_ptr<KXComGridView>& imageGridView() const { return imageGridView_; }
     const std::shared_ptr<lx::Label>& dateLabel() const { return dateLabel_; }
     const std::shared_ptr<lx::View>& bottomMenuBgView() const { return bottomMenuBgView_; }
     const std::shared_ptr<lx::Button>& forwardButton() const { return forwardButton_; }
@@ -130,7 +132,6 @@ private:
     void turnToUserCenterWithUser(const std::shared_ptr<CommunityUser>& user);
     void goToForwardDetailView();
     void goToFeedDetailView();
-    void tapInImage(std::size_t index);
 
     void _customObj_click_hero_key(const std::optional<std::string>& key);
     void _customObj_click_item_key(const std::optional<std::string>& key);
@@ -158,8 +159,7 @@ private:
     std::shared_ptr<lx::View> locationBgView_;
     std::shared_ptr<lx::Label> locationLabel_;
     std::shared_ptr<lx::Label> locationDistance_;
-    std::shared_ptr<lx::View> imageGridView_;
-    std::vector<std::shared_ptr<CommunityRemoteImageView>> gridImages_;
+    std::shared_ptr<KXComGridView> imageGridView_;
     std::shared_ptr<lx::Label> dateLabel_;
     std::shared_ptr<lx::View> bottomMenuBgView_;
     std::shared_ptr<lx::Button> forwardButton_;

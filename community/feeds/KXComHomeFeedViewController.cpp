@@ -1,7 +1,6 @@
 #include "community/feeds/KXComHomeFeedViewController.h"
 
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFocusFeedTableViewController.h"
 #include "community/feeds/KXComHotFeedMenuViewController.h"
@@ -15,6 +14,9 @@
 #include "community/foundation/KXComSearchBar.h"
 #include "community/foundation/KXComSegmentedControl.h"
 #include "community/foundation/KXComTools.h"
+#include "community/users/KXComFindViewController.h"
+#include "community/users/KXComMicroTopicSearchViewController.h"
+#include "community/users/KXComSearchViewController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -501,11 +503,16 @@ void KXComHomeFeedViewController::transitionToSearFeedViewController() {
         if (auto self = weak.lock())
             self->closeSearch(home_frame);
     };
-    const bool topics = currentTab() == TopicTab;
-    const auto& maker = topics ? KXComFeedScreens::topicSearch : KXComFeedScreens::search;
-    auto screen = maker ? maker(dismiss) : nullptr;
-    if (!screen)
-        return;
+    std::shared_ptr<lx::ViewController> screen;
+    if (currentTab() == TopicTab) {
+        auto topics = lx::ViewController::make<KXComMicroTopicSearchViewController>();
+        topics->dismissBlock = dismiss;
+        screen = topics;
+    } else {
+        auto posts = lx::ViewController::make<KXComSearchViewController>();
+        posts->dismissBlock = dismiss;
+        screen = posts;
+    }
 
     auto search = std::make_shared<KXComNavigationController>(screen);
     auto bar = navigation->navigation_bar();
@@ -562,10 +569,8 @@ void KXComHomeFeedViewController::closeSearch(lx::Rect home_frame) {
 }
 
 void KXComHomeFeedViewController::onClickFind() {
-    auto navigation = navigation_controller();
-    auto screen = KXComFeedScreens::find ? KXComFeedScreens::find() : nullptr;
-    if (navigation && screen)
-        navigation->push(screen, true);
+    if (auto navigation = navigation_controller())
+        navigation->push(lx::ViewController::make<KXComFindViewController>(), true);
 }
 
 void KXComHomeFeedViewController::didSelectedHotFeedAtIndex() {

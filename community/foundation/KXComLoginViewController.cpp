@@ -215,6 +215,14 @@ void KXComLoginViewController::text_field_did_end_editing(lx::TextField& field) 
     resting_y_.reset();
 }
 
+bool KXComLoginViewController::text_field_should_return(lx::TextField& field) {
+    if (&field == account_field_.get())
+        password_field_->become_first_responder();
+    else if (&field == password_field_.get())
+        login();
+    return true;
+}
+
 void KXComLoginViewController::slide_to(double y) {
     auto content = view();
     lx::Animation::animate(kAnimationSeconds, [content, y] {

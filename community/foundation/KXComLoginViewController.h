@@ -51,6 +51,8 @@ public:
     // lx::TextFieldDelegate
     void text_field_did_begin_editing(lx::TextField& field) override;
     void text_field_did_end_editing(lx::TextField& field) override;
+    // Return moves on from the e-mail to the password, and logs in from the password.
+    bool text_field_should_return(lx::TextField& field) override;
 
 protected:
     void view_did_load() override;

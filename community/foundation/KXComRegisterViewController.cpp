@@ -104,6 +104,16 @@ void KXComRegisterViewController::text_field_did_end_editing(lx::TextField&) {
     paint_bars();
 }
 
+bool KXComRegisterViewController::text_field_should_return(lx::TextField& field) {
+    if (&field == account_field_.get())
+        nickname_field_->become_first_responder();
+    else if (&field == nickname_field_.get())
+        password_field_->become_first_responder();
+    else if (&field == password_field_.get())
+        registerAccount();
+    return true;
+}
+
 void KXComRegisterViewController::view_will_disappear(bool animated) {
     KXComViewController::view_will_disappear(animated);
     if (auto field = current_field_.lock())

@@ -44,6 +44,8 @@ public:
     // lx::TextFieldDelegate
     void text_field_did_begin_editing(lx::TextField& field) override;
     void text_field_did_end_editing(lx::TextField& field) override;
+    // Return moves on down the form (e-mail, nickname, password) and registers from the last.
+    bool text_field_should_return(lx::TextField& field) override;
 
 protected:
     void view_did_load() override;

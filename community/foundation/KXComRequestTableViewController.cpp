@@ -215,13 +215,17 @@ void KXComRequestTableViewController::end_refreshing() {
 void KXComRequestTableViewController::loadAllData_fromServer(LocalCompletion local,
                                                              PageCompletion server) {
     auto weak = weak_self();
-    fetchDataFromCoreData([weak, local = std::move(local), server = std::move(server)](
-                              std::optional<CommunityItems> items, std::optional<lx::Error> error) {
-        if (local)
-            local(items, error);
-        if (auto self = weak.lock())
-            self->refreshNewDataFromServer(server);
-    });
+    fetchDataFromCoreData(
+        [weak, generation = load_generation_, local = std::move(local), server = std::move(server)](
+            std::optional<CommunityItems> items, std::optional<lx::Error> error) {
+            auto self = weak.lock();
+            if (self && self->load_generation_ != generation)
+                return;
+            if (local)
+                local(items, error);
+            if (self)
+                self->refreshNewDataFromServer(server);
+        });
 }
 
 void KXComRequestTableViewController::fetchDataFromCoreData(LocalCompletion completion) {
@@ -231,11 +235,14 @@ void KXComRequestTableViewController::fetchDataFromCoreData(LocalCompletion comp
     }
     auto weak = weak_self();
     fetchRequest->fetchLocalPage(
-        [weak, request = fetchRequest, completion = std::move(completion)](
-            std::optional<CommunityItems> items, std::optional<lx::Error> error) {
+        [weak, request = fetchRequest, generation = load_generation_,
+         completion = std::move(completion)](std::optional<CommunityItems> items,
+                                             std::optional<lx::Error> error) {
+            auto self = weak.lock();
+            if (self && self->load_generation_ != generation)
+                return;
             if (completion)
                 completion(items, error);
-            auto self = weak.lock();
             if (!self)
                 return;
             self->hand_page(request, [&](KXComTableViewHandleDataDelegate1& delegate) {
@@ -258,10 +265,13 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
     }
     isLoadFinish = false;
     auto weak = weak_self();
-    fetchRequest->fetchFirstPage([weak, request = fetchRequest, completion = std::move(completion)](
+    fetchRequest->fetchFirstPage([weak, request = fetchRequest, generation = load_generation_,
+                                  completion = std::move(completion)](
                                      std::optional<CommunityItems> items, bool has_next,
                                      std::optional<lx::Error> error) {
         auto self = weak.lock();
+        if (self && self->load_generation_ != generation)
+            return;
         if (self)
             KXComShowToast::showFetchResultTipWithError(error);
         if (self) {
@@ -298,10 +308,13 @@ void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion 
         return;
     isLoadFinish = false;
     auto weak = weak_self();
-    fetchRequest->fetchNextPage([weak, request = fetchRequest, completion = std::move(completion)](
+    fetchRequest->fetchNextPage([weak, request = fetchRequest, generation = load_generation_,
+                                 completion = std::move(completion)](
                                     std::optional<CommunityItems> items, bool has_next,
                                     std::optional<lx::Error> error) {
         auto self = weak.lock();
+        if (self && self->load_generation_ != generation)
+            return;
         if (self) {
             KXComShowToast::showFetchResultTipWithError(error);
             self->set_footer_status(3);
@@ -319,6 +332,12 @@ void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion 
                                                                        self->reload_table());
         });
     });
+}
+
+void KXComRequestTableViewController::abandonRunningLoad() {
+    ++load_generation_;
+    isLoadFinish = true;
+    end_refreshing();
 }
 
 void KXComRequestTableViewController::hand_page(

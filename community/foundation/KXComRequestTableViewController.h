@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,11 @@ public:
     void refreshNewDataFromServer(PageCompletion completion);
     void loadNextPageDataFromServer(PageCompletion completion);
 
+    // Lets the next load start at once: the load that runs is dropped, and its answer, when it
+    // comes, reaches neither the rows nor its completion. For a list whose request has just
+    // changed (a new search), so no row of the old request mixes with the new ones.
+    void abandonRunningLoad();
+
     // The targets of the refresh control and the footer.
     virtual void refreshData();
     virtual void loadMoreData();
@@ -147,4 +153,6 @@ private:
     std::shared_ptr<lx::TableView> table_;
     std::shared_ptr<lx::RefreshControl> refresh_;
     std::shared_ptr<CommunityListRequest> page_request_;
+    // Tells the answer of a load whether it was abandoned since it started.
+    uint64_t load_generation_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "community/foundation/KXComSearchBar.h"
 
+#include <algorithm>
+
 #include "platform/graphics/Painter.h"
 #include "platform/ui/TextField.h"
 
@@ -15,6 +17,12 @@ void KXComSearchBar::setBgImage(lx::ImageRef image) {
 
 void KXComSearchBar::hidenKeyBoard() {
     text_field()->resign_first_responder();
+}
+
+void KXComSearchBar::layout_subviews() {
+    const lx::Rect b = bounds();
+    const double vertical = std::clamp((b.height() - kFieldHeight) / 2, 1.0, kFieldInset);
+    text_field()->set_frame(b.inset_by({vertical, kFieldInset, vertical, kFieldInset}));
 }
 
 void KXComSearchBar::draw(lx::Painter& painter) {

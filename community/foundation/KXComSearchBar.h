@@ -15,7 +15,12 @@ public:
     // Ends editing, which hides the keyboard.
     void hidenKeyBoard();
 
+    // A bar lower than the platform's keeps its field at least kFieldHeight high, taking the
+    // room from the margins above and below.
+    void layout_subviews() override;
     void draw(lx::Painter& painter) override;
+
+    static constexpr double kFieldHeight = 28;
 
 private:
     lx::ImageRef bg_image_;

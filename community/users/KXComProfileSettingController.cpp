@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr double kAvatarSize = 80;
-constexpr double kRowHeight = 44;
-constexpr double kMargin = 15;
+constexpr double kSettingAvatarSize = 80;
+constexpr double kSettingRowHeight = 44;
+constexpr double kSettingMargin = 15;
 constexpr double kLabelWidth = 80;
 
 std::string male_text() {
@@ -96,23 +96,24 @@ std::shared_ptr<lx::Button> KXComProfileSettingController::add_button(
 void KXComProfileSettingController::build_form() {
     const double w = view()->bounds().width();
     portrait_ = lx::View::make<CommunityRemoteImageView>(
-        lx::Rect((w - kAvatarSize) / 2, 20, kAvatarSize, kAvatarSize));
-    portrait_->set_corner_radius(kAvatarSize / 2);
+        lx::Rect((w - kSettingAvatarSize) / 2, 20, kSettingAvatarSize, kSettingAvatarSize));
+    portrait_->set_corner_radius(kSettingAvatarSize / 2);
     portrait_->set_clips_to_bounds(true);
     portrait_->setNeedCutOff(true);
     view()->add_subview(portrait_);
 
     auto add_caption = [&](double y, const std::string& text) {
-        auto label = lx::View::make<lx::Label>(lx::Rect(kMargin, y, kLabelWidth, kRowHeight));
+        auto label =
+            lx::View::make<lx::Label>(lx::Rect(kSettingMargin, y, kLabelWidth, kSettingRowHeight));
         label->set_text(text);
         label->set_font(KXComResources::font(15));
         view()->add_subview(label);
     };
     const double name_y = 120;
-    const double gender_y = name_y + kRowHeight;
-    const double push_y = gender_y + kRowHeight;
-    const double value_x = kMargin + kLabelWidth;
-    const double value_w = w - value_x - kMargin;
+    const double gender_y = name_y + kSettingRowHeight;
+    const double push_y = gender_y + kSettingRowHeight;
+    const double value_x = kSettingMargin + kLabelWidth;
+    const double value_w = w - value_x - kSettingMargin;
     add_caption(name_y, KXComResources::string("kx_com_nickname", "昵称"));
     add_caption(gender_y, KXComResources::string("kx_com_gender", "性别"));
     add_caption(push_y, KXComResources::string("kx_com_message_status", "消息推送"));
@@ -122,29 +123,31 @@ void KXComProfileSettingController::build_form() {
     name_field_->set_delegate(std::static_pointer_cast<lx::TextFieldDelegate>(weak_self().lock()));
     view()->add_subview(name_field_);
 
-    gender_button_ = add_button(lx::Rect(value_x, gender_y, value_w, kRowHeight), "",
+    gender_button_ = add_button(lx::Rect(value_x, gender_y, value_w, kSettingRowHeight), "",
                                 &KXComProfileSettingController::onClickChangeGender);
 
     // This app registers for no push messages, so the line always reads closed.
-    push_status_ = lx::View::make<lx::Label>(lx::Rect(value_x, push_y, value_w, kRowHeight));
+    push_status_ = lx::View::make<lx::Label>(lx::Rect(value_x, push_y, value_w, kSettingRowHeight));
     push_status_->set_text(KXComResources::string("kx_com_message_status_close", "已关闭"));
     push_status_->set_text_color(lx::Color::gray());
     view()->add_subview(push_status_);
 
-    logout_button_ = add_button(lx::Rect(kMargin, push_y + kRowHeight + 30, w - 2 * kMargin, 40),
-                                KXComResources::string("kx_com_logout", "退出登录"),
-                                &KXComProfileSettingController::logout);
+    logout_button_ = add_button(
+        lx::Rect(kSettingMargin, push_y + kSettingRowHeight + 30, w - 2 * kSettingMargin, 40),
+        KXComResources::string("kx_com_logout", "退出登录"),
+        &KXComProfileSettingController::logout);
     logout_button_->set_border_color(KXComTools::colorWithHexString("FF9D0F"));
     logout_button_->set_border_width(1);
     logout_button_->set_corner_radius(3);
 
     // The gender picker: one column of two rows, "女" and "男", over the logout button.
-    gender_picker_ =
-        lx::View::make<lx::View>(lx::Rect(0, push_y + kRowHeight + 20, w, 2 * kRowHeight));
+    gender_picker_ = lx::View::make<lx::View>(
+        lx::Rect(0, push_y + kSettingRowHeight + 20, w, 2 * kSettingRowHeight));
     gender_picker_->set_background_color(KXComTools::colorWithHexString("#F1F6F7"));
     gender_picker_->set_hidden(true);
     for (int gender = 0; gender < 2; ++gender) {
-        auto row = lx::View::make<lx::Button>(lx::Rect(0, gender * kRowHeight, w, kRowHeight));
+        auto row = lx::View::make<lx::Button>(
+            lx::Rect(0, gender * kSettingRowHeight, w, kSettingRowHeight));
         row->set_title(gender ? male_text() : female_text());
         row->set_title_color(lx::Color::black());
         row->set_tag(gender);
@@ -207,6 +210,11 @@ bool KXComProfileSettingController::text_field_should_change_characters(
                                            "昵称只能包含中文、中英文字母、数字和下划线"));
         return false;
     }
+    return true;
+}
+
+bool KXComProfileSettingController::text_field_should_return(lx::TextField& field) {
+    field.resign_first_responder();
     return true;
 }
 

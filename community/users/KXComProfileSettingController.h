@@ -64,6 +64,8 @@ public:
     bool text_field_should_change_characters(lx::TextField& field,
                                              lx::TextRange range,
                                              const std::string& replacement) override;
+    // Return ends the nickname's editing; saving stays with the save button.
+    bool text_field_should_return(lx::TextField& field) override;
 
 protected:
     void view_did_load() override;

@@ -131,14 +131,7 @@ void KXComTopicFeedViewController::creatChildViewControllers() {
     auto hot = lx::ViewController::make<KXComHotFeedMenuViewController>(topic_);
     auto users = lx::ViewController::make<KXComUserTableViewController>();
     users->fetchRequest = std::make_shared<TopicActiveUsersListRequest>(id, pageSize);
-    users->callbackBlock = [](const std::shared_ptr<lx::ViewController>& list,
-                              const std::shared_ptr<CommunityUser>& user) {
-        auto centre = lx::ViewController::make<KXComUserCenterViewController>(user);
-        if (auto users = std::dynamic_pointer_cast<KXComUserTableViewController>(list))
-            centre->userOperationFinishDelegate = users->userOperationFinishDelegate;
-        if (auto navigation = list->navigation_controller())
-            navigation->push(centre, true);
-    };
+    users->callbackBlock = &KXComUserCenterViewController::pushFromUserList;
 
     const lx::Rect bounds = view()->bounds();
     const lx::Rect frame(bounds.x(), pagesTop, bounds.width(), bounds.height() - pagesTop);

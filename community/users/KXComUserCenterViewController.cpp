@@ -38,6 +38,18 @@ std::string report_text() {
 
 }  // namespace
 
+void KXComUserCenterViewController::pushFromUserList(
+    const std::shared_ptr<lx::ViewController>& list,
+    const std::shared_ptr<CommunityUser>& user) {
+    if (!list || !user)
+        return;
+    auto centre = lx::ViewController::make<KXComUserCenterViewController>(user);
+    if (auto users = std::dynamic_pointer_cast<KXComUserTableViewController>(list))
+        centre->userOperationFinishDelegate = users->userOperationFinishDelegate;
+    if (auto navigation = list->navigation_controller())
+        navigation->push(centre, true);
+}
+
 KXComUserCenterViewController::KXComUserCenterViewController(std::shared_ptr<CommunityUser> user)
     : user_(user ? std::move(user) : std::make_shared<CommunityUser>()),
       user_profile_request_(std::make_shared<UserProfileRequest>(user_->uid, "")) {}

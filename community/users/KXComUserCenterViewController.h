@@ -34,6 +34,11 @@ public:
     explicit KXComUserCenterViewController(std::shared_ptr<CommunityUser> user);
     const char* class_name() const override { return "KXComUserCenterViewController"; }
 
+    // The row action of the user lists that open centres: pushes the user's centre onto the
+    // list's navigation controller, handing on the list's user-operation delegate.
+    static void pushFromUserList(const std::shared_ptr<lx::ViewController>& list,
+                                 const std::shared_ptr<CommunityUser>& user);
+
     const std::shared_ptr<CommunityUser>& user() const { return user_; }
     std::weak_ptr<KXComUserOperationFinishDelegate> userOperationFinishDelegate;
 

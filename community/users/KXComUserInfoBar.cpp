@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kAvatarSize = 56;
+constexpr double kInfoBarAvatarSize = 56;
 constexpr double kTextX = 83;
-constexpr double kNameHeight = 21;
+constexpr double kInfoBarNameHeight = 21;
 
 std::shared_ptr<lx::Label> count_label(lx::Rect frame) {
     auto label = lx::View::make<lx::Label>(frame);
@@ -29,12 +29,13 @@ std::shared_ptr<lx::Label> count_label(lx::Rect frame) {
 KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width, height)) {
     set_background_color(lx::Color::white());
     avatar_ = KXComImageView::imageViewClassName()(
-        lx::Rect(15, (height - kAvatarSize) / 2, kAvatarSize, kAvatarSize));
-    avatar_->set_corner_radius(kAvatarSize / 2);
+        lx::Rect(15, (height - kInfoBarAvatarSize) / 2, kInfoBarAvatarSize, kInfoBarAvatarSize));
+    avatar_->set_corner_radius(kInfoBarAvatarSize / 2);
     avatar_->set_clips_to_bounds(true);
     add_subview(avatar_);
 
-    name_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 12, width - kTextX - 40, kNameHeight));
+    name_ =
+        lx::View::make<lx::Label>(lx::Rect(kTextX, 12, width - kTextX - 40, kInfoBarNameHeight));
     add_subview(name_);
     status_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 37, 44, 16));
     status_->set_font(KXComResources::font(11));

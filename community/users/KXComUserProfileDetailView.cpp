@@ -22,8 +22,8 @@ constexpr double kProfileAvatarSize = 75;
 constexpr double kAvatarY = 25;
 constexpr double kNameY = 108;
 constexpr double kProfileNameHeight = 30;
-constexpr double kButtonWidth = 70;
-constexpr double kButtonHeight = 30;
+constexpr double kDetailButtonWidth = 70;
+constexpr double kDetailButtonHeight = 30;
 constexpr double kCountHeight = 20;
 
 struct Column {
@@ -92,14 +92,14 @@ void KXComUserProfileDetailView::build() {
     album_button_ = createNewButtonWithImageName_title_action_frame(
         "kx_forum_user_album", KXComResources::string("kx_com_album", "相册"),
         &KXComUserProfileDetailView::clickOnAlbumButton,
-        lx::Rect(w / 2 - 143, buttons_y, kButtonWidth, kButtonHeight));
+        lx::Rect(w / 2 - 143, buttons_y, kDetailButtonWidth, kDetailButtonHeight));
     topic_button_ = createNewButtonWithImageName_title_action_frame(
         "kx_forum_user_topic", KXComResources::string("kx_com_topic", "话题"),
         &KXComUserProfileDetailView::clickOnTopicButton,
-        lx::Rect(w / 2 - 35, buttons_y, kButtonWidth, kButtonHeight));
+        lx::Rect(w / 2 - 35, buttons_y, kDetailButtonWidth, kDetailButtonHeight));
     score_button_ = createNewButtonWithImageName_title_action_frame(
         "kx_forum_user_score", "", &KXComUserProfileDetailView::clickOnScoreButton,
-        lx::Rect(w / 2 + 73, buttons_y, kButtonWidth, kButtonHeight));
+        lx::Rect(w / 2 + 73, buttons_y, kDetailButtonWidth, kDetailButtonHeight));
     score_button_->set_enabled(false);
 
     const lx::Rect avatar = avatar_->frame();

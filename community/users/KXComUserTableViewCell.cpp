@@ -50,6 +50,17 @@ KXComUserTableViewCell::KXComUserTableViewCell(double width)
 
 void KXComUserTableViewCell::reloadCellWithUser(const std::shared_ptr<CommunityUser>& user) {
     user_ = user;
+    if (showDistance) {
+        showDistanceOf(*user);
+    } else {
+        // The row has no room for the distance line.
+        for (const std::shared_ptr<lx::View>& view :
+             {std::static_pointer_cast<lx::View>(distance_label_),
+              std::static_pointer_cast<lx::View>(location_icon_)}) {
+            if (view)
+                view->remove_from_superview();
+        }
+    }
     avatar_->setPlaceholderImage(KXComResources::image("kx_forum_user_smile_gray"));
     avatar_->setImageURL(user->icon_url.small_url_string);
     name_label_->set_text(user->name);
@@ -64,4 +75,23 @@ void KXComUserTableViewCell::reloadCellWithUser(const std::shared_ptr<CommunityU
                                                 : "kx_forum_user_focuse";
     follow_button_->set_background_image(KXComResources::image(picture));
     gender_image_->set_image(KXComResources::image(user->gender != 0 ? "♂" : "♀"));
+}
+
+void KXComUserTableViewCell::showDistanceOf(const CommunityUser& user) {
+    if (!distance_label_) {
+        location_icon_ = lx::View::make<lx::ImageView>(lx::Rect(kUserCellTextX, 45, 12, 12));
+        location_icon_->set_image(KXComResources::image("kx_forum_location"));
+        distance_label_ = lx::View::make<lx::Label>(lx::Rect(kUserCellTextX + 15, 44, 100, 14));
+        distance_label_->set_font(KXComResources::font(11));
+        distance_label_->set_text_color(KXComTools::colorWithHexString("#A5A5A5"));
+    }
+    if (!location_icon_->superview())
+        content_view()->add_subview(location_icon_);
+    if (!distance_label_->superview())
+        content_view()->add_subview(distance_label_);
+    distance_label_->set_text(distanceTextFromNumber(static_cast<std::int64_t>(user.distance)));
+    // The avatar and the follow button stay centred in the taller row.
+    const double middle = rowHeightWithDistance / 2;
+    avatar_->set_center({avatar_->center().x, middle});
+    follow_button_->set_center({follow_button_->center().x, middle});
 }

@@ -61,9 +61,16 @@ std::shared_ptr<lx::TableViewCell> KXComUserTableViewController::cell_for_row_at
         if (auto self = std::static_pointer_cast<KXComUserTableViewController>(weak.lock()))
             self->customObj_clickOnFollowUser(user);
     };
+    cell->showDistance = showDistance;
     if (auto user = user_at(index_path.row))
         cell->reloadCellWithUser(user);
     return cell;
+}
+
+std::optional<double> KXComUserTableViewController::height_for_row_at(lx::TableView&,
+                                                                      const lx::IndexPath&) {
+    return showDistance ? KXComUserTableViewCell::rowHeightWithDistance
+                        : KXComUserTableViewCell::rowHeight;
 }
 
 void KXComUserTableViewController::did_select_row_at(lx::TableView&,

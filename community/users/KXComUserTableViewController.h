@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "community/foundation/KXComRequestTableViewController.h"
@@ -33,6 +34,8 @@ public:
     Callback callbackBlock;
     std::vector<std::shared_ptr<CommunityUser>> userList;
     std::weak_ptr<KXComUserOperationFinishDelegate> userOperationFinishDelegate;
+    // Rows show the user's distance (the nearby users).
+    bool showDistance = false;
 
     void onClickNext();
     // Follows or unfollows the user, after the login gate.
@@ -45,6 +48,8 @@ public:
     std::shared_ptr<lx::TableViewCell> cell_for_row_at(lx::TableView& table,
                                                        const lx::IndexPath& index_path) override;
     void did_select_row_at(lx::TableView& table, const lx::IndexPath& index_path) override;
+    std::optional<double> height_for_row_at(lx::TableView& table,
+                                            const lx::IndexPath& index_path) override;
 
 protected:
     void view_did_load() override;

@@ -280,15 +280,25 @@ private:
                         {"icon", picture(std::string("avatar_") + id + ".png", hue, 2)},
                         {"age_minutes", 400 * day}};
         };
+        // Three players were last seen north of the default location, 850 m, 1,234 m and 12 km
+        // away, so the nearby users list shows each way of writing a distance.
+        auto seen_north = [](json u, double metres) {
+            constexpr double metres_per_degree = 6371000 * 3.14159265358979323846 / 180;
+            u["position"] = {{"lat", home_lat + metres / metres_per_degree}, {"lon", home_lon}};
+            return u;
+        };
         return json::array(
             {user(editor, "灵犀小编", 0, 1, 3, 9999, "版主", 1, {"5c7a30000000000000000001"}, 0.02),
              user(assistant, "官方助手", 1, 3, 0, 8888, "官方", 1, json::array(), 0.6),
              user(player1, "峡谷射手", 1, 0, 0, 1280, "钻石", 1, {"5c7a30000000000000000002"},
                   0.15),
-             user(player2, "月下剑仙", 1, 0, 0, 960, "星耀", 0, json::array(), 0.7),
-             user(player3, "安琪拉不哭", 0, 0, 0, 420, "黄金", 0, {"5c7a30000000000000000003"},
-                  0.9),
-             user(player4, "野区小霸王", 1, 0, 0, 150, "白银", 0, json::array(), 0.4)});
+             seen_north(user(player2, "月下剑仙", 1, 0, 0, 960, "星耀", 0, json::array(), 0.7),
+                        850),
+             seen_north(user(player3, "安琪拉不哭", 0, 0, 0, 420, "黄金", 0,
+                             {"5c7a30000000000000000003"}, 0.9),
+                        1234),
+             seen_north(user(player4, "野区小霸王", 1, 0, 0, 150, "白银", 0, json::array(), 0.4),
+                        12000)});
     }
 
     json topics() {

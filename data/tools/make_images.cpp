@@ -790,6 +790,17 @@ private:
         icon("kx_forum_post_bulletin.png", 29, 29, glyph("公", orange), kxcom_);
         icon("kx_forum_location.png", 12, 12, glyph("◎", grey), kxcom_);
         icon("♀.png", 12, 12, glyph("♀", Color::rgb255(226, 110, 140)), kxcom_);
+        // The discover screen's row icons, its settings button and the search strip's 更多.
+        const std::pair<const char*, const char*> find_rows[] = {
+            {"kx_notice_f.png", "信"},    {"kx_fav+.png", "藏"},       {"kx_friend.png", "友"},
+            {"kx_follow_topic.png", "#"}, {"kx_my_gallery.png", "图"}, {"kx_near.png", "近"},
+            {"kx_nearbyuser.png", "邻"},  {"kx_newcontent.png", "新"}, {"user_recommend.png", "荐"},
+            {"topic_recommend.png", "题"}};
+        for (const auto& [name, text] : find_rows)
+            icon(name, 25, 25, glyph(text, blue), kxcom_);
+        icon("kx_setting_normal.png", 20, 20, glyph("设", grey), kxcom_);
+        icon("kx_setting_highlighted.png", 20, 20, glyph("设", blue), kxcom_);
+        icon("all_more.png", 40, 40, glyph("…", grey), kxcom_);
         auto pill = [](Color fill, Color line) {
             return [fill, line](lx::Painter& p, const Rect& b, cairo_t*) {
                 p.fill_rounded_rect(b.inset_by({1, 1, 1, 1}), 4, fill);

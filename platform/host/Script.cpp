@@ -34,8 +34,13 @@ std::optional<std::vector<Token>> tokenize(const std::string& line, std::string*
                     closed = true;
                     break;
                 }
-                if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
                     d = line[i++];
+                } else if (d == '\\' && i < line.size() && line[i] == 'n') {
+                    // A line break: typed into a text field, it presses the return key.
+                    d = '\n';
+                    ++i;
+                }
                 token.text += d;
             }
             if (!closed) {

@@ -28,7 +28,8 @@ struct ScriptCommand {
 //   expect "text"         fail unless a visible view shows the text
 //   expect-pixel X Y R G B [T]  fail unless the pixel shown at a point (window points) is within
 //                         T (default 24) of that colour (0-255) in red, green and blue
-// Texts are quoted ("..." with \" and \\ escapes); a text or file without spaces may stand bare.
+// Texts are quoted ("..." with \", \\ and \n escapes; typed, a line break presses the return
+// key); a text or file without spaces may stand bare.
 // Times (wait, a drag's seconds) run from 0 to an hour; colours and tolerances from 0 to 255.
 class Script {
 public:

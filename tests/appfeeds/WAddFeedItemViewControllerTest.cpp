@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "tests/appfeeds/ComposerFixture.h"
 #include "toolkit/WImageButton.h"
 
@@ -115,6 +116,13 @@ TEST_F(WAddFeedItemViewControllerTest, ALowerDescriptionMovesTheViewUpUntilTheBa
     EXPECT_FALSE(composer->text_des(2)->is_editing());
     tap(composer->text_des(1));
     EXPECT_EQ(composer->sub_view()->frame().y(), -50);
+
+    // The keyboard's return key is Done: the field ends editing and the view comes back.
+    ASSERT_TRUE(lx::TextInput::press_return());
+    settle();
+    EXPECT_FALSE(composer->text_des(1)->is_editing());
+    EXPECT_FALSE(lx::TextInput::focused_client());
+    EXPECT_EQ(composer->sub_view()->frame().y(), rest);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "datascreens/WPickZoneViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "tests/appfeeds/ComposerFixture.h"
 
 namespace {
@@ -91,6 +92,12 @@ TEST_F(WAddFeedPlayTeamViewControllerTest, LowerFieldsMoveTheViewByTheirOwnAmoun
         settle();
         tap(field);
         EXPECT_EQ(composer->sub_view()->frame().y(), y);
+        // Return ends the one-line field's editing and puts the view back.
+        lx::TextInput::insert_text("x\n");
+        settle();
+        EXPECT_FALSE(field->is_editing());
+        EXPECT_EQ(composer->sub_view()->frame().y(), 44);
+        EXPECT_EQ(field->text().back(), 'x');
     }
 }
 

@@ -4,11 +4,16 @@
 #include "app/WSettingViewController.h"
 #include "app/data/WGlobalDataMng.h"
 #include "appfeeds/WAddFeedItemViewController.h"
+#include "appfeeds/WComFeedViewController.h"
+#include "appfeeds/WFeedListView.h"
 #include "appfeeds/WMainSNSViewController.h"
 #include "appfeeds/WMainSelfMadeViewController.h"
 #include "appfeeds/WOneHeroFeedViewController.h"
-#include "community/feeds/KXComFeedTableViewController.h"
+#include "community/feeds/KXComFeedsTableViewCell.h"
+#include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroPickViewController.h"
+#include "datascreens/WItemDetailViewController.h"
+#include "datascreens/WPickTeamTypeViewController.h"
 #include "datascreens/WPickZoneViewController.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
@@ -16,11 +21,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "toolkit/WImageButton.h"
 
 namespace lx::test {
 namespace {
@@ -37,12 +45,15 @@ protected:
 
     std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
 
-    static bool lists(const std::shared_ptr<WFeedBaseTabView>& page, const std::string& text) {
-        for (const auto& style : page->list()->feedStyleList()) {
-            if (style->feed()->text == text)
+    static bool lists(const std::shared_ptr<WFeedListView>& list, const std::string& text) {
+        for (const auto& row : list->rows()) {
+            if (row.feed->text == text)
                 return true;
         }
         return false;
+    }
+    static bool lists(const std::shared_ptr<WFeedBaseTabView>& page, const std::string& text) {
+        return lists(page->list(), text);
     }
 
     template <class Screen, class... Args>
@@ -70,7 +81,19 @@ protected:
     }
 
     static bool loaded(const std::shared_ptr<WFeedBaseTabView>& page) {
-        return page && page->list()->isLoadFinish && !page->list()->feedStyleList().empty();
+        return page && !page->list()->rows().empty() && !ProgressHUD::is_visible();
+    }
+
+    // A shown card button whose payload passes `wanted`.
+    std::shared_ptr<WImageButton> card_button(
+        const std::function<bool(const std::string& payload)>& wanted) {
+        for (const auto& view : driver().find_type("WImageButton")) {
+            auto button = std::dynamic_pointer_cast<WImageButton>(view);
+            const auto* payload = button ? button->o_data_as<std::string>() : nullptr;
+            if (payload && driver().is_visible(*button) && wanted(*payload))
+                return button;
+        }
+        return nullptr;
     }
 
     void write_screenshot(const std::string& name) {
@@ -146,6 +169,98 @@ TEST_F(WFeedTabsViewControllerTest, AddAsksForALoginFirstThenOpensTheHeroPicker)
     EXPECT_EQ(navigation->top_view_controller(), screen);
 }
 
+TEST_F(WFeedTabsViewControllerTest, ACardsIconsAndHeroNameOpenTheirDetailsAndMoreDoesNothing) {
+    auto screen = show<WMainSelfMadeViewController>();
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    settle();
+
+    auto item = card_button([](const std::string& key) {
+        return WItemDataMng::shareInstance().get_item(key) != nullptr;
+    });
+    ASSERT_TRUE(item);
+    const std::string item_key = *item->o_data_as<std::string>();
+    ASSERT_TRUE(driver().tap(item));
+    settle();
+    auto item_detail =
+        std::dynamic_pointer_cast<WItemDetailViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(item_detail);
+    EXPECT_EQ((*item_detail->dic_item())["key"], item_key);
+    navigation->pop(false);
+    settle();
+
+    // The card's title names the hero: it opens the hero.
+    auto hero_name = card_button([](const std::string& name) {
+        return WHeroDataMng::shareInstance().get_hero_by_name(name) != nullptr;
+    });
+    ASSERT_TRUE(hero_name);
+    ASSERT_TRUE(driver().tap(hero_name));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<WHeroDetailViewController>(navigation->top_view_controller()));
+    navigation->pop(false);
+    settle();
+
+    // The app's own list has no sheet behind a post's more button.
+    std::shared_ptr<KXComFeedsTableViewCell> cell;
+    for (const auto& view : driver().find_type("KXComFeedsTableViewCell")) {
+        cell = std::dynamic_pointer_cast<KXComFeedsTableViewCell>(view);
+        if (cell && driver().is_visible(*cell->moreButton()))
+            break;
+    }
+    ASSERT_TRUE(cell);
+    const auto shown_before = driver().dump_tree();
+    ASSERT_TRUE(driver().tap(cell->moreButton()));
+    settle();
+    EXPECT_FALSE(navigation->presented_view_controller());
+    EXPECT_EQ(navigation->top_view_controller(), screen);
+    EXPECT_EQ(driver().dump_tree(), shown_before);
+}
+
+TEST_F(WFeedTabsViewControllerTest, APostedLineupShowsInItsListAtOnce) {
+    login_guest("玩家甲");
+    auto screen = show<WMainSelfMadeViewController>();
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    ASSERT_TRUE(driver().tap_text("阵容"));
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(2)); }));
+    settle();
+    auto page = screen->page(2);
+    page->action_add();
+    settle();
+    auto types =
+        std::dynamic_pointer_cast<WPickTeamTypeViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(types);
+    page->didPickTeamType_type(*types, 1);
+    settle();
+    auto composer =
+        std::dynamic_pointer_cast<WAddFeedBaseViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(composer);
+
+    // A title and the one hero of a single-lane lineup, then submit.
+    ASSERT_TRUE(driver().tap_text("标题"));
+    TextInput::insert_text("单带之王");
+    ASSERT_TRUE(driver().tap(driver().find_tag(10000)));
+    settle();
+    auto picker =
+        std::dynamic_pointer_cast<WHeroPickViewController>(navigation->top_view_controller());
+    ASSERT_TRUE(picker);
+    auto hero = WHeroDataMng::shareInstance().array_hero()->front();
+    std::dynamic_pointer_cast<WHeroPickDelegate>(composer)->didPickHeroOK_heros(
+        *picker, WHeroDataMng::RecordList{hero});
+    settle();
+    ASSERT_EQ(navigation->top_view_controller(), composer);
+    ASSERT_TRUE(driver().tap_text(WAddFeedBaseViewController::kSubmitTitle));
+    ASSERT_TRUE(wait_for([&] { return navigation->top_view_controller() == screen; }));
+    settle();
+
+    // No pull-down: the list holds the new post, before the first unpinned post.
+    ASSERT_TRUE(composer->posted_feed());
+    const auto& rows = page->list()->rows();
+    auto first_unpinned =
+        std::find_if(rows.begin(), rows.end(), [](const auto& row) { return !row.feed->is_top; });
+    ASSERT_NE(first_unpinned, rows.end());
+    EXPECT_EQ(first_unpinned->feed->feedID, composer->posted_feed()->feedID);
+}
+
 TEST_F(WFeedTabsViewControllerTest, TheZoneButtonListsThatZonesTeamUpPosts) {
     login_guest("玩家甲");
     post_in("56a48b217019c94c942bc1b5", "安卓手Q1区 来人开黑");
@@ -161,12 +276,12 @@ TEST_F(WFeedTabsViewControllerTest, TheZoneButtonListsThatZonesTeamUpPosts) {
     screen->page(0)->didPickZone_zone(*picker, "安卓手Q1区");
     settle();
     auto zone_list =
-        std::dynamic_pointer_cast<KXComFeedTableViewController>(navigation->top_view_controller());
+        std::dynamic_pointer_cast<WComFeedViewController>(navigation->top_view_controller());
     ASSERT_TRUE(zone_list);
-    EXPECT_EQ(zone_list->title(), "安卓手Q1区");
-    EXPECT_TRUE(std::dynamic_pointer_cast<FeedSearchListRequest>(zone_list->fetchRequest));
-    ASSERT_TRUE(wait_for([&] { return !zone_list->feedStyleList().empty(); }));
-    EXPECT_EQ(zone_list->feedStyleList()[0]->feed()->text, "安卓手Q1区 来人开黑");
+    EXPECT_EQ(zone_list->label_title()->text(), "安卓手Q1区");
+    ASSERT_TRUE(zone_list->list());
+    ASSERT_TRUE(wait_for([&] { return !zone_list->list()->rows().empty(); }));
+    EXPECT_EQ(zone_list->list()->rows()[0].feed->text, "安卓手Q1区 来人开黑");
     // Back from the list goes to the tab screen, not to the picker.
     EXPECT_EQ(navigation->view_controllers().size(), 2u);
 }
@@ -181,8 +296,8 @@ TEST_F(WFeedTabsViewControllerTest, OneHeroPagesSearchTheHerosNameBelowTheTitled
     ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
     auto search = std::dynamic_pointer_cast<FeedSearchListRequest>(screen->page(0)->request());
     ASSERT_TRUE(search);
-    for (const auto& style : screen->page(0)->list()->feedStyleList())
-        EXPECT_NE(style->feed()->text.value_or("").find("后羿"), std::string::npos);
+    for (const auto& row : screen->page(0)->list()->rows())
+        EXPECT_NE(row.feed->text.value_or("").find("后羿"), std::string::npos);
     settle();
     write_screenshot("community-one-hero");
 }
@@ -190,6 +305,8 @@ TEST_F(WFeedTabsViewControllerTest, OneHeroPagesSearchTheHerosNameBelowTheTitled
 }  // namespace
 TEST_F(WFeedTabsViewControllerTest, TheTabRootsGearOpensTheSettings) {
     auto screen = show<WMainSNSViewController>();
+    // The list's loading spinner holds every touch until its page is in.
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
     std::shared_ptr<lx::View> gear;
     for (const auto& view : screen->navBarView()->subviews()) {
         if (std::dynamic_pointer_cast<lx::Button>(view))

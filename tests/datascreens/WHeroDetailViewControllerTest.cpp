@@ -2,8 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/data/WGlobalDataMng.h"
+#include "appfeeds/WFeedListView.h"
 #include "appfeeds/WOneHeroFeedViewController.h"
-#include "community/feeds/KXComFeedTableViewController.h"
 
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
@@ -130,7 +130,10 @@ TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
     auto posts =
         std::dynamic_pointer_cast<WOneHeroFeedViewController>(navigation_->top_view_controller());
     ASSERT_TRUE(posts);
-    ASSERT_TRUE(wait_until([&] { return posts->page(0) && posts->page(0)->list()->isLoadFinish; }));
+    ASSERT_TRUE(wait_until([&] {
+        // The list's first load ends with its spinner.
+        return posts->page(0) && posts->page(0)->list() && !lx::ProgressHUD::is_visible();
+    }));
     navigation_->pop(false);
     EXPECT_EQ(tile_colours(*detail), lit(2));
     EXPECT_FALSE(build_page->is_hidden());

@@ -266,13 +266,18 @@ std::string CommunityBackendAuth::session_uid(CommunityBackendCall& call,
         return {};
     const std::string hash = hash_of(token);
     json row = call.db.query_one(
-        "SELECT uid FROM sessions WHERE token_hash = ? AND last_used_at + ? >= ? AND "
-        "expires_at >= ?",
+        "SELECT uid, last_used_at FROM sessions WHERE token_hash = ? AND last_used_at + ? >= ? "
+        "AND expires_at >= ?",
         {hash, call.config.session_lifetime_ms, call.now, call.now});
     if (row.is_null())
         return {};
-    call.db.run("UPDATE sessions SET last_used_at = ?, expires_at = ? WHERE token_hash = ?",
-                {call.now, call.now + call.config.session_lifetime_ms, hash});
+    // The lifetime is counted in days, so a minute's precision is plenty; refreshing on every
+    // request would make every read a write.
+    constexpr int64_t refresh_ms = 60 * 1000;
+    if (call.now - Row::integer(row, "last_used_at") >= refresh_ms) {
+        call.db.run("UPDATE sessions SET last_used_at = ?, expires_at = ? WHERE token_hash = ?",
+                    {call.now, call.now + call.config.session_lifetime_ms, hash});
+    }
     call.token_hash = hash;
     return row["uid"].get<std::string>();
 }

@@ -24,6 +24,8 @@ struct CommunityBackendConfig {
     uint32_t scrypt_p = 1;
     int64_t session_lifetime_ms = 30LL * 24 * 3600 * 1000;
     int64_t request_window_ms = 10LL * 60 * 1000;
+    // Posts a search by keywords too short for its index reads for one page.
+    int64_t search_scan_limit = 20000;
     std::vector<std::string> sensitive_words;
     std::vector<std::string> blocked_installs;
     std::string token_verify_url;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
@@ -324,53 +325,64 @@ std::string match_expression(const std::vector<std::string>& keywords) {
     return expression;
 }
 
-// Rows of a walk newest first from the cursor, in batches, kept when they hold every keyword,
-// until a page and one more are found or the walk ends. The sql selects "k" and "id", ends
-// "< ? ... LIMIT ?" and is bound to `params`, the walk's position and the batch size.
+// Posts of a walk newest first from the cursor, in batches, kept when they hold every keyword,
+// until a page and one more are found, the walk ends or `max_read` posts were read. The sql
+// selects the walk's key, the id, status, text and title, in that order, ends "< ? ... LIMIT ?"
+// and is bound to `params`, the walk's position and the batch size. A walk stopped by its bound
+// answers the posts it found with a cursor where it stopped, so the next page goes on from
+// there without skipping or repeating a post.
 CommunityBackendOutcome filtered_walk(Page& page,
                                       const char* sql,
                                       const SqlParams& params,
                                       bool by_id_too,
-                                      const std::vector<std::string>& keywords) {
-    constexpr int64_t batch = 200;
-    json items = json::array();
-    json last;
-    bool has_next = false;
-    Cursor from = page.cursor;
-    while (!has_next) {
+                                      const std::vector<std::string>& keywords,
+                                      int64_t max_read) {
+    std::vector<Key> matches;
+    Key position{page.cursor.k, page.cursor.id};
+    int64_t read = 0;
+    // Most walks find a page in their first rows: the first batch is a page and one more.
+    int64_t batch = page.count + 1;
+    bool ended = false;
+    while (static_cast<int>(matches.size()) <= page.count && !ended && read < max_read) {
         SqlParams bound = params;
-        bound.push_back(from.k);
+        bound.push_back(position.first);
         if (by_id_too)
-            bound.push_back(from.id);
-        bound.push_back(batch);
-        auto rows = page.call.db.query(sql, bound);
-        if (!rows)
+            bound.push_back(position.second);
+        bound.push_back(std::min(batch, max_read - read));
+        int64_t rows = 0;
+        const bool ok = page.call.db.each(sql, bound, [&](const CommunityDatabase::Columns& row) {
+            ++rows;
+            if (static_cast<int>(matches.size()) > page.count)
+                return;
+            position = {row.integer(0), row.text(1)};
+            if (row.integer(2) < 2 && contains_all(row.text(3) + "\n" + row.text(4), keywords))
+                matches.push_back(position);
+        });
+        if (!ok)
             return store_failure(page);
-        for (const auto& row : *rows) {
-            if (Row::integer(row, "status") >= 2 ||
-                !contains_all(Row::text(row, "text") + "\n" + Row::text(row, "title"), keywords))
-                continue;
-            if (static_cast<int>(items.size()) == page.count) {
-                has_next = true;
-                break;
-            }
-            items.push_back(feed_row(page.call, row));
-            last = row;
-        }
-        if (static_cast<int64_t>(rows->size()) < batch)
-            break;
-        from.k = Row::integer(rows->back(), "k");
-        from.id = Row::text(rows->back(), "id");
+        ended = rows < std::min(batch, max_read - read);
+        read += rows;
+        batch = std::min<int64_t>(batch * 4, 2000);
     }
-    json cursor;
-    if (!last.is_null())
-        cursor = encode_cursor({{"k", Row::integer(last, "k")}, {"id", Row::text(last, "id")}});
-    return items_page(std::move(items), has_next, std::move(cursor));
+    const bool has_next = static_cast<int>(matches.size()) > page.count || !ended;
+    if (static_cast<int>(matches.size()) > page.count) {
+        matches.resize(static_cast<size_t>(page.count));
+        position = matches.back();
+    }
+    json items = json::array();
+    for (const auto& [k, id] : matches) {
+        json row = page.call.db.query_one("SELECT * FROM feeds WHERE id = ?", {id});
+        if (!row.is_null())
+            items.push_back(feed_row(page.call, row));
+    }
+    return items_page(std::move(items), has_next,
+                      encode_cursor({{"k", position.first}, {"id", position.second}}));
 }
 
 // Posts holding every keyword, latest stored first. Keywords of three characters or more are
-// looked up in the trigram index, so only posts holding them are read; keywords that are all
-// shorter are matched against the posts newest first.
+// looked up in the trigram index, so only posts holding them are read. Keywords that are all
+// shorter are matched against the posts newest first, a bounded number a page: a rare one may
+// give a short or empty page with more to come.
 CommunityBackendOutcome feed_search(Page& page) {
     std::vector<std::string> keywords;
     for (auto& word : lx::Text::split(Args::text(page.params, "keywords").value_or(""), " ")) {
@@ -382,15 +394,15 @@ CommunityBackendOutcome feed_search(Page& page) {
     const std::string match = match_expression(keywords);
     if (match.empty()) {
         return filtered_walk(page,
-                             "SELECT *, created_at AS k FROM feeds WHERE (created_at, id) < (?, ?) "
-                             "ORDER BY created_at DESC, id DESC LIMIT ?",
-                             {}, true, keywords);
+                             "SELECT created_at, id, status, text, title FROM feeds WHERE "
+                             "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+                             {}, true, keywords, page.call.config.search_scan_limit);
     }
     return filtered_walk(page,
-                         "SELECT f.*, s.rowid AS k FROM feed_search s JOIN feeds f ON f.id = "
-                         "s.feed_id WHERE feed_search MATCH ? AND s.rowid < ? ORDER BY s.rowid "
-                         "DESC LIMIT ?",
-                         {match}, false, keywords);
+                         "SELECT s.rowid, f.id, f.status, f.text, f.title FROM feed_search s "
+                         "JOIN feeds f ON f.id = s.feed_id WHERE feed_search MATCH ? AND s.rowid "
+                         "< ? ORDER BY s.rowid DESC LIMIT ?",
+                         {match}, false, keywords, std::numeric_limits<int64_t>::max());
 }
 
 // The hot windows a list may ask for, in days; others read as a week.
@@ -429,36 +441,63 @@ CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
     return items_page(mapped(page, rows->rows, feed_row), rows->has_next, std::move(cursor));
 }
 
-// Nearest first by (distance, id) after the cursor. Boxes around the point grow from a
-// kilometre until the circle inside one holds a page past the cursor, or the box reaches the
-// list's radius, so a page reads the posts near the point, never every post of a city.
+// Nearest first by (distance, id) after the cursor. Boxes around the point grow from 100 metres
+// by half again each step until the circle inside one holds a page past the cursor, or the box
+// reaches the list's radius, so a page reads the posts near the point, never every post of a
+// city. Each step reads only the ring its box adds around the one before (four strips on the
+// lower corners the index keeps), so a page reads each post of its last box once.
 CommunityBackendOutcome nearby_feeds(Page& page) {
     auto location = location_param(page);
     if (!location)
         return CommunityBackendOutcome::fail(90001, "location missing");
     const auto [lat, lon] = *location;
     const Key after = page.cursor.given ? Key{page.cursor.k, page.cursor.id} : Key{-1, ""};
+    struct Candidate {
+        double metres;
+        Key key;
+    };
+    std::vector<Candidate> candidates;  // past the cursor, from every box read so far
+    auto read_strip = [&](double south, double north, double west, double east) {
+        return page.call.db.each(
+            "SELECT lat, lon, feed_id FROM feed_places WHERE min_lat >= ? AND min_lat < ? AND "
+            "min_lon >= ? AND min_lon < ?",
+            {south, north, west, east}, [&](const CommunityDatabase::Columns& row) {
+                const double metres =
+                    CommunityBackendLists::distance_metres(lat, lon, row.real(0), row.real(1));
+                const int64_t rounded = std::lround(metres);
+                if (rounded < after.first)
+                    return;
+                Key key{rounded, row.text(2)};
+                if (key > after)
+                    candidates.push_back({metres, std::move(key)});
+            });
+    };
+    struct Box {
+        double south, north, west, east;
+    };
+    std::optional<Box> before;
     std::vector<Key> found;
-    for (double radius = 1000;; radius = std::min(radius * 2, nearby_feeds_metres)) {
+    for (double radius = 100;; radius = std::min(radius * 1.5, nearby_feeds_metres)) {
         const bool last = radius >= nearby_feeds_metres;
         // Rows up to this rounded distance are all inside the box.
         const int64_t complete = last ? std::lround(radius) : static_cast<int64_t>(radius) - 1;
         // The index keeps corners as 32-bit floats, so the box is read a little larger.
         const double dlat = radius / 111320.0 + 1e-4;
         const double dlon = radius / (111320.0 * std::max(0.01, std::cos(lat * M_PI / 180))) + 1e-4;
-        auto rows = page.call.db.query(
-            "SELECT feed_id, lat, lon FROM feed_places WHERE min_lat >= ? AND max_lat <= ? AND "
-            "min_lon >= ? AND max_lon <= ?",
-            {lat - dlat, lat + dlat, lon - dlon, lon + dlon});
-        if (!rows)
+        const Box box{lat - dlat, lat + dlat, lon - dlon, lon + dlon};
+        const bool read =
+            before ? read_strip(box.south, before->south, box.west, box.east) &&
+                         read_strip(before->north, box.north, box.west, box.east) &&
+                         read_strip(before->south, before->north, box.west, before->west) &&
+                         read_strip(before->south, before->north, before->east, box.east)
+                   : read_strip(box.south, box.north, box.west, box.east);
+        if (!read)
             return store_failure(page);
+        before = box;
         found.clear();
-        for (const auto& row : *rows) {
-            const double metres = CommunityBackendLists::distance_metres(
-                lat, lon, row["lat"].get<double>(), row["lon"].get<double>());
-            Key key{std::lround(metres), Row::text(row, "feed_id")};
-            if ((last ? metres <= radius : key.first <= complete) && key > after)
-                found.push_back(std::move(key));
+        for (const auto& candidate : candidates) {
+            if (last ? candidate.metres <= radius : candidate.key.first <= complete)
+                found.push_back(candidate.key);
         }
         if (last || static_cast<int>(found.size()) > page.count)
             break;
@@ -628,6 +667,18 @@ constexpr const char* posts_of_topic =
     "ORDER BY ft.created_at DESC, ft.feed_id DESC LIMIT ?";
 constexpr const char* post_row = "SELECT * FROM feeds WHERE id = ?";
 
+// Users by their posts in the topic and comments on its posts over the last 30 days, most
+// first. The store counts them as they are written; the entries that aged since the last one
+// leave the counts before they are read.
+CommunityBackendOutcome topic_active_users(Page& page) {
+    if (!page.call.db.run("DELETE FROM topic_activity WHERE at < ?", {page.call.now - 30 * day_ms}))
+        return store_failure(page);
+    return offset_page(page,
+                       "SELECT uid, n FROM topic_active_users WHERE topic_id = ? ORDER BY n "
+                       "DESC, uid LIMIT ? OFFSET ?",
+                       {param_id(page, "topic_id")}, user_by_uid);
+}
+
 // The viewer's own posts and those of the users the viewer follows, then the posts of the
 // viewer's topics.
 CommunityBackendOutcome followed_feeds(Page& page) {
@@ -744,15 +795,16 @@ const std::map<std::string, Kind>& kinds() {
           }}},
         {"TopicTopFeeds",
          feeds(false,
-               "SELECT *, top_at AS k FROM feeds WHERE EXISTS (SELECT 1 FROM feed_topics WHERE "
-               "feed_id = feeds.id AND topic_id = ?1) AND top_bits <> 0 AND (top_bits & 4) <> 0 "
-               "AND status < 2 AND (top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
+               "SELECT f.*, ft.top_at AS k FROM feed_topics ft JOIN feeds f ON f.id = ft.feed_id "
+               "WHERE ft.topic_id = ? AND ft.top_at IS NOT NULL AND f.status < 2 AND (ft.top_at, "
+               "ft.feed_id) < (?, ?) ORDER BY ft.top_at DESC, ft.feed_id DESC LIMIT ?",
                B::TopicId)},
         {"TopicRecommendedFeeds",
          feeds(false,
-               "SELECT *, created_at AS k FROM feeds WHERE EXISTS (SELECT 1 FROM feed_topics "
-               "WHERE feed_id = feeds.id AND topic_id = ?1) AND recommended = 1 AND status < 2 "
-               "AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
+               "SELECT f.*, ft.created_at AS k FROM feed_topics ft JOIN feeds f ON f.id = "
+               "ft.feed_id WHERE ft.topic_id = ? AND ft.recommended = 1 AND f.status < 2 AND "
+               "(ft.created_at, ft.feed_id) < (?, ?) ORDER BY ft.created_at DESC, ft.feed_id "
+               "DESC LIMIT ?",
                B::TopicId)},
         {"TopicHotFeeds",
          {false, true,
@@ -821,18 +873,7 @@ const std::map<std::string, Kind>& kinds() {
                "(SELECT followee FROM user_follows WHERE follower = ?1) ORDER BY u.recommended "
                "DESC, u.fans_count DESC, u.uid LIMIT ? OFFSET ?",
                B::Viewer, user_by_uid)},
-        {"TopicActiveUsers",
-         {false, false,
-          [](Page& p) {
-              return offset_page(
-                  p,
-                  "SELECT uid, count(*) AS n FROM (SELECT f.creator AS uid FROM feed_topics ft "
-                  "JOIN feeds f ON f.id = ft.feed_id WHERE ft.topic_id = ?1 AND ft.created_at "
-                  ">= ?2 UNION ALL SELECT c.creator FROM feed_topics ft JOIN comments c ON "
-                  "c.feed_id = ft.feed_id WHERE ft.topic_id = ?1 AND ft.last_reply_at >= ?2 AND "
-                  "c.created_at >= ?2) GROUP BY uid ORDER BY n DESC, uid LIMIT ? OFFSET ?",
-                  {param_id(p, "topic_id"), p.call.now - 30 * day_ms}, user_by_uid);
-          }}},
+        {"TopicActiveUsers", {false, false, topic_active_users}},
         {"UserSearch",
          {false, false,
           [](Page& p) {

@@ -283,8 +283,74 @@ CREATE TRIGGER feed_search_deleted AFTER UPDATE OF status ON feeds WHEN NEW.stat
 END;
 )SQL";
 
+// Version 3: a topic's recommended and pinned posts are walked on the topic's links, which
+// carry the post's mark and pin time for their own indexes. A topic's active users are ranked
+// by counts kept as posts and comments arrive: each post in the topic and each comment on one
+// is an entry of `topic_activity` at its time, counted for its author in `topic_active_users`;
+// entries leave when they are older than 30 days than a new one or the list's reader's clock.
+constexpr const char* version_3 = R"SQL(
+ALTER TABLE feed_topics ADD COLUMN recommended INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE feed_topics ADD COLUMN top_at INTEGER;
+UPDATE feed_topics SET
+  recommended = coalesce((SELECT recommended FROM feeds WHERE id = feed_topics.feed_id), 0),
+  top_at = (SELECT CASE WHEN top_bits & 4 THEN top_at END FROM feeds
+            WHERE id = feed_topics.feed_id);
+CREATE INDEX feed_topics_recommended ON feed_topics(topic_id, created_at, feed_id)
+  WHERE recommended = 1;
+CREATE INDEX feed_topics_pinned ON feed_topics(topic_id, top_at, feed_id) WHERE top_at IS NOT NULL;
+DROP TRIGGER feed_topics_times;
+CREATE TRIGGER feed_topics_copies AFTER INSERT ON feed_topics BEGIN
+  UPDATE feed_topics SET
+    (created_at, last_reply_at, recommended, top_at) = (
+      SELECT created_at, last_reply_at, recommended, CASE WHEN top_bits & 4 THEN top_at END
+      FROM feeds WHERE id = NEW.feed_id)
+  WHERE feed_id = NEW.feed_id AND topic_id = NEW.topic_id AND
+        EXISTS (SELECT 1 FROM feeds WHERE id = NEW.feed_id);
+END;
+CREATE TRIGGER feed_topics_marks AFTER UPDATE OF recommended, top_bits, top_at ON feeds BEGIN
+  UPDATE feed_topics SET
+    recommended = NEW.recommended,
+    top_at = CASE WHEN NEW.top_bits & 4 THEN NEW.top_at END
+  WHERE feed_id = NEW.id;
+END;
+
+CREATE TABLE topic_activity (
+  topic_id TEXT NOT NULL, uid TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX topic_activity_age ON topic_activity(at);
+CREATE TABLE topic_active_users (
+  topic_id TEXT NOT NULL, uid TEXT NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(topic_id, uid))
+  WITHOUT ROWID;
+CREATE INDEX topic_active_rank ON topic_active_users(topic_id, n DESC, uid);
+CREATE TRIGGER topic_activity_insert AFTER INSERT ON topic_activity BEGIN
+  INSERT INTO topic_active_users VALUES (NEW.topic_id, NEW.uid, 1)
+    ON CONFLICT(topic_id, uid) DO UPDATE SET n = n + 1;
+  DELETE FROM topic_activity WHERE at < NEW.at - 30 * 86400000;
+END;
+CREATE TRIGGER topic_activity_delete AFTER DELETE ON topic_activity BEGIN
+  UPDATE topic_active_users SET n = n - 1 WHERE topic_id = OLD.topic_id AND uid = OLD.uid;
+  DELETE FROM topic_active_users WHERE topic_id = OLD.topic_id AND uid = OLD.uid AND n <= 0;
+END;
+CREATE TRIGGER topic_activity_post AFTER INSERT ON feed_topics BEGIN
+  INSERT INTO topic_activity
+    SELECT NEW.topic_id, creator, created_at FROM feeds WHERE id = NEW.feed_id
+    UNION ALL
+    SELECT NEW.topic_id, creator, created_at FROM comments WHERE feed_id = NEW.feed_id;
+END;
+CREATE TRIGGER topic_activity_comment AFTER INSERT ON comments BEGIN
+  INSERT INTO topic_activity
+    SELECT topic_id, NEW.creator, NEW.created_at FROM feed_topics WHERE feed_id = NEW.feed_id;
+END;
+INSERT INTO topic_activity
+  SELECT ft.topic_id, f.creator, f.created_at FROM feed_topics ft JOIN feeds f ON f.id = ft.feed_id
+  WHERE f.created_at >= (SELECT max(created_at) FROM feeds) - 30 * 86400000
+  UNION ALL
+  SELECT ft.topic_id, c.creator, c.created_at FROM feed_topics ft
+  JOIN comments c ON c.feed_id = ft.feed_id
+  WHERE c.created_at >= (SELECT max(created_at) FROM feeds) - 30 * 86400000;
+)SQL";
+
 // Each entry takes a store from the version before it to its own: migrations[0] makes 2.
-constexpr const char* migrations[] = {version_2};
+constexpr const char* migrations[] = {version_2, version_3};
 
 // A store without the key predates versions: it has the first version's tables. -1 when the
 // value is not a number.

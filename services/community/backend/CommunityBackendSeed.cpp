@@ -114,6 +114,14 @@ private:
                       Row::integer(u, "rights"), Row::integer(u, "point"),
                       Row::text(u, "level_title"), Row::integer(u, "recommended"), time(u)}))
             return false;
+        // Where the user was last seen, as a nearby users list records it: seeded as now.
+        const json position = u.value("position", json());
+        if (position.is_object() && position.value("lat", json()).is_number() &&
+            position.value("lon", json()).is_number() &&
+            !db_.run("UPDATE users SET last_lat = ?, last_lon = ?, last_pos_at = ? WHERE uid = ?",
+                     {position["lat"].get<double>(), position["lon"].get<double>(), now_,
+                      Row::text(u, "id")}))
+            return false;
         int64_t pos = 0;
         for (const auto& medal : u.value("medals", json::array())) {
             if (!medal.is_string() ||

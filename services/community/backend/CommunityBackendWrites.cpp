@@ -97,17 +97,21 @@ bool insert_feed(CommunityBackendCall& call,
                     : SqlValue(nullptr),
              nullable(origin_id), nullable(root_id), call.now, call.now}))
         return false;
+    // The links carry the post's time for their indexes. The store's triggers copy it for any
+    // writer; written here already, the link lands at its place in those indexes at once
+    // instead of first at the start of them.
     int64_t pos = 0;
     for (const auto& topic : topics) {
-        if (!call.db.run(
-                "INSERT OR IGNORE INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, ?)",
-                {id, topic, pos++}))
+        if (!call.db.run("INSERT OR IGNORE INTO feed_topics(feed_id, topic_id, pos, created_at, "
+                         "last_reply_at) VALUES(?, ?, ?, ?, ?)",
+                         {id, topic, pos++, call.now, call.now}))
             return false;
     }
     pos = 0;
     for (const auto& uid : mentions) {
-        if (!call.db.run("INSERT OR IGNORE INTO feed_mentions(feed_id, uid, pos) VALUES(?, ?, ?)",
-                         {id, uid, pos++}))
+        if (!call.db.run("INSERT OR IGNORE INTO feed_mentions(feed_id, uid, pos, created_at) "
+                         "VALUES(?, ?, ?, ?)",
+                         {id, uid, pos++, call.now}))
             return false;
     }
     pos = 0;

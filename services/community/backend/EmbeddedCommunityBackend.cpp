@@ -300,7 +300,15 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     if (json refused = admit_locked(*request, operation, time, call); !refused.is_null())
         return refused;
     call->prepared = std::move(prepared);
-    Outcome outcome = operation.run(*call);
+    // One transaction for the whole operation: its reads share one snapshot and one lock of
+    // the store instead of taking them statement by statement, and its writes are committed
+    // together. A handler's own refusal keeps what it wrote, as it would without it.
+    Outcome outcome;
+    if (!db->transaction([&] {
+            outcome = operation.run(*call);
+            return true;
+        }))
+        return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
     if (outcome.failed()) {
         CommunityUtils::log(request->op + " failed " + std::to_string(outcome.code));
         return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);

@@ -159,6 +159,27 @@ nlohmann::json CommunityDatabase::query_one(const char* sql, const SqlParams& pa
     return std::move(rows->front());
 }
 
+std::string CommunityDatabase::Columns::text(int column) const {
+    const auto* bytes = sqlite3_column_text(statement_, column);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                               static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
+                 : std::string();
+}
+
+bool CommunityDatabase::each(const char* sql,
+                             const SqlParams& params,
+                             const std::function<void(const Columns&)>& fn) {
+    sqlite3_stmt* statement = prepare(sql, params);
+    if (!statement)
+        return false;
+    const Columns columns(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        fn(columns);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE || fail();
+}
+
 std::optional<std::string> CommunityDatabase::query_blob(const char* sql, const SqlParams& params) {
     sqlite3_stmt* statement = prepare(sql, params);
     if (!statement)
@@ -196,6 +217,16 @@ int CommunityDatabase::changes() const {
 }
 
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
+    // Inside another transaction (a whole request's) this one is a savepoint: its failure
+    // undoes only its own writes.
+    if (!sqlite3_get_autocommit(db_)) {
+        if (!exec_script("SAVEPOINT nested"))
+            return false;
+        if (fn() && exec_script("RELEASE nested"))
+            return true;
+        exec_script("ROLLBACK TO nested; RELEASE nested");
+        return false;
+    }
     if (!exec_script("BEGIN IMMEDIATE"))
         return false;
     if (fn() && exec_script("COMMIT"))

@@ -43,6 +43,23 @@ public:
     std::optional<std::vector<nlohmann::json>> query(const char* sql, const SqlParams& params = {});
     // The first row, or null when there is none or the query failed.
     nlohmann::json query_one(const char* sql, const SqlParams& params = {});
+
+    // A row read where the statement stands, valid only inside the call it is given to.
+    class Columns {
+    public:
+        explicit Columns(sqlite3_stmt* statement) : statement_(statement) {}
+        int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+        double real(int column) const { return sqlite3_column_double(statement_, column); }
+        std::string text(int column) const;
+
+    private:
+        sqlite3_stmt* statement_;
+    };
+    // Calls fn with each row in place, for walks over many rows where making an object of each
+    // would cost more than reading it. False on failure.
+    bool each(const char* sql,
+              const SqlParams& params,
+              const std::function<void(const Columns&)>& fn);
     // The first column of the first row as a blob.
     std::optional<std::string> query_blob(const char* sql, const SqlParams& params = {});
     // Rows changed by the last run.
@@ -57,7 +74,8 @@ public:
         prepare_observer_ = std::move(observer);
     }
 
-    // Runs fn inside a transaction: committed when fn answers true, else rolled back.
+    // Runs fn inside a transaction: committed when fn answers true, else rolled back. Inside
+    // another transaction it is a savepoint: undone alone, or committed with the outer one.
     bool transaction(const std::function<bool()>& fn);
 
     // The last failure's message, for the debug log.

@@ -2,11 +2,16 @@
 
 #include <set>
 
-#include "community/feeds/KXComFeedsTableViewCell.h"
-#include "community/feeds/KXComMutiStyleTextView.h"
 #include "app/AppDelegate.h"
 #include "app/data/WGlobalDataMng.h"
+#include "community/feeds/KXComFeedsTableViewCell.h"
+#include "community/feeds/KXComMutiStyleTextView.h"
+#include "community/foundation/KXComGridView.h"
+#include "community/foundation/KXComGridViewerController.h"
+#include "community/foundation/KXComImageView.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "datascreens/WItemDetailViewController.h"
+#include "datascreens/WRuneDetailViewController.h"
 #include "gallery/KXComFeedsGalleryController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageSurface.h"
@@ -45,6 +50,13 @@ public:
     void customObj_clickOnLikeFeed(lx::View&, const std::shared_ptr<CommunityFeed>& f) override {
         log.push_back("like:" + f->feedID);
     }
+    void customObj_clickOnImageView_complitionBlock(
+        lx::View&,
+        lx::ImageView&,
+        const std::function<void(lx::ViewController&)>& show) override {
+        log.push_back("picture");
+        present = show;
+    }
     bool customObj_click_item_key(lx::View&,
                                   WImageButton&,
                                   const std::optional<std::string>& key) override {
@@ -58,6 +70,7 @@ public:
         return true;
     }
     std::vector<std::string> log;
+    std::function<void(lx::ViewController&)> present;
 };
 
 std::shared_ptr<CommunityUser> author(const std::string& name, bool medal = false) {
@@ -197,6 +210,45 @@ TEST_F(KXComFeedsTableViewCellTest, ForwardedStructuredPostDrawsItsCardOnThePane
     EXPECT_EQ((*detail->dic_hero())["key"], "houyi");
 }
 
+TEST_F(KXComFeedsTableViewCellTest, ItemAndRuneIconsOpenTheirDetailWhenTheListDoesNot) {
+    // A list that takes no card tap, as the community's own lists and the post detail.
+    auto list = std::make_shared<KXComClickActionDelegate>();
+    const std::string rune_page =
+        "json:{\"title_pre\":\"后羿符文\",\"title\":\"通用\",\"type_key\":"
+        "\"globe_share_rune\",\"blocks\":[{\"name\":\"红色符文\",\"items\":[\"1\"]}]}";
+    struct Case {
+        std::string text;
+        std::size_t icon;
+        std::string opens;
+    };
+    const Case cases[] = {
+        {kItemBuild, 1, "item:tiejian"},
+        {kItemBuild, 3, ""},  // an item the game data does not hold
+        {rune_page, 1, "rune:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        auto cell = show(post("f9", c.text));
+        cell->delegate = list;
+        auto card = cell->feedBgView()->view_with_tag(KXComFeedsTableViewCell::kFeedCardTag);
+        ASSERT_TRUE(card);
+        auto icons = buttons(*card);
+        ASSERT_GT(icons.size(), c.icon);
+        tap(icons[c.icon], {10, 10});
+        std::string opened;
+        if (auto item = std::dynamic_pointer_cast<WItemDetailViewController>(
+                navigation_->top_view_controller()))
+            opened = "item:" + (*item->dic_item())["key"].get<std::string>();
+        if (auto rune = std::dynamic_pointer_cast<WRuneDetailViewController>(
+                navigation_->top_view_controller()))
+            opened = "rune:" + (*rune->dic_rune())["key"].get<std::string>();
+        EXPECT_EQ(opened, c.opens);
+        navigation_->pop_to_root(false);
+        settle();
+        cell->remove_from_superview();
+    }
+}
+
 TEST_F(KXComFeedsTableViewCellTest, TeamUpCallCopiesTheNickname) {
     auto cell = show(post("f3", kTeamUp));
     auto card = cell->feedBgView()->view_with_tag(KXComFeedsTableViewCell::kFeedCardTag);
@@ -258,6 +310,40 @@ TEST_F(KXComFeedsTableViewCellTest, MarksPlaceDistanceAndMenu) {
     EXPECT_TRUE(cell->locationDistance()->is_hidden());
 }
 
+TEST_F(KXComFeedsTableViewCellTest, APictureHandsItsScreenTheGridViewerOnThatPicture) {
+    auto feed = post("f7", "三张图");
+    for (const char* id : {"a", "b", "c"}) {
+        CommunityImageUrl image;
+        image.small_url_string = std::string("community-image://") + id + "/s";
+        image.large_url_string = std::string("community-image://") + id + "/l";
+        feed->image_urls.push_back(image);
+    }
+    auto cell = show(feed);
+    const auto& grid = cell->imageGridView();
+    ASSERT_FALSE(grid->is_hidden());
+    EXPECT_EQ(grid->imageModels().size(), 3u);
+    ASSERT_EQ(grid->arrayImageView().size(), std::size_t(KXComGridView::kMaxThumbnails));
+    EXPECT_TRUE(grid->arrayImageView()[2]->superview());
+    EXPECT_FALSE(grid->arrayImageView()[3]->superview());
+
+    tap(grid->arrayImageView()[1], {10, 10});
+    ASSERT_EQ(recorder_->log, std::vector<std::string>{"picture"});
+    ASSERT_TRUE(recorder_->present);
+    recorder_->present(*root_);
+    settle();
+    auto viewer =
+        std::dynamic_pointer_cast<KXComGridViewerController>(root_->presented_view_controller());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageModels().size(), 3u);
+    EXPECT_EQ(viewer->currentPageIndex(), 1);
+
+    // A post without pictures hides the grid of the reused cell.
+    root_->dismiss(false);
+    settle();
+    show(post("f8", "没有图"), cell);
+    EXPECT_TRUE(grid->is_hidden());
+}
+
 TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     lx::Settings::shared().set("community_seed", "1");
     CommunityService::reset();
@@ -288,10 +374,11 @@ TEST_F(KXComFeedsTableViewCellTest, GalleryListsTheSeededPosts) {
     auto table = std::dynamic_pointer_cast<lx::TableView>(driver().find_type("TableView").front());
     table->scroll_to_row_at({0, row}, lx::TableViewScrollPosition::Top, false);
     settle();
+    // The grid's thumbnails, all loaded.
+    ASSERT_FALSE(driver().find_type("KXComImageView").empty());
     run_until([&] {
-        for (const auto& view : driver().find_type("CommunityRemoteImageView"))
-            if (view->frame().width() > 80 &&
-                !std::static_pointer_cast<CommunityRemoteImageView>(view)->image())
+        for (const auto& view : driver().find_type("KXComImageView"))
+            if (!std::static_pointer_cast<CommunityRemoteImageView>(view)->image())
                 return false;
         return true;
     });

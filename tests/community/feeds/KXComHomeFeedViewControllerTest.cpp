@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
-#include "community/feeds/KXComFeedScreens.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFocusFeedTableViewController.h"
 #include "community/feeds/KXComHotFeedMenuViewController.h"
@@ -14,6 +13,9 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComSearchBar.h"
 #include "community/foundation/KXComSegmentedControl.h"
+#include "community/users/KXComFindViewController.h"
+#include "community/users/KXComMicroTopicSearchViewController.h"
+#include "community/users/KXComSearchViewController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -42,9 +44,6 @@ protected:
         Settings::shared().set("community_seed", "1");
     }
     void TearDown() override {
-        KXComFeedScreens::search = nullptr;
-        KXComFeedScreens::topicSearch = nullptr;
-        KXComFeedScreens::find = nullptr;
         if (home)
             wait_for([&] { return lists_idle(); });
         KXComLoginFixture::TearDown();
@@ -197,17 +196,6 @@ TEST_F(KXComHomeFeedViewControllerTest, SwipesStepThroughTheTabsAndStopAtTheEnds
 
 TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEverythingBack) {
     CommunitySession::shareInstance().applyConfig({{"guest_mode", 1}});
-    std::vector<std::string> opened;
-    std::function<void()> close;
-    auto maker = [&](const char* kind) {
-        return [&, kind](std::function<void()> dismiss) {
-            opened.push_back(kind);
-            close = std::move(dismiss);
-            return ViewController::make<KXComViewController>();
-        };
-    };
-    KXComFeedScreens::search = maker("search");
-    KXComFeedScreens::topicSearch = maker("topics");
     show_home();
     const Rect home_frame = home->view()->frame();
     const Rect bar_frame = navigation->navigation_bar()->frame();
@@ -222,15 +210,26 @@ TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEver
         EXPECT_FALSE(home->searchBar()->text_field()->is_first_responder());
         EXPECT_FALSE(top_as<KXComLoginViewController>());
         ASSERT_EQ(navigation->children().size(), 2u);
-        auto search = navigation->children().back();
+        auto search =
+            std::dynamic_pointer_cast<NavigationController>(navigation->children().back());
+        ASSERT_TRUE(search);
         EXPECT_EQ(search->view()->superview(), navigation->view());
         EXPECT_EQ(home->searchBarOriginY(), search_y);
         EXPECT_EQ(home->searchBar()->alpha(), 0);
         EXPECT_EQ(navigation->navigation_bar()->frame().y(), -44);
         EXPECT_EQ(search->view()->frame().y(), 0);
-
-        ASSERT_TRUE(close);
-        close();
+        // The topics tab opens the topic search, the others the search of posts and users;
+        // neither loads before a search. Each closes through its "取消".
+        auto root = search->view_controllers().front();
+        auto list = std::dynamic_pointer_cast<KXComRequestTableViewController>(root);
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(list->isLoadFinish);
+        EXPECT_TRUE(list->dataArray.empty());
+        if (tab == Home::TopicTab)
+            ASSERT_TRUE(std::dynamic_pointer_cast<KXComMicroTopicSearchViewController>(root));
+        else
+            ASSERT_TRUE(std::dynamic_pointer_cast<KXComSearchViewController>(root));
+        ASSERT_TRUE(driver().tap_text("取消"));
         settle();
         EXPECT_EQ(navigation->children().size(), 1u);
         EXPECT_FALSE(search->view()->superview());
@@ -240,23 +239,9 @@ TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEver
         EXPECT_EQ(home->view()->frame(), home_frame);
         EXPECT_EQ(navigation->view()->subviews(), around);  // the cover went too
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"search", "topics"}));
-
-    // Without a search screen a tap changes nothing.
-    KXComFeedScreens::search = nullptr;
-    select_tab(Home::HotTab);
-    ASSERT_TRUE(driver().tap(home->searchBar()->text_field()));
-    settle();
-    EXPECT_EQ(navigation->children().size(), 1u);
-    EXPECT_EQ(home->searchBar()->alpha(), 1);
 }
 
 TEST_F(KXComHomeFeedViewControllerTest, OutsideGuestModeSearchWaitsForTheLoginGate) {
-    int opened = 0;
-    KXComFeedScreens::search = [&](std::function<void()>) {
-        ++opened;
-        return ViewController::make<KXComViewController>();
-    };
     show_home();
     const Rect search_frame = home->searchBar()->frame();
 
@@ -265,7 +250,6 @@ TEST_F(KXComHomeFeedViewControllerTest, OutsideGuestModeSearchWaitsForTheLoginGa
     ASSERT_TRUE(until([&] { return top_as<KXComLoginViewController>() != nullptr; }));
     top_as<KXComLoginViewController>()->close();
     settle();
-    EXPECT_EQ(opened, 0);
     EXPECT_EQ(navigation->children().size(), 1u);
     EXPECT_EQ(home->searchBar()->frame(), search_frame);
     EXPECT_EQ(home->searchBar()->alpha(), 1);
@@ -274,7 +258,6 @@ TEST_F(KXComHomeFeedViewControllerTest, OutsideGuestModeSearchWaitsForTheLoginGa
     login_guest("玩家甲");
     ASSERT_TRUE(driver().tap(home->searchBar()->text_field()));
     settle();
-    EXPECT_EQ(opened, 1);
     EXPECT_EQ(navigation->children().size(), 2u);
 }
 
@@ -328,13 +311,12 @@ TEST_F(KXComHomeFeedViewControllerTest, TheConfigRequestKeepsTheIndicatorOnOnlyU
 }
 
 TEST_F(KXComHomeFeedViewControllerTest, FindPushesTheFindScreenAndTheBarItemsStepAside) {
-    auto find = ViewController::make<KXComViewController>();
-    KXComFeedScreens::find = [&] { return find; };
     show_home();
     auto bar = navigation->navigation_bar();
     ASSERT_TRUE(driver().tap(home->findButton()));
     settle();
-    EXPECT_EQ(navigation->top_view_controller(), find);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<KXComFindViewController>(navigation->top_view_controller()));
     EXPECT_FALSE(home->menuView()->superview());
     EXPECT_EQ(home->findButton()->alpha(), 0);
 
@@ -343,11 +325,6 @@ TEST_F(KXComHomeFeedViewControllerTest, FindPushesTheFindScreenAndTheBarItemsSte
     EXPECT_EQ(home->menuView()->superview(), bar);
     EXPECT_EQ(home->findButton()->alpha(), 1);
     EXPECT_EQ(home->findButton()->center().x, home->view()->bounds().width() - 27);
-
-    KXComFeedScreens::find = nullptr;
-    ASSERT_TRUE(driver().tap(home->findButton()));
-    settle();
-    EXPECT_EQ(navigation->top_view_controller(), home);
 }
 
 TEST_F(KXComHomeFeedViewControllerTest,

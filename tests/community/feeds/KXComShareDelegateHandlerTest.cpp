@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "community/feeds/KXComShareDelegateHandler.h"
 #include "platform/foundation/Text.h"
+#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/CommunityWriteRequests.h"
+#include "services/community/backend/CommunityBackend.h"
 #include "tests/support/CommunityTest.h"
 
 namespace lx::test {
@@ -40,6 +45,34 @@ TEST(KXComShareDelegateHandlerTest, WeiboTextIsCutOnWholeCharacters) {
     }
 }
 
+// The community backend with a note of every share the client counts: (post, platform).
+class ShareCountingBackend : public CommunityBackend {
+public:
+    explicit ShareCountingBackend(std::shared_ptr<CommunityBackend> inner)
+        : inner_(std::move(inner)) {}
+
+    void send(nlohmann::json request, ReplyHandler done) override {
+        if (request.value("op", "") == "feed.share_stat") {
+            const auto& args = request["args"];
+            std::lock_guard lock(mutex_);
+            counted_.emplace_back(args.value("feed_id", ""), args.value("platform", ""));
+        }
+        inner_->send(std::move(request), std::move(done));
+    }
+    void fetch_blob(std::string url, BlobHandler done) override {
+        inner_->fetch_blob(std::move(url), std::move(done));
+    }
+    std::vector<std::pair<std::string, std::string>> counted() const {
+        std::lock_guard lock(mutex_);
+        return counted_;
+    }
+
+private:
+    std::shared_ptr<CommunityBackend> inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, std::string>> counted_;
+};
+
 class KXComShareDelegateHandlerShareTest : public CommunityTest {
 protected:
     void TearDown() override {
@@ -48,7 +81,8 @@ protected:
     }
 };
 
-TEST_F(KXComShareDelegateHandlerShareTest, AForwardSharesItsOriginWithItsOwnLinkOnlyToKnownPlatforms) {
+TEST_F(KXComShareDelegateHandlerShareTest,
+       AForwardSharesItsOriginWithItsOwnLinkOnlyToKnownPlatforms) {
     login_guest("玩家甲");
     auto origin = post("原文");
     origin->title = "标题";
@@ -90,6 +124,38 @@ TEST_F(KXComShareDelegateHandlerShareTest, AForwardSharesItsOriginWithItsOwnLink
     first_finish(SocialShareService::kShareSucceeded);
     handler->didSelectPlatformAtIndex_feed_viewController(7, origin, nullptr);
     EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(KXComShareDelegateHandlerShareTest,
+       AFinishedShareCountsItsOwnPlatformAndPostOnlyWhenShared) {
+    login_guest("玩家甲");
+    auto first = post("第一条");
+    auto second = post("第二条");
+    auto backend = std::make_shared<ShareCountingBackend>(CommunityService::backend());
+    CommunityService::setBackend(backend);
+
+    std::vector<SocialShareService::ShareFinished> finishes;
+    SocialShareService::shared().set_share_sender([&](const std::string&, const SocialShareContent&,
+                                                      SocialShareService::ShareFinished finished) {
+        finishes.push_back(std::move(finished));
+    });
+    auto handler = std::make_shared<KXComShareDelegateHandler>();
+    handler->didSelectPlatformAtIndex_feed_viewController(4, first, nullptr);
+    handler->didSelectPlatformAtIndex_feed_viewController(2, second, nullptr);
+    handler->didSelectPlatformAtIndex_feed_viewController(1, first, nullptr);
+    ASSERT_EQ(finishes.size(), 3u);
+    // The later share finishes first; each reports the platform and post it was started with.
+    finishes[1](SocialShareService::kShareSucceeded);
+    finishes[0](SocialShareService::kShareSucceeded);
+    // A share the platform did not complete is not counted.
+    finishes[2](501);
+    ASSERT_TRUE(wait_for([&] { return backend->counted().size() >= 2; }));
+    // The client sends in order: once this later call answered, every count has arrived.
+    EXPECT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::likeFeed(first, true, done); }));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {second->feedID, "wxsession"}, {first->feedID, "qq"}};
+    EXPECT_EQ(backend->counted(), expected);
 }
 
 }  // namespace

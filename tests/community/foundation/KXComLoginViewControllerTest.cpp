@@ -8,10 +8,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/TextField.h"
-#include "services/community/common/CommunityBase64.h"
+#include "platform/ui/TextInput.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/common/CommunityBase64.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
@@ -85,6 +86,41 @@ TEST_F(KXComLoginViewControllerTest, RegisterThenLogInByEmail) {
     ASSERT_TRUE(returning.user);
     EXPECT_EQ(returning.user->uid, registered.user->uid);
     ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
+}
+
+TEST_F(KXComLoginViewControllerTest, ReturnWalksDownEachFormAndSubmitsFromItsLastField) {
+    Heard registered;
+    auto login = open_login(registered);
+    ASSERT_TRUE(tap_text("注册"));
+    auto form = top_as<KXComRegisterViewController>();
+    ASSERT_TRUE(form);
+    // The form opens on the e-mail field; each return moves the keyboard down one field.
+    ASSERT_TRUE(form->accountField()->is_editing());
+    TextInput::insert_text("fan@example.com");
+    ASSERT_TRUE(TextInput::press_return());
+    ASSERT_TRUE(form->nicknameField()->is_editing());
+    TextInput::insert_text("峡谷玩家");
+    ASSERT_TRUE(TextInput::press_return());
+    ASSERT_TRUE(form->passwordField()->is_editing());
+    TextInput::insert_text("abc123");
+    EXPECT_EQ(toast_after([&] { TextInput::press_return(); }), "");
+    ASSERT_TRUE(until([&] { return toast_text() == "注册成功"; }));
+    walk_first_login();
+    ASSERT_EQ(registered.calls, 1);
+
+    KXComLoginManager::userLogout();
+    Heard returning;
+    login = open_login(returning);
+    login->accountField()->become_first_responder();
+    TextInput::insert_text("fan@example.com");
+    ASSERT_TRUE(TextInput::press_return());
+    ASSERT_TRUE(login->passwordField()->is_editing());
+    TextInput::insert_text("abc124");
+    EXPECT_EQ(toast_after([&] { TextInput::press_return(); }), "");
+    ASSERT_TRUE(until([&] { return !toast_text().empty(); }));
+    EXPECT_EQ(toast_text(), "账户名或密码错误");
+    EXPECT_FALSE(TextInput::focused_client());
+    EXPECT_EQ(returning.calls, 0);
 }
 
 TEST_F(KXComLoginViewControllerTest, TooManyWrongPasswordsSayHowLongToWait) {

@@ -278,6 +278,39 @@ TEST_F(KXComRequestTableViewControllerTest, PullingDownRefreshesOnceAtATime) {
     EXPECT_EQ(list->tableView()->content_inset().top, 0);
 }
 
+TEST_F(KXComRequestTableViewControllerTest, AnAbandonedLoadLetsTheNextStartAndIsDropped) {
+    login_guest("玩家庚");
+    post("只有一条");
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    ASSERT_EQ(list->dataArray.size(), 1u);
+    recorder->calls.clear();
+
+    // A load of a request that then changes: the new request's load starts at once, and only
+    // its answer reaches the rows and its completion.
+    std::vector<std::string> answered;
+    list->fetchRequest = std::make_shared<NewFeedsListRequest>(20);
+    list->refreshNewDataFromServer([&](std::optional<CommunityItems>, bool, std::optional<Error>) {
+        answered.push_back("old");
+    });
+    ASSERT_FALSE(list->isLoadFinish);
+    list->abandonRunningLoad();
+    EXPECT_TRUE(list->isLoadFinish);
+    EXPECT_FALSE(list->refreshControl()->is_refreshing());
+    list->fetchRequest = std::make_shared<FeedSearchListRequest>("没有这样的帖子", 20);
+    list->refreshNewDataFromServer([&](std::optional<CommunityItems>, bool, std::optional<Error>) {
+        answered.push_back("new");
+    });
+    EXPECT_FALSE(list->isLoadFinish);
+    EXPECT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    // The old answer may come before or after the new one; give it time either way.
+    ASSERT_TRUE(first_page(std::make_shared<NewFeedsListRequest>(20)).items);
+    driver().drain();
+    EXPECT_EQ(answered, std::vector<std::string>{"new"});
+    EXPECT_EQ(recorder->calls, std::vector<std::string>{"server:0"});
+    EXPECT_TRUE(list->dataArray.empty());
+    EXPECT_TRUE(list->isLoadFinish);
+}
+
 TEST_F(KXComRequestTableViewControllerTest, RowHelpersCheckTheRow) {
     login_guest("玩家己");
     post_many(2);

@@ -5,6 +5,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "tests/community/foundation/KXComUiTest.h"
@@ -100,6 +101,15 @@ TEST_F(KXComProfileSettingControllerTest, TypingRefusesPastTwentyAndOutsideThePa
     EXPECT_TRUE(screen->text_field_should_change_characters(field, {1, 0}, "字_9"));
     // Without a login user the form starts empty, on "女".
     EXPECT_EQ(screen->genderButton()->current_title(), "女");
+
+    // Return ends the typing and sends nothing: saving is the save button's.
+    field.set_text("");
+    ASSERT_TRUE(field.become_first_responder());
+    TextInput::insert_text("峡谷\n");
+    settle();
+    EXPECT_FALSE(field.is_editing());
+    EXPECT_EQ(field.text(), "峡谷");
+    EXPECT_TRUE(driver().find_type("AlertView").empty());
 }
 
 TEST_F(KXComProfileSettingControllerTest, LogoutAtTheRootClosesTheStack) {

@@ -16,7 +16,7 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
         "tap-at 10 20.5   # a point\n"
         "drag 1 2 3 4\n"
         "drag 1 2 3 4 0.5\n"
-        "type \"say \\\"hi\\\" \\\\ there\"\n"
+        "type \"say \\\"hi\\\" \\\\ there\\n\"\n"
         "wait 1.5\n"
         "screenshot out/shot.png\n"
         "dump \"tree with space.txt\"\n"
@@ -35,7 +35,7 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(c[2].numbers.size(), 4u);
     EXPECT_EQ(c[3].numbers, (std::vector<double>{1, 2, 3, 4, 0.5}));
     EXPECT_EQ(c[4].kind, Kind::Type);
-    EXPECT_EQ(c[4].text, "say \"hi\" \\ there");
+    EXPECT_EQ(c[4].text, "say \"hi\" \\ there\n");
     EXPECT_EQ(c[5].kind, Kind::Wait);
     EXPECT_EQ(c[5].numbers, (std::vector<double>{1.5}));
     EXPECT_EQ(c[6].text, "out/shot.png");

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 
-#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendLists.h"
 #include "services/community/backend/CommunityBackendSchema.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
 
 using nlohmann::json;
@@ -117,7 +118,7 @@ protected:
               const json& cursor = nullptr) {
         const json args = {
             {"kind", kind}, {"params", params}, {"count", count}, {"cursor", cursor}};
-        CommunityBackendCall call{*db_, config_, now_ms, "install", viewer, "", args};
+        CommunityBackendCall call{*db_, config_, now_, "install", viewer, "", args};
         auto outcome = CommunityBackendLists::list(call);
         if (outcome.failed())
             return {{"code", outcome.code}};
@@ -142,8 +143,17 @@ protected:
         return ids;
     }
 
+    // The ids a query selects as "id", in its order.
+    std::vector<std::string> selected(const char* sql, const SqlParams& params) {
+        std::vector<std::string> ids;
+        for (const auto& row : db_->query(sql, params).value_or(std::vector<json>{}))
+            ids.push_back(row["id"].get<std::string>());
+        return ids;
+    }
+
     CommunityBackendConfig config_;
     std::unique_ptr<CommunityDatabase> db_;
+    int64_t now_ = now_ms;  // the backend's clock
 };
 
 TEST_F(CommunityBackendListsTest, PagesOfEveryOrderNeitherRepeatNorSkip) {
@@ -193,6 +203,36 @@ TEST_F(CommunityBackendListsTest, PagesOfEveryOrderNeitherRepeatNorSkip) {
     EXPECT_EQ(walk("TopicFeeds", {{"topic_id", topic}}), in_topic);
 }
 
+// The boxes read grow ring by ring around the point: posts in every direction, near the edges
+// of the rings and far past the first ones, all come nearest first, once each.
+TEST_F(CommunityBackendListsTest, NearbyPostsComeNearestFirstFromEveryDirection) {
+    std::vector<std::pair<int64_t, std::string>> expected;  // (rounded metres, id)
+    const double lat_metres = 1 / 111195.0;
+    const double lon_metres = lat_metres / std::cos(here_lat * M_PI / 180);
+    int n = 0;
+    for (double metres : {40.0, 99.5, 100.5, 149.0, 151.0, 230.0, 800.0, 2500.0, 9000.0}) {
+        for (auto [north, east] : std::vector<std::pair<double, double>>{
+                 {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.6, 0.8}, {-0.8, -0.6}}) {
+            const double plat = here_lat + north * metres * lat_metres;
+            const double plon = here_lon + east * metres * lon_metres;
+            const std::string id = hex_id("f0f0", n++);
+            run("INSERT INTO feeds(id, creator, text, created_at, last_reply_at, lat, lon) "
+                "VALUES(?, ?, '附近', ?, ?, ?, ?)",
+                {id, friend_uid, now_ms, now_ms, plat, plon});
+            expected.emplace_back(
+                std::lround(CommunityBackendLists::distance_metres(here_lat, here_lon, plat, plon)),
+                id);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> ids;
+    for (const auto& [metres, id] : expected)
+        ids.push_back(id);
+    const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
+    EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 4), ids);
+    EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 50), ids);
+}
+
 TEST_F(CommunityBackendListsTest, HotListsKeepToTheirWindowAndFollowLikes) {
     const std::string old_post = post(1, Post().made(now_ms - 50 * hour_ms).liked(9));
     const std::string new_post = post(2, Post().liked(1));
@@ -214,6 +254,119 @@ TEST_F(CommunityBackendListsTest, SearchFindsLongAndShortKeywordsAlike) {
     EXPECT_EQ(walk("FeedSearch", {{"keywords", "李白"}}), (std::vector{both}));
     EXPECT_EQ(walk("FeedSearch", {{"keywords", "WORLD"}}), (std::vector{hex_id("f0f0", 3)}));
     EXPECT_TRUE(walk("FeedSearch", {{"keywords", "\"连招\" OR NOT"}}).empty());
+}
+
+// The topic's pinned and recommended posts are walked on the topic's links, which copy the
+// post's marks: the pages hold what the posts themselves say, whenever the marks were set.
+TEST_F(CommunityBackendListsTest, TopicMarksOnTheLinksFollowThePosts) {
+    for (int n = 0; n < 14; ++n) {
+        Post p = Post().made(now_ms - (30 - n / 2) * hour_ms);  // pairs share a time
+        p.in_topic = n % 5 != 4;
+        const std::string id = post(n, p);
+        // Marked before and after linking alike: the even ones were marked at posting.
+        if (n % 3 != 2)
+            run("UPDATE feeds SET recommended = 1 WHERE id = ?", {id});
+        if (n % 2 == 0)
+            run("UPDATE feeds SET top_bits = ?, top_at = ? WHERE id = ?",
+                {int64_t{n % 4 == 0 ? 4 : 6}, now_ms - (n % 3) * hour_ms, id});
+    }
+    run("UPDATE feeds SET top_bits = 2 WHERE id = ?", {hex_id("f0f0", 6)});     // pinned elsewhere
+    run("UPDATE feeds SET recommended = 0 WHERE id = ?", {hex_id("f0f0", 7)});  // no longer
+    run("UPDATE feeds SET status = 2 WHERE id = ?", {hex_id("f0f0", 8)});       // deleted
+    run("INSERT INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, 0)",      // linked late
+        {hex_id("f0f0", 4), topic});
+
+    const auto pinned = selected(
+        "SELECT id FROM feeds WHERE id IN (SELECT feed_id FROM feed_topics WHERE topic_id = ?) "
+        "AND (top_bits & 4) <> 0 AND status < 2 ORDER BY top_at DESC, id DESC",
+        {topic});
+    const auto recommended = selected(
+        "SELECT id FROM feeds WHERE id IN (SELECT feed_id FROM feed_topics WHERE topic_id = ?) "
+        "AND recommended = 1 AND status < 2 ORDER BY created_at DESC, id DESC",
+        {topic});
+    ASSERT_GE(pinned.size(), 4u);
+    ASSERT_GE(recommended.size(), 6u);
+    EXPECT_EQ(walk("TopicTopFeeds", {{"topic_id", topic}}, 2), pinned);
+    EXPECT_EQ(walk("TopicRecommendedFeeds", {{"topic_id", topic}}, 2), recommended);
+}
+
+// Users by their posts in the topic and their comments on its posts, over the 30 days before
+// the reader's clock, as counting the posts and comments themselves finds them.
+TEST_F(CommunityBackendListsTest, TopicActiveUsersAreCountedOverTheLastThirtyDays) {
+    constexpr int64_t day_ms = 24 * hour_ms;
+    std::vector<std::string> people = {viewer, friend_uid, stranger};
+    for (int n = 0; n < 4; ++n) {
+        people.push_back(hex_id("e0e0", n));
+        run("INSERT INTO users(uid, source_uid, name, created_at) VALUES(?, ?, ?, 0)",
+            {people.back(), people.back(), "用户" + std::to_string(n)});
+    }
+    int comments = 0;
+    auto comment = [&](const std::string& feed, const std::string& who, int64_t at) {
+        run("INSERT INTO comments(id, feed_id, creator, content, created_at) VALUES(?, ?, ?, "
+            "'评', ?)",
+            {hex_id("c2c2", comments++), feed, who, at});
+        run("UPDATE feeds SET last_reply_at = max(last_reply_at, ?) WHERE id = ?", {at, feed});
+    };
+    // Posts from 40 days ago to today, most in the topic; comments on them up to two days
+    // later, so old posts get recent comments.
+    for (int n = 0; n < 24; ++n) {
+        const int64_t at = now_ms - (40 - n * 5 / 3) * day_ms;
+        const std::string id = post(n, Post().by(people[n % 5]).made(at));
+        if (n % 4 != 3)
+            run("INSERT INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, 0)", {id, topic});
+        for (int c = 0; c < n % 3; ++c)
+            comment(id, people[(n + c + 2) % people.size()], at + (c + 1) * day_ms);
+    }
+    // A post linked to the topic after it was commented on counts its comments too.
+    const std::string late = post(50, Post().by(people[6]).made(now_ms - 2 * day_ms));
+    comment(late, people[5], now_ms - day_ms);
+    run("INSERT INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, 0)", {late, topic});
+
+    auto counted = [&](int64_t since) {
+        return selected(
+            "SELECT uid AS id FROM (SELECT f.creator AS uid FROM feed_topics ft JOIN feeds f ON "
+            "f.id = ft.feed_id WHERE ft.topic_id = ?1 AND f.created_at >= ?2 UNION ALL SELECT "
+            "c.creator FROM feed_topics ft JOIN comments c ON c.feed_id = ft.feed_id WHERE "
+            "ft.topic_id = ?1 AND c.created_at >= ?2) GROUP BY uid ORDER BY count(*) DESC, uid",
+            {topic, since});
+    };
+    const auto active = counted(now_ms - 30 * day_ms);
+    ASSERT_GE(active.size(), 5u);
+    EXPECT_EQ(walk("TopicActiveUsers", {{"topic_id", topic}}, 2), active);
+    // Nine days on, the oldest of those days leave the counts.
+    now_ += 9 * day_ms;
+    const auto later = counted(now_ - 30 * day_ms);
+    EXPECT_NE(later, active);
+    EXPECT_EQ(walk("TopicActiveUsers", {{"topic_id", topic}}, 2), later);
+}
+
+// Keywords too short for the index read a bounded number of posts a page: pages may come
+// short, but together they hold every match once, newest first.
+TEST_F(CommunityBackendListsTest, ShortKeywordSearchReadsABoundedNumberOfPostsAPage) {
+    config_.search_scan_limit = 4;
+    std::vector<std::string> matches;  // newest first
+    for (int n = 0; n < 30; ++n) {
+        const bool match = n % 7 == 3 || n % 11 == 0;
+        post(n, Post().made(now_ms - (40 - n / 2) * hour_ms).saying(match ? "李白连招" : "貂蝉"));
+        if (match)
+            matches.insert(matches.begin(), hex_id("f0f0", n));
+    }
+    int pages = 0;
+    std::vector<std::string> found;
+    json cursor;
+    for (bool more = true; more && pages < 40; ++pages) {
+        json page = list("FeedSearch", {{"keywords", "李白"}}, 2, cursor);
+        ASSERT_FALSE(page.contains("code")) << page.dump();
+        EXPECT_LE(page["items"].size(), 2u);
+        for (const auto& item : page["items"])
+            found.push_back(item["id"].get<std::string>());
+        more = page["page"]["has_next"].get<bool>();
+        cursor = page["page"]["cursor"];
+    }
+    EXPECT_EQ(found, matches);
+    EXPECT_GE(pages, 30 / 4);  // no page read more than its bound
+    // Words the index finds are not bounded.
+    EXPECT_EQ(walk("FeedSearch", {{"keywords", "李白连招"}}, 20), matches);
 }
 
 TEST_F(CommunityBackendListsTest, AuthorCountsFollowPostsDeletesAndFollows) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "services/community/common/CommunityDatabase.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendLists.h"
 #include "services/community/backend/CommunityBackendSchema.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
 
 using nlohmann::json;
@@ -14,8 +14,8 @@ namespace {
 constexpr int64_t now_ms = 1765500000000;
 
 // The tables the first version of the store had for posts and people, as it made them, with
-// a little content: two users who follow each other, a post in a topic with a place, a comment
-// and a like. The other tables are made by opening.
+// a little content: two users who follow each other, a recommended post pinned in its topic
+// with a place, a comment and a like. The other tables are made by opening.
 constexpr const char* first_version_store = R"SQL(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 INSERT INTO meta VALUES ('schema_version', '1');
@@ -72,9 +72,9 @@ INSERT INTO user_follows VALUES
   ('bbbbbbbbbbbbbbbbbbbbbbbb', 'aaaaaaaaaaaaaaaaaaaaaaaa', 1);
 INSERT INTO topics(id, name, created_at) VALUES ('dddddddddddddddddddddddd', '话题', 0);
 INSERT INTO feeds(id, creator, text, lat, lon, created_at, last_reply_at, likes_count,
-                  comments_count) VALUES
+                  comments_count, recommended, top_bits, top_at) VALUES
   ('ffffffffffffffffffffffff', 'bbbbbbbbbbbbbbbbbbbbbbbb', '鲁班七号的出装', 39.9, 116.4,
-   1765499000000, 1765499500000, 1, 1);
+   1765499000000, 1765499500000, 1, 1, 1, 4, 1765499100000);
 INSERT INTO feed_topics VALUES ('ffffffffffffffffffffffff', 'dddddddddddddddddddddddd', 0);
 INSERT INTO comments(id, feed_id, creator, content, created_at) VALUES
   ('cccccccccccccccccccccccc', 'ffffffffffffffffffffffff', 'aaaaaaaaaaaaaaaaaaaaaaaa', '好', 1765499500000);
@@ -127,6 +127,11 @@ TEST_F(CommunityBackendSchemaTest, AnOldStoreIsBroughtUpToDateWithWhatItHeld) {
     EXPECT_EQ(ids("NearbyFeeds", {{"location", {{"latitude", 39.9}, {"longitude", 116.4}}}}), post);
     EXPECT_EQ(ids("FollowedFeeds", json::object()), post);
     EXPECT_EQ(ids("Fans", {{"uid", author}}), std::vector<std::string>{reader});
+    const json in_topic = {{"topic_id", "dddddddddddddddddddddddd"}};
+    EXPECT_EQ(ids("TopicRecommendedFeeds", in_topic), post);
+    EXPECT_EQ(ids("TopicTopFeeds", in_topic), post);
+    // The author's post and the reader's comment, one each.
+    EXPECT_EQ(ids("TopicActiveUsers", in_topic), (std::vector<std::string>{reader, author}));
 
     const json args = {{"kind", "UserProfile"}, {"params", {{"uid", author}}}};
     CommunityBackendCall call{*db_, config_, now_ms, "install", "", "", args};

@@ -120,8 +120,14 @@ TEST_F(EmbeddedCommunityBackendTest, GuestLoginNeedsTheInstallSecretAndSessionsE
     EXPECT_EQ(code_of(call("auth.login", {{"proof", "ticket"}, {"ticket", "abc"}})), 10005);
     EXPECT_EQ(code_of(call("auth.login", {{"usid", "some-uid"}})), 10005);
 
+    // Use keeps a session: thirty days pass in steps, each with a request.
+    constexpr int64_t day_ms = 24LL * 3600 * 1000;
+    for (int step = 0; step < 3; ++step) {
+        now_ += 20 * day_ms;
+        EXPECT_EQ(code_of(call("config.get", {}, token)), 0) << step;
+    }
     // Thirty days unused and the session is gone.
-    now_ += 31LL * 24 * 3600 * 1000;
+    now_ += 31 * day_ms;
     EXPECT_EQ(code_of(call("config.get", {}, token)), 10003);
 }
 
