@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/SyncRecorder.h"
 #include "tests/support/UiTest.h"
 
 namespace lx::test {
@@ -199,6 +200,32 @@ TEST_F(PhotoBrowserTest, AFailedSaveSaysSo) {
         [&](std::optional<std::filesystem::path> path) { failed = !path; }));
     wait_for([&] { return failed; });
     EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSaveFailedText);
+}
+
+// A save is reported only once the picture and its name in the album are on the disk: a power
+// cut after "已保存" must not leave an empty or missing file.
+TEST_F(PhotoBrowserTest, ASavedPictureAndItsAlbumAreFlushedBeforeTheSaveIsReported) {
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        PhotoBrowserPhoto::with_image(solid_picture(Color::red()))}));
+    SyncRecorder::reset();
+    std::optional<std::filesystem::path> saved;
+    ASSERT_TRUE(browser->save_current_photo([&](auto path) { saved = path; }));
+    wait_for([&] { return saved.has_value(); });
+    ASSERT_TRUE(saved);
+
+    const auto album = std::filesystem::weakly_canonical(PhotoBrowser::photo_album_dir());
+    bool file_synced = false;
+    bool album_synced = false;
+    for (const auto& path : SyncRecorder::synced_paths()) {
+        // The picture is flushed under its temporary name, before it takes its own.
+        if (path.parent_path() == album &&
+            path.filename().string().find(saved->filename().string()) != std::string::npos)
+            file_synced = true;
+        if (path == album)
+            album_synced = true;
+    }
+    EXPECT_TRUE(file_synced);
+    EXPECT_TRUE(album_synced);
 }
 
 TEST_F(PhotoBrowserTest, ASaveCutShortLeavesNoPartOfAFileInTheAlbum) {
