@@ -295,8 +295,7 @@ bool CommunityScaleStore::fill() {
     token_ = login["data"]["token"].get<std::string>();
     viewer_ = login["data"]["user"]["id"].get<std::string>();
     auto db = CommunityDatabase::open(folder_ / "backend.sqlite");
-    // The fill is one transaction: a cache that holds it spares writing pages out again and again.
-    if (!db || !db->exec_script("PRAGMA synchronous = OFF; PRAGMA cache_size = -1048576"))
+    if (!db || !db->exec_script("PRAGMA synchronous = OFF"))
         return false;
     Generator generator(*db, posts_, viewer_);
     const bool filled = db->transaction([&] { return generator.fill(); });

@@ -219,18 +219,20 @@ int CommunityDatabase::changes() const {
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
     // Inside another transaction (a whole request's) this one is a savepoint: its failure
     // undoes only its own writes.
-    if (!sqlite3_get_autocommit(db_)) {
-        if (!exec_script("SAVEPOINT nested"))
-            return false;
-        if (fn() && exec_script("RELEASE nested"))
-            return true;
-        exec_script("ROLLBACK TO nested; RELEASE nested");
+    const bool nested = !sqlite3_get_autocommit(db_);
+    if (!exec_script(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE"))
         return false;
+    const char* undo = nested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK";
+    bool done = false;
+    try {
+        done = fn();
+    } catch (...) {
+        // Left open, the transaction would swallow every later write of the connection.
+        exec_script(undo);
+        throw;
     }
-    if (!exec_script("BEGIN IMMEDIATE"))
-        return false;
-    if (fn() && exec_script("COMMIT"))
+    if (done && exec_script(nested ? "RELEASE nested" : "COMMIT"))
         return true;
-    exec_script("ROLLBACK");
+    exec_script(undo);
     return false;
 }

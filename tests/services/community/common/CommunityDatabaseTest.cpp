@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "services/community/common/CommunityDatabase.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace {
+
+class CommunityDatabaseTest : public lx::test::AppHomeTest {
+protected:
+    void SetUp() override {
+        AppHomeTest::SetUp();
+        db_ = CommunityDatabase::open(home() / "store.sqlite");
+        ASSERT_TRUE(db_ && db_->exec_script("CREATE TABLE t (v INTEGER)"));
+    }
+
+    bool add(int64_t v) { return db_->run("INSERT INTO t(v) VALUES(?)", {v}); }
+
+    std::vector<int64_t> stored() {
+        std::vector<int64_t> values;
+        db_->each("SELECT v FROM t ORDER BY v", {},
+                  [&](const CommunityDatabase::Columns& row) { values.push_back(row.integer(0)); });
+        return values;
+    }
+
+    std::unique_ptr<CommunityDatabase> db_;
+};
+
+TEST_F(CommunityDatabaseTest, ANestedTransactionThatFailsUndoesOnlyItsOwnWrites) {
+    EXPECT_TRUE(db_->transaction([&] {
+        add(1);
+        EXPECT_FALSE(db_->transaction([&] { return add(2) && false; }));
+        EXPECT_TRUE(db_->transaction([&] { return add(3); }));
+        return true;
+    }));
+    EXPECT_EQ(stored(), (std::vector<int64_t>{1, 3}));
+    EXPECT_FALSE(db_->transaction([&] { return add(4) && false; }));
+    EXPECT_EQ(stored(), (std::vector<int64_t>{1, 3}));
+}
+
+// A transaction an exception leaves is undone, so the writes after it are committed as usual
+// instead of joining a transaction nobody ends.
+TEST_F(CommunityDatabaseTest, AnExceptionUndoesTheTransactionItLeaves) {
+    EXPECT_THROW(db_->transaction([&]() -> bool {
+        add(1);
+        throw std::runtime_error("handler failed");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(db_->transaction([&] { return add(2); }));
+    // Another connection sees what was committed.
+    auto other = CommunityDatabase::open(home() / "store.sqlite");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->query_one("SELECT count(*) AS n, max(v) AS m FROM t"),
+              (nlohmann::json{{"n", 1}, {"m", 2}}));
+}
+
+}  // namespace
