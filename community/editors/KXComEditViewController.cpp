@@ -1,13 +1,18 @@
 #include "community/editors/KXComEditViewController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 
+#include "community/editors/KXComAddedImageView.h"
 #include "community/editors/KXComEditForwardView.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditTopicsViewController.h"
+#include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXComLocationListController.h"
 #include "community/editors/KXComLocationView.h"
+#include "community/editors/KXImagePickerController.h"
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComBarButtonItem.h"
@@ -19,14 +24,23 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
 #include "community/users/KXComFriendTableViewController.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/JpegEncoder.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NetworkActivityIndicator.h"
+#include "platform/ui/Screen.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityLocation.h"
 #include "services/community/CommunitySession.h"
@@ -98,6 +112,8 @@ void KXComEditViewController::presentFrom(lx::ViewController& opener,
 }
 
 KXComEditViewController::~KXComEditViewController() {
+    if (topicNoticeBounce_)
+        lx::RunLoop::main().cancel_timer(*topicNoticeBounce_);
     for (auto token : keyboardObservers_)
         lx::NotificationCenter::default_center().remove_observer(token);
 }
@@ -113,9 +129,13 @@ void KXComEditViewController::view_did_load() {
         *this, KXComResources::string("kx_com_micro_editTitle", "新鲜事"));
     if (topic)
         topicsAddOneTopic(topic);
+    addImgViewHeightWithkeyboard_ = static_cast<int>(lx::Screen::height() * 90 / 667);
+    addImgViewItemSize_ = static_cast<int>(lx::Screen::width() * 80 / 375);
     createTextView();
     if (isForward())
         followsAddOneUser(forwardFeed->creator);
+    else
+        showWhenEditNewFeed();
     originImages.clear();
 
     std::weak_ptr<KXComEditViewController> weak = self_ptr();
@@ -145,10 +165,14 @@ void KXComEditViewController::view_did_load() {
     view()->set_background_color(lx::Color::white());
     realTextView_->become_first_responder();
     createMenuView();
+    const lx::Rect menu = editMenuView_->frame();
+    editMenuView_->set_frame(lx::Rect(menu.x(), menu.y(), view()->bounds().width(), kMenuHeight));
     placeMenuAtBottom();
     if (isForward())
         showWhenForwordOldFeed();
     initPrePostingData();
+    if (!isForward())
+        createEmojiKeyboardView();
 }
 
 void KXComEditViewController::view_will_appear(bool animated) {
@@ -162,16 +186,25 @@ void KXComEditViewController::view_will_appear(bool animated) {
             if (auto self = weak.lock())
                 self->keyboardWillShow(n);
         }));
-    for (const char* name :
-         {lx::Keyboard::kWillHideNotification, lx::Keyboard::kDidHideNotification})
-        keyboardObservers_.push_back(center.add_observer(name, [weak](const auto&) {
+    keyboardObservers_.push_back(
+        center.add_observer(lx::Keyboard::kWillHideNotification, [weak](const auto&) {
             if (auto self = weak.lock())
                 self->keyboardWillHide();
+        }));
+    keyboardObservers_.push_back(
+        center.add_observer(lx::Keyboard::kDidHideNotification, [weak](const auto&) {
+            if (auto self = weak.lock())
+                self->keyboardDidHide();
         }));
     // The text view took the focus while the screen was loading: its keyboard may already
     // have been announced, before anyone here listened.
     if (lx::Keyboard::shared().is_shown())
         placeAboveKeyboard(lx::Keyboard::shared().current_frame());
+}
+
+void KXComEditViewController::view_did_appear(bool animated) {
+    KXComViewController::view_did_appear(animated);
+    presentTopicNoticeBgView();
 }
 
 void KXComEditViewController::view_will_disappear(bool animated) {
@@ -215,14 +248,28 @@ void KXComEditViewController::createMenuView() {
     struct Entry {
         const char* image;
         const char* highlight;
-        std::function<void(KXComEditViewController&)> action;
+        std::string label;
+        void (*action)(KXComEditViewController&);
     };
     const Entry topicEntry{"kx_edit_#_normal", "kx_edit_#_highlight",
+                           KXComResources::string("kx_com_topic", "话题"),
                            [](KXComEditViewController& self) { self.showTopicPicker(); }};
+    const Entry cameraEntry{"kx_edit_camera_normal", "kx_edit_camera_highlight",
+                            KXComResources::string("kx_com_camera", "拍照"),
+                            [](KXComEditViewController& self) { self.takePhoto(); }};
+    const Entry albumEntry{"kx_edit_photo_normal", "kx_edit_photo_normal_highlight",
+                           KXComResources::string("kx_com_album", "相册"),
+                           [](KXComEditViewController& self) { self.showImagePicker(); }};
     const Entry mentionEntry{"kx_edit_@_normal", "kx_edit_@_highlight",
+                             KXComResources::string("kx_com_friend", "好友"),
                              [](KXComEditViewController& self) { self.showAtFriend(false); }};
-    const std::vector<Entry> entries = isForward() ? std::vector<Entry>{mentionEntry, topicEntry}
-                                                   : std::vector<Entry>{topicEntry, mentionEntry};
+    const Entry emojiEntry{"kx_edit_emoji_normal", "kx_edit_emoji_highlight",
+                           KXComResources::string("kx_com_emoji", "表情"),
+                           [](KXComEditViewController& self) { self.showEmojiKeyboardView(); }};
+    const std::vector<Entry> entries =
+        isForward()
+            ? std::vector<Entry>{mentionEntry, topicEntry, emojiEntry}
+            : std::vector<Entry>{topicEntry, cameraEntry, albumEntry, mentionEntry, emojiEntry};
     std::vector<std::shared_ptr<KXComMenuItem>> items;
     for (const auto& entry : entries) {
         auto item = KXComMenuItem::itemWithTitle_imageName_highLightImageName("", entry.image,
@@ -231,34 +278,114 @@ void KXComEditViewController::createMenuView() {
         item->itemViewType = 9;
         items.push_back(item);
     }
-    editMenuView_->reloadWithNewMenuItems_leftMargin_rightMargin_itemSize(items, 35, 35,
-                                                                          lx::Size(30, 30));
+    if (isForward())
+        editMenuView_->reloadWithNewMenuItems_leftMargin_rightMargin_itemSize(items, 35, 35,
+                                                                              lx::Size(30, 30));
+    else
+        editMenuView_->reloadWithMenuItems_itemSize(items, lx::Size(30, 30));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        // The items show pictures only; their names are for those who cannot see them.
+        if (auto button = editMenuView_->viewWithIndex(static_cast<int>(i)))
+            button->set_accessibility_label(entries[i].label);
+    }
     std::weak_ptr<KXComEditViewController> weak = self_ptr();
-    editMenuView_->selectedAtIndex = [weak, entries](KXComHorizonMenuView&, int index) {
+    const bool forward = isForward();
+    editMenuView_->selectedAtIndex = [weak, entries, forward](KXComHorizonMenuView&, int index) {
         auto self = weak.lock();
-        if (self && index >= 0 && index < static_cast<int>(entries.size()))
-            entries[static_cast<std::size_t>(index)].action(*self);
+        if (!self || index < 0 || index >= static_cast<int>(entries.size()))
+            return;
+        if (!forward && self->topicNoticeBgView_)
+            self->topicNoticeBgView_->set_hidden(true);
+        entries[static_cast<std::size_t>(index)].action(*self);
     };
+    emojiBtn_ = editMenuView_->viewWithIndex(static_cast<int>(entries.size()) - 1);
+    if (!forward && topicNoticeBgView_) {
+        lx::Rect tip = topicNoticeBgView_->frame();
+        tip.origin.x = editMenuView_->itemSize().width / 2 + editMenuView_->itemSpace();
+        topicNoticeBgView_->set_frame(tip);
+    }
 }
 
-void KXComEditViewController::createPlaceBlock() {
-    const double width = view()->bounds().width();
-    locationView_ = lx::View::make<KXComLocationView>(lx::Rect(0, 0, width, kLocationRowHeight));
-    locationView_->label()->set_text("");
-    locationView_->label()->set_font(KXComResources::font(13));
-    const lx::Color background = KXComTools::colorWithHexString("f5f6fa");
-    locationView_->set_background_color(background);
-    locationView_->locationbackgroudColor = background;
+void KXComEditViewController::showWhenEditNewFeed() {
+    topicNoticeBgView_ = lx::View::make<lx::ImageView>(lx::Rect(20, 300, 176, 41));
+    // Hidden until it is presented over the tool bar.
+    topicNoticeBgView_->set_hidden(true);
+    topicNoticeBgView_->set_content_mode(lx::ContentMode::ScaleAspectFit);
+    topicNoticeBgView_->set_image(topicNoticeImg());
+    auto label = lx::View::make<lx::Label>(lx::Rect(10, 4, 154, 30));
+    label->set_text_alignment(lx::TextAlignment::Center);
+    label->set_background_color(lx::Color::clear());
+    label->set_font(KXComResources::font(15));
+    label->set_text_color(KXComTools::colorWithHexString("008bea"));
+    const auto& user = CommunitySession::shareInstance().loginUser();
+    const bool male = user && user->gender == 1;
+    label->set_text(KXComResources::string("kx_com_micro_edit_addTopicTipForMale",
+                                           male ? "大哥啊,添加个话题吧!" : "大妹砸,添加个话题吧!"));
+    topicNoticeBgView_->add_subview(label);
+    view()->add_subview(topicNoticeBgView_);
+}
+
+lx::ImageRef KXComEditViewController::topicNoticeImg() {
+    // Made once: the bundle's picture points down, the tip points at the tool bar below it.
+    static const lx::ImageRef image = [] {
+        auto original = KXComResources::image("kx_micro_topic_notice");
+        return original ? original->flipped_vertically() : nullptr;
+    }();
+    return image;
+}
+
+void KXComEditViewController::presentTopicNoticeBgView() {
+    if (isForward() || !editFeedEntity.topics.empty() || !topicNoticeBgView_ ||
+        topicNoticeBgView_->superview() != view())
+        return;
+    lx::Rect tip = topicNoticeBgView_->frame();
+    tip.origin.x = editMenuView_->leftMargin + editMenuView_->itemSpace() - 5;
+    tip.origin.y = editMenuView_->frame().y() - tip.height();
+    topicNoticeBgView_->set_frame(tip);
+    topicNoticeBgView_->set_hidden(false);
+    view()->bring_subview_to_front(topicNoticeBgView_);
+    animateTopicNoticeBgView();
+}
+
+void KXComEditViewController::animateTopicNoticeBgView() {
+    // Two and a half round trips of a second each way, five points down and back, after which
+    // the tip goes. A timer moves it rather than a view animation: a screen waiting for its
+    // animations to end should not wait for a tip.
+    constexpr double kRoundTrips = 2.5;
+    constexpr double kLeg = 1;
+    constexpr double kDrop = 5;
+    if (!topicNoticeBgView_ || topicNoticeBounce_)
+        return;
+    const double start = lx::Clock::now_seconds();
+    const double top = topicNoticeBgView_->frame().y();
     std::weak_ptr<KXComEditViewController> weak = self_ptr();
-    locationView_->locationBlock = [weak] {
-        if (auto self = weak.lock())
-            self->showLocationPicker();
-    };
-    imagesBgView_ = lx::View::make<lx::View>(lx::Rect(0, 200, width, kLocationRowHeight));
-    imagesBgView_->add_subview(locationView_);
-    // A forward carries no place of its own: the forwarded post's panel stands there instead.
-    imagesBgView_->set_hidden(isForward());
-    view()->add_subview(imagesBgView_);
+    topicNoticeBounce_ = lx::RunLoop::main().add_timer(
+        0,
+        [weak, start, top] {
+            auto self = weak.lock();
+            if (!self || !self->topicNoticeBgView_)
+                return;
+            const double legs =
+                std::min((lx::Clock::now_seconds() - start) / kLeg, kRoundTrips * 2);
+            const lx::Rect tip = self->topicNoticeBgView_->frame();
+            const double drop = kDrop * (1 - std::cos(std::numbers::pi * legs)) / 2;
+            self->topicNoticeBgView_->set_frame(
+                lx::Rect(tip.x(), top + drop, tip.width(), tip.height()));
+            if (legs >= kRoundTrips * 2)
+                self->dismissTopicNoticeBgView();
+        },
+        1.0 / 30);
+}
+
+void KXComEditViewController::dismissTopicNoticeBgView() {
+    if (topicNoticeBounce_) {
+        lx::RunLoop::main().cancel_timer(*topicNoticeBounce_);
+        topicNoticeBounce_.reset();
+    }
+    if (!topicNoticeBgView_)
+        return;
+    topicNoticeBgView_->set_hidden(true);
+    topicNoticeBgView_->remove_from_superview();
 }
 
 void KXComEditViewController::showWhenForwordOldFeed() {
@@ -299,10 +426,255 @@ void KXComEditViewController::showWhenForwordOldFeed() {
 void KXComEditViewController::initPrePostingData() {
     if (!editFeedEntity.text.empty())
         editContentAppendKvoString("");
-    originImages.insert(originImages.end(), editFeedEntity.images.begin(),
-                        editFeedEntity.images.end());
-    createPlaceBlock();
+    if (!editFeedEntity.images.empty()) {
+        originImages.insert(originImages.end(), editFeedEntity.images.begin(),
+                            editFeedEntity.images.end());
+        handleOriginImages(editFeedEntity.images);
+        addedImageView_->setIntrinsicSize(
+            lx::Size(addedImageView_->frame().width(), addImgViewHeightWithkeyboard_));
+    } else {
+        handleOriginImages({});
+    }
+}
+
+// Pictures ----------------------------------------------------------------------------------
+
+void KXComEditViewController::handleOriginImages(const std::vector<lx::ImageRef>& images) {
+    const double width = view()->bounds().width();
+    if (imagesBgView_) {
+        if (!images.empty()) {
+            addedImageView_->set_frame(
+                lx::Rect(0, 0, addedImageView_->frame().width(), addImgViewHeightWithkeyboard_));
+            const lx::Rect row = locationView_->frame();
+            locationView_->set_frame(
+                lx::Rect(row.x(), addedImageView_->frame().max_y(), row.width(), row.height()));
+        }
+        addedImageView_->addImages(images);
+        updateImageAddedImageView();
+        return;
+    }
+    std::weak_ptr<KXComEditViewController> weak = self_ptr();
+    addedImageView_ =
+        lx::View::make<KXComAddedImageView>(lx::Rect(10, 0, width, addImgViewHeightWithkeyboard_));
+    addedImageView_->isUsingForumMethod = true;
+    addedImageView_->isAddImgViewShow = true;
+    addedImageView_->setIsDashWithBorder(true);
+    addedImageView_->deleteViewType = 1;
+    addedImageView_->maxTotalCount = kMaxImages;
+    addedImageView_->setItemSize(lx::Size(addImgViewItemSize_, addImgViewItemSize_));
+    addedImageView_->pickerAction = [weak] {
+        if (auto self = weak.lock()) {
+            if (self->topicNoticeBgView_)
+                self->topicNoticeBgView_->set_hidden(true);
+            self->setUpPicker();
+        }
+    };
+    addedImageView_->imagesChangeFinish = [weak] {
+        if (auto self = weak.lock())
+            self->updateImageAddedImageView();
+    };
+    addedImageView_->imagesDeleteFinish = [weak](long index) {
+        auto self = weak.lock();
+        if (self && index >= 0 && index < static_cast<long>(self->originImages.size()))
+            self->originImages.erase(self->originImages.begin() + index);
+    };
+    addedImageView_->addImages(images);
+
+    locationView_ = lx::View::make<KXComLocationView>(lx::Rect(0, 0, width, kLocationRowHeight));
+    locationView_->label()->set_text("");
+    locationView_->label()->set_font(KXComResources::font(13));
+    const lx::Color background = KXComTools::colorWithHexString("f5f6fa");
+    locationView_->set_background_color(background);
+    locationView_->locationbackgroudColor = background;
+    locationView_->locationBlock = [weak] {
+        if (auto self = weak.lock()) {
+            if (self->topicNoticeBgView_)
+                self->topicNoticeBgView_->set_hidden(true);
+            self->showLocationPicker();
+        }
+    };
+    imagesBgView_ = lx::View::make<lx::View>(lx::Rect(
+        0, 200, width, addedImageView_->frame().height() + locationView_->frame().height()));
+    imagesBgView_->add_subview(addedImageView_);
+    imagesBgView_->add_subview(locationView_);
+    // A forward carries no pictures or place of its own: the forwarded post's panel stands
+    // there instead.
+    imagesBgView_->set_hidden(isForward());
+    view()->add_subview(imagesBgView_);
+    updateImageAddedImageView();
+}
+
+void KXComEditViewController::updateImageAddedImageView() {
+    if (!imagesBgView_)
+        return;
+    const lx::Rect strip = addedImageView_->frame();
+    const lx::Rect row = locationView_->frame();
+    if (!addedImageView_->arrayImages().empty()) {
+        addedImageView_->set_frame(lx::Rect(0, 0, strip.width(), strip.height()));
+        const double typing =
+            realTextView_->is_first_responder() ? addImgViewHeightWithkeyboard_ : 0;
+        addedImageView_->setIntrinsicSize(lx::Size(strip.width(), typing));
+        locationView_->set_frame(
+            lx::Rect(0, addedImageView_->frame().max_y(), row.width(), row.height()));
+    } else {
+        addedImageView_->set_frame(lx::Rect(strip.x(), row.height(), strip.width(), 0));
+        locationView_->set_frame(lx::Rect(0, 0, row.width(), row.height()));
+    }
+    const double height = addedImageView_->frame().height() + locationView_->frame().height();
+    const lx::Rect block = imagesBgView_->frame();
+    imagesBgView_->set_frame(
+        lx::Rect(block.x(), editMenuView_->frame().y() - height, block.width(), height));
     viewsFrameChange();
+}
+
+void KXComEditViewController::showTooManyImagesAlert() {
+    lx::View::make<lx::AlertView>(
+        KXComResources::string("kx_com_sorry", "抱歉"),
+        KXComResources::string("kx_com_selectTooManyImages", "图片最多只能选9张"),
+        std::weak_ptr<lx::AlertViewDelegate>(), KXComResources::string("kx_com_ok", "好"))
+        ->show();
+}
+
+void KXComEditViewController::showPermissionAlert(const std::string& message) {
+    lx::View::make<lx::AlertView>("", message, std::weak_ptr<lx::AlertViewDelegate>(),
+                                  KXComResources::string("kx_com_ok", "好的"))
+        ->show();
+}
+
+void KXComEditViewController::showImagePicker() {
+    if (originImages.size() >= kMaxImages) {
+        showTooManyImagesAlert();
+        return;
+    }
+    setUpPicker();
+}
+
+void KXComEditViewController::setUpPicker() {
+    const auto status = lx::AssetsLibrary::authorization_status();
+    if (status == lx::AuthorizationStatus::Restricted ||
+        status == lx::AuthorizationStatus::Denied) {
+        showPermissionAlert(KXComResources::string(
+            "kx_com_photoAlbumAuthentication", "本应用无访问照片的权限，如需访问，可在设置中修改"));
+        return;
+    }
+    if (!KXImagePickerController::isAccessible())
+        return;
+    auto picker = lx::ViewController::make<KXImagePickerController>();
+    picker->minimumNumberOfSelection = 1;
+    const std::size_t shown = addedImageView_ ? addedImageView_->arrayImages().size() : 0;
+    picker->maximumNumberOfSelection = kMaxImages - std::min<std::size_t>(shown, kMaxImages);
+    std::weak_ptr<KXComEditViewController> weak = self_ptr();
+    picker->finishHandle = [weak](bool cancelled, const std::vector<lx::AssetRef>& assets) {
+        auto self = weak.lock();
+        if (self && !cancelled)
+            self->dealWithAssets(assets);
+    };
+    present(lx::ViewController::make<KXComNavigationController>(picker), true);
+}
+
+void KXComEditViewController::dealWithAssets(const std::vector<lx::AssetRef>& assets) {
+    std::weak_ptr<KXComEditViewController> weak = self_ptr();
+    // Decoding runs on a worker; the lists change on the main thread alone. Each asset gives
+    // its thumbnail and its picture to send together or not at all, so the strip and the
+    // pictures sent never drift apart.
+    lx::DispatchQueue::global()->async([weak, assets] {
+        std::vector<lx::ImageRef> thumbnails;
+        std::vector<lx::ImageRef> images;
+        for (const auto& asset : assets) {
+            if (!asset)
+                continue;
+            auto thumbnail = asset->thumbnail();
+            if (!thumbnail)
+                continue;
+            auto image = asset->has_default_representation() ? asset->full_screen_image()
+                                                             : compressImage(thumbnail);
+            if (!image)
+                continue;
+            thumbnails.push_back(std::move(thumbnail));
+            images.push_back(std::move(image));
+        }
+        lx::main_async([weak, thumbnails = std::move(thumbnails), images = std::move(images)] {
+            auto self = weak.lock();
+            if (!self || images.empty())
+                return;
+            // The strip takes no more than it has room for; the pictures sent follow it.
+            const std::size_t room =
+                kMaxImages - std::min<std::size_t>(self->originImages.size(), kMaxImages);
+            const std::size_t taken = std::min(room, images.size());
+            self->originImages.insert(self->originImages.end(), images.begin(),
+                                      images.begin() + static_cast<long>(taken));
+            self->handleOriginImages(std::vector<lx::ImageRef>(
+                thumbnails.begin(), thumbnails.begin() + static_cast<long>(taken)));
+        });
+    });
+}
+
+void KXComEditViewController::takePhoto() {
+    if (originImages.size() >= kMaxImages) {
+        showTooManyImagesAlert();
+        return;
+    }
+    const auto status = lx::CaptureDevice::authorization_status();
+    if (status == lx::AuthorizationStatus::Restricted ||
+        status == lx::AuthorizationStatus::Denied) {
+        showPermissionAlert("本应用无访问相机的权限，如需访问，可在设置中修改");
+        return;
+    }
+    // This machine has no camera (CaptureDevice::has_camera): as on a phone without one,
+    // nothing opens.
+}
+
+// Emoji -------------------------------------------------------------------------------------
+
+void KXComEditViewController::createEmojiKeyboardView() {
+    if (emojiKeyboardView_)
+        return;
+    emojiKeyboardView_ = KXComEmojiKeyboardView::initWithFrame_dataSource(
+        lx::Rect(0, 300, view()->bounds().width(), 216), {});
+    emojiKeyboardView_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
+    emojiKeyboardView_->delegate =
+        std::static_pointer_cast<KXComEmojiKeyboardViewDelegate>(self_ptr());
+}
+
+void KXComEditViewController::showEmojiKeyboardView() {
+    createEmojiKeyboardView();
+    isClickEmoji_ = true;
+    const bool emojiShown = realTextView_->input_view() == emojiKeyboardView_;
+    realTextView_->set_input_view(emojiShown ? nullptr : emojiKeyboardView_);
+    realTextView_->resign_first_responder();
+    realTextView_->become_first_responder();
+    changeEmojiBtnImg(emojiShown);
+    isClickEmoji_ = false;
+}
+
+void KXComEditViewController::changeEmojiBtnImg(bool showEmoji) {
+    if (!emojiBtn_)
+        return;
+    const std::string name = showEmoji ? "kx_edit_emoji" : "kx_edit_keyboard";
+    emojiBtn_->set_background_image(KXComResources::image(name + "_normal"));
+    emojiBtn_->set_background_image(KXComResources::image(name + "_highlight"),
+                                    lx::ControlStateHighlighted);
+}
+
+void KXComEditViewController::emojiKeyBoardView_didUseEmoji(KXComEmojiKeyboardView&,
+                                                            const std::string& emoji) {
+    const std::string& text = realTextView_->text();
+    const lx::TextRange selection = realTextView_->selected_range();
+    const std::size_t at = lx::Text::composed_range_at(
+                               text, std::min(selection.location, lx::Text::utf16_length(text)))
+                               .location;
+    const std::size_t cut = lx::Text::byte_offset_for_utf16(text, at);
+    const std::string changed = text.substr(0, cut) + emoji + text.substr(cut);
+    if (realTextView_->checkMaxLength(changed))
+        return;
+    realTextView_->set_text(changed);
+    realTextView_->updateEditTextView();
+    editFeedEntity.text = realTextView_->text();
+    realTextView_->set_selected_range({at + lx::Text::utf16_length(emoji), 0});
+}
+
+void KXComEditViewController::emojiKeyBoardViewDidPressBackSpace(KXComEmojiKeyboardView&) {
+    realTextView_->delete_backward();
 }
 
 // Layout ------------------------------------------------------------------------------------
@@ -317,18 +689,35 @@ void KXComEditViewController::placeAboveKeyboard(const lx::Rect& keyboard) {
     const lx::Rect menu = editMenuView_->frame();
     editMenuView_->set_frame(
         lx::Rect(menu.x(), visibleViewHeight_, keyboard.width(), menu.height()));
-    viewsFrameChange();
+    if (isForward())
+        viewsFrameChange();
+    else
+        updateImageAddedImageView();
 }
 
 void KXComEditViewController::keyboardWillHide() {
+    // Swapping keyboards hides one and shows the other: the tool bar stays where it is.
+    if (isClickEmoji_)
+        return;
     placeMenuAtBottom();
     viewsFrameChange();
 }
 
+void KXComEditViewController::keyboardDidHide() {
+    placeMenuAtBottom();
+    if (isForward())
+        viewsFrameChange();
+    else
+        updateImageAddedImageView();
+}
+
 void KXComEditViewController::placeMenuAtBottom() {
     const lx::Rect bounds = view()->bounds();
-    editMenuView_->set_frame(
-        lx::Rect(0, bounds.height() - kMenuHeight, bounds.width(), kMenuHeight));
+    auto application = lx::Application::shared();
+    const double statusBar = application && application->is_status_bar_hidden() ? 20 : 0;
+    editMenuView_->set_frame(lx::Rect(0,
+                                      bounds.height() - editMenuView_->frame().height() - statusBar,
+                                      bounds.width(), editMenuView_->frame().height()));
 }
 
 void KXComEditViewController::viewsFrameChange() {
@@ -349,8 +738,9 @@ void KXComEditViewController::viewsFrameChange() {
     const lx::Rect block = imagesBgView_->frame();
     imagesBgView_->set_hidden(false);
     imagesBgView_->set_frame(lx::Rect(0, menuTop - block.height(), block.width(), block.height()));
+    const double gap = addedImageView_->arrayImages().empty() ? 2 : 0;
     realTextView_->set_frame(
-        lx::Rect(text.x(), text.y(), text.width(), std::max(0.0, menuTop - block.height() - 2)));
+        lx::Rect(text.x(), text.y(), text.width(), std::max(0.0, menuTop - block.height() - gap)));
     const auto& place = editFeedEntity.locationDescription;
     locationView_->relayoutChildControlsWithLocation(place.empty() ? std::nullopt
                                                                    : std::optional(place));
@@ -494,6 +884,9 @@ std::optional<std::vector<std::string>> KXComEditViewController::editTextViewDid
                       [&](const auto& t) { return t && topicWord(*t) == word; });
     }
     editFeedEntity.text = view.text();
+    // The tip, while it bounces, asks for a topic only while the post has none.
+    if (topicNoticeBounce_)
+        topicNoticeBgView_->set_hidden(!editFeedEntity.topics.empty());
     return kept;
 }
 
@@ -537,6 +930,7 @@ void KXComEditViewController::showCheckAlert(const std::string& message) {
 void KXComEditViewController::postContent() {
     if (sending_)
         return;
+    dismissTopicNoticeBgView();
     realTextView_->resign_first_responder();
     editFeedEntity.text = realTextView_->text();
     const std::int64_t length = realTextView_->getRealTextLength();

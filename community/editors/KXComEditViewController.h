@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "community/editors/KXComEditTextViewDelegate.h"
+#include "community/editors/KXComEmojiKeyboardViewDelegate.h"
 #include "community/foundation/KXComViewController.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
+#include "platform/photos/Asset.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "services/community/CommunityFeedDraft.h"
 #include "services/community/CommunityObject.h"
@@ -18,12 +21,18 @@
 class CommunityFeed;
 class CommunityTopic;
 class CommunityUser;
+class KXComAddedImageView;
 class KXComEditForwardView;
 class KXComEditTextView;
 class KXComEditTopicsViewController;
+class KXComEmojiKeyboardView;
 class KXComFeedOperationFinishDelegate;
 class KXComHorizonMenuView;
 class KXComLocationView;
+namespace lx {
+class Button;
+class ImageView;
+}  // namespace lx
 
 // The community's post editor: a new post, a post in a topic, the show-off tab's post (its
 // topic forced, a default text) or a forward of a post with a comment. It keeps mentions and
@@ -32,9 +41,17 @@ class KXComLocationView;
 // user who may post announcements whether this is one, and sends. It stays open until the
 // community takes the post, so a failed send loses nothing; a failed new post also waits in the
 // session for the next opening. Presented inside a KXComNavigationController after the login
-// gate; the place, topic and mention choosers are pushed onto that controller.
+// gate; the place, topic and mention choosers are pushed onto that controller, the photo picker
+// is presented over it.
+//
+// The screen is a column: the text, then the strip of added pictures and the place row (or, for
+// a forward, the forwarded post's panel), then the tool bar riding on the keyboard: topic,
+// camera, albums, mention and emoji (mention, topic and emoji for a forward). A new post without
+// a topic shows a bouncing tip over the topic item. The emoji item swaps the keyboard for the
+// emoji keyboard and back.
 class KXComEditViewController : public KXComViewController,
                                 public KXComEditTextViewDelegate,
+                                public KXComEmojiKeyboardViewDelegate,
                                 public lx::AlertViewDelegate {
 public:
     using Result = std::optional<CommunityItems>;
@@ -86,7 +103,16 @@ public:
     const std::shared_ptr<KXComEditTopicsViewController>& topicsViewController() const {
         return topicsViewController_;
     }
+    const std::shared_ptr<KXComAddedImageView>& addedImageView() const { return addedImageView_; }
+    const std::shared_ptr<lx::ImageView>& topicNoticeBgView() const { return topicNoticeBgView_; }
+    const std::shared_ptr<lx::Button>& emojiBtn() const { return emojiBtn_; }
+    const std::shared_ptr<KXComEmojiKeyboardView>& emojiKeyboardView() const {
+        return emojiKeyboardView_;
+    }
     double visibleViewHeight() const { return visibleViewHeight_; }
+    // The strip's height while typing and the side of one of its pictures, from the screen.
+    int addImgViewHeightWithkeyboard() const { return addImgViewHeightWithkeyboard_; }
+    int addImgViewItemSize() const { return addImgViewItemSize_; }
 
     // --- Actions ---
 
@@ -96,6 +122,29 @@ public:
     void showLocationPicker();
     // `typedAt`: the "@" was typed and already stands in the text.
     void showAtFriend(bool typedAt);
+    void takePhoto();
+    // The album picker, unless the post already has the most pictures it may.
+    void showImagePicker();
+    void showEmojiKeyboardView();
+
+    // --- Pictures ---
+
+    // The album picker for the pictures still free, after the permission check.
+    void setUpPicker();
+    // Makes a thumbnail and a picture to send of each asset off the main thread, then adds the
+    // pairs in order; an asset missing either picture is left out whole.
+    void dealWithAssets(const std::vector<lx::AssetRef>& assets);
+    // Adds thumbnails to the strip (the pictures to send are already in `originImages`); the
+    // first call builds the block under the text.
+    void handleOriginImages(const std::vector<lx::ImageRef>& images);
+    void updateImageAddedImageView();
+
+    // --- Topic tip ---
+
+    void presentTopicNoticeBgView();
+    void dismissTopicNoticeBgView();
+    // The tip's picture: the bundle's, upside down; made once.
+    static lx::ImageRef topicNoticeImg();
 
     // --- Draft editing ---
 
@@ -128,6 +177,11 @@ public:
         std::function<void()> complection) override;
     void editTextViewDidEndEditing(KXComEditTextView& view) override;
 
+    // KXComEmojiKeyboardViewDelegate.
+    void emojiKeyBoardView_didUseEmoji(KXComEmojiKeyboardView& keyboard,
+                                       const std::string& emoji) override;
+    void emojiKeyBoardViewDidPressBackSpace(KXComEmojiKeyboardView& keyboard) override;
+
     // lx::AlertViewDelegate: the announcement question.
     void alert_view_clicked_button_at_index(lx::AlertView& alert, int index) override;
 
@@ -135,17 +189,25 @@ public:
     static constexpr double kMenuHeight = 50;
     static constexpr double kLocationRowHeight = 45;
     static constexpr double kForwardPanelHeight = 90;
+    static constexpr int kMaxImages = 9;
 
 protected:
     void view_did_load() override;
     void view_will_appear(bool animated) override;
     void view_will_disappear(bool animated) override;
+    void view_did_appear(bool animated) override;
 
 private:
     std::shared_ptr<KXComEditViewController> self_ptr();
     void createTextView();
     void createMenuView();
     void createPlaceBlock();
+    void showWhenEditNewFeed();
+    void createEmojiKeyboardView();
+    void changeEmojiBtnImg(bool showEmoji);
+    void animateTopicNoticeBgView();
+    void showTooManyImagesAlert();
+    void showPermissionAlert(const std::string& message);
     void showWhenForwordOldFeed();
     void initPrePostingData();
     void showCheckAlert(const std::string& message);
@@ -155,6 +217,7 @@ private:
     // Lays the tool bar and the text out above a keyboard standing at `keyboard`.
     void placeAboveKeyboard(const lx::Rect& keyboard);
     void keyboardWillHide();
+    void keyboardDidHide();
     void placeMenuAtBottom();
     void viewsFrameChange();
 
@@ -164,7 +227,15 @@ private:
     std::shared_ptr<lx::View> imagesBgView_;
     std::shared_ptr<KXComLocationView> locationView_;
     std::shared_ptr<KXComEditTopicsViewController> topicsViewController_;
+    std::shared_ptr<KXComAddedImageView> addedImageView_;
+    std::shared_ptr<lx::ImageView> topicNoticeBgView_;
+    std::shared_ptr<lx::Button> emojiBtn_;
+    std::shared_ptr<KXComEmojiKeyboardView> emojiKeyboardView_;
     double visibleViewHeight_ = 0;
+    int addImgViewHeightWithkeyboard_ = 0;
+    int addImgViewItemSize_ = 0;
+    bool isClickEmoji_ = false;
+    std::optional<lx::TimerId> topicNoticeBounce_;
     bool sending_ = false;
     std::vector<lx::NotificationCenter::Token> keyboardObservers_;
 };

@@ -1,7 +1,6 @@
 #include "community/feeds/KXComMutiStyleTextView.h"
 
 #include "community/feeds/KXComMutiTextRunURL.h"
-#include "platform/graphics/TextFrame.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
@@ -23,6 +22,7 @@ void KXComMutiStyleTextView::setMutiStyleTextViewWithMutiText(const KXComMutiTex
     font_ = text.font();
     lineSpace_ = text.lineSpace();
     textColor_ = text.textColor();
+    runRectDictionary_.clear();
     setText(text.text());
 }
 
@@ -36,6 +36,14 @@ void KXComMutiStyleTextView::draw(lx::Painter& painter) {
         return;
     lx::TextFrame frame(*framesetter_, bounds().size);
     frame.draw(painter, {0, 0});
+    recordRuns(frame);
+    for (const auto& [rect, run] : runRectDictionary_) {
+        if (run->isDrawSelf())
+            run->drawRunWithRect(painter, rect);
+    }
+}
+
+void KXComMutiStyleTextView::recordRuns(const lx::TextFrame& frame) {
     runRectDictionary_.clear();
     for (const lx::TextFrameLine& line : frame.lines()) {
         double line_height = line.ascent + line.descent;
@@ -44,14 +52,8 @@ void KXComMutiStyleTextView::draw(lx::Painter& painter) {
             if (!run)
                 continue;
             double x = line.origin.x + glyphs.offset;
-            if (run->isDrawSelf()) {
-                lx::Rect rect(x, line.origin.y - line_height, glyphs.width, line_height);
-                run->drawRunWithRect(painter, rect);
-                record(rect, run);
-            } else {
-                double height = glyphs.ascent + glyphs.descent;
-                record(lx::Rect(x, line.origin.y - height, glyphs.width, height), run);
-            }
+            double height = run->isDrawSelf() ? line_height : glyphs.ascent + glyphs.descent;
+            record(lx::Rect(x, line.origin.y - height, glyphs.width, height), run);
         }
     }
 }
@@ -69,6 +71,10 @@ void KXComMutiStyleTextView::record(lx::Rect rect, const std::shared_ptr<KXComMu
 void KXComMutiStyleTextView::tapInCerrentView(lx::Point location) {
     if (!clickOnlinkText_)
         return;
+    // A view not drawn yet (a tap in its first frame, or a host that draws only on demand) lays
+    // its runs out here, as drawing would.
+    if (runRectDictionary_.empty() && framesetter_ && !framesetter_->empty())
+        recordRuns(lx::TextFrame(*framesetter_, bounds().size));
     lx::Point point{location.x, location.y - kTapLift};
     std::shared_ptr<KXComMutiTextRun> hit;
     for (const auto& [rect, run] : runRectDictionary_) {

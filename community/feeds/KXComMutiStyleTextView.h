@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "community/feeds/KXComMutiText.h"
+#include "platform/graphics/TextFrame.h"
 #include "platform/ui/View.h"
 
 // Shows one KXComMutiText and reports taps: the run under the finger, or none. It draws the
@@ -30,7 +31,7 @@ public:
     const std::string& text() const { return text_; }
     const KXComMutiTextRuns& runs() const { return runs_; }
     const std::shared_ptr<KXComMutiTextRun>& touchRun() const { return touchRun_; }
-    // Where each run was drawn last, in record order: each rectangle reaches from a glyph
+    // Where each run was laid out last, in record order: each rectangle reaches from a glyph
     // run's baseline up by its ascent plus descent.
     const std::vector<std::pair<lx::Rect, std::shared_ptr<KXComMutiTextRun>>>& runRects() const {
         return runRectDictionary_;
@@ -43,6 +44,8 @@ public:
     std::string visible_text() const override { return text_; }
 
 private:
+    // The runs' hit areas in `frame`, the layout the view draws.
+    void recordRuns(const lx::TextFrame& frame);
     void record(lx::Rect rect, const std::shared_ptr<KXComMutiTextRun>& run);
 
     ClickBlock clickOnlinkText_;

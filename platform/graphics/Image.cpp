@@ -168,6 +168,21 @@ Size Image::size() const {
     return {pixel_width() / scale_, pixel_height() / scale_};
 }
 
+std::shared_ptr<const Image> Image::flipped_vertically() const {
+    if (!surface_)
+        return nullptr;
+    const int width = pixel_width();
+    const int height = pixel_height();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 0, height);
+    cairo_scale(cr, 1, -1);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return std::make_shared<Image>(surface, scale_, cap_insets_);
+}
+
 int Image::pixel_width() const {
     return surface_ ? cairo_image_surface_get_width(surface_) : 0;
 }

@@ -28,6 +28,8 @@ public:
     static std::shared_ptr<const Image> solid(Color color);
 
     std::shared_ptr<const Image> stretchable(EdgeInsets cap_insets) const;
+    // The picture upside down (its top row at the bottom), at the same size, scale and caps.
+    std::shared_ptr<const Image> flipped_vertically() const;
 
     Size size() const;
     double scale() const { return scale_; }

@@ -110,6 +110,10 @@ void Keyboard::show(View& input) {
         (!keys || keys->superview() == container_))
         return;
     clear_container();
+    // The system keyboard's room stays empty: the container holds only what is drawn. It takes
+    // its size before the views go in, so views that resize with it keep the sizes given here.
+    const double drawn = accessory_height + (keys ? keys_height : 0);
+    container_->set_frame(Rect(0, begin.y(), area.width(), drawn));
     if (accessory) {
         accessory->set_frame(Rect(0, 0, area.width(), accessory_height));
         container_->add_subview(accessory);
@@ -118,9 +122,6 @@ void Keyboard::show(View& input) {
         keys->set_frame(Rect(0, accessory_height, area.width(), keys_height));
         container_->add_subview(keys);
     }
-    // The system keyboard's room stays empty: the container holds only what is drawn.
-    const double drawn = accessory_height + (keys ? keys_height : 0);
-    container_->set_frame(Rect(0, begin.y(), area.width(), drawn));
     window->add_subview(container_);
     View::animate(kAnimationDuration,
                   [&] { container_->set_frame(Rect(0, end.y(), area.width(), drawn)); });

@@ -1,19 +1,30 @@
 #include <gtest/gtest.h>
 
+#include "community/editors/KXComActionDeleteView.h"
+#include "community/editors/KXComAddedImageCellView.h"
+#include "community/editors/KXComAddedImageView.h"
 #include "community/editors/KXComEditForwardView.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditTopicsViewController.h"
 #include "community/editors/KXComEditViewController.h"
+#include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXComLocationListController.h"
 #include "community/editors/KXComLocationView.h"
+#include "community/editors/KXImagePickerController.h"
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/foundation/KXComHorizonMenuView.h"
 #include "community/foundation/KXComTools.h"
 #include "community/users/KXComFriendTableViewController.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/location/LocationManager.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -61,6 +72,8 @@ protected:
             });
     }
     void TearDown() override {
+        AssetsLibrary::set_authorization_status(std::nullopt);
+        CaptureDevice::set_authorization_status(std::nullopt);
         NotificationCenter::default_center().remove_observer(posted_);
         if (auto alert = shown_alert())
             alert->dismiss_with_clicked_button_index(0, false);
@@ -88,6 +101,12 @@ protected:
     std::string alert_message() {
         auto alert = shown_alert();
         return alert ? alert->message() : "";
+    }
+    void close_alert() {
+        auto alert = shown_alert();
+        ASSERT_TRUE(alert);
+        alert->dismiss_with_clicked_button_index(0, false);
+        settle();
     }
     void answer(const std::string& button) {
         ASSERT_TRUE(driver().tap_text(button));
@@ -118,6 +137,45 @@ protected:
                 return feed;
         ADD_FAILURE() << "no root post";
         return nullptr;
+    }
+
+    // Photos of their own colour in the camera roll, the newest last.
+    void put_photos_in_camera_roll(int count) {
+        ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
+        for (int i = 0; i < count; ++i) {
+            ImageSurface surface({40, 30}, 1);
+            surface.painter().fill_rect(Rect(0, 0, 40, 30), Color::rgb255(40 * i, 160, 80));
+            const auto path = AssetsLibrary::photos_dir() / ("shot" + std::to_string(i) + ".png");
+            ASSERT_TRUE(surface.write_png(path.string()));
+            // Their dates order them: the grid shows the newest first.
+            std::filesystem::last_write_time(
+                path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(i));
+        }
+    }
+    // Picks the first `count` photos of the camera roll through the tool bar's album item.
+    void pick_photos(const std::shared_ptr<KXComEditViewController>& editor, int count) {
+        const auto before = editor->originImages.size();
+        ASSERT_TRUE(driver().tap_text("相册"));
+        settle();
+        ASSERT_TRUE(wait_for([&] {
+            window().layout_if_needed();
+            return driver().find_text("相机胶卷") != nullptr;
+        }));
+        ASSERT_TRUE(driver().tap_text("相机胶卷"));
+        settle();
+        // One tile a photo.
+        auto tiles = driver().find_type("KXAssetsCollectionGrid");
+        ASSERT_GE(tiles.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(driver().tap(tiles[static_cast<std::size_t>(i)]));
+        ASSERT_TRUE(driver().tap_text("完成"));
+        settle();
+        ASSERT_TRUE(wait_for([&] { return editor->originImages.size() > before; }));
+        settle();
+    }
+    bool tip_shown(const KXComEditViewController& editor) const {
+        const auto& tip = editor.topicNoticeBgView();
+        return tip && tip->superview() && !tip->is_hidden();
     }
 
     std::shared_ptr<CommunityUser> me;
@@ -446,6 +504,182 @@ TEST_F(KXComEditViewControllerTest, TheToolBarRidesOnTheKeyboard) {
     driver().drain();
     EXPECT_EQ(editor->editMenuView()->frame().max_y(), height);
     EXPECT_EQ(editor->imagesBgView()->frame().max_y(), editor->editMenuView()->frame().y());
+}
+
+TEST_F(KXComEditViewControllerTest, FiveToolsForAPostThreeForAForwardAndATipAskingForATopic) {
+    auto editor = open(KXComEditViewController::init());
+    EXPECT_EQ(editor->editMenuView()->menuItems().size(), 5u);
+    // Once the screen is up the tip shows over the tool bar, bounces five points down and back
+    // for five seconds and goes.
+    ASSERT_TRUE(tip_shown(*editor));
+    const auto& tip = editor->topicNoticeBgView();
+    const double top = editor->editMenuView()->frame().y() - tip->frame().height();
+    EXPECT_NEAR(tip->frame().y(), top, 0.5);
+    EXPECT_TRUE(driver().find_text("大哥啊,添加个话题吧!"));
+    driver().advance(1);
+    EXPECT_NEAR(tip->frame().y(), top + 5, 0.5);
+    driver().advance(1);
+    EXPECT_NEAR(tip->frame().y(), top, 0.5);
+    driver().advance(3.1);
+    EXPECT_FALSE(tip->superview());
+    host->dismiss(false);
+    settle();
+
+    // A post that has its topic asks for none; a forward has three tools and no tip.
+    auto in_topic = open(KXComEditViewController::initWithTopic(seeded_topic()));
+    EXPECT_FALSE(tip_shown(*in_topic));
+    host->dismiss(false);
+    settle();
+    auto forward = open(KXComEditViewController::initWithForwardFeed(root_post()));
+    EXPECT_EQ(forward->editMenuView()->menuItems().size(), 3u);
+    EXPECT_FALSE(forward->topicNoticeBgView());
+    EXPECT_EQ(forward->emojiBtn(), forward->editMenuView()->viewWithIndex(2));
+}
+
+TEST_F(KXComEditViewControllerTest, AToolTapHidesTheTipAndATopicInTheTextKeepsItHidden) {
+    auto editor = open(KXComEditViewController::init());
+    editor->presentTopicNoticeBgView();
+    ASSERT_TRUE(tip_shown(*editor));
+    ASSERT_TRUE(driver().tap_text("表情"));
+    settle();
+    EXPECT_FALSE(tip_shown(*editor));
+    // Only a change of the text brings it back, while the post has no topic.
+    type("一");
+    EXPECT_TRUE(tip_shown(*editor));
+    const auto topic = seeded_topic();
+    editor->topicsAddOneTopic(topic);
+    editor->editContentAppendKvoString("#" + topic->name + "#");
+    type("二");
+    EXPECT_FALSE(tip_shown(*editor));
+}
+
+TEST_F(KXComEditViewControllerTest, AlbumPicturesJoinTheStripAndAreSentInItsOrder) {
+    put_photos_in_camera_roll(3);
+    auto editor = open(KXComEditViewController::init());
+    pick_photos(editor, 3);
+    ASSERT_EQ(editor->originImages.size(), 3u);
+    ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 3u);
+    // The strip shows while typing, on top of the place row, both on the tool bar.
+    EXPECT_EQ(editor->addedImageView()->frame().height(), editor->addImgViewHeightWithkeyboard());
+    EXPECT_EQ(editor->locationView()->frame().y(), editor->addedImageView()->frame().max_y());
+    EXPECT_EQ(editor->imagesBgView()->frame().max_y(), editor->editMenuView()->frame().y());
+
+    // Deleting the second picture drops the second picture to send.
+    const auto first = editor->originImages[0];
+    const auto third = editor->originImages[2];
+    ASSERT_TRUE(driver().tap(editor->addedImageView()->arrayImages()[1]->deleteView()));
+    settle();
+    EXPECT_EQ(editor->originImages, (std::vector<ImageRef>{first, third}));
+
+    // The picker offers only what the strip has room for.
+    AssetsLibrary::set_authorization_status(AuthorizationStatus::Authorized);
+    ASSERT_TRUE(driver().tap_text("相册"));
+    settle();
+    auto shown_navigation =
+        std::dynamic_pointer_cast<NavigationController>(editor->presented_view_controller());
+    ASSERT_TRUE(shown_navigation);
+    auto picker = std::dynamic_pointer_cast<KXImagePickerController>(
+        shown_navigation->view_controllers().front());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maximumNumberOfSelection, 7u);
+    EXPECT_EQ(picker->minimumNumberOfSelection, 1u);
+    picker->cancel();
+    settle();
+
+    ASSERT_TRUE(driver().tap(editor->realTextView()));
+    type("两张图");
+    send(editor);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.front()->image_urls.size(), 2u);
+}
+
+TEST_F(KXComEditViewControllerTest, NinePicturesAreTheMostAndRefusedPermissionsSaySo) {
+    auto editor = open(KXComEditViewController::init());
+    std::vector<ImageRef> nine(9, Image::solid(Color::red()));
+    editor->originImages = nine;
+    editor->handleOriginImages(nine);
+    settle();
+    EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
+    for (const char* tool : {"相册", "拍照"}) {
+        SCOPED_TRACE(tool);
+        ASSERT_TRUE(driver().tap_text(tool));
+        settle();
+        EXPECT_EQ(alert_message(), "图片最多只能选9张");
+        answer("好");
+    }
+    EXPECT_FALSE(navigation()->presented_view_controller());
+
+    editor->originImages.pop_back();
+    AssetsLibrary::set_authorization_status(AuthorizationStatus::Denied);
+    ASSERT_TRUE(driver().tap_text("相册"));
+    settle();
+    EXPECT_EQ(alert_message(), "本应用无访问照片的权限，如需访问，可在设置中修改");
+    close_alert();
+    CaptureDevice::set_authorization_status(AuthorizationStatus::Restricted);
+    ASSERT_TRUE(driver().tap_text("拍照"));
+    settle();
+    EXPECT_EQ(alert_message(), "本应用无访问相机的权限，如需访问，可在设置中修改");
+    close_alert();
+    // Allowed, the camera opens nothing: this machine has none.
+    CaptureDevice::set_authorization_status(AuthorizationStatus::Authorized);
+    ASSERT_TRUE(driver().tap_text("拍照"));
+    settle();
+    EXPECT_FALSE(shown_alert());
+    EXPECT_FALSE(navigation()->presented_view_controller());
+}
+
+TEST_F(KXComEditViewControllerTest, TheEmojiToolSwapsKeyboardsWithoutMovingTheToolBar) {
+    auto editor = open(KXComEditViewController::init());
+    type("你好");
+    editor->realTextView()->set_selected_range({1, 0});
+    const Rect bar = editor->editMenuView()->frame();
+    std::vector<double> bar_tops;
+    auto token = NotificationCenter::default_center().add_observer(
+        Keyboard::kWillHideNotification,
+        [&](const Notification&) { bar_tops.push_back(editor->editMenuView()->frame().y()); });
+    ASSERT_TRUE(driver().tap(editor->emojiBtn()));
+    settle();
+    NotificationCenter::default_center().remove_observer(token);
+    EXPECT_EQ(bar_tops.size(), 1u);
+    EXPECT_EQ(editor->realTextView()->input_view(), editor->emojiKeyboardView());
+    EXPECT_TRUE(driver().is_visible(*editor->emojiKeyboardView()));
+    EXPECT_TRUE(editor->realTextView()->is_first_responder());
+    // The bar rides on the shorter emoji keyboard.
+    EXPECT_EQ(editor->emojiKeyboardView()->frame().height(), 216);
+    EXPECT_EQ(editor->editMenuView()->frame().max_y(), editor->view()->bounds().height() - 216);
+    EXPECT_NE(editor->editMenuView()->frame().y(), bar.y());
+
+    // An emoji goes in at the cursor, backspace takes it out again.
+    ASSERT_TRUE(driver().tap_text("😀"));
+    EXPECT_EQ(editor->realTextView()->text(), "你😀好");
+    EXPECT_EQ(editor->realTextView()->selected_range().location, 3u);
+    EXPECT_EQ(editor->editFeedEntity.text, "你😀好");
+    ASSERT_TRUE(driver().tap_text("删除"));
+    EXPECT_EQ(editor->realTextView()->text(), "你好");
+
+    // Back to the keyboard.
+    ASSERT_TRUE(driver().tap(editor->emojiBtn()));
+    settle();
+    EXPECT_FALSE(editor->realTextView()->input_view());
+    EXPECT_EQ(editor->editMenuView()->frame(), bar);
+}
+
+TEST_F(KXComEditViewControllerTest, AnEmojiPastTheLimitIsRefused) {
+    auto editor = open(KXComEditViewController::init());
+    editor->realTextView()->maxTextLenght = 3;
+    type("一二三");
+    editor->emojiKeyBoardView_didUseEmoji(*editor->emojiKeyboardView(), "😀");
+    EXPECT_EQ(editor->realTextView()->text(), "一二三");
+    EXPECT_TRUE(driver().find_text("抱歉，内容过长"));
+}
+
+TEST_F(KXComEditViewControllerTest, WithTheStatusBarHiddenTheToolBarRestsHigher) {
+    auto editor = open(KXComEditViewController::init());
+    Application::shared()->set_status_bar_hidden(true);
+    editor->realTextView()->resign_first_responder();
+    driver().drain();
+    Application::shared()->set_status_bar_hidden(false);
+    EXPECT_EQ(editor->editMenuView()->frame().max_y(), editor->view()->bounds().height() - 20);
 }
 
 }  // namespace

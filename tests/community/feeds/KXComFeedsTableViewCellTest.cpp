@@ -272,7 +272,8 @@ TEST_F(KXComFeedsTableViewCellTest, DeletedForwardIsMutedAndReusedCellForgetsThe
     feed->creator = author("有勋章的作者", true);
     auto cell = show(feed);
     EXPECT_EQ(cell->originFeedStyleView()->text(), "@作者：该内容已被删除");
-    tap(cell->originFeedStyleView(), {2, 2});
+    // The muted text past the author's mention opens no detail.
+    tap(cell->originFeedStyleView(), {cell->originFeedStyleView()->bounds().width() - 2, 2});
     EXPECT_TRUE(recorder_->log.empty());
     EXPECT_EQ(cell->curMedalCount(), 1);
     EXPECT_FALSE(cell->medalViewArray()[0]->is_hidden());

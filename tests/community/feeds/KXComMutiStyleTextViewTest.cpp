@@ -57,6 +57,28 @@ TEST_F(KXComMutiStyleTextViewTest, TapsReportTheRunOrNone) {
     EXPECT_EQ(view->touchRun(), model_->runs()[0]);
 }
 
+// A tap before the first frame (a host that draws on demand) finds the runs where drawing puts
+// them; new text drops the old hit areas.
+TEST_F(KXComMutiStyleTextViewTest, AViewNotDrawnYetFindsItsRunsWhereTheyWillBeDrawn) {
+    auto drawn = show("#一起开黑# 求一个朋友", {"#一起开黑#"});
+    const lx::Point topic = run_center(*drawn, 0);
+
+    auto fresh = lx::View::make<KXComMutiStyleTextView>(drawn->frame());
+    fresh->setMutiStyleTextViewWithMutiText(*model_);
+    fresh->setClickOnlinkText(
+        [this](KXComMutiStyleTextView&, const std::shared_ptr<KXComMutiTextRun>& run) {
+            reports_.push_back(run ? run->text() : "<none>");
+        });
+    fresh->tapInCerrentView(topic);
+    EXPECT_EQ(fresh->runRects(), drawn->runRects());
+
+    auto other = KXComMutiText::mutiTextWithSize_font_string_lineSpace_checkWords_textColor(
+        {286, FLT_MAX}, lx::Font::system(15), "没有话题的文字", 4, {}, lx::Color::black());
+    fresh->setMutiStyleTextViewWithMutiText(*other);
+    fresh->tapInCerrentView(topic);
+    EXPECT_EQ(reports_, (std::vector<std::string>{"#一起开黑#", "<none>"}));
+}
+
 TEST_F(KXComMutiStyleTextViewTest, SchemesStayAndTextWithoutRunsReportsNone) {
     auto view = show("HTTP://KX.COM 好");
     view->tapInCerrentView(run_center(*view, 0));

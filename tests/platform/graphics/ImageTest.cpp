@@ -186,6 +186,28 @@ TEST(Image, NineSliceKeepsItsCorners) {
     expect_near(out.color_at({60, 30}), Color::blue());
 }
 
+TEST(Image, FlippedVerticallyPutsTheTopRowAtTheBottom) {
+    // 4 x 6 pixels at scale 2: red over the top third, blue below.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 6);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 4, 2);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    const auto image = std::make_shared<const Image>(surface, 2);
+    const auto flipped = image->flipped_vertically();
+    ASSERT_TRUE(flipped);
+    EXPECT_EQ(flipped->size(), image->size());
+    EXPECT_EQ(flipped->scale(), 2);
+    ImageSurface out({2, 3}, 2);
+    out.painter().draw_image(*flipped, {0, 0, 2, 3});
+    expect_near(out.pixel(1, 0), Color::blue());
+    expect_near(out.pixel(1, 5), Color::red());
+    expect_near(out.pixel(1, 3), Color::blue());
+}
+
 TEST(Image, ScalesIntoTheRect) {
     ImageRef image = Image::from_data(png_bytes(40, 20));
     ASSERT_TRUE(image);

@@ -84,6 +84,8 @@ TEST_F(KeyboardTest, FocusShowsTheKeyboardMovingTheFocusKeepsItAndResigningHides
 TEST_F(KeyboardTest, AnInputViewTakesTheKeyboardsPlaceAndTheAccessoryRidesOnTop) {
     auto bar = View::make(Rect(0, 0, 10, 45));
     auto keys = View::make(Rect(0, 0, 10, 216));
+    // Keys that grow with their container keep the height they ask for.
+    keys->set_autoresizing_mask(AutoresizingFlexibleHeight);
     field->set_input_accessory_view(bar);
     ASSERT_TRUE(field->become_first_responder());
     EXPECT_EQ(heard.back().end, Rect(0, 667 - 45 - 258, 375, 45 + 258));
