@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "community/editors/KXComCommentEditView.h"
 #include "community/feeds/KXComMutiText.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComResources.h"
@@ -15,8 +16,11 @@
 #include "community/messages/KXComUnreadReset.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 #include "services/community/CommunityComment.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
@@ -199,6 +203,30 @@ void KXComCommentTableViewController::postComment_comment_feed(
             self->tableView()->reload_data();
             lx::NotificationCenter::default_center().post(kCommentChangedNotification, feed);
         });
+}
+
+void KXComCommentTableViewController::customObj_clickOnComment_feed(
+    lx::View&,
+    const std::shared_ptr<CommunityComment>& comment,
+    const std::shared_ptr<CommunityFeed>& feed) {
+    if (!comment)
+        return;
+    if (!commentEditView_) {
+        auto application = lx::Application::shared();
+        auto window = application ? application->key_window() : nullptr;
+        if (!window)
+            return;
+        commentEditView_ = KXComCommentEditView::initWithSuperView(window);
+    }
+    std::weak_ptr<KXComCommentTableViewController> weak =
+        std::static_pointer_cast<KXComCommentTableViewController>(shared_from_this());
+    commentEditView_->setSendCommentHandler([weak, comment, feed](const std::string& text) {
+        if (auto self = weak.lock())
+            self->postComment_comment_feed(text, comment, feed);
+    });
+    commentEditView_->presentEditView();
+    const std::string name = comment->creator ? comment->creator->name : std::string();
+    commentEditView_->commentTextField()->set_placeholder("回复" + name);
 }
 
 void KXComCommentTableViewController::customObj_clickOnFeedText(

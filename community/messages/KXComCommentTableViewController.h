@@ -7,6 +7,7 @@
 #include "community/feeds/KXComClickActionDelegate.h"
 #include "community/foundation/KXComRequestTableViewController.h"
 
+class KXComCommentEditView;
 class KXComMutiText;
 
 // One list of the comments page: the comments the login user received, or the ones the user
@@ -42,6 +43,15 @@ public:
         const std::optional<CommunityItems>& data) const;
     CommentRow commentDictionaryWithComment(const std::shared_ptr<CommunityComment>& comment) const;
 
+    // The reply button of a received row: the comment bar over the key window, made on the first
+    // reply and kept, sends its text as a reply to that row's comment.
+    void customObj_clickOnComment_feed(lx::View&,
+                                       const std::shared_ptr<CommunityComment>& comment,
+                                       const std::shared_ptr<CommunityFeed>& feed) override;
+    const std::shared_ptr<KXComCommentEditView>& commentEditView() const {
+        return commentEditView_;
+    }
+
     // Sends `text` as a reply to `comment` on `feed`; blank text is refused.
     void postComment_comment_feed(const std::string& text,
                                   const std::shared_ptr<CommunityComment>& comment,
@@ -76,4 +86,5 @@ private:
     void setRows(std::vector<CommentRow> rows);
 
     std::vector<CommentRow> rows_;
+    std::shared_ptr<KXComCommentEditView> commentEditView_;
 };

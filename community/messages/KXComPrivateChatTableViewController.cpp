@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "community/editors/KXComEditTextView.h"
 #include "community/feeds/KXComMutiText.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComResources.h"
@@ -13,11 +14,11 @@
 #include "community/messages/KXComUnreadReset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/widgets/RefreshControl.h"
 #include "services/community/CommunityListRequests.h"
@@ -35,6 +36,7 @@ constexpr const char* kSendingColor = "#C7C7C7";
 constexpr double kRowExtra = 85;
 constexpr double kCellExtra = 40;
 constexpr double kReleaseDistance = 150;
+constexpr double kKeyboardHideSeconds = 0.2;
 
 std::shared_ptr<lx::Window> key_window() {
     auto application = lx::Application::shared();
@@ -48,6 +50,9 @@ KXComPrivateChatTableViewController::KXComPrivateChatTableViewController(
     : chatUser_(std::move(user)) {}
 
 KXComPrivateChatTableViewController::~KXComPrivateChatTableViewController() {
+    auto& center = lx::NotificationCenter::default_center();
+    center.remove_observer(showToken_);
+    center.remove_observer(hideToken_);
     if (chatEditTextBgView_)
         chatEditTextBgView_->remove_from_superview();
 }
@@ -150,7 +155,7 @@ void KXComPrivateChatTableViewController::creatSenderEditFrameViews() {
     line->set_background_color(KXComTools::colorWithHexString("#DEDEDE"));
     chatEditTextBgView_->add_subview(line);
 
-    chatEditTextView_ = lx::View::make<lx::TextView>(lx::Rect(10, 10, width - 100, 30));
+    chatEditTextView_ = KXComEditTextView::initWithFrame(lx::Rect(10, 10, width - 100, 30));
     chatEditTextView_->set_font(KXComResources::font(15));
     chatEditTextView_->set_corner_radius(5);
     chatEditTextView_->set_background_color(lx::Color::white());
@@ -179,6 +184,20 @@ void KXComPrivateChatTableViewController::setSendColor(bool sending) {
 
 void KXComPrivateChatTableViewController::view_will_appear(bool animated) {
     KXComRequestTableViewController::view_will_appear(animated);
+    std::weak_ptr<KXComPrivateChatTableViewController> weak = weakSelf();
+    auto& center = lx::NotificationCenter::default_center();
+    center.remove_observer(showToken_);
+    center.remove_observer(hideToken_);
+    showToken_ = center.add_observer(lx::Keyboard::kWillShowNotification,
+                                     [weak](const lx::Notification& notification) {
+                                         if (auto self = weak.lock())
+                                             self->keyboardWillShow(notification);
+                                     });
+    hideToken_ = center.add_observer(lx::Keyboard::kWillHideNotification,
+                                     [weak](const lx::Notification& notification) {
+                                         if (auto self = weak.lock())
+                                             self->keyboardWillHidden(notification);
+                                     });
     if (auto window = key_window())
         window->add_subview(chatEditTextBgView_);
 }
@@ -187,6 +206,38 @@ void KXComPrivateChatTableViewController::view_will_disappear(bool animated) {
     KXComRequestTableViewController::view_will_disappear(animated);
     hiddenKeyBoard();
     chatEditTextBgView_->remove_from_superview();
+    auto& center = lx::NotificationCenter::default_center();
+    center.remove_observer(showToken_);
+    center.remove_observer(hideToken_);
+    showToken_ = hideToken_ = 0;
+}
+
+void KXComPrivateChatTableViewController::setTableHeightAboveKeyboard(double keyboard) {
+    // The screen's view may have been resized under the navigation bar since it loaded, so the
+    // room is measured now rather than kept from then.
+    lx::Rect table = tableView()->frame();
+    table.size.height = std::max(0.0, view()->bounds().height() - kBarHeight - keyboard);
+    tableView()->set_frame(table);
+}
+
+void KXComPrivateChatTableViewController::keyboardWillShow(const lx::Notification& notification) {
+    const double keyboard =
+        lx::Keyboard::frame(notification.user_info, lx::Keyboard::kFrameEndKey).height();
+    lx::Rect bar = chatEditTextBgView_->frame();
+    bar.origin.y = totalHeight_ - keyboard - bar.height();
+    chatEditTextBgView_->set_frame(bar);
+    setTableHeightAboveKeyboard(keyboard);
+    resetTableViewContentOffset();
+}
+
+void KXComPrivateChatTableViewController::keyboardWillHidden(const lx::Notification&) {
+    lx::View::animate(kKeyboardHideSeconds, [this] {
+        lx::Rect bar = chatEditTextBgView_->frame();
+        bar.origin.y = totalHeight_ - bar.height();
+        chatEditTextBgView_->set_frame(bar);
+        setTableHeightAboveKeyboard(0);
+    });
+    resetTableViewContentOffset();
 }
 
 void KXComPrivateChatTableViewController::hiddenKeyBoard() {
@@ -218,6 +269,7 @@ void KXComPrivateChatTableViewController::didClickOnSendButton() {
             if (!self || !message)
                 return;
             self->chatEditTextView_->set_text({});
+            self->chatEditTextView_->updateEditTextView();
             self->insertCellWithPrivateMessage_isMore(message, false);
         });
 }

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "community/foundation/KXComRequestTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 
 class CommunityPrivateLetter;
 class CommunityPrivateMessage;
 class CommunityUser;
+class KXComEditTextView;
 class KXComMutiText;
 namespace lx {
 class Button;
-class TextView;
 class View;
 }  // namespace lx
 
@@ -42,7 +43,8 @@ public:
     const std::shared_ptr<CommunityPrivateLetter>& privateLetter() const { return privateLetter_; }
     const std::shared_ptr<CommunityUser>& chatUser() const { return chatUser_; }
     const std::vector<ChatRow>& chatDataArray() const { return chatDataArray_; }
-    const std::shared_ptr<lx::TextView>& chatEditTextView() const { return chatEditTextView_; }
+    // Holds a message to the text view's default length, in composed characters.
+    const std::shared_ptr<KXComEditTextView>& chatEditTextView() const { return chatEditTextView_; }
     const std::shared_ptr<lx::View>& chatEditTextBgView() const { return chatEditTextBgView_; }
     const std::shared_ptr<lx::Button>& sendButton() const { return sendButton_; }
 
@@ -52,6 +54,9 @@ public:
         bool is_more);
     void didClickOnSendButton();
     void hiddenKeyBoard();
+    // The keyboard's room: the bar rides on top of it and the list ends above the bar.
+    void keyboardWillShow(const lx::Notification& notification);
+    void keyboardWillHidden(const lx::Notification& notification);
     // Scrolls to the latest message.
     void resetTableViewContentOffset();
 
@@ -93,14 +98,17 @@ private:
     void loadConversation();
     void creatSenderEditFrameViews();
     void setSendColor(bool sending);
+    void setTableHeightAboveKeyboard(double keyboard);
 
     std::shared_ptr<CommunityPrivateLetter> privateLetter_;
     std::shared_ptr<CommunityUser> chatUser_;
     std::vector<ChatRow> chatDataArray_;
-    std::shared_ptr<lx::TextView> chatEditTextView_;
+    std::shared_ptr<KXComEditTextView> chatEditTextView_;
     std::shared_ptr<lx::View> chatEditTextBgView_;
     std::shared_ptr<lx::Button> sendButton_;
     double totalHeight_ = 0;
+    lx::NotificationCenter::Token showToken_ = 0;
+    lx::NotificationCenter::Token hideToken_ = 0;
     // A pull-up load of the latest page is on its way.
     bool pullUpRunning_ = false;
 };

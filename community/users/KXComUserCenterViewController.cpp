@@ -7,6 +7,7 @@
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
+#include "community/messages/KXComPrivateChatTableViewController.h"
 #include "community/users/KXComPhotoAlbumViewController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserProfileDetailView.h"
@@ -116,6 +117,8 @@ void KXComUserCenterViewController::creatNavigationItemList() {
         const auto& button = private_letter_item_->customButtonView();
         button->set_frame(lx::Rect(0, 0, 20, 20));
         button->set_hidden(!isPrivateLetterItemShow());
+        // The button shows only a picture; this names it for a reader of the screen.
+        button->set_accessibility_label("私信");
     }
     navigation_item().set_right_items(std::move(items));
 }
@@ -328,7 +331,11 @@ void KXComUserCenterViewController::clickOnPrivateLetter() {
         });
 }
 
-void KXComUserCenterViewController::openPrivateChat() {}
+void KXComUserCenterViewController::openPrivateChat() {
+    if (auto navigation = navigation_controller())
+        navigation->push(lx::ViewController::make<KXComPrivateChatTableViewController>(user_),
+                         true);
+}
 
 // Header collapse
 

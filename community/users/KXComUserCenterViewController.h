@@ -71,8 +71,7 @@ public:
 
     void showMoreOperationMenuView();
     void clickOnPrivateLetter();
-    // Where the private chat with the shown user opens, once the login gate has let the user
-    // through. Not wired to the chat screen yet, so it opens nothing.
+    // Pushes the private chat with the shown user; the chat opens the conversation itself.
     void openPrivateChat();
 
     void action_sheet_clicked_button_at_index(lx::ActionSheet& sheet, int index) override;

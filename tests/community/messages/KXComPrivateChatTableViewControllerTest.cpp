@@ -1,11 +1,16 @@
+#include "community/editors/KXComEditTextView.h"
 #include "community/messages/KXComChatReceivedTableViewCell.h"
 #include "community/messages/KXComChatSendTableViewCell.h"
 #include "community/messages/KXComPrivateChatTableViewController.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityPrivateMessage.h"
@@ -78,6 +83,92 @@ TEST_F(KXComPrivateChatTableViewControllerTest, OpensFromAUserPagesBackAndSends)
     chat->navigation_controller()->pop(false);
     settle();
     EXPECT_EQ(chat->chatEditTextBgView()->superview().get(), &window());
+}
+
+TEST_F(KXComPrivateChatTableViewControllerTest, TheInputHoldsAMessageToAThousandCharacters) {
+    use_seeded_community();
+    new_account("话痨");
+    auto chat = ViewController::make<KXComPrivateChatTableViewController>(
+        seeded_user(kAssistant, "官方助手"));
+    show(chat);
+    ASSERT_TRUE(wait_for([&] { return chat->privateLetter() && chat->isLoadFinish; }));
+    settle();
+    const size_t shown = chat->chatDataArray().size();
+    auto input = chat->chatEditTextView();
+    ASSERT_TRUE(driver().tap(input));
+
+    // A paste past the limit is refused whole, with the notice.
+    std::string over;
+    for (int i = 0; i < 1001; ++i)
+        over += "字";
+    Pasteboard::general().set_string(over);
+    ASSERT_TRUE(TextInput::paste());
+    EXPECT_EQ(input->text(), "");
+    EXPECT_FALSE(input->noticeLabel()->is_hidden());
+
+    // Up to the limit, where a composed character counts once, the input takes text; a key at the
+    // limit is refused.
+    std::string full;
+    for (int i = 0; i < 999; ++i)
+        full += "a";
+    full += "👍🏽";
+    Pasteboard::general().set_string(full);
+    ASSERT_TRUE(TextInput::paste());
+    EXPECT_EQ(input->text(), full);
+    TextInput::insert_text("b");
+    EXPECT_EQ(input->text(), full);
+    EXPECT_EQ(Text::composed_count(input->text()), 1000u);
+
+    // The service takes 300 characters: a longer message comes back with its error, and the
+    // text stays for the player to shorten.
+    ASSERT_TRUE(driver().tap(chat->sendButton()));
+    ASSERT_TRUE(wait_for([&] { return toast_text() == "私信消息太长啦"; }));
+    EXPECT_EQ(input->text(), full);
+    EXPECT_FALSE(input->is_first_responder());
+    EXPECT_EQ(chat->chatDataArray().size(), shown);
+}
+
+TEST_F(KXComPrivateChatTableViewControllerTest, TheBarRidesOnTheKeyboardAndTheLatestStaysInView) {
+    use_seeded_community();
+    new_account("键盘手");
+    auto assistant = seeded_user(kAssistant, "官方助手");
+    for (int i = 0; i < 12; ++i)
+        send_message("第" + std::to_string(i) + "条", assistant);
+    auto chat = ViewController::make<KXComPrivateChatTableViewController>(assistant);
+    show(chat);
+    ASSERT_TRUE(wait_for([&] { return chat->chatDataArray().size() == 12 && chat->isLoadFinish; }));
+    settle();
+    auto table = chat->tableView();
+    auto bar = chat->chatEditTextBgView();
+    const Rect rested_bar = bar->frame();
+    const double rested_height = table->frame().height();
+    EXPECT_EQ(rested_bar.max_y(), window().bounds().height());
+    const auto latest_in_view = [&] {
+        const Rect last = table->rect_for_row_at({0, 11});
+        return last.max_y() <= table->content_offset().y + table->bounds().height() + 0.5;
+    };
+
+    ASSERT_TRUE(driver().tap(chat->chatEditTextView()));
+    settle();
+    const double keyboard = Keyboard::height(Device::current());
+    EXPECT_DOUBLE_EQ(bar->frame().max_y(), window().bounds().height() - keyboard);
+    EXPECT_DOUBLE_EQ(table->frame().height(), rested_height - keyboard);
+    EXPECT_TRUE(latest_in_view());
+
+    chat->hiddenKeyBoard();
+    settle();
+    EXPECT_EQ(bar->frame(), rested_bar);
+    EXPECT_DOUBLE_EQ(table->frame().height(), rested_height);
+    EXPECT_TRUE(latest_in_view());
+
+    // Covered by another screen, the chat no longer follows the keyboard.
+    chat->navigation_controller()->push(ViewController::make<ViewController>(), false);
+    settle();
+    NotificationCenter::default_center().post(
+        Keyboard::kWillShowNotification, {},
+        nlohmann::json{
+            {Keyboard::kFrameEndKey, {{"x", 0}, {"y", 400}, {"width", 375}, {"height", 267}}}});
+    EXPECT_DOUBLE_EQ(table->frame().height(), rested_height);
 }
 
 TEST_F(KXComPrivateChatTableViewControllerTest, AFailedOpenLeavesTheScreen) {

@@ -5,6 +5,7 @@
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
+#include "community/messages/KXComPrivateChatTableViewController.h"
 #include "community/users/KXComPhotoAlbumViewController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserCenterViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityPrivateLetter.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
@@ -191,6 +193,37 @@ TEST_F(KXComUserCenterViewControllerTest, ReportAndFollowPassTheLoginGate) {
     settle();
     ASSERT_TRUE(driver().tap_text("举报"));
     ASSERT_TRUE(wait_for([&] { return toast_text() == "举报用户成功"; }));
+}
+
+TEST_F(KXComUserCenterViewControllerTest, ThePrivateLetterOpensTheChatBehindTheLoginGate) {
+    std::shared_ptr<KXComUserCenterViewController> centre;
+    const auto tap_letter = [&] {
+        window().layout_if_needed();  // the bar places its items
+        ASSERT_TRUE(driver().tap(centre->privateLetterItem()->customButtonView()));
+        settle();
+    };
+    login_guest("写信人");
+    centre = show(seeded(kEditor));
+    tap_letter();
+    auto chat = std::dynamic_pointer_cast<KXComPrivateChatTableViewController>(
+        centre->navigation_controller()->top_view_controller());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatUser(), centre->user());
+    // The chat opens the conversation with the shown user by itself.
+    ASSERT_TRUE(wait_for([&] { return chat->privateLetter() != nullptr; }));
+    ASSERT_TRUE(chat->privateLetter()->user);
+    EXPECT_EQ(chat->privateLetter()->user->uid, kEditor);
+    chat->navigation_controller()->pop(false);
+    settle();
+
+    // Logged out, the tap brings up the login gate and opens nothing.
+    KXComLoginManager::userLogout();
+    centre = show(seeded(kEditor));
+    tap_letter();
+    EXPECT_TRUE(KXComLoginManager::isLoginPending());
+    EXPECT_FALSE(std::dynamic_pointer_cast<KXComPrivateChatTableViewController>(
+        centre->navigation_controller()->top_view_controller()));
+    KXComLoginManager::reset();
 }
 
 TEST_F(KXComUserCenterViewControllerTest, TheStripSwitchesPagesAndTheButtonsOpenScreens) {
