@@ -22,6 +22,7 @@
 #include "platform/ui/Window.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
+#include "services/community/CommunitySession.h"
 #include "services/community/CommunityTopic.h"
 #include "services/community/CommunityUser.h"
 
@@ -37,8 +38,12 @@ public:
             home_ = pattern;
         lx::AppPaths::set_home(home_);
         lx::Settings::shared().reset();
-        lx::Settings::shared().set("community_seed", "1");
+        auto& settings = lx::Settings::shared();
+        settings.set("community_seed", "1");
         CommunityService::reset();
+        // The backend answers only the application's own key, as at start-up.
+        CommunitySession::shareInstance().setAppKey_withAppSecret(
+            settings.string("analytics_phone_app_key"), settings.string("community_app_secret"));
         lx::Device::set_current(lx::Device::phone());
         application_ = std::make_shared<lx::Application>();
         lx::Application::set_shared(application_);
