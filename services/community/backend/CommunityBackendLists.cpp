@@ -450,7 +450,9 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
     auto location = location_param(page);
     if (!location)
         return CommunityBackendOutcome::fail(90001, "location missing");
-    const auto [lat, lon] = *location;
+    // Plain names, not a structured binding: the strip reader's lambda captures them.
+    const double lat = location->first;
+    const double lon = location->second;
     const Key after = page.cursor.given ? Key{page.cursor.k, page.cursor.id} : Key{-1, ""};
     struct Candidate {
         double metres;
