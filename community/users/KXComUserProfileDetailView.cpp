@@ -245,9 +245,9 @@ void KXComUserProfileDetailView::horizonCollectionView_reloadCell_atIndexPath(
     // The title sits under the count.
     cell.setLabelInsets({2 + kCountHeight, 0, 4 - 1, 0});
 
-    const Column& spec = kColumns[static_cast<std::size_t>(column)];
-    count->set_text(countTextFromNumber(user_ ? (*user_).*spec.count : 0));
-    cell.label()->set_text(KXComResources::string(spec.key, spec.fallback));
+    const Column& column_info = kColumns[static_cast<std::size_t>(column)];
+    count->set_text(countTextFromNumber(user_ ? (*user_).*column_info.count : 0));
+    cell.label()->set_text(KXComResources::string(column_info.key, column_info.fallback));
     const lx::Color colour = strip.currentIndex() == column ? selected_colour() : plain_colour();
     cell.label()->set_text_color(colour);
     count->set_text_color(colour);
