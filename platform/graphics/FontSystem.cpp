@@ -11,6 +11,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace lx {
 
@@ -115,23 +118,39 @@ void leave_emoji_to_the_emoji_face(FcPattern* font) {
 // mapping it (StreamedFontFace). A font carrying FC_FT_FACE is drawn by cairo with that face,
 // so every match of these patterns renders exactly as before without mapping the 20 MB files.
 // HarfBuzz still maps them for shaping, which touches only a few of their tables.
+// Opening a CJK face reads a megabyte or more of its tables: the faces open side by side, as
+// they stand between the launch and its first frame.
 void stream_system_faces(FcConfig* config) {
+    struct Opening {
+        int font;
+        std::string file;
+        int index;
+        FT_Face face = nullptr;
+    };
     FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    std::vector<Opening> openings;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
         FcChar8* file = nullptr;
         int index = 0;
-        if (!names_family(font, FontSystem::system_family) ||
-            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
-            FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch)
+        if (names_family(fonts->fonts[i], FontSystem::system_family) &&
+            FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+            openings.push_back({i, reinterpret_cast<const char*>(file), index});
+    }
+    {
+        std::vector<std::jthread> openers;
+        for (Opening& opening : openings)
+            openers.emplace_back(
+                [&opening] { opening.face = StreamedFontFace::open(opening.file, opening.index); });
+    }
+    for (const Opening& opening : openings) {
+        if (!opening.face)
             continue;
-        FT_Face face = StreamedFontFace::open(reinterpret_cast<const char*>(file), index);
-        if (!face)
-            continue;
+        FcPattern* font = fonts->fonts[opening.font];
         FcPattern* streamed = FcPatternDuplicate(font);
-        FcPatternAddFTFace(streamed, FC_FT_FACE, face);
+        FcPatternAddFTFace(streamed, FC_FT_FACE, opening.face);
         leave_emoji_to_the_emoji_face(streamed);
-        fonts->fonts[i] = streamed;
+        fonts->fonts[opening.font] = streamed;
         FcPatternDestroy(font);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageSurface.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdint>
@@ -10,9 +11,50 @@ namespace lx {
 
 namespace {
 
+// A window-sized bitmap is a thousand pages. Touching them one by one as the first frame is
+// drawn costs a page fault each; mapping them already populated costs one call.
+constexpr std::size_t kPopulatedFrom = 256 * 1024;
+
+struct PopulatedPixels {
+    void* data;
+    std::size_t bytes;
+};
+
+const cairo_user_data_key_t populated_pixels_key{};
+
+void unmap_populated_pixels(void* mapping) {
+    auto* owned = static_cast<PopulatedPixels*>(mapping);
+    munmap(owned->data, owned->bytes);
+    delete owned;
+}
+
+// Zeroed like cairo's own bitmap, so the surface starts fully transparent all the same.
+cairo_surface_t* new_populated_surface(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    if (stride <= 0 || bytes < kPopulatedFrom)
+        return nullptr;
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (data == MAP_FAILED)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, width, height, stride);
+    auto* mapping = new PopulatedPixels{data, bytes};
+    if (cairo_surface_set_user_data(surface, &populated_pixels_key, mapping,
+                                    unmap_populated_pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        unmap_populated_pixels(mapping);
+        return nullptr;
+    }
+    return surface;
+}
+
 cairo_surface_t* new_surface(Size size, double scale) {
     int width = int(std::ceil(std::max(0.0, size.width * scale)));
     int height = int(std::ceil(std::max(0.0, size.height * scale)));
+    if (cairo_surface_t* populated = new_populated_surface(width, height))
+        return populated;
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 namespace lx {
 
@@ -37,28 +38,30 @@ void close_file(FT_Stream stream) {
     delete stream;
 }
 
-// Never destroyed: the faces made from it are never destroyed either.
-FT_Library library() {
-    static FT_Library shared = [] {
-        FT_Library made = nullptr;
-        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
-    }();
-    return shared;
+// FreeType lets only one thread at a time open a face in a library, so each face gets a
+// library of its own and faces open side by side. It lives as long as its face.
+FT_Library new_library() {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+}
+
+// Every face opened, for the life of the process (never destroyed, so never unreachable).
+void keep_for_the_process(FT_Face face) {
+    static std::mutex mutex;
+    static auto* const kept = new std::vector<FT_Face>;
+    std::lock_guard lock(mutex);
+    kept->push_back(face);
 }
 
 }  // namespace
 
 FT_Face StreamedFontFace::open(const std::string& path, int index) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    if (!library())
-        return nullptr;
-
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    FT_Library library = nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(library = new_library())) {
         close(fd);
         return nullptr;
     }
@@ -75,8 +78,11 @@ FT_Face StreamedFontFace::open(const std::string& path, int index) {
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
     FT_Face face = nullptr;
-    if (FT_Open_Face(library(), &args, index, &face) != 0)
+    if (FT_Open_Face(library, &args, index, &face) != 0) {
+        FT_Done_FreeType(library);
         return nullptr;
+    }
+    keep_for_the_process(face);
     return face;
 }
 

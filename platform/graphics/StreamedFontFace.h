@@ -15,8 +15,8 @@ namespace lx {
 // tables it keeps and each glyph's outline as it loads it.
 //
 // Faces live as long as the process: cairo keeps the pointer in its font caches, which
-// outlive any owner we could give them. Opening is serialised; using a face is the caller's
-// business (cairo locks each face it draws with).
+// outlive any owner we could give them. Faces may be opened from several threads at once;
+// using a face is the caller's business (cairo locks each face it draws with).
 class StreamedFontFace {
 public:
     // Face `index` of the font file at `path`, or null when the file cannot be read or is not

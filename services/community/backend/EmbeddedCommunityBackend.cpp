@@ -186,7 +186,13 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         return true;
     lx::FileSystem::create_directories(path.parent_path());
     auto opened = CommunityDatabase::open(path);
-    if (!opened || !CommunityBackendSchema::migrate(*opened))
+    // Pages read through a mapping of the store cost no system call each; a request's index
+    // walks touch pages all over a large store. A post changes about 28 pages, many of them
+    // the same from post to post (the ends of the time indexes, the author, the topic's
+    // counts), so a longer log folds more changes of a page into one write back.
+    if (!opened ||
+        !opened->exec_script("PRAGMA mmap_size = 2147418112; PRAGMA wal_autocheckpoint = 8000") ||
+        !CommunityBackendSchema::migrate(*opened))
         return false;
     // The seed loads in one transaction that ends by marking it done, so a first launch killed
     // mid-seed (or out of disk) left no mark and this open tries again.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "services/community/common/CommunityWalVfs.h"
+
 namespace {
 
 // Waits this long for a lock held by another connection (a test's second handle, a tool).
@@ -30,14 +32,17 @@ std::unique_ptr<CommunityDatabase> CommunityDatabase::open(const std::filesystem
     make_owner_only(path);
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, CommunityWalVfs::name()) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
     std::unique_ptr<CommunityDatabase> database(new CommunityDatabase(db));
     sqlite3_busy_timeout(db, busy_timeout_ms);
+    // A write inside a request's transaction is a savepoint, whose journal of the pages it
+    // changes outgrows SQLite's in-memory allowance within one post; kept in memory it costs
+    // no temporary file and no system call a page.
     if (!database->exec_script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
-                               "PRAGMA synchronous=NORMAL;"))
+                               "PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY;"))
         return nullptr;
     return database;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graphics/StreamedFontFace.h"
@@ -67,6 +68,26 @@ TEST(StreamedFontFaceTest, DrawsEveryGlyphAsTheMappedFileDoes) {
         FT_Done_Face(mapped);
     }
     FT_Done_FreeType(library);
+}
+
+// The start-up opens the regular and bold faces side by side.
+TEST(StreamedFontFaceTest, FacesOpenFromSeveralThreadsAtOnce) {
+    const FontFile files[] = {system_font_file(false), system_font_file(true)};
+    std::vector<FT_Face> faces(8, nullptr);
+    {
+        std::vector<std::jthread> openers;
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            openers.emplace_back([&, i] {
+                const FontFile& file = files[i % 2];
+                faces[i] = StreamedFontFace::open(file.path, file.index);
+            });
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        ASSERT_NE(faces[i], nullptr);
+        FT_Set_Char_Size(faces[i], 0, 27 * 64, 72, 72);
+        EXPECT_EQ(rendered(faces[i], 0x738b), rendered(faces[i % 2], 0x738b));
+    }
+    EXPECT_NE(rendered(faces[0], 0x738b), rendered(faces[1], 0x738b));
 }
 
 class StreamedFontFaceFileTest : public test::AppHomeTest {};
