@@ -213,8 +213,9 @@ void BM_CommunityPost(benchmark::State& state) {
     auto& store = CommunityScaleStore::shared(static_cast<int>(state.range(0)));
     const json args = {{"text", "测速发帖 出装 铭文"}, {"topics", json::array({store.topic()})}};
     for (auto _ : state) {
-        if (!store.call("feed.post", args).value("ok", false))
-            state.SkipWithError("post failed");
+        json reply = store.call("feed.post", args);
+        if (!reply.value("ok", false))
+            state.SkipWithError(reply.dump().substr(0, 200).c_str());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
 #include <vector>
@@ -334,10 +335,26 @@ CommunityScaleStore::CommunityScaleStore(int posts) : posts_(posts) {
     config_.app_secret = "bench-secret";
     config_.seed = false;
     config_.scrypt_n = 1 << 10;
-    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder_ / "backend.sqlite", config_);
+    // A kept store is copied in before the backend opens it, so every run starts from the
+    // same rows and a run's own posts never reach the kept file.
+    const std::filesystem::path kept = kept_path(".sqlite");
+    const bool reuse = !kept.empty() && std::filesystem::exists(kept);
+    std::error_code error;
+    if (reuse)
+        std::filesystem::copy_file(kept, database_path(), error);
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(database_path(), config_);
     backend_->set_clock([] { return now_ms; });
-    if (!fill())
-        std::fprintf(stderr, "community scale store of %d posts not filled\n", posts);
+    if (error || !(reuse ? reopen() : fill()))
+        std::fprintf(stderr, "community scale store of %d posts not ready\n", posts);
+    else if (!reuse && !kept.empty() && !keep())
+        std::fprintf(stderr, "community scale store of %d posts not kept\n", posts);
+}
+
+std::filesystem::path CommunityScaleStore::kept_path(const char* suffix) const {
+    const char* folder = std::getenv("LINGXI_BENCH_STORES");
+    if (!folder || !*folder)
+        return {};
+    return std::filesystem::path(folder) / ("posts-" + std::to_string(posts_) + suffix);
 }
 
 CommunityScaleStore::~CommunityScaleStore() {
@@ -352,7 +369,7 @@ json CommunityScaleStore::call(const std::string& op, const json& args, bool vis
                                         "bench-install", visitor ? std::string() : token_));
 }
 
-bool CommunityScaleStore::fill() {
+bool CommunityScaleStore::login() {
     json login = call("auth.login", {{"proof", "guest"},
                                      {"secret", CommunityBase64::encode(std::string(32, 'b'))},
                                      {"name", "测速玩家"}});
@@ -360,7 +377,13 @@ bool CommunityScaleStore::fill() {
         return false;
     token_ = login["data"]["token"].get<std::string>();
     viewer_ = login["data"]["user"]["id"].get<std::string>();
-    auto db = CommunityDatabase::open(folder_ / "backend.sqlite");
+    return true;
+}
+
+bool CommunityScaleStore::fill() {
+    if (!login())
+        return false;
+    auto db = CommunityDatabase::open(database_path());
     if (!db || !db->exec_script("PRAGMA synchronous = OFF"))
         return false;
     Generator generator(*db, posts_, viewer_);
@@ -369,4 +392,24 @@ bool CommunityScaleStore::fill() {
     busy_post_ = generator.busy_post;
     busy_letter_ = generator.busy_letter;
     return filled;
+}
+
+// The guest secret logs the same viewer in again; the topic and the busy post are read from
+// the file kept beside the store.
+bool CommunityScaleStore::reopen() {
+    std::ifstream ids(kept_path(".ids"));
+    return login() && (ids >> topic_ >> busy_post_);
+}
+
+bool CommunityScaleStore::keep() {
+    auto db = CommunityDatabase::open(database_path());
+    if (!db || !db->exec_script("PRAGMA wal_checkpoint(TRUNCATE)"))
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(kept_path("").parent_path(), error);
+    std::filesystem::copy_file(database_path(), kept_path(".sqlite"),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    std::ofstream ids(kept_path(".ids"));
+    ids << topic_ << '\n' << busy_post_ << '\n';
+    return !error && ids.good();
 }

@@ -42,7 +42,13 @@ public:
 
 private:
     explicit CommunityScaleStore(int posts);
+    // With LINGXI_BENCH_STORES set, the folder where a filled store of this size is kept for
+    // later runs (a store of 1M posts takes most of an hour to fill): the file with `suffix`.
+    std::filesystem::path kept_path(const char* suffix) const;
+    bool login();
     bool fill();
+    bool reopen();
+    bool keep();
 
     int posts_;
     std::filesystem::path folder_;

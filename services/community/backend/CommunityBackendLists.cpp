@@ -26,6 +26,9 @@ namespace {
 constexpr int max_page_size = 100;
 constexpr double nearby_feeds_metres = 50000;
 constexpr double nearby_places_metres = 5000;
+// The sphere distances are measured on, and a degree of latitude on it.
+constexpr double earth_radius_metres = 6371000;
+constexpr double metres_per_degree = earth_radius_metres * M_PI / 180;
 constexpr int max_places = 50;
 constexpr int64_t day_ms = 24LL * 3600 * 1000;
 constexpr int64_t position_max_age_ms = 7 * day_ms;
@@ -446,6 +449,12 @@ CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
 // reaches the list's radius, so a page reads the posts near the point, never every post of a
 // city. Each step reads only the ring its box adds around the one before (four strips on the
 // lower corners the index keeps), so a page reads each post of its last box once.
+//
+// A box near a busy place holds thousands of posts for a page of 20, so the walk reads only
+// what the index keeps in its own nodes: the row and the corners, which are 32-bit floats
+// rounded outwards, so each post's exact place lies between them and its distance within the
+// corners' distance of the distance to their middle. The exact place is looked up only for the
+// posts whose bounds can reach the page, nearest bound first, until none can.
 CommunityBackendOutcome nearby_feeds(Page& page) {
     auto location = location_param(page);
     if (!location)
@@ -455,34 +464,41 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
     const double lon = location->second;
     const Key after = page.cursor.given ? Key{page.cursor.k, page.cursor.id} : Key{-1, ""};
     struct Candidate {
-        double metres;
-        Key key;
+        double nearest;   // metres, at least
+        double farthest;  // metres, at most
+        int64_t row;
     };
-    std::vector<Candidate> candidates;  // past the cursor, from every box read so far
+    std::vector<Candidate> candidates;  // possibly past the cursor, from every box read so far
     auto read_strip = [&](double south, double north, double west, double east) {
         return page.call.db.each(
-            "SELECT lat, lon, feed_id FROM feed_places WHERE min_lat >= ? AND min_lat < ? AND "
-            "min_lon >= ? AND min_lon < ?",
+            "SELECT id, min_lat, max_lat, min_lon, max_lon FROM feed_places WHERE min_lat >= ? AND "
+            "min_lat < ? AND min_lon >= ? AND min_lon < ?",
             {south, north, west, east}, [&](const CommunityDatabase::Columns& row) {
-                const double metres =
-                    CommunityBackendLists::distance_metres(lat, lon, row.real(0), row.real(1));
-                const int64_t rounded = std::lround(metres);
-                if (rounded < after.first)
-                    return;
-                Key key{rounded, row.text(2)};
-                if (key > after)
-                    candidates.push_back({metres, std::move(key)});
+                const double south_edge = row.real(1), north_edge = row.real(2);
+                const double west_edge = row.real(3), east_edge = row.real(4);
+                const double middle = CommunityBackendLists::distance_metres(
+                    lat, lon, (south_edge + north_edge) / 2, (west_edge + east_edge) / 2);
+                // No point of the corners' box is farther from its middle than the way along
+                // its two sides (a degree of longitude is at most a degree of latitude), plus a
+                // hair for rounding.
+                const double spread =
+                    (north_edge - south_edge + east_edge - west_edge) * metres_per_degree + 1e-6;
+                const Candidate candidate{middle - spread, middle + spread, row.integer(0)};
+                if (std::lround(candidate.farthest) >= after.first)
+                    candidates.push_back(candidate);
             });
     };
     struct Box {
         double south, north, west, east;
     };
     std::optional<Box> before;
-    std::vector<Key> found;
-    for (double radius = 100;; radius = std::min(radius * 1.5, nearby_feeds_metres)) {
-        const bool last = radius >= nearby_feeds_metres;
+    double radius = 100;
+    int64_t complete = 0;
+    bool last = false;
+    for (;; radius = std::min(radius * 1.5, nearby_feeds_metres)) {
+        last = radius >= nearby_feeds_metres;
         // Rows up to this rounded distance are all inside the box.
-        const int64_t complete = last ? std::lround(radius) : static_cast<int64_t>(radius) - 1;
+        complete = last ? std::lround(radius) : static_cast<int64_t>(radius) - 1;
         // The index keeps corners as 32-bit floats, so the box is read a little larger.
         const double dlat = radius / 111320.0 + 1e-4;
         const double dlon = radius / (111320.0 * std::max(0.01, std::cos(lat * M_PI / 180))) + 1e-4;
@@ -496,16 +512,39 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
         if (!read)
             return store_failure(page);
         before = box;
-        found.clear();
-        for (const auto& candidate : candidates) {
-            if (last ? candidate.metres <= radius : candidate.key.first <= complete)
-                found.push_back(candidate.key);
-        }
-        if (last || static_cast<int>(found.size()) > page.count)
+        if (last)
+            break;
+        // Only posts surely past the cursor and surely inside the circle count towards a page.
+        const auto sure = std::count_if(candidates.begin(), candidates.end(), [&](const auto& c) {
+            return std::lround(c.nearest) > after.first && std::lround(c.farthest) <= complete;
+        });
+        if (sure > page.count)
             break;
     }
-    std::sort(found.begin(), found.end());
-    const bool has_next = static_cast<int>(found.size()) > page.count;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
+    // The page and one more, by exact (rounded metres, id), kept in order.
+    const auto wanted = static_cast<size_t>(page.count) + 1;
+    std::vector<Key> found;
+    for (const auto& candidate : candidates) {
+        if (found.size() == wanted && std::lround(candidate.nearest) > found.back().first)
+            break;
+        const bool read = page.call.db.each(
+            "SELECT feed_id, lat, lon FROM feed_places WHERE id = ?", {candidate.row},
+            [&](const CommunityDatabase::Columns& row) {
+                const double metres =
+                    CommunityBackendLists::distance_metres(lat, lon, row.real(1), row.real(2));
+                Key key{std::lround(metres), row.text(0)};
+                if (key <= after || (last ? metres > radius : key.first > complete))
+                    return;
+                found.insert(std::upper_bound(found.begin(), found.end(), key), std::move(key));
+                if (found.size() > wanted)
+                    found.pop_back();
+            });
+        if (!read)
+            return store_failure(page);
+    }
+    const bool has_next = found.size() > static_cast<size_t>(page.count);
     if (has_next)
         found.resize(static_cast<size_t>(page.count));
     json items = json::array();
@@ -957,14 +996,13 @@ const std::map<std::string, Kind>& kinds() {
 }  // namespace
 
 double CommunityBackendLists::distance_metres(double lat1, double lon1, double lat2, double lon2) {
-    constexpr double earth_radius = 6371000;
     const double to_radians = M_PI / 180;
     const double dlat = (lat2 - lat1) * to_radians;
     const double dlon = (lon2 - lon1) * to_radians;
     const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
                      std::cos(lat1 * to_radians) * std::cos(lat2 * to_radians) *
                          std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * earth_radius * std::asin(std::min(1.0, std::sqrt(a)));
+    return 2 * earth_radius_metres * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
 CommunityBackendOutcome CommunityBackendLists::list(CommunityBackendCall& call) {

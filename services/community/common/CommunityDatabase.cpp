@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "services/community/common/CommunityWalVfs.h"
+
 namespace {
 
 // Waits this long for a lock held by another connection (a test's second handle, a tool).
@@ -30,14 +32,17 @@ std::unique_ptr<CommunityDatabase> CommunityDatabase::open(const std::filesystem
     make_owner_only(path);
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, CommunityWalVfs::name()) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
     std::unique_ptr<CommunityDatabase> database(new CommunityDatabase(db));
     sqlite3_busy_timeout(db, busy_timeout_ms);
+    // A write inside a request's transaction is a savepoint, whose journal of the pages it
+    // changes outgrows SQLite's in-memory allowance within one post; kept in memory it costs
+    // no temporary file and no system call a page.
     if (!database->exec_script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
-                               "PRAGMA synchronous=NORMAL;"))
+                               "PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY;"))
         return nullptr;
     return database;
 }
@@ -214,6 +219,24 @@ std::vector<std::string> CommunityDatabase::query_plan(const std::string& sql) {
 
 int CommunityDatabase::changes() const {
     return sqlite3_changes(db_);
+}
+
+void CommunityDatabase::set_commit_observer(std::function<void(int log_pages)> observer) {
+    commit_observer_ = std::move(observer);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int log_pages) {
+            if (auto& observer = static_cast<CommunityDatabase*>(self)->commit_observer_)
+                observer(log_pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+bool CommunityDatabase::checkpoint() {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+               SQLITE_OK ||
+           fail();
 }
 
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {

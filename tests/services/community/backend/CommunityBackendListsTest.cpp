@@ -252,6 +252,34 @@ TEST_F(CommunityBackendListsTest, NearbyPostsComeNearestFirstFromEveryDirection)
     EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 50), ids);
 }
 
+// A busy place: many posts within a few metres of each other, closer than the index keeps
+// coordinates apart, so their order comes from their exact places, ties in whole metres by id.
+TEST_F(CommunityBackendListsTest, NearbyPostsInACrowdedPlaceKeepTheirExactOrder) {
+    std::vector<std::pair<int64_t, std::string>> expected;  // (rounded metres, id)
+    const double lat_metres = 1 / 111195.0;
+    const double lon_metres = lat_metres / std::cos(here_lat * M_PI / 180);
+    for (int n = 0; n < 60; ++n) {
+        // Ids out of distance order; steps of 7 cm, under the index's 32-bit resolution.
+        const double north = 850 + 0.07 * ((n * 37) % 60);
+        const double east = 0.05 * (n % 7);
+        const double plat = here_lat + north * lat_metres;
+        const double plon = here_lon + east * lon_metres;
+        const std::string id = hex_id("f0f0", n);
+        run("INSERT INTO feeds(id, creator, text, created_at, last_reply_at, lat, lon) "
+            "VALUES(?, ?, '热闹', ?, ?, ?, ?)",
+            {id, friend_uid, now_ms, now_ms, plat, plon});
+        expected.emplace_back(
+            std::lround(CommunityBackendLists::distance_metres(here_lat, here_lon, plat, plon)),
+            id);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> ids;
+    for (const auto& [metres, id] : expected)
+        ids.push_back(id);
+    const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
+    EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 7), ids);
+}
+
 TEST_F(CommunityBackendListsTest, HotListsKeepToTheirWindowAndFollowLikes) {
     const std::string old_post = post(1, Post().made(now_ms - 50 * hour_ms).liked(9));
     const std::string new_post = post(2, Post().liked(1));

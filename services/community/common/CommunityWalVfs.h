@@ -1,0 +1,19 @@
+#pragma once
+
+// An SQLite file system over the platform's own ("unix") that writes a transaction's
+// write-ahead log in one system call instead of two per page.
+//
+// SQLite writes each frame of the log as two calls, its 24-byte header and then the page, so a
+// transaction that changes 28 pages makes 56 calls, and a call costs several microseconds on a
+// virtual machine. This layer gathers the log's writes while they follow each other in the file
+// and writes them out together when the transaction's commit frame is complete (the frame
+// whose header carries the database size), before anything reads, syncs, sizes or truncates the
+// log, and whenever 124 KiB have gathered. SQLite makes a transaction visible to other
+// connections only after its commit frame is written, so they never read a frame that is still
+// gathered here. Every other file and every other call goes straight to the platform's layer.
+class CommunityWalVfs {
+public:
+    // The name to open a connection with (sqlite3_open_v2's last argument); registered on the
+    // first call. Empty when it could not be registered, which opens with SQLite's default.
+    static const char* name();
+};
