@@ -342,6 +342,7 @@ void KXComFeedTableViewController::createEditButton() {
     editButton_->set_center(lx::Point(view()->bounds().width() - 45, key_window_height() - 45));
     editButton_->set_image(KXComResources::image("kx_edit_nomal"));
     editButton_->set_image(KXComResources::image("kx_edit_highlight"), lx::ControlStateSelected);
+    editButton_->set_accessibility_label(KXComResources::string("kx_com_post", "发帖"));
     editButton_->set_autoresizing_mask(lx::AutoresizingFlexibleLeftMargin |
                                        lx::AutoresizingFlexibleTopMargin);
     std::weak_ptr<KXComFeedTableViewController> weak = self_ptr();

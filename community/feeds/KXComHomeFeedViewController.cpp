@@ -105,8 +105,10 @@ void KXComHomeFeedViewController::view_did_load() {
 
 void KXComHomeFeedViewController::view_will_appear(bool animated) {
     KXComViewController::view_will_appear(animated);
+    // An open search holds the bar out of sight (a screen presented from it covers and gives
+    // back the home); the bar's own place is still the one taken before the search opened.
     auto navigation = navigation_controller();
-    if (navigation)
+    if (navigation && !searchNavigation_.lock())
         originOffset_ = navigation->navigation_bar()->frame().origin;
     const double width = view()->bounds().width();
     findButton_->set_center({width - 27, findButton_->center().y});

@@ -35,6 +35,9 @@ std::shared_ptr<KXComCommentTableViewController> KXComCommentMenuViewController:
 void KXComCommentMenuViewController::createMenuView() {
     menuView_ = KXComHorizonCollectionView::initWithFrame_itemCount(
         lx::Rect(0, kStripTop, view()->bounds().width(), kStripHeight), 2);
+    // The screen is made at the window's height and settles under the bar afterwards: the
+    // strip keeps its height where the lists below it take the change.
+    menuView_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
     menuDelegate_ = std::make_shared<KXComHorizonCollectionViewDelegate>();
     std::weak_ptr<KXComCommentMenuViewController> weak =
         std::static_pointer_cast<KXComCommentMenuViewController>(shared_from_this());

@@ -36,6 +36,7 @@ KXComSysCommentCell::KXComSysCommentCell(lx::TableViewCellStyle style,
     replyButton_->add_action(lx::ControlEventTouchUpInside,
                              [this](lx::Control&) { didClickOnReplyButton(); });
     replyButton_->set_background_image(KXComResources::image("kx_forum_post_comment_nomal"));
+    replyButton_->set_accessibility_label(KXComResources::string("kx_com_replyComment", "回复"));
     content->add_subview(replyButton_);
 
     feedCreatorView_ = lx::View::make<KXComMutiStyleTextView>(lx::Rect(50, 50, width - 80, 50));

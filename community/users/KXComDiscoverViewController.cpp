@@ -78,6 +78,7 @@ void KXComDiscoverViewController::view_did_load() {
     settingButton_->set_background_image(KXComResources::image("kx_setting_normal"));
     settingButton_->set_background_image(KXComResources::image("kx_setting_highlighted"),
                                          lx::ControlStateHighlighted);
+    settingButton_->set_accessibility_label(KXComResources::string("kx_com_setting", "设置"));
     auto weak = weak_discover();
     settingButton_->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
         if (auto strong = weak.lock())

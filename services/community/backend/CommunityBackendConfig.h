@@ -26,6 +26,10 @@ struct CommunityBackendConfig {
     int64_t request_window_ms = 10LL * 60 * 1000;
     // Posts a search by keywords too short for its index reads for one page.
     int64_t search_scan_limit = 20000;
+    // Pages the write-ahead log gathers before it is folded back into the store, on the
+    // backend's queue after the request that passed it. A post changes about 28 pages, many of
+    // them the same from post to post, so a long log writes each of those back once for many.
+    int checkpoint_log_pages = 8000;
     std::vector<std::string> sensitive_words;
     std::vector<std::string> blocked_installs;
     std::string token_verify_url;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -83,7 +84,7 @@ bool listed(const std::vector<std::string>& list, const std::string& value) {
 
 }  // namespace
 
-struct EmbeddedCommunityBackend::Store {
+struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     Store(std::filesystem::path database_path, CommunityBackendConfig backend_config)
         : path(std::move(database_path)),
           config(std::move(backend_config)),
@@ -102,6 +103,8 @@ struct EmbeddedCommunityBackend::Store {
     // False when the signature was seen within the window: a captured request sent again.
     bool first_use_locked(const std::string& sig, int64_t ts, int64_t time);
     std::optional<std::string> blob(const std::string& url);
+    // Folds the log back into the store once it holds config.checkpoint_log_pages.
+    void fold_log_locked();
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -114,12 +117,18 @@ struct EmbeddedCommunityBackend::Store {
     // Signatures of the requests inside the time window, by their time stamps.
     std::set<std::string> seen_signatures;
     std::multimap<int64_t, std::string> signatures_by_time;
+    // Where the log is folded back between requests; pages in the log after the last commit.
+    std::weak_ptr<lx::DispatchQueue> queue;
+    int log_pages = 0;
+    bool fold_queued = false;
 };
 
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
                                                    CommunityBackendConfig config)
     : store_(std::make_shared<Store>(std::move(database_path), std::move(config))),
-      queue_(lx::DispatchQueue::make_serial("community.backend")) {}
+      queue_(lx::DispatchQueue::make_serial("community.backend")) {
+    store_->queue = queue_;
+}
 
 EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
     store_->closed = true;
@@ -187,12 +196,13 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     lx::FileSystem::create_directories(path.parent_path());
     auto opened = CommunityDatabase::open(path);
     // Pages read through a mapping of the store cost no system call each; a request's index
-    // walks touch pages all over a large store. A post changes about 28 pages, many of them
-    // the same from post to post (the ends of the time indexes, the author, the topic's
-    // counts), so a longer log folds more changes of a page into one write back.
-    if (!opened ||
-        !opened->exec_script("PRAGMA mmap_size = 2147418112; PRAGMA wal_autocheckpoint = 8000") ||
-        !CommunityBackendSchema::migrate(*opened))
+    // walks touch pages all over a large store.
+    if (!opened || !opened->exec_script("PRAGMA mmap_size = 2147418112"))
+        return false;
+    // Set before the schema and the seed write, so that their log is folded back after the
+    // first request rather than inside it.
+    opened->set_commit_observer([this](int pages) { log_pages = pages; });
+    if (!CommunityBackendSchema::migrate(*opened))
         return false;
     // The seed loads in one transaction that ends by marking it done, so a first launch killed
     // mid-seed (or out of disk) left no mark and this open tries again.
@@ -209,6 +219,30 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     }
     db = std::move(opened);
     return true;
+}
+
+// The write back and its syncs cost a post's own work several times over every few hundred
+// posts; on the queue, between requests, no reply waits for them. A log that outgrows four
+// times its size while the fold waits behind other requests, or a backend already let go,
+// folds it in place.
+void EmbeddedCommunityBackend::Store::fold_log_locked() {
+    if (!db || log_pages < config.checkpoint_log_pages)
+        return;
+    auto serial = queue.lock();
+    if (!serial || log_pages >= 4 * config.checkpoint_log_pages) {
+        if (db->checkpoint())
+            log_pages = 0;
+        return;
+    }
+    if (fold_queued)
+        return;
+    fold_queued = true;
+    serial->async([store = shared_from_this()] {
+        std::lock_guard lock(store->mutex);
+        store->fold_queued = false;
+        if (!store->closed && store->db && store->db->checkpoint())
+            store->log_pages = 0;
+    });
 }
 
 std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
@@ -312,10 +346,12 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     // the store instead of taking them statement by statement, and its writes are committed
     // together. A handler's own refusal keeps what it wrote, as it would without it.
     Outcome outcome;
-    if (!db->transaction([&] {
-            outcome = operation.run(*call);
-            return true;
-        }))
+    const bool stored = db->transaction([&] {
+        outcome = operation.run(*call);
+        return true;
+    });
+    fold_log_locked();
+    if (!stored)
         return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
     if (outcome.failed()) {
         CommunityUtils::log(request->op + " failed " + std::to_string(outcome.code));

@@ -232,6 +232,24 @@ int CommunityDatabase::changes() const {
     return sqlite3_changes(db_);
 }
 
+void CommunityDatabase::set_commit_observer(std::function<void(int log_pages)> observer) {
+    commit_observer_ = std::move(observer);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int log_pages) {
+            if (auto& observer = static_cast<CommunityDatabase*>(self)->commit_observer_)
+                observer(log_pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+bool CommunityDatabase::checkpoint() {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+               SQLITE_OK ||
+           fail();
+}
+
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
     // Inside another transaction (a whole request's) this one is a savepoint: its failure
     // undoes only its own writes.

@@ -79,6 +79,13 @@ public:
         prepare_observer_ = std::move(observer);
     }
 
+    // Called after each commit with the pages the write-ahead log holds. Once it is set the
+    // connection no longer folds the log back into the store by itself: checkpoint() does.
+    void set_commit_observer(std::function<void(int log_pages)> observer);
+    // Folds the log back into the store as far as no reader still needs it (a passive
+    // checkpoint); false on failure.
+    bool checkpoint();
+
     // Runs fn inside a transaction: committed when fn answers true, else rolled back. Inside
     // another transaction it is a savepoint: undone alone, or committed with the outer one.
     bool transaction(const std::function<bool()>& fn);
@@ -95,4 +102,5 @@ private:
     std::map<const char*, sqlite3_stmt*> statements_;
     std::string last_error_;
     std::function<void(const char* sql)> prepare_observer_;
+    std::function<void(int log_pages)> commit_observer_;
 };

@@ -241,6 +241,34 @@ TEST_F(KXComHomeFeedViewControllerTest, SearchOpensOverTheHomeAndClosingPutsEver
     }
 }
 
+// A screen presented from the search (a post's comment editor) covers the home and gives it
+// back while the search still holds the bar out of sight.
+TEST_F(KXComHomeFeedViewControllerTest, ClosingTheSearchAfterAPresentedScreenPutsTheBarBack) {
+    CommunitySession::shareInstance().applyConfig({{"guest_mode", 1}});
+    show_home();
+    const Rect bar_frame = navigation->navigation_bar()->frame();
+    ASSERT_TRUE(driver().tap(home->searchBar()->text_field()));
+    settle();
+    auto search = std::dynamic_pointer_cast<NavigationController>(navigation->children().back());
+    ASSERT_TRUE(search);
+    auto root = search->view_controllers().front();
+    ASSERT_TRUE(root->present(ViewController::make<ViewController>(), true));
+    settle();
+    EXPECT_FALSE(home->is_on_screen());
+    root->dismiss(true);
+    settle();
+    EXPECT_EQ(navigation->navigation_bar()->frame().y(), -44);  // the search is still open
+
+    ASSERT_TRUE(driver().tap_text("取消"));
+    settle();
+    EXPECT_EQ(navigation->navigation_bar()->frame(), bar_frame);
+    EXPECT_EQ(home->originOffset(), bar_frame.origin);
+    EXPECT_TRUE(driver().tap(home->findButton()));
+    settle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<KXComFindViewController>(navigation->top_view_controller()));
+}
+
 TEST_F(KXComHomeFeedViewControllerTest, OutsideGuestModeSearchWaitsForTheLoginGate) {
     show_home();
     const Rect search_frame = home->searchBar()->frame();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 
 #include <cairo.h>
@@ -468,6 +469,38 @@ TEST_F(EmbeddedCommunityBackendTest, TheSeedLoadsOnTheOpenAfterAnInterruptedFirs
         backend_->set_seed_path(seed);
         EXPECT_EQ(call("topic.all", json::object())["data"]["items"].size(), 1u) << launch;
     }
+}
+
+// Requests answered on the caller's thread leave the write back of the log to the backend's
+// queue; once it has run, the next write starts the log over, so the log never grows far past
+// the size it is folded at (left to the requests, it would reach four times that first).
+TEST_F(EmbeddedCommunityBackendTest, TheLogIsFoldedBackOnTheQueueBetweenRequests) {
+    config_.checkpoint_log_pages = 40;
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    const std::string token = guest('a', "记录者");
+    // The frames in the log: mxFrame of the header SQLite keeps at the start of the -shm file,
+    // a 32-bit number in the machine's own order 16 bytes in.
+    auto log_frames = [&] {
+        std::ifstream shm(home() / "backend.sqlite-shm", std::ios::binary);
+        uint32_t frames = 0;
+        shm.seekg(16);
+        shm.read(reinterpret_cast<char*>(&frames), sizeof frames);
+        return frames;
+    };
+    uint32_t largest = 0;
+    for (int i = 0; i < 30; ++i) {
+        post(token, "第" + std::to_string(i) + "条");
+        largest = std::max(largest, log_frames());
+        // A request through the queue is answered after the fold the post queued.
+        std::promise<void> answered;
+        backend_->send(CommunityEnvelope::make_request("topic.all", {{"count", 1}}, config_.app_key,
+                                                       config_.app_secret, now_, "install-a", ""),
+                       [&](json) { answered.set_value(); });
+        answered.get_future().wait();
+    }
+    EXPECT_GE(largest, 40u);
+    EXPECT_LT(largest, 100u);
 }
 
 TEST_F(EmbeddedCommunityBackendTest, TheStoreAndItsJournalFilesAreOwnerOnly) {
