@@ -147,6 +147,18 @@ const std::vector<ListCase>& cases() {
          [](auto& s) {
              return json{{"feed_id", s.busy_post()}};
          }},
+        {"FavouriteFeeds", "FavouriteFeeds", none},
+        {"UserAlbum", "UserAlbum",
+         [](auto& s) {
+             return json{{"uid", s.viewer()}};
+         }},
+        {"RecommendedTopics", "RecommendedTopics", none},
+        {"SystemNotices", "SystemNotices", none},
+        {"PrivateLetters", "PrivateLetters", none},
+        {"PrivateMessages", "PrivateMessages",
+         [](auto& s) {
+             return json{{"letter_id", s.busy_letter()}};
+         }},
     };
     return list;
 }

@@ -41,10 +41,13 @@ public:
     Generator(CommunityDatabase& db, int posts, std::string viewer)
         : db_(db), posts_(posts), viewer_(std::move(viewer)) {}
 
-    bool fill() { return users() && topics() && places() && follows() && feeds(); }
+    bool fill() {
+        return users() && topics() && places() && follows() && feeds() && notices() && letters();
+    }
 
     std::string topic;
     std::string busy_post;
+    std::string busy_letter;
 
 private:
     std::string id() {
@@ -208,6 +211,17 @@ private:
             !db_.run("INSERT INTO feed_mentions(feed_id, uid, pos) VALUES(?, ?, 0)",
                      {feed_id, uids_[static_cast<size_t>(pick(user_count))]}))
             return false;
+        // The viewer keeps one post in twenty-five; most of a creator's posts have pictures for
+        // their album.
+        if (uniform() < 0.04 &&
+            !db_.run(
+                "INSERT INTO favourites(feed_id, uid, created_at) VALUES(?, ?, ?)",
+                {feed_id, viewer_, std::min(CommunityScaleStore::now_ms - 1, at + pick(day_ms))}))
+            return false;
+        if (uniform() < 0.6 &&
+            !db_.run("INSERT INTO albums(feed_id, uid, created_at) VALUES(?, ?, ?)",
+                     {feed_id, creator, at}))
+            return false;
         const int64_t start = pick(user_count);
         for (int64_t l = 0; l < likes; ++l) {
             const auto who = static_cast<size_t>((start + l * 7) % user_count);
@@ -232,6 +246,58 @@ private:
                      comment_times[static_cast<size_t>(c)]}))
                 return false;
             made.emplace_back(comment_id, who);
+        }
+        return true;
+    }
+
+    // One notice in fifty posts: every tenth to everybody, the rest to one user each, a fifth
+    // of those to the viewer.
+    bool notices() {
+        const int count = std::max(100, posts_ / 50);
+        for (int i = 0; i < count; ++i) {
+            SqlValue target = nullptr;
+            if (i % 10 != 0)
+                target = i % 10 <= 2 ? viewer_ : uids_[static_cast<size_t>(pick(user_count))];
+            if (!db_.run("INSERT INTO system_notices(id, creator, content, target_uid, "
+                         "created_at) VALUES(?, ?, ?, ?, ?)",
+                         {id(), uids_[1], text(i), target, time_in_year()}))
+                return false;
+        }
+        return true;
+    }
+
+    // A conversation for one pair of users in fifty posts (a pair has one; every fifth is the
+    // viewer's), a few messages each; the viewer's busiest conversation has one message in
+    // twenty posts.
+    bool letters() {
+        const int count = std::max(150, posts_ / 50);
+        for (int i = 0; i < count; ++i) {
+            const size_t a = i % 5 == 0 ? 0 : static_cast<size_t>(pick(user_count));
+            const size_t b = i == 0 ? 1 : static_cast<size_t>(pick(user_count));
+            if (a == b)
+                continue;
+            const auto [low, high] = std::minmax(uids_[a], uids_[b]);
+            const std::string letter = id();
+            const int64_t messages = i == 0 ? std::max(40, posts_ / 20) : 1 + pick(8);
+            std::vector<int64_t> times;
+            for (int64_t m = 0; m < messages; ++m)
+                times.push_back(time_in_year());
+            std::sort(times.begin(), times.end());
+            if (!db_.run("INSERT OR IGNORE INTO letters(id, uid_low, uid_high, created_at, "
+                         "updated_at) VALUES(?, ?, ?, ?, ?)",
+                         {letter, low, high, times.front(), times.back()}))
+                return false;
+            if (db_.changes() == 0)
+                continue;
+            if (i == 0)
+                busy_letter = letter;
+            for (int64_t m = 0; m < messages; ++m) {
+                if (!db_.run("INSERT INTO messages(id, letter_id, sender, content, created_at) "
+                             "VALUES(?, ?, ?, ?, ?)",
+                             {id(), letter, m % 2 ? uids_[a] : uids_[b], text(i),
+                              times[static_cast<size_t>(m)]}))
+                    return false;
+            }
         }
         return true;
     }
@@ -324,6 +390,7 @@ bool CommunityScaleStore::fill() {
     const bool filled = db->transaction([&] { return generator.fill(); });
     topic_ = generator.topic;
     busy_post_ = generator.busy_post;
+    busy_letter_ = generator.busy_letter;
     return filled;
 }
 

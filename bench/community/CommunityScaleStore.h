@@ -14,8 +14,9 @@ class EmbeddedCommunityBackend;
 // A backend store with `posts` posts of a community that has run for a year: 300 users who
 // follow each other and a few topics, posts spread over the year with topics, places around
 // three cities, mentions, pins and recommendations, likes and comments skewed towards some
-// posts. The rows are written in bulk with the same columns the backend's own writes fill,
-// and the backend is then asked as a client would, by a viewer who is one of the 300.
+// posts, favourites and albums, notices, and conversations with their messages. The rows are
+// written in bulk with the same columns the backend's own writes fill, and the backend is then
+// asked as a client would, by a viewer who is one of the 300.
 class CommunityScaleStore {
 public:
     static constexpr int64_t now_ms = 1765500000000;
@@ -34,6 +35,8 @@ public:
     const std::string& topic() const { return topic_; }
     // The post with the most comments and likes.
     const std::string& busy_post() const { return busy_post_; }
+    // The viewer's conversation with the most messages.
+    const std::string& busy_letter() const { return busy_letter_; }
     int posts() const { return posts_; }
     std::filesystem::path database_path() const { return folder_ / "backend.sqlite"; }
 
@@ -55,4 +58,5 @@ private:
     std::string viewer_;
     std::string topic_;
     std::string busy_post_;
+    std::string busy_letter_;
 };

@@ -257,6 +257,7 @@ public:
         detail_images();
         account_images();
         user_centre_images();
+        message_images();
         heroes();
         records("items.json", "item_", [](const json& r) {
             auto name = lx::Record::string(r, "name").value_or("");
@@ -684,13 +685,7 @@ private:
                 p.draw_line({b.max_x() - 6, b.mid_y() + 4}, {b.max_x() - 2, b.mid_y()}, grey, 1.5);
             },
             kxcom_);
-        icon(
-            "kx_micro_comment_normal.png", 16, 16,
-            [grey](lx::Painter& p, const Rect& b, cairo_t*) {
-                p.stroke_rounded_rect(Rect(1.5, 1.5, b.width() - 3, b.height() - 5), 3, grey, 1.5);
-                p.draw_line({5, b.max_y() - 3.5}, {5, b.max_y() - 0.5}, grey, 1.5);
-            },
-            kxcom_);
+        icon("kx_micro_comment_normal.png", 16, 16, comment_mark(grey), kxcom_);
         auto star = [](Color c, bool filled) {
             return [c, filled](lx::Painter&, const Rect& b, cairo_t* cr) {
                 const double cx = b.mid_x(), cy = b.mid_y() + 1, outer = b.width() / 2 - 1.5;
@@ -858,6 +853,70 @@ private:
                 p.fill_ellipse(
                     Rect(b.width() * 0.3, b.height() * 0.3, b.width() * 0.4, b.height() * 0.4),
                     Color::rgb255(210, 214, 222));
+            },
+            kxcom_);
+    }
+
+    // A speech bubble's outline: the comment buttons of posts and of comment notices.
+    static std::function<void(lx::Painter&, const Rect&, cairo_t*)> comment_mark(Color color) {
+        return [color](lx::Painter& p, const Rect& b, cairo_t*) {
+            p.stroke_rounded_rect(Rect(1.5, 1.5, b.width() - 3, b.height() - 5), 3, color, 1.5);
+            p.draw_line({5, b.max_y() - 3.5}, {5, b.max_y() - 0.5}, color, 1.5);
+        };
+    }
+
+    // The notices' pictures: the hub's row icons, the comment rows' reply mark, the chat's
+    // bubbles (stretched around their text, the tail in the fixed top corner) and the
+    // verified mark of a letter's writer.
+    void message_images() {
+        auto glyph = [](const std::string& text, Color color) {
+            return [text, color](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rounded_rect(b, b.width() / 5, color);
+                draw_centered(p, text, b, lx::Font::bold_system(b.height() * 0.5), Color::white());
+            };
+        };
+        icon("kx_forum_notice_comment.png", 45, 45, glyph("评", Color::rgb255(74, 144, 226)),
+             kxcom_);
+        icon("kx_forum_notice_like.png", 45, 45, glyph("赞", Color::rgb255(240, 96, 80)), kxcom_);
+        icon("kx_com_at_mark.png", 45, 45, glyph("@", Color::rgb255(80, 190, 120)), kxcom_);
+        icon("kx_forum_notice_systemnotice.png", 45, 45, glyph("通", Color::rgb255(255, 165, 0)),
+             kxcom_);
+        icon("kx_forum_notice_privateletter.png", 45, 45, glyph("信", Color::rgb255(150, 110, 220)),
+             kxcom_);
+        icon("kx_forum_post_comment_nomal.png", 16, 16, comment_mark(Color::rgb255(150, 150, 150)),
+             kxcom_);
+        // Received bubbles are white with the tail on the left, sent ones light blue with the
+        // tail on the right, so the dark text reads on both.
+        auto bubble = [](Color fill, Color line, bool tail_left) {
+            return [fill, line, tail_left](lx::Painter& p, const Rect& b, cairo_t* cr) {
+                constexpr double tail = 6;
+                const Rect body(tail_left ? tail + 0.5 : 0.5, 0.5, b.width() - tail - 1,
+                                b.height() - 1);
+                p.fill_rounded_rect(body, 8, fill);
+                p.stroke_rounded_rect(body, 8, line, 1);
+                const double edge = tail_left ? body.x() : body.max_x();
+                const double tip = tail_left ? 0.5 : b.width() - 0.5;
+                cairo_move_to(cr, edge, 12);
+                cairo_line_to(cr, tip, 17);
+                cairo_line_to(cr, edge, 22);
+                cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgb(cr, line.r, line.g, line.b);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                // The body's border under the tail goes, so the two read as one shape.
+                p.draw_line({edge, 12.5}, {edge, 21.5}, fill, 1.5);
+            };
+        };
+        icon("kx_forum_chat_bg_white.png", 50, 40,
+             bubble(Color::white(), Color::rgb255(222, 224, 230), true), kxcom_);
+        icon("kx_forum_chat_bg_blue.png", 50, 40,
+             bubble(Color::rgb255(190, 226, 255), Color::rgb255(150, 200, 240), false), kxcom_);
+        icon(
+            "kx_forum_v_blue.png", 15, 15,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_ellipse(b, Color::rgb255(23, 141, 231));
+                draw_centered(p, "V", b, lx::Font::bold_system(10), Color::white());
             },
             kxcom_);
     }

@@ -446,10 +446,8 @@ Outcome CommunityBackendAuth::config(CommunityBackendCall& call) {
                          "target_uid = ?1) AND created_at > ?2")},
         {"messages",
          call.db.query_one(
-             "SELECT count(*) AS n FROM messages m JOIN letters l ON l.id = m.letter_id WHERE "
-             "(l.uid_low = ?1 OR l.uid_high = ?1) AND m.sender <> ?1 AND m.created_at > "
-             "coalesce((SELECT read_up_to FROM letter_reads r WHERE r.letter_id = l.id AND "
-             "r.uid = ?1), 0)",
+             "SELECT (SELECT coalesce(sum(unread_low), 0) FROM letters WHERE uid_low = ?1) + "
+             "(SELECT coalesce(sum(unread_high), 0) FROM letters WHERE uid_high = ?1) AS n",
              {call.viewer})["n"]}};
     return Outcome::ok({{"user", CommunityBackendRecords::user(call, call.viewer)},
                         {"max_feed_length", call.config.max_feed_length},

@@ -970,14 +970,16 @@ const std::map<std::string, Kind>& kinds() {
                B::Viewer, like_row, "likes")},
         {"SystemNotices",
          query(true, false, P::Time,
-               "SELECT *, created_at AS k FROM system_notices WHERE (target_uid IS NULL OR "
-               "target_uid = ?) AND (created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC "
-               "LIMIT ?",
+               "SELECT *, created_at AS k FROM system_notices WHERE target_uid = ?1 AND "
+               "(created_at, id) < (?2, ?3) UNION ALL SELECT *, created_at AS k FROM "
+               "system_notices WHERE target_uid IS NULL AND (created_at, id) < (?2, ?3) ORDER BY "
+               "k DESC, id DESC LIMIT ?4",
                B::Viewer, notice_row, "admin")},
         {"PrivateLetters",
          query(true, false, P::Time,
-               "SELECT id, updated_at AS k FROM letters WHERE (uid_low = ?1 OR uid_high = ?1) AND "
-               "(updated_at, id) < (?, ?) ORDER BY updated_at DESC, id DESC LIMIT ?",
+               "SELECT id, updated_at AS k FROM letters WHERE uid_low = ?1 AND (updated_at, id) < "
+               "(?2, ?3) UNION ALL SELECT id, updated_at AS k FROM letters WHERE uid_high = ?1 AND "
+               "(updated_at, id) < (?2, ?3) ORDER BY k DESC, id DESC LIMIT ?4",
                B::Viewer, letter_row)},
         {"PrivateMessages", {true, false, private_messages}},
         {"UserAlbum",

@@ -250,14 +250,10 @@ json CommunityBackendRecords::letter(CommunityBackendCall& call, const std::stri
     json last = call.db.query_one(
         "SELECT * FROM messages WHERE letter_id = ? ORDER BY created_at DESC, id DESC LIMIT 1",
         {id});
-    json unread = call.db.query_one(
-        "SELECT count(*) AS n FROM messages WHERE letter_id = ?1 AND sender <> ?2 AND "
-        "created_at > coalesce((SELECT read_up_to FROM letter_reads WHERE letter_id = ?1 AND "
-        "uid = ?2), 0)",
-        {id, call.viewer});
+    const int64_t unread = Row::integer(row, low == call.viewer ? "unread_low" : "unread_high");
     return {{"id", id},
             {"user", user(call, other)},
-            {"unread_count", Row::integer(unread, "n")},
+            {"unread_count", unread},
             {"update_time", Row::integer(row, "updated_at")},
             {"last_message", last.is_null() ? json() : message_from_row(call, last)}};
 }

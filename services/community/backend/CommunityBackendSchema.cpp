@@ -349,8 +349,57 @@ INSERT INTO topic_activity
   WHERE c.created_at >= (SELECT max(created_at) FROM feeds) - 30 * 86400000;
 )SQL";
 
+// Version 4: a person's conversations and notices are walked on indexes of their own, newest
+// first, and what each side of a conversation has not read is a count kept on the letter as
+// messages arrive and reads are marked, exactly the messages after that side's read mark.
+constexpr const char* version_4 = R"SQL(
+CREATE INDEX letters_low ON letters(uid_low, updated_at, id);
+CREATE INDEX letters_high ON letters(uid_high, updated_at, id);
+CREATE INDEX system_notices_target ON system_notices(target_uid, created_at, id);
+
+ALTER TABLE letters ADD COLUMN unread_low INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE letters ADD COLUMN unread_high INTEGER NOT NULL DEFAULT 0;
+UPDATE letters SET
+  unread_low = (SELECT count(*) FROM messages m WHERE m.letter_id = letters.id AND
+                m.sender <> letters.uid_low AND m.created_at > coalesce(
+                  (SELECT read_up_to FROM letter_reads r WHERE r.letter_id = letters.id AND
+                   r.uid = letters.uid_low), 0)),
+  unread_high = (SELECT count(*) FROM messages m WHERE m.letter_id = letters.id AND
+                 m.sender <> letters.uid_high AND m.created_at > coalesce(
+                   (SELECT read_up_to FROM letter_reads r WHERE r.letter_id = letters.id AND
+                    r.uid = letters.uid_high), 0));
+CREATE TRIGGER letters_unread_message AFTER INSERT ON messages BEGIN
+  UPDATE letters SET
+    unread_low = unread_low + (NEW.sender <> uid_low AND NEW.created_at > coalesce(
+      (SELECT read_up_to FROM letter_reads WHERE letter_id = NEW.letter_id AND uid = uid_low), 0)),
+    unread_high = unread_high + (NEW.sender <> uid_high AND NEW.created_at > coalesce(
+      (SELECT read_up_to FROM letter_reads WHERE letter_id = NEW.letter_id AND uid = uid_high), 0))
+  WHERE id = NEW.letter_id;
+END;
+CREATE TRIGGER letters_unread_read_insert AFTER INSERT ON letter_reads BEGIN
+  UPDATE letters SET
+    unread_low = CASE WHEN uid_low = NEW.uid THEN (
+      SELECT count(*) FROM messages WHERE letter_id = NEW.letter_id AND sender <> NEW.uid AND
+      created_at > NEW.read_up_to) ELSE unread_low END,
+    unread_high = CASE WHEN uid_high = NEW.uid THEN (
+      SELECT count(*) FROM messages WHERE letter_id = NEW.letter_id AND sender <> NEW.uid AND
+      created_at > NEW.read_up_to) ELSE unread_high END
+  WHERE id = NEW.letter_id;
+END;
+CREATE TRIGGER letters_unread_read_update AFTER UPDATE OF read_up_to ON letter_reads BEGIN
+  UPDATE letters SET
+    unread_low = CASE WHEN uid_low = NEW.uid THEN (
+      SELECT count(*) FROM messages WHERE letter_id = NEW.letter_id AND sender <> NEW.uid AND
+      created_at > NEW.read_up_to) ELSE unread_low END,
+    unread_high = CASE WHEN uid_high = NEW.uid THEN (
+      SELECT count(*) FROM messages WHERE letter_id = NEW.letter_id AND sender <> NEW.uid AND
+      created_at > NEW.read_up_to) ELSE unread_high END
+  WHERE id = NEW.letter_id;
+END;
+)SQL";
+
 // Each entry takes a store from the version before it to its own: migrations[0] makes 2.
-constexpr const char* migrations[] = {version_2, version_3};
+constexpr const char* migrations[] = {version_2, version_3, version_4};
 
 // A store without the key predates versions: it has the first version's tables. -1 when the
 // value is not a number.

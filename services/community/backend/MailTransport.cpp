@@ -10,9 +10,9 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
+#include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/common/CommunityBase64.h"
 #include "services/community/common/CommunityUtils.h"
-#include "services/community/backend/CommunityBackendArgs.h"
 
 namespace {
 

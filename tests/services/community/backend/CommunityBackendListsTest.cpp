@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "services/community/backend/CommunityBackendAuth.h"
 #include "services/community/backend/CommunityBackendCall.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityBackendLists.h"
@@ -109,6 +110,24 @@ protected:
     void follow(const std::string& follower, const std::string& followee) {
         run("INSERT INTO user_follows(follower, followee, created_at) VALUES(?, ?, ?)",
             {follower, followee, now_ms - 100 * hour_ms});
+    }
+
+    // The viewer's conversation with `other`.
+    std::string open_letter(const std::string& other) {
+        const std::string id = hex_id("9090", 1);
+        const auto [low, high] = std::minmax(viewer, other);
+        run("INSERT INTO letters(id, uid_low, uid_high, created_at, updated_at) VALUES(?, ?, ?, "
+            "?, ?)",
+            {id, low, high, now_ms - 100, now_ms - 100});
+        return id;
+    }
+
+    void message(const std::string& letter, const std::string& sender, int64_t at) {
+        static int made = 0;
+        run("INSERT INTO messages(id, letter_id, sender, content, created_at) VALUES(?, ?, ?, "
+            "'你好', ?)",
+            {hex_id("8080", ++made), letter, sender, at});
+        run("UPDATE letters SET updated_at = ? WHERE id = ?", {at, letter});
     }
 
     // One page as the backend answers it: "items" and "page", or "code" on a failure.
@@ -441,6 +460,11 @@ TEST_F(CommunityBackendListsTest, EveryListWalksAnIndexInsteadOfReadingAWholeTab
     run("INSERT INTO albums(feed_id, uid, created_at) VALUES(?, ?, ?)", {mine, viewer, now_ms});
     run("INSERT INTO places(name, address, lat, lon) VALUES('地点', '地址', ?, ?)",
         {here_lat, here_lon});
+    run("INSERT INTO system_notices(id, creator, content, target_uid, created_at) VALUES(?, ?, "
+        "'通知', ?, ?)",
+        {hex_id("e0e0", 1), stranger, viewer, now_ms - 3});
+    const std::string letter = open_letter(friend_uid);
+    message(letter, friend_uid, now_ms - 2);
 
     const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
     const std::vector<std::pair<std::string, json>> kinds = {
@@ -477,6 +501,9 @@ TEST_F(CommunityBackendListsTest, EveryListWalksAnIndexInsteadOfReadingAWholeTab
         {"UserSearch", {{"keywords", "朋"}}},
         {"NearbyUsers", {{"location", here}}},
         {"NearbyPlaces", {{"location", here}}},
+        {"SystemNotices", json::object()},
+        {"PrivateLetters", json::object()},
+        {"PrivateMessages", {{"letter_id", letter}}},
     };
     // Lists of what is not posts, bounded by the community's people, topics and places, or by
     // a time window, may sort what they read.
@@ -519,6 +546,42 @@ TEST_F(CommunityBackendListsTest, EveryListWalksAnIndexInsteadOfReadingAWholeTab
             }
         }
     }
+}
+
+// The count each side has not read is kept as messages come and reads are marked: it must stay
+// the count of the other side's messages after the reader's mark.
+TEST_F(CommunityBackendListsTest, ALettersUnreadCountIsTheOtherSidesMessagesPastTheReadMark) {
+    const std::string letter = open_letter(friend_uid);
+    auto unread = [&] {
+        json page = list("PrivateLetters", json::object());
+        return page["items"].empty() ? -1 : page["items"][0]["unread_count"].get<int>();
+    };
+    auto unread_in_config = [&] {
+        run("UPDATE users SET registered = 1 WHERE uid = ?", {viewer});
+        CommunityBackendCall call{*db_, config_, now_, "install", viewer, "", json::object()};
+        return CommunityBackendAuth::config(call).data["unread"]["messages"].get<int>();
+    };
+    for (int n = 1; n <= 3; ++n)
+        message(letter, friend_uid, now_ms - 50 + n);
+    message(letter, viewer, now_ms - 40);
+    EXPECT_EQ(unread(), 3);
+    EXPECT_EQ(unread_in_config(), 3);
+
+    // Reading the conversation marks it read up to the clock.
+    ASSERT_FALSE(list("PrivateMessages", {{"letter_id", letter}}).contains("code"));
+    EXPECT_EQ(unread(), 0);
+    now_ += 1000;
+    message(letter, friend_uid, now_ - 500);
+    message(letter, viewer, now_ - 400);
+    EXPECT_EQ(unread(), 1);
+    EXPECT_EQ(unread_in_config(), 1);
+
+    // A message dated before the mark (a clock behind) was read with the rest.
+    message(letter, friend_uid, now_ms - 30);
+    EXPECT_EQ(unread(), 1);
+    ASSERT_FALSE(list("PrivateMessages", {{"letter_id", letter}}).contains("code"));
+    EXPECT_EQ(unread(), 0);
+    EXPECT_EQ(unread_in_config(), 0);
 }
 
 }  // namespace

@@ -145,6 +145,37 @@ TEST_F(CommunityBackendSchemaTest, AnOldStoreIsBroughtUpToDateWithWhatItHeld) {
     EXPECT_EQ(ids("FeedSearch", {{"keywords", "鲁班七号"}}), post);
 }
 
+// Conversations kept before their unread counts were: each side's count is taken from the
+// messages once, past that side's read mark.
+TEST_F(CommunityBackendSchemaTest, ConversationsGetTheirUnreadCountsOnce) {
+    ASSERT_TRUE(db_->exec_script(R"SQL(
+CREATE TABLE letters (
+  id TEXT PRIMARY KEY, uid_low TEXT NOT NULL REFERENCES users(uid),
+  uid_high TEXT NOT NULL REFERENCES users(uid), created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL, UNIQUE(uid_low, uid_high));
+CREATE TABLE messages (
+  id TEXT PRIMARY KEY, letter_id TEXT NOT NULL REFERENCES letters(id),
+  sender TEXT NOT NULL REFERENCES users(uid), content TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE letter_reads (
+  letter_id TEXT NOT NULL REFERENCES letters(id), uid TEXT NOT NULL, read_up_to INTEGER NOT NULL,
+  PRIMARY KEY(letter_id, uid));
+INSERT INTO letters VALUES ('eeeeeeeeeeeeeeeeeeeeeeee', 'aaaaaaaaaaaaaaaaaaaaaaaa',
+  'bbbbbbbbbbbbbbbbbbbbbbbb', 10, 60);
+INSERT INTO messages VALUES
+  ('m1', 'eeeeeeeeeeeeeeeeeeeeeeee', 'bbbbbbbbbbbbbbbbbbbbbbbb', '一', 20),
+  ('m2', 'eeeeeeeeeeeeeeeeeeeeeeee', 'bbbbbbbbbbbbbbbbbbbbbbbb', '二', 40),
+  ('m3', 'eeeeeeeeeeeeeeeeeeeeeeee', 'aaaaaaaaaaaaaaaaaaaaaaaa', '三', 50),
+  ('m4', 'eeeeeeeeeeeeeeeeeeeeeeee', 'bbbbbbbbbbbbbbbbbbbbbbbb', '四', 60);
+INSERT INTO letter_reads VALUES ('eeeeeeeeeeeeeeeeeeeeeeee', 'aaaaaaaaaaaaaaaaaaaaaaaa', 30);
+)SQL")) << db_->last_error();
+    ASSERT_TRUE(CommunityBackendSchema::migrate(*db_)) << db_->last_error();
+
+    const json letter = db_->query_one("SELECT unread_low, unread_high FROM letters WHERE id = ?",
+                                       {std::string("eeeeeeeeeeeeeeeeeeeeeeee")});
+    EXPECT_EQ(letter["unread_low"], 2);   // the reader read up to the first message
+    EXPECT_EQ(letter["unread_high"], 1);  // the author has read nothing
+}
+
 TEST_F(CommunityBackendSchemaTest, AStoreOfANewerVersionIsLeftAlone) {
     ASSERT_TRUE(db_->run("UPDATE meta SET value = '99' WHERE key = 'schema_version'"));
     EXPECT_FALSE(CommunityBackendSchema::migrate(*db_));

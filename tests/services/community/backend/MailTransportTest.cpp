@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/foundation/FileSystem.h"
-#include "services/community/common/CommunityBase64.h"
 #include "services/community/backend/MailTransport.h"
+#include "services/community/common/CommunityBase64.h"
 #include "tests/support/AppHomeTest.h"
 
 namespace {
