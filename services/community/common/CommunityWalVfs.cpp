@@ -25,6 +25,8 @@ struct WalFile {
     // Bytes not yet written, which belong at `pending_offset` and after.
     std::string pending;
     sqlite3_int64 pending_offset = 0;
+    // Where the log's frames end: writes from here on add to it and are gathered.
+    sqlite3_int64 log_end = 0;
     // The last write was a commit frame's header: its page completes the transaction.
     bool commit_header = false;
 };
@@ -64,14 +66,24 @@ int wal_read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 int wal_write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     WalFile* wal = wal_file(file);
     const auto* bytes = static_cast<const unsigned char*>(data);
-    const bool follows =
-        offset == wal->pending_offset + static_cast<sqlite3_int64>(wal->pending.size());
-    if (!follows) {
+    // Only frames added to the log are gathered, up to a commit frame, which ends them. A write
+    // before the log's end changes a frame already there (a page written again within its
+    // transaction, a checksum made again after it): it goes out at once, after what is
+    // gathered, so nothing is ever left waiting behind a commit. The log's own header at the
+    // start begins the log again.
+    if (offset != 0 && offset < wal->log_end) {
+        wal->commit_header = false;
+        if (int rc = wal_flush(wal); rc != SQLITE_OK)
+            return rc;
+        return wal->real->pMethods->xWrite(wal->real, data, amount, offset);
+    }
+    if (offset != wal->pending_offset + static_cast<sqlite3_int64>(wal->pending.size())) {
         if (int rc = wal_flush(wal); rc != SQLITE_OK)
             return rc;
         wal->pending_offset = offset;
     }
     wal->pending.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(amount));
+    wal->log_end = offset + amount;
     const bool completes_commit = wal->commit_header && amount != wal_frame_header_bytes;
     wal->commit_header =
         amount == wal_frame_header_bytes && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
@@ -84,6 +96,7 @@ int wal_truncate(sqlite3_file* file, sqlite3_int64 size) {
     WalFile* wal = wal_file(file);
     if (int rc = wal_flush(wal); rc != SQLITE_OK)
         return rc;
+    wal->log_end = std::min(wal->log_end, size);
     return wal->real->pMethods->xTruncate(wal->real, size);
 }
 

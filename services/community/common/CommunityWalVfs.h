@@ -5,10 +5,10 @@
 //
 // SQLite writes each frame of the log as two calls, its 24-byte header and then the page, so a
 // transaction that changes 28 pages makes 56 calls, and a call costs several microseconds on a
-// virtual machine. This layer gathers the log's writes while they follow each other in the file
-// and writes them out together when the transaction's commit frame is complete (the frame
-// whose header carries the database size), before anything reads, syncs, sizes or truncates the
-// log, and whenever 124 KiB have gathered. SQLite makes a transaction visible to other
+// virtual machine. This layer gathers the frames a transaction adds to the log and writes them
+// out together when the transaction's commit frame is complete (the frame whose header carries
+// the database size), before anything reads, syncs, sizes or truncates the log, and whenever
+// 124 KiB have gathered. A write over a frame already in the log goes out at once. SQLite makes a transaction visible to other
 // connections only after its commit frame is written, so they never read a frame that is still
 // gathered here. Every other file and every other call goes straight to the platform's layer.
 class CommunityWalVfs {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 
 #include "services/community/common/CommunityDatabase.h"
@@ -94,6 +95,24 @@ TEST_F(CommunityWalVfsTest, AnUndoneTransactionThatSpilledLeavesNoTrace) {
     sqlite3_free(error);
     EXPECT_EQ(verdict, "ok");
     EXPECT_EQ(seen(), "51 rows, 0 off, 100010 bytes");
+}
+
+// A transaction larger than the page cache that changes its spilled pages again writes them
+// over in the log and then makes the frames' checksums again, the commit frame's last. The
+// files as they are on disk right after the commit, opened as after a crash (the log read
+// back by its checksums), must hold the whole transaction.
+TEST_F(CommunityWalVfsTest, ACommitIsWholeOnDiskWhenItReturns) {
+    ASSERT_TRUE(writer_->exec_script("PRAGMA cache_size = 10"));
+    ASSERT_TRUE(add(1, 10));
+    ASSERT_TRUE(writer_->transaction([&] {
+        return add(100, 3000) && writer_->run("UPDATE t SET body = body || 'yy', n = n + 2");
+    }));
+    const auto copy = home() / "crashed.sqlite";
+    std::filesystem::copy_file(path(), copy);
+    std::filesystem::copy_file(path().string() + "-wal", copy.string() + "-wal");
+    sqlite3_close(reader_);
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &reader_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(seen(), "101 rows, 0 off, 300212 bytes");
 }
 
 }  // namespace
