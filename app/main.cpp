@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,6 +43,10 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every thread allocates from the one heap: an arena of its own would keep what each
+    // burst on a pool thread freed (decoding, the seed, pages of posts), over a megabyte at the
+    // peak, and the threads are too few for the shared lock to show.
+    ::mallopt(M_ARENA_MAX, 1);
     std::string error;
     auto options = lx::HostOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
