@@ -72,7 +72,18 @@ public:
         return total_cost_;
     }
 
-    std::size_t capacity() const { return capacity_; }
+    std::size_t capacity() const {
+        std::lock_guard lock(mutex_);
+        return capacity_;
+    }
+
+    // A smaller capacity evicts the least recently used entries until the rest fits.
+    void set_capacity(std::size_t capacity) {
+        std::lock_guard lock(mutex_);
+        capacity_ = capacity;
+        while (total_cost_ > capacity_)
+            evict_last();
+    }
 
 private:
     struct Entry {
@@ -88,7 +99,7 @@ private:
         entries_.pop_back();
     }
 
-    const std::size_t capacity_;
+    std::size_t capacity_;
     mutable std::mutex mutex_;
     std::list<Entry> entries_;
     std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;

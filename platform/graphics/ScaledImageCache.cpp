@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -54,8 +55,13 @@ ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes) : cache_(capacity
 
 ScaledImageCache& ScaledImageCache::shared() {
     // Never destroyed: background work may still reach it while the process exits.
-    static auto* cache = new ScaledImageCache(7 * 1024 * 1024);
+    static auto* cache = new ScaledImageCache(capacity_for_screen({750, 1334}));
     return *cache;
+}
+
+std::size_t ScaledImageCache::capacity_for_screen(Size pixel_size) {
+    const double pixels = std::max(0.0, pixel_size.width) * std::max(0.0, pixel_size.height);
+    return std::size_t(pixels) * 4;
 }
 
 ImageRef ScaledImageCache::scaled(const Image& image,

@@ -19,8 +19,15 @@ class ScaledImageCache {
 public:
     explicit ScaledImageCache(std::size_t capacity_bytes);
 
-    // The process-wide cache (7 MB of pixels).
+    // The process-wide cache: a phone screen of pixels at two pixels a point until the device
+    // says otherwise (see capacity_for_screen).
     static ScaledImageCache& shared();
+
+    // What a screen of `pixel_size` needs: the copies drawn in one frame cover at most the
+    // screen (a grid of icons scrolling by comes close to half of it), so a frame never
+    // pushes out copies it draws itself. A screen that goes away clears the cache (see
+    // ViewController), so the copies of screens no longer shown do not add up to this.
+    static std::size_t capacity_for_screen(Size pixel_size);
 
     // The picture scaled into `device_rect` (device pixels, any position), on a bitmap whose
     // top-left pixel is (floor(x), floor(y)) of that rect; a corner radius (in device pixels)
@@ -29,6 +36,9 @@ public:
     ImageRef scaled(const Image& image, const Rect& device_rect, double corner_radius = 0);
 
     void clear();
+    // A smaller capacity drops the least recently drawn copies at once.
+    void set_capacity(std::size_t bytes) { cache_.set_capacity(bytes); }
+    std::size_t capacity() const { return cache_.capacity(); }
     std::size_t count() const { return cache_.size(); }
     std::size_t bytes() const { return cache_.total_cost(); }
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/graphics/ScaledImageCache.h"
+
 namespace lx {
 
 namespace {
@@ -47,8 +49,14 @@ Device Device::current() {
 }
 
 void Device::set_current(const Device& device) {
-    std::lock_guard lock(device_mutex());
-    installed_device() = device;
+    {
+        std::lock_guard lock(device_mutex());
+        installed_device() = device;
+    }
+    // The icons scaled for the screen take room in proportion to its pixels.
+    const Size points = device.screen_size();
+    ScaledImageCache::shared().set_capacity(ScaledImageCache::capacity_for_screen(
+        {points.width * device.scale(), points.height * device.scale()}));
 }
 
 Device Device::with_scale(double scale) const {

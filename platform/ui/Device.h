@@ -12,7 +12,7 @@ enum class UserInterfaceIdiom { Phone, Pad };
 
 // The device the process pretends to run on: its idiom, its portrait screen size in points and
 // the pixels per point the hosts render at. Chosen once at start-up (the `--device` option);
-// readable from any thread.
+// readable from any thread. Setting it sizes the shared ScaledImageCache to the screen.
 class Device {
 public:
     static Device phone();        // 375 x 667

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerView.h"
 #include "platform/ui/NavigationController.h"
@@ -174,6 +175,9 @@ void ViewController::end_appearance_transition() {
         view_did_appear(appearance_animated_);
     } else if (appearance_state_ == AppearanceState::Disappearing) {
         appearance_state_ = AppearanceState::Disappeared;
+        // The icons scaled for the screen that went away would sit in memory until the
+        // screens after it pushed them out; the screen shown now scales its own once.
+        ScaledImageCache::shared().clear();
         view_did_disappear(appearance_animated_);
     } else {
         return;

@@ -212,7 +212,9 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         // A seed that fails to load leaves an empty community, not a broken one.
         if (!CommunityBackendSeed::load(*opened, seed_path, now()))
             CommunityUtils::log("seed not loaded");
-        // The load's buffers are freed, but glibc keeps this thread's arena for it otherwise.
+        // The load leaves the page cache full of the pictures it wrote, and glibc keeps this
+        // thread's arena for the load's freed buffers otherwise.
+        opened->release_memory();
         ::malloc_trim(0);
     }
     db = std::move(opened);

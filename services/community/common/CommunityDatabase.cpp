@@ -53,6 +53,17 @@ CommunityDatabase::~CommunityDatabase() {
     sqlite3_close(db_);
 }
 
+void CommunityDatabase::release_memory() {
+    sqlite3_db_release_memory(db_);
+}
+
+int64_t CommunityDatabase::cache_bytes() const {
+    int current = 0;
+    int highwater = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &current, &highwater, 0);
+    return current;
+}
+
 bool CommunityDatabase::fail() {
     last_error_ = sqlite3_errmsg(db_);
     return false;

@@ -64,6 +64,11 @@ public:
     std::optional<std::string> query_blob(const char* sql, const SqlParams& params = {});
     // Rows changed by the last run.
     int changes() const;
+    // Frees the page cache's pages that no statement holds, after a burst (a bulk load) that
+    // filled it with pages the screens will not read again soon.
+    void release_memory();
+    // The bytes of the connection's page cache in use.
+    int64_t cache_bytes() const;
 
     // The plan SQLite picks for a statement, one line a step ("SEARCH feeds USING INDEX ..."),
     // without running it; empty when it does not prepare.

@@ -114,5 +114,16 @@ TEST(ScaledImageCacheTest, StaysWithinItsBytes) {
     EXPECT_GE(cache.count(), 2u);
 }
 
+TEST(ScaledImageCacheTest, ShrinkingDropsTheLeastRecentlyDrawnCopies) {
+    const ImageRef picture = make_picture();
+    ScaledImageCache cache(1 << 20);
+    const ImageRef older = cache.scaled(*picture, {0, 0, 100, 100});
+    const ImageRef newer = cache.scaled(*picture, {0, 0, 90, 90});
+    cache.set_capacity(100 * 100 * 4);
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_EQ(cache.scaled(*picture, {0, 0, 90, 90}), newer);
+    EXPECT_NE(cache.scaled(*picture, {0, 0, 100, 100}), older);
+}
+
 }  // namespace
 }  // namespace lx

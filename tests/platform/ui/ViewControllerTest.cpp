@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ControllerView.h"
 #include "platform/ui/NavigationController.h"
@@ -234,6 +236,16 @@ TEST_F(ViewControllerTest, ReplacingTheWindowRootSwapsAppearance) {
     EXPECT_EQ(window().subviews().front(), next->view());
     EXPECT_EQ(window().subviews().back(), banner);
     EXPECT_EQ(next->view()->frame(), window().bounds());
+}
+
+TEST_F(ViewControllerTest, AScreenThatGoesAwayTakesItsScaledIconsAlong) {
+    ImageSurface picture({30, 30}, 2);
+    picture.painter().fill_rect({0, 0, 30, 30}, Color::rgb255(204, 84, 40));
+    auto& cache = ScaledImageCache::shared();
+    ASSERT_TRUE(cache.scaled(*picture.image(), {0, 0, 77.5, 77.5}));
+    EXPECT_GT(cache.count(), 0u);
+    window().set_root_view_controller(make("Next"));
+    EXPECT_EQ(cache.count(), 0u);
 }
 
 }  // namespace

@@ -55,4 +55,22 @@ TEST_F(CommunityDatabaseTest, AnExceptionUndoesTheTransactionItLeaves) {
               (nlohmann::json{{"n", 1}, {"m", 2}}));
 }
 
+TEST_F(CommunityDatabaseTest, ReleasingMemoryEmptiesThePageCacheAfterABulkLoad) {
+    ASSERT_TRUE(db_->exec_script("CREATE TABLE pictures (bytes BLOB)"));
+    EXPECT_TRUE(db_->transaction([&] {
+        for (int i = 0; i < 64; ++i) {
+            if (!db_->run("INSERT INTO pictures(bytes) VALUES(?)",
+                          {SqlBlob{std::string(16 * 1024, char('a' + i % 26))}}))
+                return false;
+        }
+        return true;
+    }));
+    const int64_t loaded = db_->cache_bytes();
+    EXPECT_GT(loaded, 512 * 1024);
+    db_->release_memory();
+    EXPECT_LT(db_->cache_bytes(), loaded / 4);
+    // The store reads on as before.
+    EXPECT_EQ(db_->query_one("SELECT count(*) AS n FROM pictures"), (nlohmann::json{{"n", 64}}));
+}
+
 }  // namespace
