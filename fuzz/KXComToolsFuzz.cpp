@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "community/foundation/KXComTools.h"
+#include "platform/foundation/LocalDateTime.h"
 
 // The community tools that read text from outside: links tapped in post bodies (their query
 // and the ids taken from it), server times and colour texts. None may crash or hang, and every
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     timeTextFromDateString(nlohmann::json(text), 1469059200.0);
+    // A server time that reads writes back as the same fields.
+    if (auto time = lx::LocalDateTime::parse(text)) {
+        if (lx::LocalDateTime::parse(time->text()) != time)
+            std::abort();
+    }
     KXComTools::colorWithHexString(text);
     KXComTools::getStringLengthWithString(text);
     return 0;

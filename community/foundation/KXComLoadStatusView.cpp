@@ -4,10 +4,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "community/foundation/KXComArrowView.h"
 #include "community/foundation/KXComResources.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocalDateTime.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Label.h"
@@ -103,14 +104,13 @@ void KXComLoadStatusView::hidenVews() {
 }
 
 std::string KXComLoadStatusView::nowDateString() {
-    auto formatter = lx::DateFormatter::make("HH:mm:ss");
-    if (!formatter)
-        return {};
     double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto time = lx::LocalDateTime::at(now);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", time.hour, time.minute, time.second);
     return KXComResources::fill(
-        KXComResources::string("kx_com_lastRefreshTime", "上次下拉刷新时间：%@"),
-        formatter->format(now));
+        KXComResources::string("kx_com_lastRefreshTime", "上次下拉刷新时间：%@"), clock);
 }
 
 lx::ImageRef KXComLoadStatusView::image_rotation(const lx::ImageRef& image, int orientation) {

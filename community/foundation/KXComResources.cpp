@@ -11,11 +11,21 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/SafeName.h"
+#include "platform/graphics/ImageCache.h"
 #include "platform/ui/Screen.h"
 
 namespace {
 
 constexpr double kImageScale = 2;
+// A list of posts draws the same placeholder portraits and icons in every row: one decode
+// serves them all, and the pictures of screens long gone make room for new ones.
+constexpr std::size_t kResourcePictureBytes = 2 * 1024 * 1024;
+
+lx::ImageCache& resource_pictures() {
+    // Never destroyed: a picture may still be asked for while the process exits.
+    static auto* cache = new lx::ImageCache(kResourcePictureBytes);
+    return *cache;
+}
 
 // The table of the current resource folder, read once per folder.
 const nlohmann::json& strings_table() {
@@ -62,8 +72,14 @@ lx::ImageRef KXComResources::image(const std::string& name) {
     }
     if (name.empty() || !lx::SafeName::is_safe(checked))
         return nullptr;
-    auto path = lx::AppPaths::resource_dir() / "KXComSDKResources.bundle" / "images" / file;
-    return lx::Image::from_file(path.string(), kImageScale);
+    const auto path =
+        (lx::AppPaths::resource_dir() / "KXComSDKResources.bundle" / "images" / file).string();
+    if (auto cached = resource_pictures().cached(path))
+        return cached;
+    auto image = lx::Image::from_file(path, kImageScale);
+    if (image)
+        resource_pictures().insert(path, image);
+    return image;
 }
 
 std::string KXComResources::fill(const std::string& format, const std::string& value) {

@@ -22,7 +22,7 @@ public:
     static lx::Font font(double nominal_size);
 
     // The picture "<name>.png" of the community image folder; nothing for a missing file or a
-    // name that cannot name a file there.
+    // name that cannot name a file there. Decoded pictures are shared (2 MB of the most recent).
     static lx::ImageRef image(const std::string& name);
 
     // Fills the one "%@", "%d" or "%lu" of a table text with a value. The text is never handed to a

@@ -1,11 +1,11 @@
 #include "community/foundation/KXComTools.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Calendar.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocalDateTime.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
@@ -27,48 +27,50 @@ int hex_pair(std::string_view pair) {
     return value;
 }
 
-// The calendar of the time texts, made on first use and kept.
-const std::optional<lx::Calendar>& local_calendar() {
-    static const std::optional<lx::Calendar> calendar = lx::Calendar::gregorian();
-    return calendar;
-}
+enum class TimeTextForm { Clock, Yesterday, MonthDay, YearMonthDay };
 
-bool is_last_day_of_month(const lx::Calendar& calendar,
-                          double moment,
-                          const lx::DateComponents& d) {
-    return d.day == calendar.days_in_month(moment);
-}
-
-// Which pattern the time text of D takes when read at N (compared by calendar fields).
-std::string time_pattern(const lx::Calendar& calendar,
-                         double moment,
-                         const lx::DateComponents& d,
-                         const lx::DateComponents& n) {
-    constexpr const char* yesterday = "昨天";
+// Which form the time text of D takes when read at N (compared by calendar fields).
+TimeTextForm time_text_form(const lx::LocalDateTime& d, const lx::LocalDateTime& n) {
+    const bool last_day_of_month = d.day == d.days_in_month();
     if (d.year > n.year)
-        return "yy-MM-dd";
+        return TimeTextForm::YearMonthDay;
     if (d.year < n.year) {
-        bool new_year_eve = d.year == n.year - 1 && d.month == 12 &&
-                            is_last_day_of_month(calendar, moment, d) && n.month == 1 && n.day == 1;
-        return new_year_eve ? yesterday : "yy-MM-dd";
+        bool new_year_eve = d.year == n.year - 1 && d.month == 12 && last_day_of_month &&
+                            n.month == 1 && n.day == 1;
+        return new_year_eve ? TimeTextForm::Yesterday : TimeTextForm::YearMonthDay;
     }
     if (d.month > n.month)
-        return "yy-MM-dd";
+        return TimeTextForm::YearMonthDay;
     if (d.month < n.month) {
-        bool month_end =
-            d.month == n.month - 1 && is_last_day_of_month(calendar, moment, d) && n.day == 1;
-        return month_end ? yesterday : "MM-dd";
+        bool month_end = d.month == n.month - 1 && last_day_of_month && n.day == 1;
+        return month_end ? TimeTextForm::Yesterday : TimeTextForm::MonthDay;
     }
     if (d.day > n.day)
-        return "yy-MM-dd";
+        return TimeTextForm::YearMonthDay;
     if (d.day == n.day)
-        return "HH:mm";
-    return d.day == n.day - 1 ? yesterday : "MM-dd";
+        return TimeTextForm::Clock;
+    return d.day == n.day - 1 ? TimeTextForm::Yesterday : TimeTextForm::MonthDay;
 }
 
-std::string format(std::string_view pattern, double moment) {
-    auto formatter = lx::DateFormatter::make(pattern);
-    return formatter ? formatter->format(moment) : std::string();
+// "HH:mm", "昨天HH:mm", "MM-dd" or "yy-MM-dd".
+std::string time_text_in_form(const lx::LocalDateTime& d, TimeTextForm form) {
+    char text[32];
+    switch (form) {
+        case TimeTextForm::Clock:
+            std::snprintf(text, sizeof text, "%02d:%02d", d.hour, d.minute);
+            return text;
+        case TimeTextForm::Yesterday:
+            std::snprintf(text, sizeof text, "%02d:%02d", d.hour, d.minute);
+            return std::string("昨天") + text;
+        case TimeTextForm::MonthDay:
+            std::snprintf(text, sizeof text, "%02d-%02d", d.month, d.day);
+            return text;
+        case TimeTextForm::YearMonthDay:
+            std::snprintf(text, sizeof text, "%02d-%02d-%02d", (d.year % 100 + 100) % 100, d.month,
+                          d.day);
+            return text;
+    }
+    return {};
 }
 
 }  // namespace
@@ -135,23 +137,17 @@ std::optional<std::string> KXComTools::communityIdInLink(const std::string& url,
 }
 
 std::string timeTextFromDateString(const nlohmann::json& value, std::optional<double> now) {
-    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+    if (!value.is_string())
         return {};
-    auto parser = lx::DateFormatter::make("yyyy-MM-dd HH:mm:ss");
-    if (!parser)
-        return {};
-    auto moment = parser->parse(value.get_ref<const std::string&>());
-    const auto& calendar = local_calendar();
-    if (!moment || !calendar)
+    auto posted = lx::LocalDateTime::parse(value.get_ref<const std::string&>());
+    if (!posted)
         return {};
     double reading = now.value_or(
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-    auto d = calendar->components(*moment);
-    auto n = calendar->components(reading);
-    std::string pattern = time_pattern(*calendar, *moment, d, n);
-    if (pattern == "昨天")
-        return pattern + format("HH:mm", *moment);
-    return format(pattern, *moment);
+    // Read back from its moment, as the clock shows it.
+    const auto d = lx::LocalDateTime::at(posted->seconds_since_epoch());
+    const auto n = lx::LocalDateTime::at(reading);
+    return time_text_in_form(d, time_text_form(d, n));
 }
 
 std::string countTextFromNumber(std::int64_t n) {

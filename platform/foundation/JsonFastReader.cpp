@@ -95,8 +95,12 @@ bool JsonFastReader::array(nlohmann::json& out, int depth) {
         elements.emplace_back();
         if (!value(elements.back(), depth))
             return false;
-        if (const auto next = after_element(']'); next != Next::More)
+        if (const auto next = after_element(']'); next != Next::More) {
+            // Growing by doubling leaves up to half of each array unused, and game data keeps
+            // thousands of small arrays for the whole run.
+            elements.shrink_to_fit();
             return next == Next::Closed;
+        }
     }
 }
 

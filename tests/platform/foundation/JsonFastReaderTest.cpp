@@ -15,6 +15,16 @@ TEST(JsonFastReaderTest, ReadsWellFormedDocuments) {
     EXPECT_TRUE((*value)[0]["r"].is_number_float());
 }
 
+// Game data keeps thousands of small arrays for the whole run.
+TEST(JsonFastReaderTest, ArraysKeepNoSpareRoom) {
+    const auto value = JsonFastReader::read(R"({"order":["a","b","c","d","e"],"grow":[1,2,3]})");
+    ASSERT_TRUE(value.has_value());
+    for (const char* key : {"order", "grow"}) {
+        const auto& array = (*value)[key].get_ref<const nlohmann::json::array_t&>();
+        EXPECT_EQ(array.capacity(), array.size()) << key;
+    }
+}
+
 // What it does not take goes to nlohmann's parser, which decides.
 TEST(JsonFastReaderTest, LeavesAnythingElseToTheLenientReader) {
     const std::string refused[] = {
