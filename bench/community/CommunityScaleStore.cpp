@@ -336,9 +336,10 @@ CommunityScaleStore::CommunityScaleStore(int posts) : posts_(posts) {
     config_.seed = false;
     config_.scrypt_n = 1 << 10;
     // A kept store is copied in before the backend opens it, so every run starts from the
-    // same rows and a run's own posts never reach the kept file.
+    // same rows and a run's own posts never reach the kept file. One kept without all the ids
+    // this generator names (made by an older one) is filled again.
     const std::filesystem::path kept = kept_path(".sqlite");
-    const bool reuse = !kept.empty() && std::filesystem::exists(kept);
+    const bool reuse = !kept.empty() && std::filesystem::exists(kept) && read_kept_ids();
     std::error_code error;
     if (reuse)
         std::filesystem::copy_file(kept, database_path(), error);
@@ -394,11 +395,14 @@ bool CommunityScaleStore::fill() {
     return filled;
 }
 
-// The guest secret logs the same viewer in again; the topic and the busy post are read from
-// the file kept beside the store.
-bool CommunityScaleStore::reopen() {
+bool CommunityScaleStore::read_kept_ids() {
     std::ifstream ids(kept_path(".ids"));
-    return login() && (ids >> topic_ >> busy_post_);
+    return static_cast<bool>(ids >> topic_ >> busy_post_ >> busy_letter_);
+}
+
+// The guest secret logs the same viewer in again.
+bool CommunityScaleStore::reopen() {
+    return login();
 }
 
 bool CommunityScaleStore::keep() {
@@ -410,6 +414,6 @@ bool CommunityScaleStore::keep() {
     std::filesystem::copy_file(database_path(), kept_path(".sqlite"),
                                std::filesystem::copy_options::overwrite_existing, error);
     std::ofstream ids(kept_path(".ids"));
-    ids << topic_ << '\n' << busy_post_ << '\n';
+    ids << topic_ << '\n' << busy_post_ << '\n' << busy_letter_ << '\n';
     return !error && ids.good();
 }

@@ -47,6 +47,8 @@ private:
     std::filesystem::path kept_path(const char* suffix) const;
     bool login();
     bool fill();
+    // The topic, busy post and busy letter of the kept store, from the file beside it.
+    bool read_kept_ids();
     bool reopen();
     bool keep();
 

@@ -447,8 +447,8 @@ CommunityBackendOutcome hot_feeds(Page& page, const std::string& topic) {
 // Nearest first by (distance, id) after the cursor. Boxes around the point grow from 100 metres
 // by half again each step until the circle inside one holds a page past the cursor, or the box
 // reaches the list's radius, so a page reads the posts near the point, never every post of a
-// city. Each step reads only the ring its box adds around the one before (four strips on the
-// lower corners the index keeps), so a page reads each post of its last box once.
+// city. Each step takes only the ring its box adds around the one before (by the lower corners
+// the index keeps), so a page takes each post of its last box once.
 //
 // A box near a busy place holds thousands of posts for a page of 20, so the walk reads only
 // what the index keeps in its own nodes: the row and the corners, which are 32-bit floats
@@ -469,13 +469,21 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
         int64_t row;
     };
     std::vector<Candidate> candidates;  // possibly past the cursor, from every box read so far
-    auto read_strip = [&](double south, double north, double west, double east) {
+    struct Box {
+        double south, north, west, east;
+    };
+    // One query a box: the rows of the box read before were taken then and are passed over, which
+    // costs less than the index walks of the four strips around it when few rows are near.
+    auto read_ring = [&](const Box& box, const std::optional<Box>& inner) {
         return page.call.db.each(
             "SELECT id, min_lat, max_lat, min_lon, max_lon FROM feed_places WHERE min_lat >= ? AND "
             "min_lat < ? AND min_lon >= ? AND min_lon < ?",
-            {south, north, west, east}, [&](const CommunityDatabase::Columns& row) {
+            {box.south, box.north, box.west, box.east}, [&](const CommunityDatabase::Columns& row) {
                 const double south_edge = row.real(1), north_edge = row.real(2);
                 const double west_edge = row.real(3), east_edge = row.real(4);
+                if (inner && south_edge >= inner->south && south_edge < inner->north &&
+                    west_edge >= inner->west && west_edge < inner->east)
+                    return;
                 const double middle = CommunityBackendLists::distance_metres(
                     lat, lon, (south_edge + north_edge) / 2, (west_edge + east_edge) / 2);
                 // No point of the corners' box is farther from its middle than the way along
@@ -487,9 +495,6 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
                 if (std::lround(candidate.farthest) >= after.first)
                     candidates.push_back(candidate);
             });
-    };
-    struct Box {
-        double south, north, west, east;
     };
     std::optional<Box> before;
     double radius = 100;
@@ -503,13 +508,7 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
         const double dlat = radius / 111320.0 + 1e-4;
         const double dlon = radius / (111320.0 * std::max(0.01, std::cos(lat * M_PI / 180))) + 1e-4;
         const Box box{lat - dlat, lat + dlat, lon - dlon, lon + dlon};
-        const bool read =
-            before ? read_strip(box.south, before->south, box.west, box.east) &&
-                         read_strip(before->north, box.north, box.west, box.east) &&
-                         read_strip(before->south, before->north, box.west, before->west) &&
-                         read_strip(before->south, before->north, before->east, box.east)
-                   : read_strip(box.south, box.north, box.west, box.east);
-        if (!read)
+        if (!read_ring(box, before))
             return store_failure(page);
         before = box;
         if (last)
@@ -529,8 +528,10 @@ CommunityBackendOutcome nearby_feeds(Page& page) {
     for (const auto& candidate : candidates) {
         if (found.size() == wanted && std::lround(candidate.nearest) > found.back().first)
             break;
+        // The post's own row, by the row the index names it by: the index's copy of the place
+        // is read through a statement SQLite prepares again for every lookup.
         const bool read = page.call.db.each(
-            "SELECT feed_id, lat, lon FROM feed_places WHERE id = ?", {candidate.row},
+            "SELECT id, lat, lon FROM feeds WHERE rowid = ?", {candidate.row},
             [&](const CommunityDatabase::Columns& row) {
                 const double metres =
                     CommunityBackendLists::distance_metres(lat, lon, row.real(1), row.real(2));
