@@ -14,6 +14,8 @@ namespace {
 // How long a worker the pool need not keep waits for another task before it ends.
 constexpr auto kIdleLinger = std::chrono::seconds(5);
 constexpr std::size_t kMostWorkersWhileWaiting = 64;
+// How long the exit waits for the tasks still running.
+constexpr auto kExitGrace = std::chrono::seconds(3);
 
 // The pool whose task this thread is running, and whether it is inside a BlockingScope
 // already (an inner scope counts for nothing more).
@@ -106,7 +108,7 @@ void ThreadPool::work() {
         task = nullptr;  // what the task holds goes before it counts as finished
         lock.lock();
         --running_;
-        if (tasks_.empty() && running_ == 0)
+        if ((tasks_.empty() || stopping_) && running_ == 0)
             idle_cv_.notify_all();
         if (worker_is_surplus_locked())
             break;
@@ -121,11 +123,13 @@ bool ThreadPool::wait_until_idle(double timeout_seconds) {
 }
 
 void ThreadPool::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
     cv_.notify_all();
+    // The process is exiting: the objects a running task uses are about to be destroyed, so
+    // let it finish first. A task that waits on the exiting main thread never will: it is
+    // given a bounded time, then left to the process's end.
+    idle_cv_.wait_for(lock, kExitGrace, [this] { return running_ == 0; });
 }
 
 ThreadPool::BlockingScope::BlockingScope() : pool_(t_blocked ? nullptr : t_pool) {

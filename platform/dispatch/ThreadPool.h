@@ -17,8 +17,9 @@ namespace lx {
 // Two pools live as long as the process: `shared()` behind the global and serial queues, for
 // work that keeps a processor busy, and `blocking()`, the lane for jobs that mostly wait on
 // the network or a disk, so that a queue of hanging downloads never stands in front of a list
-// build. Their workers are detached: at exit a pool stops starting tasks and idle workers end,
-// while a task already running is left to the process's end.
+// build. Their workers are detached: at exit a pool stops starting tasks, idle workers end, and
+// the exit waits a few seconds for the tasks already running before it goes on to destroy what
+// they may use; one still running after that is left to the process's end.
 class ThreadPool {
 public:
     struct Limits {

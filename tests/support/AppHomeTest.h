@@ -8,7 +8,8 @@ namespace lx::test {
 
 // Base fixture for tests that touch the app's files: each test gets a fresh, empty temporary
 // app home, so user defaults, settings and Documents start clean; the folder is deleted and the
-// settings overrides dropped afterwards. Subclasses that override SetUp or TearDown call these.
+// settings overrides dropped afterwards, once the work the test left on the pools has ended.
+// Subclasses that override SetUp or TearDown call these.
 class AppHomeTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -17,6 +18,8 @@ protected:
     const std::filesystem::path& home() const { return home_; }
 
 private:
+    static void settle_background_work();
+
     std::filesystem::path home_;
 };
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -57,6 +61,30 @@ TEST(ThreadPoolTest, TheBlockingLaneRunsManyWaitingTasksSideBySide) {
     for (int i = 0; i < kTasks; ++i)
         ASSERT_TRUE(barrier->finished.wait_for(kGenerousSeconds)) << i;
     EXPECT_LE(ThreadPool::blocking().thread_count(), ThreadPool::blocking().limits().max_threads);
+}
+
+// At exit the objects a task uses are destroyed: a task still running must finish first.
+std::atomic<bool> g_exiting{false};
+
+TEST(ThreadPoolTest, TheExitWaitsForATaskStillRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto started = std::make_shared<Semaphore>();
+            DispatchQueue::global()->async([started] {
+                started->signal();
+                while (!g_exiting)
+                    std::this_thread::yield();
+                // Still busy well after the exit began.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                std::fputs("the task finished\n", stderr);
+            });
+            started->wait();
+            // Runs first at exit, before the pool's own handler.
+            std::atexit([] { g_exiting = true; });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "the task finished");
 }
 
 }  // namespace
