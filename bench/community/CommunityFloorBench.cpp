@@ -94,6 +94,55 @@ const std::vector<FloorCase>& floor_cases() {
          "SELECT follower FROM user_follows WHERE followee = ? AND (created_at, follower) < (?, ?) "
          "ORDER BY created_at DESC, follower DESC LIMIT ?",
          [](auto& s) { return time_walk(s.viewer()); }},
+        {"TopFeeds",
+         "SELECT id FROM feeds WHERE top_bits <> 0 AND (top_bits & 2) <> 0 AND status < 2 AND "
+         "(top_at, id) < (?, ?) ORDER BY top_at DESC, id DESC LIMIT ?",
+         [](auto&) { return time_walk(); }},
+        {"RecommendedFeeds",
+         "SELECT id FROM feeds WHERE recommended = 1 AND status < 2 AND (created_at, id) < (?, ?) "
+         "ORDER BY created_at DESC, id DESC LIMIT ?",
+         [](auto&) { return time_walk(); }},
+        {"MentionFeeds",
+         "SELECT f.id FROM feed_mentions m JOIN feeds f ON f.id = m.feed_id WHERE m.uid = ? AND "
+         "f.status < 2 AND (m.created_at, m.feed_id) < (?, ?) ORDER BY m.created_at DESC, "
+         "m.feed_id DESC LIMIT ?",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"FavouriteFeeds",
+         "SELECT f.id FROM favourites fav JOIN feeds f ON f.id = fav.feed_id WHERE fav.uid = ? AND "
+         "(fav.created_at, fav.feed_id) < (?, ?) ORDER BY fav.created_at DESC, fav.feed_id DESC "
+         "LIMIT ?",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"FeedLikes",
+         "SELECT uid FROM feed_likes WHERE feed_id = ?1 AND (created_at, uid) < (?2, ?3) ORDER BY "
+         "created_at DESC, uid DESC LIMIT ?4",
+         [](auto& s) { return time_walk(s.busy_post()); }},
+        {"Followings",
+         "SELECT followee FROM user_follows WHERE follower = ? AND (created_at, followee) < (?, ?) "
+         "ORDER BY created_at DESC, followee DESC LIMIT ?",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"FollowedTopics",
+         "SELECT t.id FROM topic_follows tf JOIN topics t ON t.id = tf.topic_id WHERE tf.uid = ? "
+         "AND (tf.created_at, tf.topic_id) < (?, ?) ORDER BY tf.created_at DESC, tf.topic_id DESC "
+         "LIMIT ?",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"UserAlbum",
+         "SELECT feed_id FROM albums WHERE uid = ? AND (created_at, feed_id) < (?, ?) ORDER BY "
+         "created_at DESC, feed_id DESC LIMIT ?",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"SystemNotices",
+         "SELECT id, created_at AS k FROM system_notices WHERE target_uid = ?1 AND (created_at, "
+         "id) < (?2, ?3) UNION ALL SELECT id, created_at AS k FROM system_notices WHERE "
+         "target_uid IS NULL AND (created_at, id) < (?2, ?3) ORDER BY k DESC, id DESC LIMIT ?4",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"PrivateLetters",
+         "SELECT id, updated_at AS k FROM letters WHERE uid_low = ?1 AND (updated_at, id) < (?2, "
+         "?3) UNION ALL SELECT id, updated_at AS k FROM letters WHERE uid_high = ?1 AND "
+         "(updated_at, id) < (?2, ?3) ORDER BY k DESC, id DESC LIMIT ?4",
+         [](auto& s) { return time_walk(s.viewer()); }},
+        {"PrivateMessages",
+         "SELECT id FROM messages WHERE letter_id = ? AND (created_at, id) < (?, ?) ORDER BY "
+         "created_at DESC, id DESC LIMIT ?",
+         [](auto& s) { return time_walk(s.busy_letter()); }},
         {"TopicActiveUsers",
          "SELECT uid, n FROM topic_active_users WHERE topic_id = ? ORDER BY n DESC, uid LIMIT ?",
          [](auto& s) {
