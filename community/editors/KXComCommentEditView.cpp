@@ -94,10 +94,7 @@ void KXComCommentEditView::build() {
                                              self->keyboardWillHide(notification);
                                      });
 
-    emojiKeyboardView_ = KXComEmojiKeyboardView::initWithFrame_dataSource(
-        lx::Rect(0, 0, area.width(), kEmojiKeyboardHeight), {});
-    emojiKeyboardView_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    emojiKeyboardView_->delegate = weak;
+    emojiKeyboardView_ = KXComEmojiKeyboardView::inputView(area.width(), weak);
 }
 
 // The input bar: emoji toggle, send button and text field, in that order.

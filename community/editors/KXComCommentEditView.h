@@ -64,7 +64,6 @@ public:
     void emojiKeyBoardViewDidPressBackSpace(KXComEmojiKeyboardView& keyboard) override;
 
     static constexpr double kInputBarHeight = 49;
-    static constexpr double kEmojiKeyboardHeight = 216;
 
     // Private: made through initWithSuperView.
     explicit KXComCommentEditView(const std::shared_ptr<lx::View>& superView);

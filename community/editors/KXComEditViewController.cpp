@@ -629,11 +629,9 @@ void KXComEditViewController::takePhoto() {
 void KXComEditViewController::createEmojiKeyboardView() {
     if (emojiKeyboardView_)
         return;
-    emojiKeyboardView_ = KXComEmojiKeyboardView::initWithFrame_dataSource(
-        lx::Rect(0, 300, view()->bounds().width(), 216), {});
-    emojiKeyboardView_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    emojiKeyboardView_->delegate =
-        std::static_pointer_cast<KXComEmojiKeyboardViewDelegate>(self_ptr());
+    emojiKeyboardView_ = KXComEmojiKeyboardView::inputView(
+        view()->bounds().width(),
+        std::static_pointer_cast<KXComEmojiKeyboardViewDelegate>(self_ptr()));
 }
 
 void KXComEditViewController::showEmojiKeyboardView() {

@@ -47,6 +47,15 @@ std::shared_ptr<KXComEmojiKeyboardView> KXComEmojiKeyboardView::initWithFrame_da
     return keyboard;
 }
 
+std::shared_ptr<KXComEmojiKeyboardView> KXComEmojiKeyboardView::inputView(
+    double width,
+    std::weak_ptr<KXComEmojiKeyboardViewDelegate> delegate) {
+    auto keyboard = initWithFrame_dataSource(lx::Rect(0, 0, width, kInputHeight), {});
+    keyboard->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
+    keyboard->delegate = std::move(delegate);
+    return keyboard;
+}
+
 void KXComEmojiKeyboardView::setUp() {
     set_background_color(lx::Color::white());
     category_ = categoryNameAtIndex(defaultSelectedCategory());

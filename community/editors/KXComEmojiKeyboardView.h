@@ -34,6 +34,12 @@ public:
     static std::shared_ptr<KXComEmojiKeyboardView> initWithFrame_dataSource(
         lx::Rect frame,
         std::weak_ptr<KXComEmojiKeyboardViewDataSource> dataSource);
+    // The keyboard as an editor's input view: the system keyboard's height across `width`,
+    // reporting to `delegate`.
+    static std::shared_ptr<KXComEmojiKeyboardView> inputView(
+        double width,
+        std::weak_ptr<KXComEmojiKeyboardViewDelegate> delegate);
+    static constexpr double kInputHeight = 216;
 
     const char* class_name() const override { return "KXComEmojiKeyboardView"; }
 

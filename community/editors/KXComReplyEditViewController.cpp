@@ -116,11 +116,9 @@ void KXComReplyEditViewController::createMenuView() {
 void KXComReplyEditViewController::createEmojiKeyboardView() {
     if (emojiKeyboardView_)
         return;
-    emojiKeyboardView_ = KXComEmojiKeyboardView::initWithFrame_dataSource(
-        lx::Rect(0, 300, view()->bounds().width(), 216), {});
-    emojiKeyboardView_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
-    emojiKeyboardView_->delegate =
-        std::static_pointer_cast<KXComReplyEditViewController>(shared_from_this());
+    emojiKeyboardView_ = KXComEmojiKeyboardView::inputView(
+        view()->bounds().width(),
+        std::static_pointer_cast<KXComReplyEditViewController>(shared_from_this()));
 }
 
 void KXComReplyEditViewController::handleBtnChangeEmojiBtnImg() {

@@ -112,6 +112,34 @@ protected:
             {follower, followee, now_ms - 100 * hour_ms});
     }
 
+    // Posts placed around here, with their distances in whole metres.
+    struct NearbyPosts {
+        std::vector<std::pair<int64_t, std::string>> placed;  // (rounded metres, id)
+
+        // The ids nearest first, ties in whole metres by id.
+        std::vector<std::string> nearest_first() {
+            std::sort(placed.begin(), placed.end());
+            std::vector<std::string> ids;
+            for (const auto& [metres, id] : placed)
+                ids.push_back(id);
+            return ids;
+        }
+    };
+
+    // Post `n` by the friend, now, `north` and `east` metres from here.
+    void place_post(NearbyPosts& posts, int n, double north, double east, const char* text) {
+        const double lat_metres = 1 / 111195.0;
+        const double lon_metres = lat_metres / std::cos(here_lat * M_PI / 180);
+        const double lat = here_lat + north * lat_metres;
+        const double lon = here_lon + east * lon_metres;
+        const std::string id = hex_id("f0f0", n);
+        run("INSERT INTO feeds(id, creator, text, created_at, last_reply_at, lat, lon) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)",
+            {id, friend_uid, std::string(text), now_ms, now_ms, lat, lon});
+        posts.placed.emplace_back(
+            std::lround(CommunityBackendLists::distance_metres(here_lat, here_lon, lat, lon)), id);
+    }
+
     // The viewer's conversation with `other`.
     std::string open_letter(const std::string& other) {
         const std::string id = hex_id("9090", 1);
@@ -225,28 +253,14 @@ TEST_F(CommunityBackendListsTest, PagesOfEveryOrderNeitherRepeatNorSkip) {
 // The boxes read grow ring by ring around the point: posts in every direction, near the edges
 // of the rings and far past the first ones, all come nearest first, once each.
 TEST_F(CommunityBackendListsTest, NearbyPostsComeNearestFirstFromEveryDirection) {
-    std::vector<std::pair<int64_t, std::string>> expected;  // (rounded metres, id)
-    const double lat_metres = 1 / 111195.0;
-    const double lon_metres = lat_metres / std::cos(here_lat * M_PI / 180);
+    NearbyPosts placed;
     int n = 0;
     for (double metres : {40.0, 99.5, 100.5, 149.0, 151.0, 230.0, 800.0, 2500.0, 9000.0}) {
         for (auto [north, east] : std::vector<std::pair<double, double>>{
-                 {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.6, 0.8}, {-0.8, -0.6}}) {
-            const double plat = here_lat + north * metres * lat_metres;
-            const double plon = here_lon + east * metres * lon_metres;
-            const std::string id = hex_id("f0f0", n++);
-            run("INSERT INTO feeds(id, creator, text, created_at, last_reply_at, lat, lon) "
-                "VALUES(?, ?, '附近', ?, ?, ?, ?)",
-                {id, friend_uid, now_ms, now_ms, plat, plon});
-            expected.emplace_back(
-                std::lround(CommunityBackendLists::distance_metres(here_lat, here_lon, plat, plon)),
-                id);
-        }
+                 {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.6, 0.8}, {-0.8, -0.6}})
+            place_post(placed, n++, north * metres, east * metres, "附近");
     }
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::string> ids;
-    for (const auto& [metres, id] : expected)
-        ids.push_back(id);
+    const std::vector<std::string> ids = placed.nearest_first();
     const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
     EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 4), ids);
     EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 50), ids);
@@ -255,27 +269,12 @@ TEST_F(CommunityBackendListsTest, NearbyPostsComeNearestFirstFromEveryDirection)
 // A busy place: many posts within a few metres of each other, closer than the index keeps
 // coordinates apart, so their order comes from their exact places, ties in whole metres by id.
 TEST_F(CommunityBackendListsTest, NearbyPostsInACrowdedPlaceKeepTheirExactOrder) {
-    std::vector<std::pair<int64_t, std::string>> expected;  // (rounded metres, id)
-    const double lat_metres = 1 / 111195.0;
-    const double lon_metres = lat_metres / std::cos(here_lat * M_PI / 180);
+    NearbyPosts placed;
     for (int n = 0; n < 60; ++n) {
         // Ids out of distance order; steps of 7 cm, under the index's 32-bit resolution.
-        const double north = 850 + 0.07 * ((n * 37) % 60);
-        const double east = 0.05 * (n % 7);
-        const double plat = here_lat + north * lat_metres;
-        const double plon = here_lon + east * lon_metres;
-        const std::string id = hex_id("f0f0", n);
-        run("INSERT INTO feeds(id, creator, text, created_at, last_reply_at, lat, lon) "
-            "VALUES(?, ?, '热闹', ?, ?, ?, ?)",
-            {id, friend_uid, now_ms, now_ms, plat, plon});
-        expected.emplace_back(
-            std::lround(CommunityBackendLists::distance_metres(here_lat, here_lon, plat, plon)),
-            id);
+        place_post(placed, n, 850 + 0.07 * ((n * 37) % 60), 0.05 * (n % 7), "热闹");
     }
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::string> ids;
-    for (const auto& [metres, id] : expected)
-        ids.push_back(id);
+    const std::vector<std::string> ids = placed.nearest_first();
     const json here = {{"latitude", here_lat}, {"longitude", here_lon}};
     EXPECT_EQ(walk("NearbyFeeds", {{"location", here}}, 7), ids);
 }
