@@ -265,10 +265,12 @@ std::string CommunityBackendAuth::session_uid(CommunityBackendCall& call,
     if (token.empty())
         return {};
     const std::string hash = hash_of(token);
+    // A token is good only from the install it was made for, so one copied off a device (a
+    // backup, a log) opens no session elsewhere.
     json row = call.db.query_one(
-        "SELECT uid, last_used_at FROM sessions WHERE token_hash = ? AND last_used_at + ? >= ? "
-        "AND expires_at >= ?",
-        {hash, call.config.session_lifetime_ms, call.now, call.now});
+        "SELECT uid, last_used_at FROM sessions WHERE token_hash = ? AND install_id = ? AND "
+        "last_used_at + ? >= ? AND expires_at >= ?",
+        {hash, call.install, call.config.session_lifetime_ms, call.now, call.now});
     if (row.is_null())
         return {};
     // The lifetime is counted in days, so a minute's precision is plenty; refreshing on every

@@ -12,7 +12,8 @@ class CommunityBackendAuth {
 public:
     static constexpr int64_t ticket_lifetime_ms = 5 * 60 * 1000;
 
-    // The uid of a live session for the token, refreshing its last use; empty otherwise.
+    // The uid of a live session for the token made for the caller's install, refreshing its last
+    // use; empty otherwise.
     static std::string session_uid(CommunityBackendCall& call, const std::string& token);
 
     // auth.login's slow step: a platform token is checked with SocialTokenVerifier before the

@@ -392,6 +392,14 @@ TEST_F(EmbeddedCommunityBackendTest, SignedRequestsCannotBeReplayedOrGivenAnothe
         EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
 }
 
+// A session token works only with the install it was made for, however the request is signed.
+TEST_F(EmbeddedCommunityBackendTest, ASessionServesOnlyTheInstallItWasMadeFor) {
+    const std::string token = guest('a', "玩家一号");
+    EXPECT_EQ(code_of(call("config.get", json::object(), token, "install-b")), 10003);
+    EXPECT_EQ(code_of(call("feed.post", {{"text", "换了设备"}}, token, "install-b")), 10003);
+    EXPECT_EQ(code_of(call("config.get", json::object(), token, "install-a")), 0);
+}
+
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
     const std::string author = guest('a', "作者甲");
     const std::string reader = guest('b', "读者乙");
