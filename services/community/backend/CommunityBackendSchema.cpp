@@ -29,6 +29,8 @@ CREATE TABLE IF NOT EXISTS sessions (
 CREATE TABLE IF NOT EXISTS login_tickets (
   token_hash TEXT PRIMARY KEY, uid TEXT NOT NULL REFERENCES users(uid),
   expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS seen_requests (sig TEXT PRIMARY KEY, ts INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS seen_requests_ts ON seen_requests(ts);
 CREATE TABLE IF NOT EXISTS login_failures (key TEXT NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS login_failures_key ON login_failures(key, at);
 CREATE TABLE IF NOT EXISTS password_resets (

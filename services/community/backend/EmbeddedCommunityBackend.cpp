@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
@@ -93,15 +92,18 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     bool open_locked();
     int64_t now() const;
     json handle(const json& request);
-    // The signature, the window and a replay: null when the envelope may be answered.
+    // The app key, the signature and the window: null when the envelope may be answered.
     json check_envelope_locked(const CommunityEnvelope::Request& request, int64_t time);
+    // Inside the request's transaction: records the signature and refuses one seen within the
+    // window (a captured request sent again). Null when the request is new; nothing when the
+    // store could not record it.
+    std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
+                                            int64_t time);
     // The community's state and the session, making the call: null when it may run.
     json admit_locked(const CommunityEnvelope::Request& request,
                       const Operation& operation,
                       int64_t time,
                       std::optional<CommunityBackendCall>& call);
-    // False when the signature was seen within the window: a captured request sent again.
-    bool first_use_locked(const std::string& sig, int64_t ts, int64_t time);
     std::optional<std::string> blob(const std::string& url);
     // Folds the log back into the store once it holds config.checkpoint_log_pages.
     void fold_log_locked();
@@ -114,9 +116,6 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
-    // Signatures of the requests inside the time window, by their time stamps.
-    std::set<std::string> seen_signatures;
-    std::multimap<int64_t, std::string> signatures_by_time;
     // Where the log is folded back between requests; pages in the log after the last commit.
     std::weak_ptr<lx::DispatchQueue> queue;
     int log_pages = 0;
@@ -265,19 +264,18 @@ std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::stri
     return std::nullopt;
 }
 
-bool EmbeddedCommunityBackend::Store::first_use_locked(const std::string& sig,
-                                                       int64_t ts,
-                                                       int64_t time) {
-    // Older ones fall outside the window and are refused for that already.
-    while (!signatures_by_time.empty() &&
-           signatures_by_time.begin()->first < time - config.request_window_ms) {
-        seen_signatures.erase(signatures_by_time.begin()->second);
-        signatures_by_time.erase(signatures_by_time.begin());
-    }
-    if (!seen_signatures.insert(sig).second)
-        return false;
-    signatures_by_time.emplace(ts, sig);
-    return true;
+std::optional<json> EmbeddedCommunityBackend::Store::check_replay_locked(
+    const CommunityEnvelope::Request& request,
+    int64_t time) {
+    // Older ones fall outside the window and are refused for that already. The signatures are
+    // in the store, so a restart forgets none and another backend on the same home sees them.
+    if (!db->run("DELETE FROM seen_requests WHERE ts < ?", {time - config.request_window_ms}) ||
+        !db->run("INSERT INTO seen_requests(sig, ts) VALUES(?, ?) ON CONFLICT(sig) DO NOTHING",
+                 {request.sig, request.ts}))
+        return std::nullopt;
+    if (db->changes() == 0)
+        return CommunityEnvelope::failure(90001, "request replayed");
+    return json();
 }
 
 json EmbeddedCommunityBackend::Store::check_envelope_locked(
@@ -290,8 +288,6 @@ json EmbeddedCommunityBackend::Store::check_envelope_locked(
     if (request.ts < time - config.request_window_ms ||
         request.ts > time + config.request_window_ms)
         return CommunityEnvelope::failure(90001, "request outside the time window");
-    if (!first_use_locked(request.sig, request.ts, time))
-        return CommunityEnvelope::failure(90001, "request replayed");
     return nullptr;
 }
 
@@ -303,8 +299,6 @@ json EmbeddedCommunityBackend::Store::admit_locked(const CommunityEnvelope::Requ
         return CommunityEnvelope::failure(70017, "community closed");
     if (listed(config.blocked_installs, request.install))
         return CommunityEnvelope::failure(10017, "device blocked");
-    if (!open_locked())
-        return CommunityEnvelope::failure(90001, "store unavailable");
     call.emplace(CommunityBackendCall{*db, config, time, request.install, "", "", request.args});
     call->viewer = CommunityBackendAuth::session_uid(*call, request.token);
     if (operation.access == Access::Session && call->viewer.empty())
@@ -327,11 +321,25 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     if (found == operations().end())
         return CommunityEnvelope::failure(90001, "unknown operation");
     const Operation& operation = found->second;
+    if (!open_locked())
+        return CommunityEnvelope::failure(90001, "store unavailable");
     std::optional<CommunityBackendCall> call;
     std::any prepared;
+    json refused;
     if (operation.prepare) {
-        // Only a caller the checks let in gets slow work done for it.
-        if (json refused = admit_locked(*request, operation, now(), call); !refused.is_null())
+        // Only a new request from a caller the checks let in gets slow work done for it; its
+        // signature is kept before the work starts.
+        const bool checked = db->transaction([&] {
+            auto replay = check_replay_locked(*request, now());
+            if (!replay)
+                return false;
+            refused = replay->is_null() ? admit_locked(*request, operation, now(), call)
+                                        : std::move(*replay);
+            return true;
+        });
+        if (!checked)
+            return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+        if (!refused.is_null())
             return refused;
         lock.unlock();
         prepared = operation.prepare(request->args, config);
@@ -339,20 +347,31 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     }
     // Checked again after slow work: the session may have ended meanwhile.
     const int64_t time = now();
-    if (json refused = admit_locked(*request, operation, time, call); !refused.is_null())
-        return refused;
-    call->prepared = std::move(prepared);
-    // One transaction for the whole operation: its reads share one snapshot and one lock of
-    // the store instead of taking them statement by statement, and its writes are committed
-    // together. A handler's own refusal keeps what it wrote, as it would without it.
+    // One transaction for the whole request, its signature and session checks included: its
+    // reads share one snapshot and one lock of the store instead of taking them statement by
+    // statement, and its writes are committed together. A handler's own refusal keeps what it
+    // wrote, as it would without it.
     Outcome outcome;
     const bool stored = db->transaction([&] {
+        if (!operation.prepare) {
+            auto replay = check_replay_locked(*request, time);
+            if (!replay)
+                return false;
+            refused = std::move(*replay);
+        }
+        if (refused.is_null())
+            refused = admit_locked(*request, operation, time, call);
+        if (!refused.is_null())
+            return true;
+        call->prepared = std::move(prepared);
         outcome = operation.run(*call);
         return true;
     });
     fold_log_locked();
     if (!stored)
         return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+    if (!refused.is_null())
+        return refused;
     if (outcome.failed()) {
         CommunityUtils::log(request->op + " failed " + std::to_string(outcome.code));
         return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);

@@ -400,6 +400,40 @@ TEST_F(EmbeddedCommunityBackendTest, ASessionServesOnlyTheInstallItWasMadeFor) {
     EXPECT_EQ(code_of(call("config.get", json::object(), token, "install-a")), 0);
 }
 
+// The signatures seen within the window are kept in the store, so a request sent again after a
+// restart, or to another backend on the same home, is refused as well.
+TEST_F(EmbeddedCommunityBackendTest, ARequestIsAnsweredOnceAcrossReopensAndBackends) {
+    const std::string token = guest('a', "评论者");
+    const std::string feed = post(token, "帖子");
+    const json comment = CommunityEnvelope::make_request(
+        "comment.post", {{"feed_id", feed}, {"content", "沙发"}}, config_.app_key,
+        config_.app_secret, now_, "install-a", token);
+    EXPECT_EQ(code_of(backend_->handle(comment)), 0);
+
+    EmbeddedCommunityBackend other(home() / "backend.sqlite", config_);
+    other.set_clock([this] { return now_; });
+    EXPECT_EQ(code_of(other.handle(comment)), 90001);
+
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    now_ += 9 * 60 * 1000;
+    EXPECT_EQ(code_of(backend_->handle(comment)), 90001);
+    json comments = list("FeedComments", {{"feed_id", feed}}, 20, nullptr, token);
+    EXPECT_EQ(comments["data"]["items"].size(), 1u) << comments.dump();
+
+    // Past the window the request is refused for its age, and the store lets go of the
+    // signatures it no longer needs.
+    now_ += 2 * 60 * 1000;
+    EXPECT_EQ(code_of(backend_->handle(comment)), 90001);
+    EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
+    auto store = CommunityDatabase::open(home() / "backend.sqlite");
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->query_one("SELECT count(*) AS n FROM seen_requests WHERE ts < ?",
+                               {now_ - config_.request_window_ms}),
+              (json{{"n", 0}}));
+    EXPECT_EQ(store->query_one("SELECT count(*) AS n FROM seen_requests"), (json{{"n", 2}}));
+}
+
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
     const std::string author = guest('a', "作者甲");
     const std::string reader = guest('b', "读者乙");
