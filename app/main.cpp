@@ -15,6 +15,7 @@
 #include "gallery/WAddFeedGalleryViewController.h"
 #include "gallery/WPickGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/OpenSsl.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 
@@ -43,6 +44,9 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything calls OpenSSL: the first start decides that it leaves its shared state
+    // alone at exit, where pool workers may still be signing, hashing or drawing random bytes.
+    lx::OpenSsl::start();
     // Every thread allocates from the one heap: an arena of its own would keep what each
     // burst on a pool thread freed (decoding, the seed, pages of posts), over a megabyte at the
     // peak, and the threads are too few for the shared lock to show.
