@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Debug build with AddressSanitizer and
+# Installs what is missing, builds a Debug build with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test through ctest.
+#
+# LINGXI_CI=1 (as .ci/run sets) makes the same tree the whole product: the benchmarks and the
+# fuzz targets too, with warnings as errors and every layer instrumented for libFuzzer, so one
+# compile serves every check; ctest then also runs each benchmark program once and each fuzz
+# target a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
 scripts/check-layers
 build=build/test
-cmake -S . -B "$build" -G Ninja \
+whole="${LINGXI_CI:-0}"
+product=OFF
+[ "$whole" = 1 ] && product=ON
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DLINGXI_SANITIZE=ON \
-  -DLINGXI_BENCH=OFF \
-  -DLINGXI_WERROR="${LINGXI_WERROR:-OFF}" \
+  -DLINGXI_BENCH="$product" \
+  -DLINGXI_FUZZ="$product" \
+  -DLINGXI_WERROR="${LINGXI_WERROR:-$product}" \
   -DLINGXI_UNITY="${LINGXI_UNITY:-OFF}"
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -1,7 +1,8 @@
 # Runs lingxi's gallery (--demo) headless over a fresh home through a walk of its app pages: the
 # screens that no tab of the application opens (the community home and what it leads to).
 # Outside addresses point at a closed loopback port.
-# Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<walk>
+# Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<walk>, and
+# optionally -DPHOTOS=<pattern of pictures> to put in the camera roll first.
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
 execute_process(
   COMMAND ${LINGXI} --demo --headless --home ${HOME_DIR} --script ${SCRIPT}
