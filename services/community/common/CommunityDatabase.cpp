@@ -250,6 +250,19 @@ bool CommunityDatabase::checkpoint() {
            fail();
 }
 
+bool CommunityDatabase::sync_log() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+        return fail();
+    // No log open yet: nothing was written through this connection.
+    if (!log || !log->pMethods)
+        return true;
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK)
+        return true;
+    last_error_ = "the write-ahead log could not be synced";
+    return false;
+}
+
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
     // Inside another transaction (a whole request's) this one is a savepoint: its failure
     // undoes only its own writes.

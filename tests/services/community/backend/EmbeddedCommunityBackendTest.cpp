@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include <cairo.h>
 #include <httplib.h>
@@ -16,6 +18,8 @@
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ManualClockScope.h"
+#include "tests/support/SyncRecorder.h"
 
 using nlohmann::json;
 
@@ -432,6 +436,41 @@ TEST_F(EmbeddedCommunityBackendTest, ARequestIsAnsweredOnceAcrossReopensAndBacke
                                {now_ - config_.request_window_ms}),
               (json{{"n", 0}}));
     EXPECT_EQ(store->query_one("SELECT count(*) AS n FROM seen_requests"), (json{{"n", 2}}));
+}
+
+// A power cut leaves each file as it was at its last sync. An account is on disk when its
+// creation is answered; any other answered write once a second has passed.
+TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore) {
+    lx::test::ManualClockScope clock;
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    int cuts = 0;
+    const auto power_cut = [&] {
+        const auto left = home() / ("cut-" + std::to_string(++cuts));
+        SyncRecorder::lay_out_power_cut(left);
+        return CommunityDatabase::open(left / "backend.sqlite");
+    };
+
+    const std::string token = guest('a', "断电测试");
+    auto after_login = power_cut();
+    ASSERT_TRUE(after_login);
+    EXPECT_EQ(after_login->query_one("SELECT count(*) AS n FROM accounts"), (json{{"n", 1}}));
+
+    for (int i = 0; i < 5; ++i)
+        post(token, "第" + std::to_string(i) + "条");
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    const int syncs = SyncRecorder::sync_count(log);
+    clock.advance(1.0);
+    // The log is synced on the backend's queue once the second has passed.
+    for (int wait = 0; wait < 10000 && SyncRecorder::sync_count(log) == syncs; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto after_second = power_cut();
+    ASSERT_TRUE(after_second);
+    EXPECT_EQ(after_second->query_one("PRAGMA integrity_check"), (json{{"integrity_check", "ok"}}));
+    EXPECT_EQ(after_second->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 5}}));
+    SyncRecorder::reset();
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
