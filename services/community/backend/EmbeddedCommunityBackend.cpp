@@ -33,6 +33,9 @@ namespace {
 // at every commit, each write would wait for the disk.
 constexpr double log_sync_delay_s = 1.0;
 
+// The code of a request that found no room on the disk for its writes.
+constexpr int storage_full_code = 90002;
+
 enum class Access { Anyone, Session };
 
 struct Operation {
@@ -104,6 +107,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // store could not record it.
     std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
                                             int64_t time);
+    // The answer to a request whose writes failed: a full disk says so.
+    json store_failure_locked();
     // The community's state and the session, making the call: null when it may run.
     json admit_locked(const CommunityEnvelope::Request& request,
                       const Operation& operation,
@@ -323,6 +328,12 @@ std::optional<json> EmbeddedCommunityBackend::Store::check_replay_locked(
     return json();
 }
 
+json EmbeddedCommunityBackend::Store::store_failure_locked() {
+    if (db->out_of_space())
+        return CommunityEnvelope::failure(storage_full_code, "storage full");
+    return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+}
+
 json EmbeddedCommunityBackend::Store::check_envelope_locked(
     const CommunityEnvelope::Request& request,
     int64_t time) {
@@ -384,7 +395,7 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         });
         sync_log_locked(false);
         if (!checked)
-            return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+            return store_failure_locked();
         if (!refused.is_null())
             return refused;
         lock.unlock();
@@ -415,8 +426,9 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     });
     fold_log_locked();
     sync_log_locked(stored && call && call->durable_at_once);
-    if (!stored)
-        return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+    // A handler that met a full disk in a write of its own answers a store failure too.
+    if (!stored || (outcome.code == 90001 && db->out_of_space()))
+        return store_failure_locked();
     if (!refused.is_null())
         return refused;
     if (outcome.failed()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -8,6 +9,7 @@
 
 #include <cairo.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "platform/foundation/FileSystem.h"
@@ -26,6 +28,34 @@ using nlohmann::json;
 namespace {
 
 constexpr int64_t start_ms = 1765500000000;
+
+// For its life every write SQLite makes to a file fails as it does on a full disk.
+class FullDisk {
+public:
+    FullDisk() : unix_(sqlite3_vfs_find("unix")) {
+        unix_->xSetSystemCall(unix_, "write", reinterpret_cast<sqlite3_syscall_ptr>(&no_room));
+        for (const char* call : {"pwrite", "pwrite64"})
+            unix_->xSetSystemCall(unix_, call, reinterpret_cast<sqlite3_syscall_ptr>(&no_room_at));
+    }
+    ~FullDisk() {
+        for (const char* call : {"write", "pwrite", "pwrite64"})
+            unix_->xSetSystemCall(unix_, call, nullptr);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    static ssize_t no_room(int, const void*, size_t) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static ssize_t no_room_at(int, const void*, size_t, off_t) {
+        errno = ENOSPC;
+        return -1;
+    }
+
+    sqlite3_vfs* unix_;
+};
 
 class EmbeddedCommunityBackendTest : public lx::test::AppHomeTest {
 protected:
@@ -471,6 +501,27 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     EXPECT_EQ(after_second->query_one("PRAGMA integrity_check"), (json{{"integrity_check", "ok"}}));
     EXPECT_EQ(after_second->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 5}}));
     SyncRecorder::reset();
+}
+
+// A request on a full disk says so, and nothing answered before is lost; once there is room
+// again the community goes on.
+TEST_F(EmbeddedCommunityBackendTest, AFullDiskSaysSoAndKeepsWhatWasAnswered) {
+    const std::string token = guest('a', "存储满了");
+    const std::string feed = post(token, "之前的帖子");
+    {
+        FullDisk full;
+        const json refused = call("feed.post", {{"text", "写不下"}}, token);
+        EXPECT_EQ(code_of(refused), 90002) << refused.dump();
+        EXPECT_EQ(code_of(call("comment.post", {{"feed_id", feed}, {"content", "写不下"}}, token)),
+                  90002);
+    }
+    now_ += 1000;
+    post(token, "有空间了");
+    json feeds = list("NewFeeds", json::object(), 20, nullptr, token);
+    ASSERT_EQ(feeds["data"]["items"].size(), 2u) << feeds.dump();
+    EXPECT_EQ(feeds["data"]["items"][0]["text"], "有空间了");
+    EXPECT_EQ(feeds["data"]["items"][1]["text"], "之前的帖子");
+    EXPECT_EQ(feeds["data"]["items"][1]["comments_count"], 0);
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
