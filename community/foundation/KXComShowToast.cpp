@@ -83,6 +83,7 @@ constexpr auto kCodeTexts = std::to_array<CodeText>({
     {70011, "the appkey is invalid", "社区Appkey无效,请检查。"},
     {70017, "community not available", "社区已经被强制关闭，暂时无法访问请见谅。"},
     kSilent(90001),
+    {90002, "storage is full", "手机存储空间不足，请清理后再试"},
     {121212, "", "你的操作太快啦，网络跟不上哦"},
 });
 

@@ -1,21 +1,27 @@
 #include "tests/support/SyncRecorder.h"
 
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
-std::mutex& recorder_mutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
+struct Recording {
+    std::mutex mutex;
+    std::vector<std::filesystem::path> paths;
+    std::filesystem::path kept_folder;
+    std::map<std::filesystem::path, std::string> kept_copies;
+};
 
-std::vector<std::filesystem::path>& recorded() {
-    static auto* paths = new std::vector<std::filesystem::path>;
-    return *paths;
+Recording& recording() {
+    static auto* state = new Recording;
+    return *state;
 }
 
 std::filesystem::path path_of_descriptor(int fd) {
@@ -24,23 +30,89 @@ std::filesystem::path path_of_descriptor(int fd) {
     return ec ? std::filesystem::path() : path;
 }
 
+// The file's bytes as they stand, read through its descriptor; nothing for a folder.
+std::optional<std::string> contents_of(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+void note_sync(int fd) {
+    const std::filesystem::path path = path_of_descriptor(fd);
+    Recording& state = recording();
+    std::lock_guard lock(state.mutex);
+    state.paths.push_back(path);
+    if (state.kept_folder.empty())
+        return;
+    const auto relative = path.lexically_relative(state.kept_folder);
+    if (relative.empty() || *relative.begin() == "..")
+        return;
+    if (auto bytes = contents_of(fd))
+        state.kept_copies[relative] = std::move(*bytes);
+}
+
 }  // namespace
 
-// Stands in for the C library's fsync in the test program: notes the path, then flushes.
+// Stand in for the C library's in the test program: note the path (and keep a copy), then
+// flush. The copy is taken before the flush; the flush makes durable what it copied.
 extern "C" int fsync(int fd) {
-    {
-        std::lock_guard lock(recorder_mutex());
-        recorded().push_back(path_of_descriptor(fd));
-    }
+    note_sync(fd);
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
+extern "C" int fdatasync(int fd) {
+    note_sync(fd);
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
 std::vector<std::filesystem::path> SyncRecorder::synced_paths() {
-    std::lock_guard lock(recorder_mutex());
-    return recorded();
+    std::lock_guard lock(recording().mutex);
+    return recording().paths;
+}
+
+int SyncRecorder::sync_count(const std::filesystem::path& path) {
+    std::lock_guard lock(recording().mutex);
+    int count = 0;
+    for (const auto& synced : recording().paths)
+        count += synced == path ? 1 : 0;
+    return count;
 }
 
 void SyncRecorder::reset() {
-    std::lock_guard lock(recorder_mutex());
-    recorded().clear();
+    Recording& state = recording();
+    std::lock_guard lock(state.mutex);
+    state.paths.clear();
+    state.kept_folder.clear();
+    state.kept_copies.clear();
+}
+
+void SyncRecorder::keep_synced_files_under(const std::filesystem::path& folder) {
+    Recording& state = recording();
+    std::lock_guard lock(state.mutex);
+    state.kept_folder = std::filesystem::weakly_canonical(folder);
+}
+
+void SyncRecorder::lay_out_power_cut(const std::filesystem::path& to) {
+    Recording& state = recording();
+    std::lock_guard lock(state.mutex);
+    for (const auto& [relative, bytes] : state.kept_copies) {
+        // A file deleted since (a rollback journal) is gone; SQLite syncs the folder after.
+        if (!std::filesystem::exists(state.kept_folder / relative))
+            continue;
+        const auto path = to / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 }

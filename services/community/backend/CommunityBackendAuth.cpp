@@ -87,6 +87,7 @@ std::string create_user(CommunityBackendCall& call,
                       icon.is_string() ? SqlValue(icon.get<std::string>()) : SqlValue(nullptr),
                       atype, call.now}))
         return {};
+    call.durable_at_once = true;
     return uid;
 }
 
@@ -219,6 +220,7 @@ bool redeem_reset(CommunityBackendCall& call,
             .is_null())
         return false;
     const std::string hash = CommunityPasswordHash::hash(password, cost_of(call.config));
+    call.durable_at_once = true;
     return !hash.empty() && call.db.transaction([&] {
         return call.db.run("UPDATE accounts SET secret_hash = ? WHERE kind = 'email' AND key = ?",
                            {hash, email}) &&
@@ -416,6 +418,8 @@ Outcome CommunityBackendAuth::forgot_password(CommunityBackendCall& call) {
                      {reset_hash(email, password), email, call.now + reset_lifetime_ms}) ||
         !call.db.run("INSERT INTO login_failures(key, at) VALUES(?, ?)", {throttle, call.now}))
         return store_failure(call);
+    // The mailed password must still work after a power cut.
+    call.durable_at_once = true;
     const MailTransport transport({call.config.mail_outbox, call.config.mail_url,
                                    call.config.mail_user, call.config.mail_password,
                                    call.config.mail_from});

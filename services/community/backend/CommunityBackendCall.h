@@ -27,6 +27,9 @@ struct CommunityBackendCall {
     // What the operation's slow step made before the store was locked (see the operations
     // table of EmbeddedCommunityBackend); empty for operations without one.
     std::any prepared = {};
+    // Set by a write that must survive a power cut as soon as it is answered (an account made,
+    // a password changed): the backend syncs the log before it replies.
+    bool durable_at_once = false;
 };
 
 // What a handler answers: data and paging, or a failure code with its English reason.

@@ -29,6 +29,13 @@ using Outcome = CommunityBackendOutcome;
 
 namespace {
 
+// Answered writes reach the disk within this long: a power cut loses at most this much. Synced
+// at every commit, each write would wait for the disk.
+constexpr double log_sync_delay_s = 1.0;
+
+// The code of a request that found no room on the disk for its writes.
+constexpr int storage_full_code = 90002;
+
 enum class Access { Anyone, Session };
 
 struct Operation {
@@ -88,6 +95,7 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
         : path(std::move(database_path)),
           config(std::move(backend_config)),
           seed_path(default_seed_path()) {}
+    ~Store();
 
     bool open_locked();
     int64_t now() const;
@@ -99,6 +107,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // store could not record it.
     std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
                                             int64_t time);
+    // The answer to a request whose writes failed: a full disk says so.
+    json store_failure_locked();
     // The community's state and the session, making the call: null when it may run.
     json admit_locked(const CommunityEnvelope::Request& request,
                       const Operation& operation,
@@ -107,6 +117,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::optional<std::string> blob(const std::string& url);
     // Folds the log back into the store once it holds config.checkpoint_log_pages.
     void fold_log_locked();
+    // Syncs the log now, or on the queue log_sync_delay_s after the first commit not synced.
+    void sync_log_locked(bool at_once);
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -116,10 +128,14 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
-    // Where the log is folded back between requests; pages in the log after the last commit.
+    // Where the log is folded back and synced between requests; pages in the log after the
+    // last commit.
     std::weak_ptr<lx::DispatchQueue> queue;
     int log_pages = 0;
     bool fold_queued = false;
+    // A commit is in the log that no sync has made durable yet; a sync waits on the queue.
+    bool log_unsynced = false;
+    bool sync_queued = false;
 };
 
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
@@ -131,6 +147,11 @@ EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path databas
 
 EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
     store_->closed = true;
+}
+
+EmbeddedCommunityBackend::Store::~Store() {
+    if (db && log_unsynced)
+        db->sync_log();
 }
 
 std::filesystem::path EmbeddedCommunityBackend::default_seed_path() {
@@ -199,8 +220,11 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     if (!opened || !opened->exec_script("PRAGMA mmap_size = 2147418112"))
         return false;
     // Set before the schema and the seed write, so that their log is folded back after the
-    // first request rather than inside it.
-    opened->set_commit_observer([this](int pages) { log_pages = pages; });
+    // first request rather than inside it, and synced soon after.
+    opened->set_commit_observer([this](int pages) {
+        log_pages = pages;
+        log_unsynced = true;
+    });
     if (!CommunityBackendSchema::migrate(*opened))
         return false;
     // The seed loads in one transaction that ends by marking it done, so a first launch killed
@@ -244,6 +268,32 @@ void EmbeddedCommunityBackend::Store::fold_log_locked() {
     });
 }
 
+// A sync waits for the disk (milliseconds on a phone's flash); once a second it covers every
+// commit since the last, and no reply waits for it. A backend already let go syncs at once.
+void EmbeddedCommunityBackend::Store::sync_log_locked(bool at_once) {
+    if (!db || !log_unsynced)
+        return;
+    auto serial = queue.lock();
+    if (at_once || !serial) {
+        if (db->sync_log())
+            log_unsynced = false;
+        return;
+    }
+    if (sync_queued)
+        return;
+    sync_queued = true;
+    lx::after(log_sync_delay_s, serial, [weak = weak_from_this()] {
+        // A store already gone synced its log as it closed.
+        auto store = weak.lock();
+        if (!store)
+            return;
+        std::lock_guard lock(store->mutex);
+        store->sync_queued = false;
+        if (store->db && store->log_unsynced && store->db->sync_log())
+            store->log_unsynced = false;
+    });
+}
+
 std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
     constexpr std::string_view scheme = "community-image://";
     if (url.rfind(scheme, 0) != 0 || url.size() != scheme.size() + 26)
@@ -276,6 +326,12 @@ std::optional<json> EmbeddedCommunityBackend::Store::check_replay_locked(
     if (db->changes() == 0)
         return CommunityEnvelope::failure(90001, "request replayed");
     return json();
+}
+
+json EmbeddedCommunityBackend::Store::store_failure_locked() {
+    if (db->out_of_space())
+        return CommunityEnvelope::failure(storage_full_code, "storage full");
+    return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
 }
 
 json EmbeddedCommunityBackend::Store::check_envelope_locked(
@@ -337,8 +393,9 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
                                         : std::move(*replay);
             return true;
         });
+        sync_log_locked(false);
         if (!checked)
-            return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+            return store_failure_locked();
         if (!refused.is_null())
             return refused;
         lock.unlock();
@@ -368,8 +425,10 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         return true;
     });
     fold_log_locked();
-    if (!stored)
-        return CommunityEnvelope::failure(90001, "store failure: " + db->last_error());
+    sync_log_locked(stored && call && call->durable_at_once);
+    // A handler that met a full disk in a write of its own answers a store failure too.
+    if (!stored || (outcome.code == 90001 && db->out_of_space()))
+        return store_failure_locked();
     if (!refused.is_null())
         return refused;
     if (outcome.failed()) {

@@ -66,6 +66,7 @@ int64_t CommunityDatabase::cache_bytes() const {
 
 bool CommunityDatabase::fail() {
     last_error_ = sqlite3_errmsg(db_);
+    out_of_space_ = out_of_space_ || sqlite3_errcode(db_) == SQLITE_FULL;
     return false;
 }
 
@@ -73,12 +74,17 @@ bool CommunityDatabase::exec_script(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
+    out_of_space_ = out_of_space_ || sqlite3_errcode(db_) == SQLITE_FULL;
     last_error_ = message ? message : "exec failed";
     sqlite3_free(message);
     return false;
 }
 
 sqlite3_stmt* CommunityDatabase::prepare(const char* sql, const SqlParams& params) {
+    // Run now, the statement would be a transaction of its own: a write would be kept while
+    // the rest of the writes it belongs with were undone.
+    if (transaction_lost())
+        return nullptr;
     sqlite3_stmt*& statement = statements_[sql];
     if (!statement) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
@@ -250,23 +256,50 @@ bool CommunityDatabase::checkpoint() {
            fail();
 }
 
+bool CommunityDatabase::sync_log() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+        return fail();
+    // No log open yet: nothing was written through this connection.
+    if (!log || !log->pMethods)
+        return true;
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK)
+        return true;
+    last_error_ = "the write-ahead log could not be synced";
+    return false;
+}
+
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
+    if (transaction_lost())
+        return false;
     // Inside another transaction (a whole request's) this one is a savepoint: its failure
     // undoes only its own writes.
     const bool nested = !sqlite3_get_autocommit(db_);
+    if (!nested)
+        out_of_space_ = false;
     if (!exec_script(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE"))
         return false;
     const char* undo = nested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK";
+    ++depth_;
     bool done = false;
     try {
         done = fn();
     } catch (...) {
+        --depth_;
         // Left open, the transaction would swallow every later write of the connection.
-        exec_script(undo);
+        if (!sqlite3_get_autocommit(db_))
+            exec_script(undo);
         throw;
     }
+    --depth_;
+    // After some failures (a full disk, an I/O error) SQLite has rolled the whole transaction
+    // back itself, an outer one included: nothing is left to end, and last_error keeps the cause.
+    if (sqlite3_get_autocommit(db_))
+        return false;
     if (done && exec_script(nested ? "RELEASE nested" : "COMMIT"))
         return true;
-    exec_script(undo);
+    // A commit that failed for a lock is still open; one that failed for the disk is not.
+    if (!sqlite3_get_autocommit(db_))
+        exec_script(undo);
     return false;
 }

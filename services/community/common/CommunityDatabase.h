@@ -86,21 +86,36 @@ public:
     // checkpoint); false on failure.
     bool checkpoint();
 
+    // Makes what the write-ahead log holds durable (the log is synced, not folded back); false
+    // on failure. Under synchronous=NORMAL a commit is on disk only after this or a checkpoint.
+    bool sync_log();
+
     // Runs fn inside a transaction: committed when fn answers true, else rolled back. Inside
     // another transaction it is a savepoint: undone alone, or committed with the outer one.
+    // When SQLite itself rolls the transaction back (a full disk, an I/O error) it is over:
+    // every later statement inside it fails rather than commit on its own, and it answers
+    // false.
     bool transaction(const std::function<bool()>& fn);
 
     // The last failure's message, for the debug log.
     const std::string& last_error() const { return last_error_; }
+    // Whether a write since the outermost transaction began failed for want of disk space.
+    bool out_of_space() const { return out_of_space_; }
 
 private:
     explicit CommunityDatabase(sqlite3* db) : db_(db) {}
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
     bool fail();
 
+    // True when a transaction of ours is open but SQLite has ended it.
+    bool transaction_lost() const { return depth_ > 0 && sqlite3_get_autocommit(db_); }
+
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> statements_;
     std::string last_error_;
+    bool out_of_space_ = false;
+    // Transactions of ours open, savepoints included.
+    int depth_ = 0;
     std::function<void(const char* sql)> prepare_observer_;
     std::function<void(int log_pages)> commit_observer_;
 };

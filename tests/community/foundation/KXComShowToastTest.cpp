@@ -25,6 +25,7 @@ TEST_F(KXComShowToastTest, ErrorCodesShowTheirTexts) {
         {{CommunityService::urlErrorDomain, 20004, ""}, "网络请求失败"},
         {server(20004), ""},
         {server(90001), ""},
+        {server(90002), "手机存储空间不足，请清理后再试"},
         {server(12345), ""},
     };
     for (const auto& [error, text] : cases) {

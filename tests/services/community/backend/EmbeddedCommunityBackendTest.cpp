@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include <cairo.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "platform/foundation/FileSystem.h"
@@ -16,12 +20,42 @@
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ManualClockScope.h"
+#include "tests/support/SyncRecorder.h"
 
 using nlohmann::json;
 
 namespace {
 
 constexpr int64_t start_ms = 1765500000000;
+
+// For its life every write SQLite makes to a file fails as it does on a full disk.
+class FullDisk {
+public:
+    FullDisk() : unix_(sqlite3_vfs_find("unix")) {
+        unix_->xSetSystemCall(unix_, "write", reinterpret_cast<sqlite3_syscall_ptr>(&no_room));
+        for (const char* call : {"pwrite", "pwrite64"})
+            unix_->xSetSystemCall(unix_, call, reinterpret_cast<sqlite3_syscall_ptr>(&no_room_at));
+    }
+    ~FullDisk() {
+        for (const char* call : {"write", "pwrite", "pwrite64"})
+            unix_->xSetSystemCall(unix_, call, nullptr);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    static ssize_t no_room(int, const void*, size_t) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static ssize_t no_room_at(int, const void*, size_t, off_t) {
+        errno = ENOSPC;
+        return -1;
+    }
+
+    sqlite3_vfs* unix_;
+};
 
 class EmbeddedCommunityBackendTest : public lx::test::AppHomeTest {
 protected:
@@ -432,6 +466,62 @@ TEST_F(EmbeddedCommunityBackendTest, ARequestIsAnsweredOnceAcrossReopensAndBacke
                                {now_ - config_.request_window_ms}),
               (json{{"n", 0}}));
     EXPECT_EQ(store->query_one("SELECT count(*) AS n FROM seen_requests"), (json{{"n", 2}}));
+}
+
+// A power cut leaves each file as it was at its last sync. An account is on disk when its
+// creation is answered; any other answered write once a second has passed.
+TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore) {
+    lx::test::ManualClockScope clock;
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    int cuts = 0;
+    const auto power_cut = [&] {
+        const auto left = home() / ("cut-" + std::to_string(++cuts));
+        SyncRecorder::lay_out_power_cut(left);
+        return CommunityDatabase::open(left / "backend.sqlite");
+    };
+
+    const std::string token = guest('a', "断电测试");
+    auto after_login = power_cut();
+    ASSERT_TRUE(after_login);
+    EXPECT_EQ(after_login->query_one("SELECT count(*) AS n FROM accounts"), (json{{"n", 1}}));
+
+    for (int i = 0; i < 5; ++i)
+        post(token, "第" + std::to_string(i) + "条");
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    const int syncs = SyncRecorder::sync_count(log);
+    clock.advance(1.0);
+    // The log is synced on the backend's queue once the second has passed.
+    for (int wait = 0; wait < 10000 && SyncRecorder::sync_count(log) == syncs; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto after_second = power_cut();
+    ASSERT_TRUE(after_second);
+    EXPECT_EQ(after_second->query_one("PRAGMA integrity_check"), (json{{"integrity_check", "ok"}}));
+    EXPECT_EQ(after_second->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 5}}));
+    SyncRecorder::reset();
+}
+
+// A request on a full disk says so, and nothing answered before is lost; once there is room
+// again the community goes on.
+TEST_F(EmbeddedCommunityBackendTest, AFullDiskSaysSoAndKeepsWhatWasAnswered) {
+    const std::string token = guest('a', "存储满了");
+    const std::string feed = post(token, "之前的帖子");
+    {
+        FullDisk full;
+        const json refused = call("feed.post", {{"text", "写不下"}}, token);
+        EXPECT_EQ(code_of(refused), 90002) << refused.dump();
+        EXPECT_EQ(code_of(call("comment.post", {{"feed_id", feed}, {"content", "写不下"}}, token)),
+                  90002);
+    }
+    now_ += 1000;
+    post(token, "有空间了");
+    json feeds = list("NewFeeds", json::object(), 20, nullptr, token);
+    ASSERT_EQ(feeds["data"]["items"].size(), 2u) << feeds.dump();
+    EXPECT_EQ(feeds["data"]["items"][0]["text"], "有空间了");
+    EXPECT_EQ(feeds["data"]["items"][1]["text"], "之前的帖子");
+    EXPECT_EQ(feeds["data"]["items"][1]["comments_count"], 0);
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
