@@ -1,6 +1,7 @@
 // What the post detail screen does when the user acts on the post or on one of its comments.
 
 #include <algorithm>
+#include <cmath>
 
 #include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComCommentTableViewCell.h"
@@ -121,9 +122,13 @@ void KXComFeedDetailViewController::will_present_action_sheet(lx::ActionSheet& s
     auto image = KXComResources::image("spam");
     if (!image)
         return;
+    // The mark sits in the top-left corner of the sheet's first group, where the rounding of that
+    // corner meets the diagonal, so the whole mark lies on the sheet and none of it on the
+    // dimmed screen beside it.
+    const double inset = lx::ActionSheet::kCornerRadius * (1 - M_SQRT1_2);
     const lx::Size size = image->size();
-    sheet.add_subview(
-        lx::View::make<lx::ImageView>(lx::Rect(0, 0, size.width, size.height), image));
+    sheet.add_subview(lx::View::make<lx::ImageView>(
+        lx::Rect(lx::ActionSheet::kMargin + inset, inset, size.width, size.height), image));
 }
 
 void KXComFeedDetailViewController::feedDeletedCompletion(const lx::Notification& notification) {
@@ -268,11 +273,11 @@ void KXComFeedDetailViewController::replyContent_toPost_fromComment_imageList(
                     KXComResources::string("kx_com_commentSuccess", "评论成功"));
                 if (auto entry = self->dictWithComment(sent)) {
                     self->commentArray_.insert(self->commentArray_.begin(), std::move(*entry));
-                    if (self->fetchRequest && self->fetchRequest == self->commentRequest_) {
+                    if (self->fetchRequest && self->fetchRequest == self->commentRequest_)
                         self->show(Shown::Comments);
-                        self->reloadTable();
-                    }
                 }
+                // The strip counts the comment at once, whichever column is shown.
+                self->reloadTable();
             }
             self->tellOpenerReload(feed);
         });

@@ -24,5 +24,7 @@ lx::Rect KXComTableViewCell::spaceRect() const {
 }
 
 void KXComTableViewCell::draw(lx::Painter& painter) {
+    // The base draws the accessory mark a row asks for (the disclosure chevron, the check).
+    lx::TableViewCell::draw(painter);
     painter.fill_rect(spaceRect(), custom_space_color_);
 }

@@ -4,8 +4,9 @@
 
 #include "platform/ui/TableViewCell.h"
 
-// The base row of the community's notice, comment, letter and like lists: it draws only a thin
-// strip along its bottom edge, from `customLeftEdge` to the right edge.
+// The base row of the community's notice, comment, letter and like lists: over what the base
+// cell draws (its accessory mark) it draws a thin strip along its bottom edge, from
+// `customLeftEdge` to the right edge.
 class KXComTableViewCell : public lx::TableViewCell {
 public:
     explicit KXComTableViewCell(lx::TableViewCellStyle style = lx::TableViewCellStyle::Default,

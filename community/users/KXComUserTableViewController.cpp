@@ -103,9 +103,13 @@ void KXComUserTableViewController::customObj_clickOnFollowUser(
         });
 }
 
+bool KXComUserTableViewController::awaitsFirstLoad() const {
+    return fetchRequest && isAutoStartLoadData;
+}
+
 void KXComUserTableViewController::insertUserToTableView(
     const std::shared_ptr<CommunityUser>& user) {
-    if (!user)
+    if (!user || awaitsFirstLoad())
         return;
     // The same user may come back as another record (a reload, an "already followed" reply).
     const bool listed = std::any_of(dataArray.begin(), dataArray.end(), [&](const auto& item) {
@@ -120,7 +124,7 @@ void KXComUserTableViewController::insertUserToTableView(
 
 void KXComUserTableViewController::deleteUserFromTableView(
     const std::shared_ptr<CommunityUser>& user) {
-    if (!user)
+    if (!user || awaitsFirstLoad())
         return;
     auto it = std::find_if(dataArray.begin(), dataArray.end(), [&](const auto& item) {
         auto row = std::dynamic_pointer_cast<CommunityUser>(item);

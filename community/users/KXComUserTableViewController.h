@@ -40,7 +40,9 @@ public:
     void onClickNext();
     // Follows or unfollows the user, after the login gate.
     void customObj_clickOnFollowUser(const std::shared_ptr<CommunityUser>& user);
-    // Puts the user first, unless a row already shows a user of that uid.
+    // Puts the user first, unless a row already shows a user of that uid. A list whose first
+    // load is still to come (it loads when first shown) is left alone by both: that load brings
+    // the follow made meanwhile, and a row put in now would stand in for it.
     void insertUserToTableView(const std::shared_ptr<CommunityUser>& user);
     void deleteUserFromTableView(const std::shared_ptr<CommunityUser>& user);
 
@@ -56,6 +58,7 @@ protected:
 
 private:
     std::shared_ptr<CommunityUser> user_at(int row) const;
+    bool awaitsFirstLoad() const;
 
     bool has_next_button_ = false;
 };

@@ -11,7 +11,6 @@ namespace lx {
 
 namespace {
 
-constexpr double kCornerRadius = 13;
 constexpr double kTitlePadding = 14;
 constexpr double kTitleSideMargin = 16;
 constexpr double kSeparator = 0.5;
@@ -32,7 +31,7 @@ const Font& title_font() {
 std::shared_ptr<View> make_group() {
     auto group = View::make<View>();
     group->set_background_color(kSeparatorColor);
-    group->set_corner_radius(kCornerRadius);
+    group->set_corner_radius(ActionSheet::kCornerRadius);
     group->set_clips_to_bounds(true);
     return group;
 }

@@ -20,8 +20,9 @@ class Label;
 // buttons in index order in one rounded group, with the cancel button apart below it.
 // Tapping a button tells the delegate its index (clicked, will-dismiss, then did-dismiss once
 // the sheet has slid away). The window keeps a shown sheet alive; its delegate is held weakly.
-// The sheet is the panel itself, so a view added at its origin sits at the panel's top left.
-// Main thread only.
+// The sheet is the panel itself: its groups stand kMargin in from its sides, the first at its
+// top, their corners rounded by kCornerRadius; a view added to the sheet is placed in the
+// sheet's own coordinates. Main thread only.
 class ActionSheet : public View {
 public:
     ActionSheet(std::string title,
@@ -64,6 +65,7 @@ public:
 
     static constexpr double kButtonHeight = 57;
     static constexpr double kMargin = 8;
+    static constexpr double kCornerRadius = 13;
     static constexpr double kSlideDuration = 0.3;
 
 private:

@@ -330,7 +330,8 @@ std::string match_expression(const std::vector<std::string>& keywords) {
 
 // Posts of a walk newest first from the cursor, in batches, kept when they hold every keyword,
 // until a page and one more are found, the walk ends or `max_read` posts were read. The sql
-// selects the walk's key, the id, status, text and title, in that order, ends "< ? ... LIMIT ?"
+// selects the walk's key, the id, status and the text a reader sees (`feed_search_texts`), in
+// that order, ends "< ? ... LIMIT ?"
 // and is bound to `params`, the walk's position and the batch size. A walk stopped by its bound
 // answers the posts it found with a cursor where it stopped, so the next page goes on from
 // there without skipping or repeating a post.
@@ -358,7 +359,7 @@ CommunityBackendOutcome filtered_walk(Page& page,
             if (static_cast<int>(matches.size()) > page.count)
                 return;
             position = {row.integer(0), row.text(1)};
-            if (row.integer(2) < 2 && contains_all(row.text(3) + "\n" + row.text(4), keywords))
+            if (row.integer(2) < 2 && contains_all(row.text(3), keywords))
                 matches.push_back(position);
         });
         if (!ok)
@@ -382,9 +383,9 @@ CommunityBackendOutcome filtered_walk(Page& page,
                       encode_cursor({{"k", position.first}, {"id", position.second}}));
 }
 
-// Posts holding every keyword, latest stored first. Keywords of three characters or more are
-// looked up in the trigram index, so only posts holding them are read. Keywords that are all
-// shorter are matched against the posts newest first, a bounded number a page: a rare one may
+// Posts whose shown text holds every keyword, latest stored first. Keywords of three characters or
+// more are looked up in the trigram index, so only posts holding them are read. Keywords that are
+// all shorter are matched against the posts newest first, a bounded number a page: a rare one may
 // give a short or empty page with more to come.
 CommunityBackendOutcome feed_search(Page& page) {
     std::vector<std::string> keywords;
@@ -397,12 +398,12 @@ CommunityBackendOutcome feed_search(Page& page) {
     const std::string match = match_expression(keywords);
     if (match.empty()) {
         return filtered_walk(page,
-                             "SELECT created_at, id, status, text, title FROM feeds WHERE "
+                             "SELECT created_at, id, status, body FROM feed_search_texts WHERE "
                              "(created_at, id) < (?, ?) ORDER BY created_at DESC, id DESC LIMIT ?",
                              {}, true, keywords, page.call.config.search_scan_limit);
     }
     return filtered_walk(page,
-                         "SELECT s.rowid, f.id, f.status, f.text, f.title FROM feed_search s "
+                         "SELECT s.rowid, f.id, f.status, s.body FROM feed_search s "
                          "JOIN feeds f ON f.id = s.feed_id WHERE feed_search MATCH ? AND s.rowid "
                          "< ? ORDER BY s.rowid DESC LIMIT ?",
                          {match}, false, keywords, std::numeric_limits<int64_t>::max());

@@ -400,8 +400,41 @@ CREATE TRIGGER letters_unread_read_update AFTER UPDATE OF read_up_to ON letter_r
 END;
 )SQL";
 
+// Version 5: search matches what a reader sees of a post. `feed_search_texts` gives it for every
+// post: the text and the title, except that a structured post (spaces and tabs, then "json:"
+// and an object of a kind the feed draws) shows as its card does, the heading and title joined
+// by ":", then each block's name and text, never the object's member names and game-data keys.
+// A text that does not parse as an object shows as it stands. The index is rebuilt from it once.
+constexpr const char* version_5 = R"SQL(
+CREATE VIEW feed_search_texts AS
+SELECT rowid AS feed_rowid, id, created_at, status,
+  CASE WHEN substr(ltrim(text, ' ' || char(9)), 1, 7) = 'json:{"' AND
+            json_valid(substr(ltrim(text, ' ' || char(9)), 6))
+  THEN CASE WHEN json_extract(substr(ltrim(text, ' ' || char(9)), 6), '$.type_key') IN
+                 ('globe_share_item', 'globe_share_skill', 'globe_share_rune', 'globe_share_team')
+       THEN coalesce(json_extract(substr(ltrim(text, ' ' || char(9)), 6), '$.title_pre'), '') ||
+            ':' || coalesce(json_extract(substr(ltrim(text, ' ' || char(9)), 6), '$.title'), '') ||
+            coalesce((SELECT group_concat(
+                        char(10) || coalesce(json_extract(block.value, '$.name'), '') ||
+                        char(10) || coalesce(json_extract(block.value, '$.des'), ''), '')
+                      FROM json_each(substr(ltrim(text, ' ' || char(9)), 6), '$.blocks') block
+                      WHERE block.type = 'object'), '')
+       ELSE '' END
+  ELSE coalesce(text, '') END || char(10) || coalesce(title, '') AS body
+FROM feeds;
+
+DROP TRIGGER feed_search_insert;
+CREATE TRIGGER feed_search_insert AFTER INSERT ON feeds WHEN NEW.status < 2 BEGIN
+  INSERT INTO feed_search(rowid, body, feed_id)
+    SELECT feed_rowid, body, id FROM feed_search_texts WHERE feed_rowid = NEW.rowid;
+END;
+DELETE FROM feed_search;
+INSERT INTO feed_search(rowid, body, feed_id)
+  SELECT feed_rowid, body, id FROM feed_search_texts WHERE status < 2;
+)SQL";
+
 // Each entry takes a store from the version before it to its own: migrations[0] makes 2.
-constexpr const char* migrations[] = {version_2, version_3, version_4};
+constexpr const char* migrations[] = {version_2, version_3, version_4, version_5};
 
 // A store without the key predates versions: it has the first version's tables. -1 when the
 // value is not a number.

@@ -177,6 +177,29 @@ TEST_F(KXComUserCenterViewControllerTest, FollowKeepsTheFansPageInStep) {
     EXPECT_EQ(rows_of(*fans, me), 1);
 }
 
+// The fans page not shown yet: a follow, then an unfollow, made meanwhile do not stand for its
+// load, and its first showing lists every fan (峡谷射手 has three besides the player).
+TEST_F(KXComUserCenterViewControllerTest, AFollowBeforeTheFansPageOpensLeavesItToLoadInFull) {
+    login_guest("新粉丝");
+    const std::string me = CommunitySession::shareInstance().uid();
+    for (const bool following : {true, false}) {
+        auto user = seeded(kArcher);
+        auto centre = show(user);
+        auto fans = centre->page(KXComUserCenterViewController::FansPage);
+        ASSERT_TRUE(driver().tap(centre->detailView()->focuseButton()));
+        ASSERT_TRUE(
+            wait_for([&] { return (user->relation == 1 || user->relation == 3) == following; }));
+        settle();
+        window().layout_if_needed();
+        ASSERT_TRUE(driver().tap(centre->detailView()->menuView()->cell_for_item_at({0, 2})));
+        settle();
+        ASSERT_TRUE(wait_for([&] { return loaded(fans); }));
+        EXPECT_EQ(fans->dataArray.size(), following ? 4u : 3u);
+        EXPECT_EQ(static_cast<int>(fans->dataArray.size()), user->fans_count);
+        EXPECT_EQ(rows_of(*fans, me), following ? 1 : 0);
+    }
+}
+
 TEST_F(KXComUserCenterViewControllerTest, ReportAndFollowPassTheLoginGate) {
     auto centre = show(seeded(kJungler));
     centre->showMoreOperationMenuView();

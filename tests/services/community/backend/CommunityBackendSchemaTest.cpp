@@ -15,7 +15,7 @@ constexpr int64_t now_ms = 1765500000000;
 
 // The tables the first version of the store had for posts and people, as it made them, with
 // a little content: two users who follow each other, a recommended post pinned in its topic
-// with a place, a comment and a like. The other tables are made by opening.
+// with a place, a comment, a like and a structured post. The other tables are made by opening.
 constexpr const char* first_version_store = R"SQL(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 INSERT INTO meta VALUES ('schema_version', '1');
@@ -75,6 +75,10 @@ INSERT INTO feeds(id, creator, text, lat, lon, created_at, last_reply_at, likes_
                   comments_count, recommended, top_bits, top_at) VALUES
   ('ffffffffffffffffffffffff', 'bbbbbbbbbbbbbbbbbbbbbbbb', '鲁班七号的出装', 39.9, 116.4,
    1765499000000, 1765499500000, 1, 1, 1, 4, 1765499100000);
+INSERT INTO feeds(id, creator, text, created_at, last_reply_at) VALUES
+  ('eeeeeeeeeeeeeeeeeeeeeeee', 'aaaaaaaaaaaaaaaaaaaaaaaa', 'json:{"title_pre":"开黑","title":"来人",'
+   || '"type_key":"globe_share_team","blocks":[{"des":"苹果微信1区","name":"游戏大区"}]}',
+   1765499200000, 1765499200000);
 INSERT INTO feed_topics VALUES ('ffffffffffffffffffffffff', 'dddddddddddddddddddddddd', 0);
 INSERT INTO comments(id, feed_id, creator, content, created_at) VALUES
   ('cccccccccccccccccccccccc', 'ffffffffffffffffffffffff', 'aaaaaaaaaaaaaaaaaaaaaaaa', '好', 1765499500000);
@@ -85,6 +89,7 @@ INSERT INTO feed_likes VALUES
 const std::string reader = "aaaaaaaaaaaaaaaaaaaaaaaa";
 const std::string author = "bbbbbbbbbbbbbbbbbbbbbbbb";
 const std::string old_post = "ffffffffffffffffffffffff";
+const std::string structured_post = "eeeeeeeeeeeeeeeeeeeeeeee";
 
 class CommunityBackendSchemaTest : public lx::test::AppHomeTest {
 protected:
@@ -124,8 +129,14 @@ TEST_F(CommunityBackendSchemaTest, AnOldStoreIsBroughtUpToDateWithWhatItHeld) {
     EXPECT_EQ(ids("TopicFeeds", {{"topic_id", "dddddddddddddddddddddddd"}, {"order", 1}}), post);
     EXPECT_EQ(ids("TopicHotFeeds", {{"topic_id", "dddddddddddddddddddddddd"}, {"days", 1}}), post);
     EXPECT_EQ(ids("FeedSearch", {{"keywords", "鲁班七号"}}), post);
+    // The index holds what the structured post shows, not its object.
+    const std::vector<std::string> structured = {structured_post};
+    EXPECT_EQ(ids("FeedSearch", {{"keywords", "游戏大区"}}), structured);
+    EXPECT_TRUE(ids("FeedSearch", {{"keywords", "type_key"}}).empty());
     EXPECT_EQ(ids("NearbyFeeds", {{"location", {{"latitude", 39.9}, {"longitude", 116.4}}}}), post);
-    EXPECT_EQ(ids("FollowedFeeds", json::object()), post);
+    // The reader's own post and the post of the user the reader follows.
+    EXPECT_EQ(ids("FollowedFeeds", json::object()),
+              (std::vector<std::string>{structured_post, old_post}));
     EXPECT_EQ(ids("Fans", {{"uid", author}}), std::vector<std::string>{reader});
     const json in_topic = {{"topic_id", "dddddddddddddddddddddddd"}};
     EXPECT_EQ(ids("TopicRecommendedFeeds", in_topic), post);
@@ -143,6 +154,7 @@ TEST_F(CommunityBackendSchemaTest, AnOldStoreIsBroughtUpToDateWithWhatItHeld) {
     // Opening again changes nothing.
     ASSERT_TRUE(CommunityBackendSchema::migrate(*db_));
     EXPECT_EQ(ids("FeedSearch", {{"keywords", "鲁班七号"}}), post);
+    EXPECT_EQ(ids("FeedSearch", {{"keywords", "开黑:来人"}}), structured);
 }
 
 // Conversations kept before their unread counts were: each side's count is taken from the

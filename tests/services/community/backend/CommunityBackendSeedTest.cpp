@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/data/WHeroDataMng.h"
@@ -125,6 +127,40 @@ TEST_F(CommunityBackendSeedTest, AFreshHomeStartsWithTheDemoContent) {
     EXPECT_GE(places.items->size(), 10u);
     auto teamups = first_page(std::make_shared<FeedSearchListRequest>("苹果微信1区", 10));
     EXPECT_EQ(teamups.items->size(), 1u);
+}
+
+// A structured post is found by what its card shows (heading, title, block names and texts),
+// never by the keys and game-data keys of its stored object; long keywords go through the index,
+// short ones through the scan.
+TEST_F(CommunityBackendSeedTest, SearchMatchesWhatAStructuredPostShows) {
+    const struct {
+        const char* keywords;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"json", {}},
+        {"_", {}},
+        {"globe_share_item", {}},
+        {"title_pre", {}},
+        {"des", {}},
+        {"tiejian", {}},  // an item of both builds
+        {"\"", {}},
+        {"后羿暴力输出流", {"5c7a40000000000000000001"}},
+        {"出装:李白", {"5c7a40000000000000000002"}},  // the heading and the title as one line
+        {"出门装备", {"5c7a40000000000000000001", "5c7a40000000000000000002"}},
+        {"六神装", {"5c7a40000000000000000001", "5c7a40000000000000000002"}},
+        {"收割 大招", {"5c7a40000000000000000003"}},
+        {"每晚8点", {"5c7a40000000000000000005"}},
+        {"鹰眼", {"5c7a40000000000000000006"}},
+    };
+    for (const auto& c : cases) {
+        auto page = first_page(std::make_shared<FeedSearchListRequest>(c.keywords, 20));
+        ASSERT_FALSE(page.error) << c.keywords;
+        std::vector<std::string> ids;
+        for (const auto& item : page.items.value_or(CommunityItems{}))
+            ids.push_back(std::dynamic_pointer_cast<CommunityFeed>(item)->feedID);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids) << c.keywords;
+    }
 }
 
 }  // namespace
