@@ -6,12 +6,11 @@
 #include "app/data/WComFunc.h"
 #include "app/data/WDataFileLoader.h"
 #include "app/data/WGlobalDataMng.h"
+#include "app/data/WSourceSetting.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -215,7 +214,7 @@ std::string WHeroDataMng::hero_list_url() {
     }
     std::string url = WComFunc::tavlo_conf("ios_url_hero_list_from_qq").value_or("");
     if (url.empty())
-        url = lx::Url::join(lx::Settings::shared().string("official_site_url"), hero_list_path);
+        url = WSourceSetting::resolve(WSourceSetting::kOfficialSite, hero_list_path).value_or("");
     std::lock_guard lock(cache_mutex_);
     if (url_hero_list_from_qq_.empty())
         url_hero_list_from_qq_ = url;
