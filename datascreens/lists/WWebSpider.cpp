@@ -62,11 +62,18 @@ std::optional<std::string> news_type(int kind) {
     }
 }
 
-// The page's body when it came with status 200.
-std::optional<std::string> fetch(const std::string& url) {
+// The page's text (WWebSpider::page_text) when it came with status 200, else nothing.
+std::optional<std::string> fetch(const std::string& url,
+                                 std::string_view site_charset,
+                                 lx::InvalidInput invalid) {
     lx::HttpOptions options;
     options.max_body_bytes = kMaxPageBytes;
-    return lx::HttpClient::get(lx::Url::escape_illegal(url), options).body_if_ok();
+    auto result = lx::HttpClient::get(lx::Url::escape_illegal(url), options);
+    if (!result.response || result.response->status != 200)
+        return std::nullopt;
+    const auto& response = *result.response;
+    return WWebSpider::page_text(response.body, response.header("Content-Type").value_or(""),
+                                 site_charset, invalid);
 }
 
 // The chunks between every "</li>", the text before the first and after the last included.
@@ -136,24 +143,28 @@ WWebSpider::get_gl_com_idx_key(int kind, int page, const std::optional<std::stri
 }
 
 std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& url) {
-    auto body = fetch(url);
-    if (!body)
-        return std::nullopt;
     // A stray byte costs one character (U+FFFD), never the page's entries.
-    auto text = lx::TextEncoding::gb18030_to_utf8(*body, lx::InvalidInput::Substitute);
+    auto text = fetch(url, "GB18030", lx::InvalidInput::Substitute);
     if (!text)
-        return Records();
+        return std::nullopt;
     return cut_gl_page(*text, WSourceSetting::address(kOfficialSiteSetting).value_or(""));
 }
 
 std::optional<WWebSpider::Records> WWebSpider::_get_news_com(const std::string& url) {
-    auto body = fetch(url);
-    if (!body)
-        return std::nullopt;
-    auto text = lx::TextEncoding::decode(*body, "UTF-8");
+    auto text = fetch(url, "UTF-8", lx::InvalidInput::Reject);
     if (!text)
-        return Records();
+        return std::nullopt;
     return cut_news_page(*text);
+}
+
+std::string WWebSpider::page_text(std::string_view body,
+                                  std::string_view content_type,
+                                  std::string_view site_charset,
+                                  lx::InvalidInput invalid) {
+    auto label = lx::TextEncoding::detect_charset(content_type, body);
+    auto charset = label ? lx::TextEncoding::canonical_name(*label) : std::nullopt;
+    return lx::TextEncoding::decode(body, charset.value_or(std::string(site_charset)), invalid)
+        .value_or(std::string());
 }
 
 std::string WWebSpider::absolute_address(const std::string& address, std::string_view site_root) {

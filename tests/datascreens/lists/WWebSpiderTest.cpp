@@ -132,6 +132,47 @@ TEST_F(WWebSpiderTest, OfficialPageInGb18030) {
     EXPECT_EQ((*records)[2].value(WWebSpider::kImageUrlKey, ""), "e.jpg");
 }
 
+TEST_F(WWebSpiderTest, OfficialPageInTheCharsetItDeclares) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* content_type;
+    };
+    const std::string page =
+        "<ul>" + gl_item("/a.shtml", "<img src=\"/a.jpg\">", "孙尚香出装", "07-21") +
+        gl_item("/b.shtml", "<img src=\"/b.jpg\">", "甄姬连招", "07-20") + "</ul>";
+    const std::string meta_utf8 = "<html><head><meta charset=\"utf-8\"></head><body>" + page;
+    const std::string meta_gbk =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">" + page;
+    const Case cases[] = {
+        {"UTF-8 in a meta tag", meta_utf8, "text/html"},
+        {"UTF-8 in the reply", page, "text/html; charset=UTF-8"},
+        // The reply's word wins over the page's.
+        {"the reply over the page", meta_gbk, "text/html; charset=utf-8"},
+        {"GBK in a meta tag", *lx::TextEncoding::utf8_to_gb18030(meta_gbk), "text/html"},
+        {"nothing declared", *lx::TextEncoding::utf8_to_gb18030(page), "text/html"},
+        {"an unknown charset", *lx::TextEncoding::utf8_to_gb18030(page), "text/html; charset=x-no"},
+    };
+    const std::string path = kGlList + "m13450/list_1.shtml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.serve(path, c.body, 200, c.content_type);
+        auto records = WWebSpider::get_gl_com_idx_key(1, 1, std::nullopt);
+        ASSERT_TRUE(records);
+        EXPECT_EQ(titles(*records), (std::vector<std::string>{"孙尚香出装", "甄姬连招"}));
+    }
+}
+
+TEST_F(WWebSpiderTest, NewsPageInTheCharsetItDeclares) {
+    const std::string page =
+        news_item("http://n.example/1.html", "http://n.example/1.jpg", "版本更新", "3小时前");
+    server_.serve(kNewsList, *lx::TextEncoding::utf8_to_gb18030(page), 200,
+                  "text/html; charset=GBK");
+    auto records = WWebSpider::get_gl_com_idx_key(10, 1, std::nullopt);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(titles(*records), (std::vector<std::string>{"版本更新"}));
+}
+
 TEST_F(WWebSpiderTest, AnUndecodableByteCostsOneCharacterNotTheList) {
     const std::string path = kGlList + "m13450/list_1.shtml";
     auto head = lx::TextEncoding::utf8_to_gb18030(
