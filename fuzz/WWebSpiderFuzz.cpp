@@ -1,6 +1,7 @@
 // Reads any bytes as a list page of both sites: the first line is the reply's Content-Type, the
 // rest the page. Decoding and cutting must never crash or hang, and every picture address they
-// hand out is one the markers delimit.
+// hand out is one the markers delimit: it holds a quotation mark only when a character
+// reference made one.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WWebSpider::page_text(body, content_type, "GB18030", lx::InvalidInput::Substitute);
     for (const auto& record : WWebSpider::cut_gl_page(page, "http://site.example")) {
         const auto& image = record.at(WWebSpider::kImageUrlKey).get_ref<const std::string&>();
-        if (image.find('"') != std::string::npos)
+        if (image.find('"') != std::string::npos && page.find('&') == std::string::npos)
             __builtin_trap();
     }
     WWebSpider::cut_news_page(

@@ -4,6 +4,7 @@
 
 #include "app/data/WComFunc.h"
 #include "app/data/WSourceSetting.h"
+#include "platform/foundation/HtmlEntities.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
@@ -104,6 +105,11 @@ nlohmann::json make_record(std::string click,
             {WWebSpider::kTimeKey, std::move(time)}};
 }
 
+// An address cut from an attribute, its character references read, made absolute.
+std::string cut_address(const std::string& cut, std::string_view site_root) {
+    return WWebSpider::absolute_address(lx::HtmlEntities::decode_attribute(cut), site_root);
+}
+
 }  // namespace
 
 std::optional<std::string> WWebSpider::page_url(int kind,
@@ -184,8 +190,9 @@ WWebSpider::Records WWebSpider::cut_gl_page(std::string_view html, std::string_v
         auto time = WComFunc::substr_start_end_src("&nbsp;<span>", "</span>", chunk);
         if (!link || !picture || !title || !time)
             return std::nullopt;
-        return make_record(absolute_address(*link, site_root),
-                           absolute_address(*picture, site_root), *title, *time);
+        return make_record(cut_address(*link, site_root), cut_address(*picture, site_root),
+                           lx::HtmlEntities::decode_text(*title),
+                           lx::HtmlEntities::decode_text(*time));
     });
 }
 
@@ -197,7 +204,9 @@ WWebSpider::Records WWebSpider::cut_news_page(std::string_view html) {
         if (!link || !picture || !title)
             return std::nullopt;
         auto time = WComFunc::substr_start_end_src("meta-time\">", "</span>", chunk);
-        return make_record(absolute_address(*link, {}), absolute_address(*picture, {}), *title,
-                           time.value_or(""));
+        // The title is the picture's alt attribute.
+        return make_record(cut_address(*link, {}), cut_address(*picture, {}),
+                           lx::HtmlEntities::decode_attribute(*title),
+                           lx::HtmlEntities::decode_text(time.value_or("")));
     });
 }

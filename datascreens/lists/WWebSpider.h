@@ -13,8 +13,10 @@
 // Turns list pages of the game's official site (guides, GB18030 unless the page says otherwise)
 // and of the game-news site (articles, UTF-8 unless the page says otherwise) into guide and
 // news entries. For a list kind and a page number it builds the page's address, fetches it with
-// one blocking request and cuts the HTML into entries, in page order. Class operations only; it
-// keeps nothing. Every fetch blocks for up to ten seconds: never call them on the main thread.
+// one blocking request and cuts the HTML into entries, in page order; the character references
+// of the texts and addresses cut out are read ("&quot;" is a quotation mark). Class operations
+// only; it keeps nothing. Every fetch blocks for up to ten seconds: never call them on the main
+// thread.
 //
 // Kinds: 1 hot, 2 adventure, 3 hero and 4 beginner guides, 7 one hero's guides (the key word
 // is the hero's channel id) on the official site; 10 news, 11 guides and 12 beginner articles

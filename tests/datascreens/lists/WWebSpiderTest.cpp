@@ -173,6 +173,27 @@ TEST_F(WWebSpiderTest, NewsPageInTheCharsetItDeclares) {
     EXPECT_EQ(titles(*records), (std::vector<std::string>{"版本更新"}));
 }
 
+TEST_F(WWebSpiderTest, ReferencesInTitlesTimesAndAddressesAreRead) {
+    auto official = WWebSpider::cut_gl_page(
+        gl_item("/list.shtml?id=1&amp;p=2", "<img src=\"/i.jpg?w=1&amp;h=2\">",
+                "&quot;李白&quot;&nbsp;连招 &lt;新&gt;", "07&#45;21"),
+        "http://site");
+    ASSERT_EQ(official.size(), 1u);
+    EXPECT_EQ(official[0].value(WWebSpider::kTitleKey, ""), "\"李白\"\u00a0连招 <新>");
+    EXPECT_EQ(official[0].value(WWebSpider::kTimeKey, ""), "07-21");
+    EXPECT_EQ(official[0].value(WWebSpider::kClickUrlKey, ""), "http://site/list.shtml?id=1&p=2");
+    EXPECT_EQ(official[0].value(WWebSpider::kImageUrlKey, ""), "http://site/i.jpg?w=1&h=2");
+
+    auto news = WWebSpider::cut_news_page(
+        news_item("http://n.cn/a?x=1&amp;y=2", "http://n.cn/1.jpg?a&#61;b",
+                  "&ldquo;版本&rdquo;更新&amp;", "3&#23567;时前"));
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].value(WWebSpider::kTitleKey, ""), "\u201c版本\u201d更新&");
+    EXPECT_EQ(news[0].value(WWebSpider::kTimeKey, ""), "3小时前");
+    EXPECT_EQ(news[0].value(WWebSpider::kClickUrlKey, ""), "http://n.cn/a?x=1&y=2");
+    EXPECT_EQ(news[0].value(WWebSpider::kImageUrlKey, ""), "http://n.cn/1.jpg?a=b");
+}
+
 TEST_F(WWebSpiderTest, AnUndecodableByteCostsOneCharacterNotTheList) {
     const std::string path = kGlList + "m13450/list_1.shtml";
     auto head = lx::TextEncoding::utf8_to_gb18030(
@@ -265,8 +286,8 @@ TEST_F(WWebSpiderTest, FailuresAndOddPages) {
 }
 
 TEST_F(WWebSpiderTest, HostileAddressesAreCutAsText) {
-    // A title is kept as cut (no decoding, no tags removed); an address never reaches beyond its
-    // quote, and a javascript: link is only text here (the web screen refuses it).
+    // A title keeps its tags as text; an address never reaches beyond its quote, and a
+    // javascript: link is only text here (the web screen refuses it).
     auto records = WWebSpider::cut_gl_page(
         gl_item("javascript:alert(1)", "<img src=\"x.jpg\" onerror=\"alert(1)\">", "<b>t</b>&amp;",
                 "1"),
@@ -274,7 +295,7 @@ TEST_F(WWebSpiderTest, HostileAddressesAreCutAsText) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].value(WWebSpider::kClickUrlKey, ""), "javascript:alert(1)");
     EXPECT_EQ(records[0].value(WWebSpider::kImageUrlKey, ""), "x.jpg");
-    EXPECT_EQ(records[0].value(WWebSpider::kTitleKey, ""), "<b>t</b>&amp;");
+    EXPECT_EQ(records[0].value(WWebSpider::kTitleKey, ""), "<b>t</b>&");
 }
 
 }  // namespace
