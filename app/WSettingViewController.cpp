@@ -9,7 +9,7 @@
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComUserCenterViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Settings.h"
+#include "platform/foundation/ServiceAddress.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
@@ -28,6 +29,7 @@ constexpr double kAvatarSize = 100;
 constexpr double kTableTop = 138;
 constexpr double kLogoutRoom = 50;
 constexpr const char* kCellIdentifier = "cell";
+constexpr double kStoreNotSetSeconds = 2;
 
 struct Row {
     const char* icon;
@@ -164,8 +166,7 @@ std::shared_ptr<lx::TableViewCell> WSettingViewController::cell_for_row_at(
 
 void WSettingViewController::did_select_row_at(lx::TableView&, const lx::IndexPath& index_path) {
     if (index_path.section == 1) {
-        if (auto application = lx::Application::shared())
-            application->open_url(lx::Settings::shared().string("app_store_url"));
+        open_store_page();
         return;
     }
     if (!has_login_) {
@@ -176,6 +177,16 @@ void WSettingViewController::did_select_row_at(lx::TableView&, const lx::IndexPa
         open_user_center();
     else if (index_path.row == 1)
         open_profile_editor();
+}
+
+void WSettingViewController::open_store_page() {
+    auto address = lx::ServiceAddress::from_setting(kStoreSetting);
+    if (!address) {
+        lx::ProgressHUD::showInfo_duration(kStoreNotSetText, kStoreNotSetSeconds);
+        return;
+    }
+    if (auto application = lx::Application::shared())
+        application->open_url(*address);
 }
 
 void WSettingViewController::open_user_center() {

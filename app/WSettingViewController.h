@@ -25,6 +25,11 @@ public:
 
     static constexpr const char* logoutTitle = "注销用户";
     static constexpr const char* loginTitle = "点击登录";
+    // The setting that holds the app's store page, which the rating row opens.
+    static constexpr const char* kStoreSetting = "app_store_url";
+    // Shown by the rating row while that setting names no page (lx::ServiceAddress).
+    static constexpr const char* kStoreNotSetText =
+        "未设置应用商店的地址\n请在 settings.json 中设置 app_store_url";
 
     bool has_login() const { return has_login_; }
     const std::shared_ptr<lx::View>& sub_view() const { return sub_view_; }
@@ -55,6 +60,8 @@ private:
     // The login user's own centre, presented in its own navigation controller.
     void open_user_center();
     void open_profile_editor();
+    // The store page outside the app, or a message that it is not set.
+    void open_store_page();
 
     bool has_login_ = false;
     std::shared_ptr<lx::View> sub_view_;

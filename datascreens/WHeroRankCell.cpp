@@ -107,11 +107,16 @@ void WHeroRankCell::draw_tile(int index, const WHeroRankRecord& ranked) {
         name->set_text(lx::Record::string(hero, "name").value_or(""));
 
     auto figure = [&](const char* key) { return WHeroRankRecord::figure_text(record, key); };
+    // Some files write a rate with its sign; it gets none added.
+    auto percent = [&](const char* key) {
+        std::string text = figure(key);
+        return text.ends_with('%') ? text : text + "%";
+    };
     draw_figure_line(kRankTag + index, "段位 " + figure("rank"));
-    draw_figure_line(kWinTag + index, "胜率 " + figure("win") + "%");
-    draw_figure_line(kMvpTag + index, "MVP " + figure("mvp") + "%");
+    draw_figure_line(kWinTag + index, "胜率 " + percent("win"));
+    draw_figure_line(kMvpTag + index, "MVP " + percent("mvp"));
     draw_figure_line(kKdaTag + index, "KDA " + figure("kda"));
-    draw_figure_line(kActTag + index, "出场率 " + figure("act") + "%");
+    draw_figure_line(kActTag + index, "出场率 " + percent("act"));
 }
 
 void WHeroRankCell::draw_figure_line(int tag, const std::string& text) {

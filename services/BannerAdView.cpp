@@ -4,7 +4,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
-#include "platform/foundation/Settings.h"
+#include "platform/foundation/ServiceAddress.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Application.h"
@@ -35,7 +35,7 @@ BannerAdView::~BannerAdView() = default;
 void BannerAdView::load() {
     if (loading_)
         return;
-    std::string address = lx::Settings::shared().string(address_setting());
+    std::string address = lx::ServiceAddress::from_setting(address_setting()).value_or("");
     if (!is_web_address(address)) {
         finish({std::nullopt, ad_error(NoAddress, "no ad address")});
         return;

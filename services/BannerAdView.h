@@ -19,9 +19,9 @@ class Label;
 // One banner of an ad network: asks the network's ad address (a setting) for a banner, draws
 // it (its image, else its text) and opens its click address outside the app when tapped. The
 // network answers a JSON object {"text", "image_url", "click_url"}; the image is optional and
-// only http(s) click addresses are taken. With no address set, or any failure, nothing is drawn
-// and the failure is reported. Subclasses tell their delegates what happened. Main thread only;
-// the fetch runs on the blocking lane and comes back to the main queue.
+// only http(s) click addresses are taken. With no address set (lx::ServiceAddress), or any
+// failure, nothing is drawn and the failure is reported. Subclasses tell their delegates what
+// happened. Main thread only; the fetch runs on the blocking lane and comes back to the main queue.
 class BannerAdView : public lx::Control {
 public:
     // What a network answered, ready to draw.

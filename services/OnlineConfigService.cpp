@@ -9,7 +9,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Settings.h"
+#include "platform/foundation/ServiceAddress.h"
 #include "platform/foundation/Url.h"
 
 namespace {
@@ -75,9 +75,10 @@ bool OnlineConfigService::is_configuration(const nlohmann::json& values) {
 }
 
 std::optional<std::string> OnlineConfigService::fetch(const std::string& app_key) const {
-    std::string url = lx::Settings::shared().string(url_setting);
-    if (url.empty())
+    auto address = lx::ServiceAddress::from_setting(url_setting);
+    if (!address)
         return bundled_configuration();
+    std::string url = *address;
     char separator = url.find('?') == std::string::npos ? '?' : '&';
     url += separator + lx::Url::build_query({{"appkey", app_key}});
     return lx::HttpClient::get(url).body_if_ok();

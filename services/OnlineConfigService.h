@@ -11,8 +11,9 @@
 
 // The online configuration: text values by key that the makers tune remotely. A check fetches
 // one JSON object from the address in the setting "online_config_url" (with the app key as the
-// query value "appkey"), or, when no address is set (the default), reads the configuration
-// bundled with the application, so the app works offline. The values of the last good check are
+// query value "appkey"), or, when no address is set (the default, or an address that names no
+// service, lx::ServiceAddress), reads the configuration bundled with the application, so the
+// app works offline. The values of the last good check are
 // kept in the app home and serve reads until the next check completes, also across launches;
 // before any check has ever completed, reads answer from the bundled configuration.
 //

@@ -6,12 +6,11 @@
 #include "app/data/WComFunc.h"
 #include "app/data/WDataFileLoader.h"
 #include "app/data/WGlobalDataMng.h"
+#include "app/data/WSourceSetting.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -90,6 +89,8 @@ void WHeroDataMng::initPara() {
         array_hero_new_.clear();
         array_hero_unpublish_.clear();
         array_hero_week_free_.clear();
+        site_week_free_ids_.clear();
+        week_free_table_ = nullptr;
         week_free_retry_at_ = 0;
         array_hero_new_skin_.clear();
         url_hero_list_from_qq_.clear();
@@ -215,7 +216,7 @@ std::string WHeroDataMng::hero_list_url() {
     }
     std::string url = WComFunc::tavlo_conf("ios_url_hero_list_from_qq").value_or("");
     if (url.empty())
-        url = lx::Url::join(lx::Settings::shared().string("official_site_url"), hero_list_path);
+        url = WSourceSetting::resolve(WSourceSetting::kOfficialSite, hero_list_path).value_or("");
     std::lock_guard lock(cache_mutex_);
     if (url_hero_list_from_qq_.empty())
         url_hero_list_from_qq_ = url;
@@ -242,12 +243,16 @@ std::vector<std::string> WHeroDataMng::free_hero_ids(std::string_view file) {
 }
 
 std::vector<std::string> WHeroDataMng::keys_of_hero_ids(const std::vector<std::string>& ids) {
+    return keys_in(*table(), ids);
+}
+
+std::vector<std::string> WHeroDataMng::keys_in(const Table& snapshot,
+                                               const std::vector<std::string>& ids) {
     std::vector<std::string> keys;
-    auto snapshot = table();
-    if (!snapshot->records)
+    if (!snapshot.records)
         return keys;
     for (const auto& id : ids) {
-        for (const auto& record : *snapshot->records) {
+        for (const auto& record : *snapshot.records) {
             if (lx::Record::string(*record, "hero_id") == id || key_of(*record) == id) {
                 keys.push_back(key_of(*record));
                 break;
@@ -263,25 +268,43 @@ std::vector<std::string> WHeroDataMng::_get_hero_list_from_qq() {
 }
 
 std::vector<std::string> WHeroDataMng::_get_hero_week_free() {
-    // The list found, or the empty answer while it stands; nothing when it is time to fetch.
-    auto kept = [this]() -> std::optional<std::vector<std::string>> {
+    // The list matched to the loaded heroes, or the empty answer while it stands; nothing when
+    // it is time to fetch, or when the heroes were loaded again since (a data-file update may
+    // bring a hero the site names).
+    auto kept = [this](const std::shared_ptr<const Table>& snapshot)
+        -> std::optional<std::vector<std::string>> {
         std::lock_guard lock(cache_mutex_);
+        if (week_free_table_ != snapshot)
+            return std::nullopt;
         if (!array_hero_week_free_.empty())
             return array_hero_week_free_;
         if (lx::Clock::now_seconds() < week_free_retry_at_)
             return std::vector<std::string>{};
         return std::nullopt;
     };
-    if (auto ids = kept())
+    auto snapshot = table();
+    if (auto ids = kept(snapshot))
         return *ids;
     std::lock_guard fetch_lock(week_free_fetch_mutex_);
-    if (auto ids = kept())
+    snapshot = table();
+    if (auto ids = kept(snapshot))
         return *ids;
-    // A site file of ids no bundled hero carries counts as naming none.
-    auto ids = keys_of_hero_ids(_get_hero_list_from_qq());
+    std::vector<std::string> site_ids;
+    {
+        std::lock_guard lock(cache_mutex_);
+        site_ids = site_week_free_ids_;
+    }
+    // The site's answer serves every load of the run once it named someone; only matching it
+    // to the heroes is done again.
+    if (site_ids.empty())
+        site_ids = _get_hero_list_from_qq();
+    // A site file of ids no loaded hero carries counts as naming none.
+    auto ids = keys_in(*snapshot, site_ids);
     if (ids.empty())
         ids = split_keys(WComFunc::tavlo_conf("ios_week_free"));
     std::lock_guard lock(cache_mutex_);
+    site_week_free_ids_ = site_ids;
+    week_free_table_ = snapshot;
     array_hero_week_free_ = ids;
     // With neither source answering, the empty answer stands for a while: each list build
     // would otherwise block on another download.

@@ -100,10 +100,11 @@ public:
     ListedList get_change_hero_filter(std::string_view change, const Tags& tags);
 
     // Free this week: the heroes the official site's file names, or the configuration's
-    // "ios_week_free" (hero keys) when the site names no known hero. The site names heroes by
+    // "ios_week_free" (hero keys) when the site names no loaded hero. The site names heroes by
     // the game's numeric id: an id names the hero whose "hero_id" it is, or whose key it is. A
-    // found list is kept for the run; when both are empty that answer stands for five minutes,
-    // then a call tries the site again (a blocking download: never on the main thread).
+    // found list is kept until the heroes are loaded again, when the site's ids are matched to
+    // the new records; when both are empty that answer stands for five minutes, then a call
+    // tries the site again (a blocking download: never on the main thread).
     bool check_is_hero_week_free(std::string_view key);
     bool check_is_hero_new_skin(std::string_view key);
     bool check_is_hero_fav(std::string_view key);
@@ -132,6 +133,8 @@ private:
     WHeroDataMng();
 
     std::shared_ptr<const Table> table();
+    static std::vector<std::string> keys_in(const Table& snapshot,
+                                            const std::vector<std::string>& ids);
     void _setup_hero_json();
     bool matches(const Tags& tags, const nlohmann::json& record, TagLists& lists);
 
@@ -157,7 +160,11 @@ private:
     std::unordered_map<std::string, Record> dic_KX_hero_detail_;
     std::vector<std::string> array_hero_new_;
     std::vector<std::string> array_hero_unpublish_;
+    // The free-week keys, matched to the records of week_free_table_.
     std::vector<std::string> array_hero_week_free_;
+    std::shared_ptr<const Table> week_free_table_;
+    // What the site's file named when it last named anyone.
+    std::vector<std::string> site_week_free_ids_;
     // Until then (on lx::Clock) an empty free-week list is not fetched again.
     double week_free_retry_at_ = 0;
     std::vector<std::string> array_hero_new_skin_;

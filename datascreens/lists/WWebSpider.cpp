@@ -4,6 +4,7 @@
 
 #include "app/data/WComFunc.h"
 #include "app/data/WSourceSetting.h"
+#include "platform/foundation/HtmlEntities.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
@@ -62,11 +63,18 @@ std::optional<std::string> news_type(int kind) {
     }
 }
 
-// The page's body when it came with status 200.
-std::optional<std::string> fetch(const std::string& url) {
+// The page's text (WWebSpider::page_text) when it came with status 200, else nothing.
+std::optional<std::string> fetch(const std::string& url,
+                                 std::string_view site_charset,
+                                 lx::InvalidInput invalid) {
     lx::HttpOptions options;
     options.max_body_bytes = kMaxPageBytes;
-    return lx::HttpClient::get(lx::Url::escape_illegal(url), options).body_if_ok();
+    auto result = lx::HttpClient::get(lx::Url::escape_illegal(url), options);
+    if (!result.response || result.response->status != 200)
+        return std::nullopt;
+    const auto& response = *result.response;
+    return WWebSpider::page_text(response.body, response.header("Content-Type").value_or(""),
+                                 site_charset, invalid);
 }
 
 // The chunks between every "</li>", the text before the first and after the last included.
@@ -95,6 +103,11 @@ nlohmann::json make_record(std::string click,
             {WWebSpider::kImageUrlKey, std::move(image)},
             {WWebSpider::kTitleKey, std::move(title)},
             {WWebSpider::kTimeKey, std::move(time)}};
+}
+
+// An address cut from an attribute, its character references read, made absolute.
+std::string cut_address(const std::string& cut, std::string_view site_root) {
+    return WWebSpider::absolute_address(lx::HtmlEntities::decode_attribute(cut), site_root);
 }
 
 }  // namespace
@@ -136,24 +149,28 @@ WWebSpider::get_gl_com_idx_key(int kind, int page, const std::optional<std::stri
 }
 
 std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& url) {
-    auto body = fetch(url);
-    if (!body)
-        return std::nullopt;
     // A stray byte costs one character (U+FFFD), never the page's entries.
-    auto text = lx::TextEncoding::gb18030_to_utf8(*body, lx::InvalidInput::Substitute);
+    auto text = fetch(url, "GB18030", lx::InvalidInput::Substitute);
     if (!text)
-        return Records();
+        return std::nullopt;
     return cut_gl_page(*text, WSourceSetting::address(kOfficialSiteSetting).value_or(""));
 }
 
 std::optional<WWebSpider::Records> WWebSpider::_get_news_com(const std::string& url) {
-    auto body = fetch(url);
-    if (!body)
-        return std::nullopt;
-    auto text = lx::TextEncoding::decode(*body, "UTF-8");
+    auto text = fetch(url, "UTF-8", lx::InvalidInput::Reject);
     if (!text)
-        return Records();
+        return std::nullopt;
     return cut_news_page(*text);
+}
+
+std::string WWebSpider::page_text(std::string_view body,
+                                  std::string_view content_type,
+                                  std::string_view site_charset,
+                                  lx::InvalidInput invalid) {
+    auto label = lx::TextEncoding::detect_charset(content_type, body);
+    auto charset = label ? lx::TextEncoding::canonical_name(*label) : std::nullopt;
+    return lx::TextEncoding::decode(body, charset.value_or(std::string(site_charset)), invalid)
+        .value_or(std::string());
 }
 
 std::string WWebSpider::absolute_address(const std::string& address, std::string_view site_root) {
@@ -173,8 +190,9 @@ WWebSpider::Records WWebSpider::cut_gl_page(std::string_view html, std::string_v
         auto time = WComFunc::substr_start_end_src("&nbsp;<span>", "</span>", chunk);
         if (!link || !picture || !title || !time)
             return std::nullopt;
-        return make_record(absolute_address(*link, site_root),
-                           absolute_address(*picture, site_root), *title, *time);
+        return make_record(cut_address(*link, site_root), cut_address(*picture, site_root),
+                           lx::HtmlEntities::decode_text(*title),
+                           lx::HtmlEntities::decode_text(*time));
     });
 }
 
@@ -186,7 +204,9 @@ WWebSpider::Records WWebSpider::cut_news_page(std::string_view html) {
         if (!link || !picture || !title)
             return std::nullopt;
         auto time = WComFunc::substr_start_end_src("meta-time\">", "</span>", chunk);
-        return make_record(absolute_address(*link, {}), absolute_address(*picture, {}), *title,
-                           time.value_or(""));
+        // The title is the picture's alt attribute.
+        return make_record(cut_address(*link, {}), cut_address(*picture, {}),
+                           lx::HtmlEntities::decode_attribute(*title),
+                           lx::HtmlEntities::decode_text(time.value_or("")));
     });
 }

@@ -8,12 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/WSourceSetting.h"
+#include "platform/foundation/TextEncoding.h"
 
-// Turns list pages of the game's official site (guides, GB18030) and of the game-news site
-// (articles, UTF-8) into guide and news entries. For a list kind and a page number it builds
-// the page's address, fetches it with one blocking request and cuts the HTML into entries, in
-// page order. Class operations only; it keeps nothing. Every fetch blocks for up to ten
-// seconds: never call them on the main thread.
+// Turns list pages of the game's official site (guides, GB18030 unless the page says otherwise)
+// and of the game-news site (articles, UTF-8 unless the page says otherwise) into guide and
+// news entries. For a list kind and a page number it builds the page's address, fetches it with
+// one blocking request and cuts the HTML into entries, in page order; the character references
+// of the texts and addresses cut out are read ("&quot;" is a quotation mark). Class operations
+// only; it keeps nothing. Every fetch blocks for up to ten seconds: never call them on the main
+// thread.
 //
 // Kinds: 1 hot, 2 adventure, 3 hero and 4 beginner guides, 7 one hero's guides (the key word
 // is the hero's channel id) on the official site; 10 news, 11 guides and 12 beginner articles
@@ -26,8 +29,8 @@ public:
 
     // The entries of one page, or nothing when there is no list, the key word cannot name one,
     // or the page did not come (no reply, or a status other than 200). A guide page's bytes
-    // that are not GB18030 read as U+FFFD, so the entries around them stay; a news page that is
-    // not UTF-8, or one that holds no complete entry, gives an empty list.
+    // that do not decode read as U+FFFD, so the entries around them stay; a news page that does
+    // not decode, or one that holds no complete entry, gives an empty list.
     static std::optional<Records> get_gl_com_idx_key(int kind,
                                                      int page,
                                                      const std::optional<std::string>& key_word);
@@ -39,6 +42,14 @@ public:
                                                const std::optional<std::string>& key_word);
     // The setting that names the site a kind's list is read from; null for a kind without one.
     static const char* source_setting(int kind);
+
+    // A page's bytes as UTF-8 text: in the charset the reply's Content-Type names, else the
+    // one the page's meta tag declares, else the site's own; the empty text when they do not
+    // decode (with `invalid` Reject).
+    static std::string page_text(std::string_view body,
+                                 std::string_view content_type,
+                                 std::string_view site_charset,
+                                 lx::InvalidInput invalid);
 
     // The two cutters over a page's text (already UTF-8). site_root is the official site's
     // scheme and host, put before addresses that begin with "/".

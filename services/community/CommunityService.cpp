@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/foundation/AppPaths.h"
-#include "platform/foundation/Settings.h"
+#include "platform/foundation/ServiceAddress.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/backend/CommunityBackendConfig.h"
@@ -25,9 +25,8 @@ ServiceState& state() {
 }
 
 std::shared_ptr<CommunityBackend> make_backend() {
-    const std::string server = lx::Settings::shared().string("community_server_url");
-    if (!server.empty())
-        return std::make_shared<RemoteCommunityBackend>(server);
+    if (auto server = lx::ServiceAddress::from_setting("community_server_url"))
+        return std::make_shared<RemoteCommunityBackend>(*server);
     return std::make_shared<EmbeddedCommunityBackend>(
         lx::AppPaths::home() / "community" / "backend.sqlite",
         CommunityBackendConfig::from_settings());

@@ -5,9 +5,11 @@
 #include "community/users/KXComProfileSettingController.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
@@ -93,6 +95,23 @@ TEST_F(WSettingViewControllerTest, TableFitsBetweenTheAccountAndTheLogoutButton)
     const double content = settings->sub_view()->frame().height();
     EXPECT_EQ(content, window().bounds().height() - 50);
     EXPECT_EQ(settings->table()->frame(), Rect(0, 138, window().bounds().width(), content - 188));
+}
+
+TEST_F(WSettingViewControllerTest, RatingOpensTheStorePageOrSaysItIsNotSet) {
+    const std::string store = "https://apps.apple.com/cn/app/id1";
+    Settings::shared().set("app_store_url", store);
+    auto settings = show_settings();
+    ASSERT_TRUE(tap_row(*settings, 1, 0));
+    EXPECT_EQ(Application::shared()->opened_urls(), (std::vector<std::string>{store}));
+    EXPECT_FALSE(ProgressHUD::is_visible());
+
+    for (const char* unset : {"", "https://apps.lingxi.example/lingxi"}) {
+        SCOPED_TRACE(unset);
+        Settings::shared().set("app_store_url", unset);
+        ASSERT_TRUE(tap_row(*settings, 1, 0));
+        EXPECT_EQ(Application::shared()->opened_urls().size(), 1u);
+        EXPECT_TRUE(driver().find_text(WSettingViewController::kStoreNotSetText));
+    }
 }
 
 }  // namespace

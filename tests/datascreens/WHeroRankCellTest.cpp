@@ -106,6 +106,17 @@ TEST_F(WHeroRankCellTest, FigureLinesShowTheRecordWithCaptionsInTheAccent) {
     EXPECT_EQ(name->text_color(), kGrey);
 }
 
+TEST_F(WHeroRankCellTest, AFigureThatCarriesItsPercentSignGetsNoSecond) {
+    auto cell = make_cell();
+    cell->setArray_heros(
+        ranked({"libai"}, {{"win", "53.1%"}, {"mvp", "9.8 %"}, {"act", "%"}, {"kda", "3.2"}}));
+    cell->draw_cell();
+    EXPECT_EQ(line(*cell, 400)->text(), "胜率 53.1%");
+    EXPECT_EQ(line(*cell, 500)->text(), "MVP 9.8 %");
+    EXPECT_EQ(line(*cell, 700)->text(), "出场率 %");
+    EXPECT_EQ(line(*cell, 600)->text(), "KDA 3.2");
+}
+
 TEST_F(WHeroRankCellTest, PricesAreTheHerosOwnNotTheOnlineOnes) {
     auto cell = make_cell();
     // zhugeliang's online detail says 588 points; the record says 688 points or 888 diamonds.

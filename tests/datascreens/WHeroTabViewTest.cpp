@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/WComFunc.h"
+#include "app/data/WGlobalDataMng.h"
 #include "app/data/WHeroDataMng.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WHeroDetailViewController.h"
@@ -13,9 +14,11 @@
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainHeroCell.h"
 #include "platform/foundation/Record.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "tests/app/data/DataTestSupport.h"
 #include "tests/datascreens/DataHomeTest.h"
 
 namespace {
@@ -31,6 +34,16 @@ class WHeroTabViewTest : public DataHomeTest {
 protected:
     WHeroTabView& page() { return *home_->hero_view(); }
     WHFTableView& table() { return *page().table(); }
+
+    // The keys of the heroes the page lists, every section but the notice.
+    std::set<std::string> listed_keys() {
+        std::set<std::string> keys;
+        for (const auto& section : page().sections().list) {
+            for (const auto& hero : section.heroes)
+                keys.insert(hero->record->value("key", ""));
+        }
+        return keys;
+    }
 };
 
 TEST_F(WHeroTabViewTest, FirstShowingListsTheNoticeThenTheSectionsWithHeroes) {
@@ -150,6 +163,33 @@ TEST_F(WHeroTabViewTest, FreeWeekFilterKeepsOnlyFreeHeroesInEverySection) {
         for (const auto& hero : section.heroes)
             EXPECT_TRUE(free.count(hero->record->value("key", ""))) << section.word;
     }
+}
+
+TEST_F(WHeroTabViewTest, FreeWeekFollowsTheHeroDataAfterAnUpdate) {
+    // The site also names a hero the shipped data does not carry yet.
+    site_.serve(WHeroDataMng::hero_list_path,
+                R"([{"hero_id": "131", "pay_type": "hero_free"},
+                    {"hero_id": "199", "pay_type": "hero_free"}])");
+    tap_tile(*page().view_foot(), 3);
+    wait_for_refresh();
+    EXPECT_EQ(listed_keys(), (std::set<std::string>{"libai"}));
+
+    // A data-file update brings the hero; the next refresh loads the new file.
+    nlohmann::json heroes = nlohmann::json::array();
+    for (const auto& record : *WHeroDataMng::shareInstance().array_hero())
+        heroes.push_back(*record);
+    heroes.push_back(
+        {{"key", "gongsunli"}, {"hero_id", "199"}, {"name", "公孙离"}, {"filter", "射手;收割"}});
+    const std::string version = "20990101";
+    write_data_file(*WGlobalDataMng::get_save_file_path_ver(kWDataKindHero, version),
+                    heroes.dump());
+    lx::UserDefaults::standard().set_string(WGlobalDataMng::saved_version_key(kWDataKindHero),
+                                            version);
+    WGlobalDataMng::shareInstance().set_is_need_force_reload_hero(true);
+    tap_tile(*page().view_foot(), 3);
+    wait_for_refresh();
+
+    EXPECT_EQ(listed_keys(), (std::set<std::string>{"libai", "gongsunli"}));
 }
 
 TEST_F(WHeroTabViewTest, SkinsTileOpensTheSkinsScreenAndLeavesThePageAsItWas) {

@@ -75,15 +75,21 @@ TEST_F(BannerAdTest, RepliesWithoutABannerAreRefused) {
 }
 
 TEST_F(BannerAdTest, WithoutAnAddressTheBannerFailsAndDrawsNothing) {
-    lx::Settings::shared().set(BaiduBannerAd::address_setting_key, "");
-    auto banner = lx::View::make<BaiduBannerAd>(BaiduBannerAdType::Banner, lx::Rect(0, 0, 375, 50),
-                                                recorder_, "7");
-    window().add_subview(banner);
-    banner->start();
-    EXPECT_EQ(recorder_->events,
-              (std::vector<std::string>{"fail:" + std::to_string(BannerAdView::NoAddress)}));
-    EXPECT_TRUE(banner->subviews().empty());
-    EXPECT_FALSE(banner->banner());
+    // An address under a name reserved for examples is no address.
+    for (const char* unset : {"", "https://ads.lingxi.example/baidu"}) {
+        SCOPED_TRACE(unset);
+        recorder_->events.clear();
+        lx::Settings::shared().set(BaiduBannerAd::address_setting_key, unset);
+        auto banner = lx::View::make<BaiduBannerAd>(BaiduBannerAdType::Banner,
+                                                    lx::Rect(0, 0, 375, 50), recorder_, "7");
+        window().add_subview(banner);
+        banner->start();
+        EXPECT_EQ(recorder_->events,
+                  (std::vector<std::string>{"fail:" + std::to_string(BannerAdView::NoAddress)}));
+        EXPECT_TRUE(banner->subviews().empty());
+        EXPECT_FALSE(banner->banner());
+        banner->remove_from_superview();
+    }
 }
 
 TEST_F(BannerAdTest, ABannerIsAskedWithItsIdsAndDrawn) {

@@ -142,10 +142,14 @@ TEST_F(OnlineConfigServiceTest, WithoutAnAddressTheBundledConfigurationServes) {
     // Before any check has completed, reads fall back to the bundle.
     EXPECT_EQ(service.value_for_key("k"), json("bundled"));
 
-    lx::Settings::shared().set(OnlineConfigService::url_setting, "");
-    ASSERT_TRUE(service.check_now("key"));
-    EXPECT_EQ(server_.request_count("/config"), 0);
-    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
+    // An address under a name reserved for examples is no address.
+    for (const char* unset : {"", "https://config.lingxi.example/config"}) {
+        SCOPED_TRACE(unset);
+        lx::Settings::shared().set(OnlineConfigService::url_setting, unset);
+        ASSERT_TRUE(service.check_now("key"));
+        EXPECT_EQ(server_.request_count("/config"), 0);
+        EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
+    }
 }
 
 TEST_F(OnlineConfigServiceTest, AWriteCutShortLeavesNoTemporaryFileForLong) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/ServiceAddress.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 
@@ -10,6 +11,11 @@ namespace {
 
 std::string setting(const char* key) {
     return lx::Settings::shared().string(key);
+}
+
+// A server's address; empty when the setting names none (lx::ServiceAddress).
+std::string address_setting(const char* key) {
+    return lx::ServiceAddress::from_setting(key).value_or("");
 }
 
 template <typename Number>
@@ -52,9 +58,9 @@ CommunityBackendConfig CommunityBackendConfig::from_settings() {
     config.scrypt_n = number_setting("community_scrypt_n", config.scrypt_n);
     config.sensitive_words = list_setting("community_sensitive_words");
     config.blocked_installs = list_setting("community_blocked_installs");
-    config.token_verify_url = setting("community_token_verify_url");
+    config.token_verify_url = address_setting("community_token_verify_url");
     config.mail_outbox = lx::AppPaths::home() / "community" / "outbox";
-    config.mail_url = setting("community_mail_url");
+    config.mail_url = address_setting("community_mail_url");
     config.mail_user = setting("community_mail_user");
     config.mail_password = setting("community_mail_password");
     if (!setting("community_mail_from").empty())

@@ -132,6 +132,68 @@ TEST_F(WWebSpiderTest, OfficialPageInGb18030) {
     EXPECT_EQ((*records)[2].value(WWebSpider::kImageUrlKey, ""), "e.jpg");
 }
 
+TEST_F(WWebSpiderTest, OfficialPageInTheCharsetItDeclares) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* content_type;
+    };
+    const std::string page =
+        "<ul>" + gl_item("/a.shtml", "<img src=\"/a.jpg\">", "孙尚香出装", "07-21") +
+        gl_item("/b.shtml", "<img src=\"/b.jpg\">", "甄姬连招", "07-20") + "</ul>";
+    const std::string meta_utf8 = "<html><head><meta charset=\"utf-8\"></head><body>" + page;
+    const std::string meta_gbk =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">" + page;
+    const Case cases[] = {
+        {"UTF-8 in a meta tag", meta_utf8, "text/html"},
+        {"UTF-8 in the reply", page, "text/html; charset=UTF-8"},
+        // The reply's word wins over the page's.
+        {"the reply over the page", meta_gbk, "text/html; charset=utf-8"},
+        {"GBK in a meta tag", *lx::TextEncoding::utf8_to_gb18030(meta_gbk), "text/html"},
+        {"nothing declared", *lx::TextEncoding::utf8_to_gb18030(page), "text/html"},
+        {"an unknown charset", *lx::TextEncoding::utf8_to_gb18030(page), "text/html; charset=x-no"},
+    };
+    const std::string path = kGlList + "m13450/list_1.shtml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.serve(path, c.body, 200, c.content_type);
+        auto records = WWebSpider::get_gl_com_idx_key(1, 1, std::nullopt);
+        ASSERT_TRUE(records);
+        EXPECT_EQ(titles(*records), (std::vector<std::string>{"孙尚香出装", "甄姬连招"}));
+    }
+}
+
+TEST_F(WWebSpiderTest, NewsPageInTheCharsetItDeclares) {
+    const std::string page =
+        news_item("http://n.example/1.html", "http://n.example/1.jpg", "版本更新", "3小时前");
+    server_.serve(kNewsList, *lx::TextEncoding::utf8_to_gb18030(page), 200,
+                  "text/html; charset=GBK");
+    auto records = WWebSpider::get_gl_com_idx_key(10, 1, std::nullopt);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(titles(*records), (std::vector<std::string>{"版本更新"}));
+}
+
+TEST_F(WWebSpiderTest, ReferencesInTitlesTimesAndAddressesAreRead) {
+    auto official = WWebSpider::cut_gl_page(
+        gl_item("/list.shtml?id=1&amp;p=2", "<img src=\"/i.jpg?w=1&amp;h=2\">",
+                "&quot;李白&quot;&nbsp;连招 &lt;新&gt;", "07&#45;21"),
+        "http://site");
+    ASSERT_EQ(official.size(), 1u);
+    EXPECT_EQ(official[0].value(WWebSpider::kTitleKey, ""), "\"李白\"\u00a0连招 <新>");
+    EXPECT_EQ(official[0].value(WWebSpider::kTimeKey, ""), "07-21");
+    EXPECT_EQ(official[0].value(WWebSpider::kClickUrlKey, ""), "http://site/list.shtml?id=1&p=2");
+    EXPECT_EQ(official[0].value(WWebSpider::kImageUrlKey, ""), "http://site/i.jpg?w=1&h=2");
+
+    auto news = WWebSpider::cut_news_page(
+        news_item("http://n.cn/a?x=1&amp;y=2", "http://n.cn/1.jpg?a&#61;b",
+                  "&ldquo;版本&rdquo;更新&amp;", "3&#23567;时前"));
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].value(WWebSpider::kTitleKey, ""), "\u201c版本\u201d更新&");
+    EXPECT_EQ(news[0].value(WWebSpider::kTimeKey, ""), "3小时前");
+    EXPECT_EQ(news[0].value(WWebSpider::kClickUrlKey, ""), "http://n.cn/a?x=1&y=2");
+    EXPECT_EQ(news[0].value(WWebSpider::kImageUrlKey, ""), "http://n.cn/1.jpg?a=b");
+}
+
 TEST_F(WWebSpiderTest, AnUndecodableByteCostsOneCharacterNotTheList) {
     const std::string path = kGlList + "m13450/list_1.shtml";
     auto head = lx::TextEncoding::utf8_to_gb18030(
@@ -224,8 +286,8 @@ TEST_F(WWebSpiderTest, FailuresAndOddPages) {
 }
 
 TEST_F(WWebSpiderTest, HostileAddressesAreCutAsText) {
-    // A title is kept as cut (no decoding, no tags removed); an address never reaches beyond its
-    // quote, and a javascript: link is only text here (the web screen refuses it).
+    // A title keeps its tags as text; an address never reaches beyond its quote, and a
+    // javascript: link is only text here (the web screen refuses it).
     auto records = WWebSpider::cut_gl_page(
         gl_item("javascript:alert(1)", "<img src=\"x.jpg\" onerror=\"alert(1)\">", "<b>t</b>&amp;",
                 "1"),
@@ -233,7 +295,7 @@ TEST_F(WWebSpiderTest, HostileAddressesAreCutAsText) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].value(WWebSpider::kClickUrlKey, ""), "javascript:alert(1)");
     EXPECT_EQ(records[0].value(WWebSpider::kImageUrlKey, ""), "x.jpg");
-    EXPECT_EQ(records[0].value(WWebSpider::kTitleKey, ""), "<b>t</b>&amp;");
+    EXPECT_EQ(records[0].value(WWebSpider::kTitleKey, ""), "<b>t</b>&");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "datascreens/videos/WVideoListView.h"
 #include "datascreens/videos/WVideoListViewController.h"
 #include "datascreens/videos/WYKVideoApi.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -261,6 +262,11 @@ TEST_F(WVideoListViewTest, WithoutTheInterfaceSetNothingIsAskedAndTheListSaysWhy
         EXPECT_TRUE(list()->array().empty());
         ASSERT_TRUE(driver().is_visible(*list()->label_status()));
         EXPECT_EQ(list()->label_status()->text(), WVideoListView::kNotSetText);
+        // Every line of it shows, both settings named.
+        const lx::Label& status = *list()->label_status();
+        EXPECT_LE(
+            lx::TextLayout::measure(status.text(), status.font(), status.bounds().width()).height,
+            status.bounds().height());
         EXPECT_FALSE(WYKVideoApi::get_video_by_keywords({{"keyword", {"王者荣耀"}}}));
     }
 }

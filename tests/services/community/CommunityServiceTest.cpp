@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 
+#include "platform/foundation/Settings.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
@@ -47,6 +48,16 @@ TEST_F(CommunityServiceTest, ResetLeavesARequestInFlightTheBackendItRuns) {
     EXPECT_FALSE(page.error);
     ASSERT_TRUE(page.items);
     EXPECT_EQ(page.items->size(), 1u);
+}
+
+TEST_F(CommunityServiceTest, AServerUnderAReservedNameLeavesTheEmbeddedBackendServing) {
+    for (const char* unset : {"", "https://community.lingxi.example", "http://kx.test:8080"}) {
+        SCOPED_TRACE(unset);
+        lx::Settings::shared().set("community_server_url", unset);
+        CommunityService::setBackend(nullptr);
+        EXPECT_TRUE(
+            std::dynamic_pointer_cast<EmbeddedCommunityBackend>(CommunityService::backend()));
+    }
 }
 
 }  // namespace
