@@ -3,19 +3,7 @@
 # Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<walk>, and
 # optionally -DPHOTOS=<pattern of pictures> to put in the camera roll first.
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
-if(PHOTOS)
-  file(GLOB photos ${PHOTOS})
-  list(SORT photos)
-  file(MAKE_DIRECTORY ${HOME_DIR}/Photos)
-  # Dated a second apart in name order, so the albums list them the same way every run.
-  set(second 1600000000)
-  foreach(photo ${photos})
-    get_filename_component(name ${photo} NAME)
-    file(COPY ${photo} DESTINATION ${HOME_DIR}/Photos)
-    execute_process(COMMAND touch -d @${second} ${HOME_DIR}/Photos/${name})
-    math(EXPR second "${second} + 1")
-  endforeach()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CameraRoll.cmake)
 execute_process(
   COMMAND ${LINGXI} --headless --home ${HOME_DIR} --script ${SCRIPT}
   WORKING_DIRECTORY ${HOME_DIR}
