@@ -40,11 +40,12 @@ void KXComEditForwardView::reloadViewsWithForwardCreator_forwardContent_checkWor
     forwardCreatorEditTextView_ =
         makeTextView(lx::Rect(picture + 26, 15, width - 41 - picture, 25), checkWords, creatorFont,
                      creator, KXComTools::colorWithHexString("#666666"));
-    const double creatorHeight = lx::TextLayout::measure_line(creator, creatorFont).height;
+    // The line stands inside the text view's insets: the view grows to hold it whole.
+    const double creatorHeight =
+        lx::TextLayout::measure_line(creator, creatorFont).height + 2 * lx::TextView::kInset;
     if (forwardCreatorEditTextView_->frame().height() < creatorHeight) {
         lx::Rect f = forwardCreatorEditTextView_->frame();
-        forwardCreatorEditTextView_->set_frame(
-            lx::Rect(f.x(), f.y(), f.width(), creatorHeight + 5));
+        forwardCreatorEditTextView_->set_frame(lx::Rect(f.x(), f.y(), f.width(), creatorHeight));
     }
     forwardEditTextView_ = makeTextView(
         lx::Rect(picture + 26, forwardCreatorEditTextView_->frame().height() + 20,

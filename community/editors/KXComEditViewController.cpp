@@ -196,9 +196,12 @@ void KXComEditViewController::view_will_appear(bool animated) {
             if (auto self = weak.lock())
                 self->keyboardDidHide();
         }));
-    // The text view took the focus while the screen was loading: its keyboard may already
-    // have been announced, before anyone here listened.
-    if (lx::Keyboard::shared().is_shown())
+    // Back from a chooser or the photo picker, the text takes the keyboard again. On the first
+    // showing it took the focus while the screen was loading: its keyboard may already have
+    // been announced, before anyone here listened.
+    const bool announced = lx::Keyboard::shared().is_shown();
+    realTextView_->become_first_responder();
+    if (announced)
         placeAboveKeyboard(lx::Keyboard::shared().current_frame());
 }
 
@@ -209,10 +212,11 @@ void KXComEditViewController::view_did_appear(bool animated) {
 
 void KXComEditViewController::view_will_disappear(bool animated) {
     KXComViewController::view_will_disappear(animated);
+    // Resigning first lets the screen see its keyboard go and lay itself out without it.
+    realTextView_->resign_first_responder();
     for (auto token : keyboardObservers_)
         lx::NotificationCenter::default_center().remove_observer(token);
     keyboardObservers_.clear();
-    realTextView_->resign_first_responder();
 }
 
 void KXComEditViewController::createTextView() {
@@ -510,12 +514,13 @@ void KXComEditViewController::updateImageAddedImageView() {
     const lx::Rect strip = addedImageView_->frame();
     const lx::Rect row = locationView_->frame();
     if (!addedImageView_->arrayImages().empty()) {
-        addedImageView_->set_frame(lx::Rect(0, 0, strip.width(), strip.height()));
         const double typing =
             realTextView_->is_first_responder() ? addImgViewHeightWithkeyboard_ : 0;
         addedImageView_->setIntrinsicSize(lx::Size(strip.width(), typing));
-        locationView_->set_frame(
-            lx::Rect(0, addedImageView_->frame().max_y(), row.width(), row.height()));
+        // The strip changes its height about its centre: it goes back to the block's top.
+        const lx::Size laid = addedImageView_->frame().size;
+        addedImageView_->set_frame(lx::Rect(lx::Point(0, 0), laid));
+        locationView_->set_frame(lx::Rect(0, laid.height, row.width(), row.height()));
     } else {
         addedImageView_->set_frame(lx::Rect(strip.x(), row.height(), strip.width(), 0));
         locationView_->set_frame(lx::Rect(0, 0, row.width(), row.height()));

@@ -22,7 +22,7 @@ KXComBarButtonItem::initWithNormalImageNameWithBackItem_target_action(const std:
     if (!button)
         return nullptr;
     auto area = lx::View::make<lx::Button>(button->bounds());
-    // The bar gives button items its full height; the picture stays in the middle.
+    // Callers may make the area taller than the picture; the picture stays in its middle.
     button->set_autoresizing_mask(lx::AutoresizingFlexibleTopMargin |
                                   lx::AutoresizingFlexibleBottomMargin);
     if (action)

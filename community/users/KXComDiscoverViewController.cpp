@@ -84,10 +84,7 @@ void KXComDiscoverViewController::view_did_load() {
         if (auto strong = weak.lock())
             strong->tranToSetting();
     });
-    // In a holder of its own size: the bar stretches a button to its height.
-    auto holder = lx::View::make<lx::View>(lx::Rect(0, 0, 20, 20));
-    holder->add_subview(settingButton_);
-    navigation_item().set_right_item(KXComBarButtonItem::initWithCustomView(holder));
+    navigation_item().set_right_item(KXComBarButtonItem::initWithCustomView(settingButton_));
 }
 
 void KXComDiscoverViewController::view_will_appear(bool animated) {

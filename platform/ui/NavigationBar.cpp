@@ -149,9 +149,11 @@ void NavigationBar::set_items(const NavigationItem* top, const NavigationItem* p
 
 void NavigationBar::layout_subviews() {
     Rect b = bounds();
+    // A custom view keeps its own height, centred across the bar; the buttons the bar makes
+    // for titles and images have none of their own and take the bar's.
     auto place = [&](Slot& slot, double x) {
         double height = slot.view->frame().height();
-        if (height <= 0 || height > b.height() || std::dynamic_pointer_cast<Button>(slot.view))
+        if (height <= 0 || height > b.height())
             height = b.height();
         slot.view->set_frame({x, (b.height() - height) / 2, slot.width, height});
     };

@@ -18,7 +18,8 @@ class NavigationItem;
 // The bar across the top of a navigation controller: the top item's title (or title view) in
 // the middle, its bar button items at the sides, and a back button on the left when there is an
 // item below it. Items are laid out from each edge inwards; a fixed space moves the next item
-// by its width (a negative one towards the edge).
+// by its width (a negative one towards the edge). A custom view keeps its own size, centred
+// across the bar's height (one taller than the bar, or without a height, takes the bar's).
 class NavigationBar : public View {
 public:
     explicit NavigationBar(Rect frame = {});

@@ -4,6 +4,7 @@
 # Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<walk>, and
 # optionally -DPHOTOS=<pattern of pictures> to put in the camera roll first.
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/CameraRoll.cmake)
 execute_process(
   COMMAND ${LINGXI} --demo --headless --home ${HOME_DIR} --script ${SCRIPT}
   WORKING_DIRECTORY ${HOME_DIR}

@@ -2,12 +2,14 @@
 # checks pixels the window shows. Skipped (the output reads "no X display") when no X display
 # answers. Software rendering keeps GL drivers, whose memory LeakSanitizer cannot follow once
 # they are unloaded, out of the process.
-# Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<script>
+# Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<script>,
+# and optionally -DPHOTOS=<pattern of pictures> to put in the camera roll first.
 if("$ENV{DISPLAY}" STREQUAL "")
   message("no X display: DISPLAY is not set")
   return()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/CameraRoll.cmake)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software
           SDL_FRAMEBUFFER_ACCELERATION=0

@@ -3,6 +3,7 @@
 #include "community/editors/KXComEditForwardView.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/foundation/KXComImageView.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Window.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
@@ -32,6 +33,19 @@ TEST_F(KXComEditForwardViewTest, ThePictureMovesTheTextsAndEachFillingReplacesTh
     EXPECT_EQ(panel->forwardCreatorEditTextView()->frame().x(), 26);
     EXPECT_EQ(panel->forwardCreatorEditTextView()->frame().width(), 375 - 41);
     EXPECT_EQ(panel->forwardCreatorEditTextView()->text(), "@小红");
+}
+
+TEST_F(KXComEditForwardViewTest, TheAuthorLineHasRoomForItsWholeHeight) {
+    auto panel = View::make<KXComEditForwardView>(Rect(0, 100, 375, 90));
+    window().add_subview(panel);
+    panel->reloadViewsWithForwardCreator_forwardContent_checkWords_urlString(
+        "@小明gjpqy", "一段内容", {"@小明gjpqy"}, std::nullopt);
+    const auto& author = panel->forwardCreatorEditTextView();
+    const auto& content = panel->forwardEditTextView();
+    const double line = TextLayout::measure_line(author->text(), author->font()).height;
+    // The text stands inside the view's insets.
+    EXPECT_GE(author->bounds().height() - 2 * TextView::kInset, line);
+    EXPECT_GT(content->frame().y(), author->frame().max_y());
 }
 
 }  // namespace

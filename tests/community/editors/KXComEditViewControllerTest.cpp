@@ -173,6 +173,42 @@ protected:
         ASSERT_TRUE(wait_for([&] { return editor->originImages.size() > before; }));
         settle();
     }
+    // The column the editor keeps: the text down to the block of strip and place row, the
+    // block on the tool bar, the strip at the block's top with the row right below it, and all
+    // five tools in sight.
+    void expect_column(KXComEditViewController& editor) {
+        const Rect menu = editor.editMenuView()->frame();
+        const Rect block = editor.imagesBgView()->frame();
+        const Rect strip = editor.addedImageView()->frame();
+        const Rect row = editor.locationView()->frame();
+        const bool pictures = !editor.addedImageView()->arrayImages().empty();
+        EXPECT_EQ(block.max_y(), menu.y());
+        if (pictures) {
+            EXPECT_EQ(strip.y(), 0);
+        }
+        EXPECT_EQ(row.y(), pictures ? strip.max_y() : 0);
+        EXPECT_EQ(row.max_y(), block.height());
+        EXPECT_EQ(editor.realTextView()->frame().height(), block.y() - (pictures ? 0 : 2));
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            auto tool = editor.editMenuView()->viewWithIndex(i);
+            ASSERT_TRUE(tool);
+            EXPECT_TRUE(driver().is_visible(*tool));
+        }
+    }
+    // Typing: the text has the keyboard, the tool bar rides on it and the strip is at its
+    // typing height.
+    void expect_typing_column(KXComEditViewController& editor) {
+        EXPECT_TRUE(editor.realTextView()->is_first_responder());
+        EXPECT_EQ(editor.editMenuView()->frame().max_y(),
+                  editor.view()->bounds().height() - Keyboard::height(Device::current()));
+        if (!editor.addedImageView()->arrayImages().empty()) {
+            EXPECT_EQ(editor.addedImageView()->frame().height(),
+                      editor.addImgViewHeightWithkeyboard());
+        }
+        expect_column(editor);
+    }
+
     bool tip_shown(const KXComEditViewController& editor) const {
         const auto& tip = editor.topicNoticeBgView();
         return tip && tip->superview() && !tip->is_hidden();
@@ -591,6 +627,50 @@ TEST_F(KXComEditViewControllerTest, AlbumPicturesJoinTheStripAndAreSentInItsOrde
     send(editor);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted.front()->image_urls.size(), 2u);
+}
+
+TEST_F(KXComEditViewControllerTest, BackFromThePickerOrTheFriendListTheTextTypesAgain) {
+    put_photos_in_camera_roll(9);
+    auto editor = open(KXComEditViewController::init());
+    pick_photos(editor, 9);
+    ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
+    expect_typing_column(*editor);
+    type("九张");
+    EXPECT_EQ(editor->realTextView()->text(), "九张");
+
+    // A typed "@" opens the friend list; back without a pick, typing goes on after it.
+    type("@");
+    ASSERT_TRUE(std::dynamic_pointer_cast<KXComFriendTableViewController>(top()));
+    navigation()->pop(true);
+    settle();
+    ASSERT_EQ(top(), editor);
+    expect_typing_column(*editor);
+    type("好");
+    EXPECT_EQ(editor->realTextView()->text(), "九张@好");
+}
+
+TEST_F(KXComEditViewControllerTest, TheToolBarStaysInSightWithAnyNumberOfPictures) {
+    for (int count : {0, 4, 9}) {
+        SCOPED_TRACE(count);
+        auto editor = open(KXComEditViewController::init());
+        const std::vector<ImageRef> pictures(static_cast<std::size_t>(count),
+                                             Image::solid(Color::red()));
+        editor->originImages = pictures;
+        editor->handleOriginImages(pictures);
+        settle();
+        expect_typing_column(*editor);
+        // The keyboard goes: the strip takes the room its rows need, up to three.
+        editor->realTextView()->resign_first_responder();
+        driver().drain();
+        EXPECT_EQ(editor->editMenuView()->frame().max_y(), editor->view()->bounds().height());
+        expect_column(*editor);
+        // And comes back.
+        editor->realTextView()->become_first_responder();
+        driver().drain();
+        expect_typing_column(*editor);
+        host->dismiss(false);
+        settle();
+    }
 }
 
 TEST_F(KXComEditViewControllerTest, NinePicturesAreTheMostAndRefusedPermissionsSaySo) {

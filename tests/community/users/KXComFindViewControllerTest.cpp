@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
@@ -101,6 +102,12 @@ protected:
 TEST_F(KXComFindViewControllerTest, EveryRowOpensItsScreenForAUser) {
     auto user = login_guest("玩家甲");
     show_find();
+    // The settings button stands in the bar at its own size, centred across the bar.
+    auto bar = find->navigation_controller()->navigation_bar();
+    bar->layout_if_needed();
+    EXPECT_EQ(find->settingButton()->superview(), bar);
+    EXPECT_EQ(find->settingButton()->frame().size, Size(20, 20));
+    EXPECT_EQ(find->settingButton()->frame().y(), 12);
     EXPECT_EQ(find->tableView()->number_of_sections(), 3);
     EXPECT_EQ(cell(1, 0)->titleNameLabel()->text(), "我的消息");
     EXPECT_EQ(cell(2, 4)->titleNameLabel()->text(), "话题推荐");

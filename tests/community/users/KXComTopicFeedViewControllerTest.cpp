@@ -9,6 +9,7 @@
 #include "community/users/KXComUserCenterViewController.h"
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityFeed.h"
@@ -103,6 +104,10 @@ TEST_F(KXComTopicFeedViewControllerTest, TheFollowButtonFollowsAndUnfollowsAfter
     auto page = show(topic);
     auto button = page->followButton();
     ASSERT_TRUE(button);
+    // 20 points square in the bar, centred across it.
+    page->navigation_controller()->navigation_bar()->layout_if_needed();
+    EXPECT_EQ(button->frame().size, Size(20, 20));
+    EXPECT_EQ(button->frame().y(), 12);
     EXPECT_EQ(png(button->background_image_for_state(ControlStateNormal)),
               png(KXComResources::image("kx_forum_topic_nofocused")));
     page->followTopic();  // a visitor meets the login screen

@@ -12,6 +12,7 @@
 #include "community/users/KXComUserProfileDetailView.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
@@ -107,6 +108,13 @@ TEST_F(KXComUserCenterViewControllerTest, TheBarAndHeaderFollowWhoIsShown) {
         // The report button, or an empty view in its place.
         EXPECT_EQ(std::dynamic_pointer_cast<KXComButton>(items[0]->custom_view()) != nullptr,
                   c.report);
+        // Each keeps its own size in the bar, centred across the bar's 44 points.
+        centre->navigation_controller()->navigation_bar()->layout_if_needed();
+        EXPECT_EQ(items[0]->custom_view()->frame().size, Size(20, 4));
+        EXPECT_EQ(items[0]->custom_view()->frame().y(), 20);
+        const Rect letter = centre->privateLetterItem()->customButtonView()->frame();
+        EXPECT_EQ(letter.size, Size(20, 20));
+        EXPECT_EQ(letter.y(), 12);
     }
 
     // The login user's own centre: nothing in the bar, no follow button, the pages list the

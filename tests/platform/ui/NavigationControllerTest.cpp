@@ -235,6 +235,22 @@ TEST_F(NavigationControllerTest, ItemsSitAtTheEdgesAndFixedSpacesMoveThem) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(NavigationControllerTest, CustomItemsKeepTheirSizeCentredInTheBar) {
+    // A flat button placed low in its item, a square button, and a view taller than the bar.
+    auto flat = View::make<Button>(Rect(0, 12, 20, 4));
+    auto square = View::make<Button>(Rect(0, 0, 20, 20));
+    auto tall = View::make<View>(Rect(0, 0, 30, 60));
+    a->navigation_item().set_right_items(
+        {BarButtonItem::with_custom_view(flat), BarButtonItem::with_custom_view(square)});
+    a->navigation_item().set_left_items({BarButtonItem::with_custom_view(tall)});
+    auto bar = nav->navigation_bar();
+    bar->layout_if_needed();
+    const double right = 375 - NavigationBar::kEdgeMargin;
+    EXPECT_EQ(flat->frame(), Rect(right - 20, 20, 20, 4));
+    EXPECT_EQ(square->frame(), Rect(right - 20 - NavigationBar::kItemSpacing - 20, 12, 20, 20));
+    EXPECT_EQ(tall->frame(), Rect(NavigationBar::kEdgeMargin, 0, 30, 44));
+}
+
 TEST_F(NavigationControllerTest, HiddenBarGivesTheContentTheWholeView) {
     nav->set_navigation_bar_hidden(true);
     EXPECT_TRUE(nav->navigation_bar()->is_hidden());
