@@ -1,5 +1,9 @@
 #include "gallery/KXComWidgetGalleryController.h"
 
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include "community/foundation/KXComActionPickerAddView.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComGridTableViewCell.h"
@@ -72,6 +76,7 @@ void KXComWidgetGalleryController::view_did_load() {
     view()->add_subview(scroll_);
     double y = 10;
     y = add_toasts(y);
+    y = add_account_toasts(y);
     y = add_status_views(y);
     y = add_page_controls(y);
     y = add_menus(y);
@@ -83,7 +88,8 @@ void KXComWidgetGalleryController::view_did_load() {
 }
 
 double KXComWidgetGalleryController::add_heading(const std::string& text, double y) {
-    auto label = lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width(), 24));
+    auto label =
+        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width(), 24));
     label->set_text(text);
     label->set_font(lx::Font::bold_system(15));
     label->set_text_color(KXComTools::colorWithHexString("#666666"));
@@ -112,6 +118,31 @@ double KXComWidgetGalleryController::add_toasts(double y) {
     for (const auto& button : {network, spam, tip})
         scroll_->add_subview(button);
     return y + 44;
+}
+
+double KXComWidgetGalleryController::add_account_toasts(double y) {
+    y = add_heading("关注与账号提示", y);
+    const std::pair<const char*, std::function<void()>> toasts[] = {
+        {"未装微信", [] { KXComShowToast::showNotInstall(); }},
+        {"关注用户", [] { KXComShowToast::focuseUserSuccess_focused(std::nullopt, true); }},
+        {"取关话题", [] { KXComShowToast::focusTopicFail_focused(std::nullopt, false); }},
+        {"账号不存在", [] { KXComShowToast::accountEmailNotExist(); }},
+        {"账号已占用", [] { KXComShowToast::accountEmailDuplicated(); }},
+        {"密码错误", [] { KXComShowToast::accountPasswordWrong(); }},
+        {"昵称为空", [] { KXComShowToast::accountNicknameEmpty(); }},
+        {"昵称已存在", [] { KXComShowToast::accountNicknameDuplicated(); }},
+        {"资料已保存", [] { KXComShowToast::accountModifyProfileSuccess(); }},
+    };
+    const double w = (view()->bounds().width() - 4 * kWidgetMargin) / 3;
+    for (size_t i = 0; i < std::size(toasts); ++i) {
+        const double x = kWidgetMargin + static_cast<double>(i % 3) * (w + kWidgetMargin);
+        auto button = gallery_button(toasts[i].first,
+                                     lx::Rect(x, y + static_cast<double>(i / 3) * 44, w, 34));
+        button->add_action(lx::ControlEventTouchUpInside,
+                           [show = toasts[i].second](lx::Control&) { show(); });
+        scroll_->add_subview(button);
+    }
+    return y + 3 * 44;
 }
 
 double KXComWidgetGalleryController::add_status_views(double y) {
@@ -176,7 +207,8 @@ double KXComWidgetGalleryController::add_menus(double y) {
     scroll_->add_subview(bar);
     y += 55;
     for (int i = 0; i < 2; ++i) {
-        auto tile = lx::View::make<KXComActionPickerAddView>(lx::Rect(kWidgetMargin + i * 80, y, 66, 66));
+        auto tile =
+            lx::View::make<KXComActionPickerAddView>(lx::Rect(kWidgetMargin + i * 80, y, 66, 66));
         tile->setIsDashWithBorder(i == 1);
         scroll_->add_subview(tile);
     }
@@ -215,9 +247,9 @@ double KXComWidgetGalleryController::add_strip(double y) {
 double KXComWidgetGalleryController::add_controls(double y) {
     const double width = view()->bounds().width();
     y = add_heading("分段控件与搜索栏", y);
-    auto segments =
-        lx::View::make<KXComSegmentedControl>(std::vector<std::string>{"最新", "最热", "精华"},
-                                              lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 30));
+    auto segments = lx::View::make<KXComSegmentedControl>(
+        std::vector<std::string>{"最新", "最热", "精华"},
+        lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 30));
     segments->set_tint_color(KXComTools::colorWithHexString("#4A90E2"));
     segments->setfont_titleColor_selectedColor(
         KXComResources::font(14), KXComTools::colorWithHexString("#4A90E2"), lx::Color::white());
@@ -252,8 +284,8 @@ double KXComWidgetGalleryController::add_grid(double y) {
 
 double KXComWidgetGalleryController::add_texts(double y) {
     y = add_heading("时间、数量与距离", y);
-    auto label =
-        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width() - 2 * kWidgetMargin, 70));
+    auto label = lx::View::make<lx::Label>(
+        lx::Rect(kWidgetMargin, y, view()->bounds().width() - 2 * kWidgetMargin, 70));
     label->set_number_of_lines(0);
     label->set_font(KXComResources::font(14));
     label->set_text("数量：" + countTextFromNumber(9999) + "、" + countTextFromNumber(12345) +

@@ -29,6 +29,10 @@ TEST_F(KXComWidgetGalleryControllerTest, ShowsTheWidgetsInTheirStates) {
     }
     ASSERT_TRUE(driver().tap_text("重复举报"));
     EXPECT_EQ(toast_text(), "该用户已经被举报过了");
+    driver().advance(5);
+    settle();
+    ASSERT_TRUE(driver().tap_text("昵称已存在"));
+    EXPECT_EQ(toast_text(), "用户名已存在");
 }
 
 TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPagesWithTheGallery) {
