@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "community/editors/KXComSelectTopicView.h"
 #include "community/foundation/KXComActionPickerAddView.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComGridTableViewCell.h"
@@ -20,6 +21,7 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
+#include "community/messages/KXComMenuControlView.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -80,6 +82,8 @@ void KXComWidgetGalleryController::view_did_load() {
     y = add_status_views(y);
     y = add_page_controls(y);
     y = add_menus(y);
+    y = add_topic_rows(y);
+    y = add_menu_control(y);
     y = add_strip(y);
     y = add_controls(y);
     y = add_grid(y);
@@ -213,6 +217,50 @@ double KXComWidgetGalleryController::add_menus(double y) {
         scroll_->add_subview(tile);
     }
     return y + 76;
+}
+
+double KXComWidgetGalleryController::add_topic_rows(double y) {
+    const double width = view()->bounds().width();
+    y = add_heading("话题行（轻点选择；下行变暗）", y);
+    auto pick = lx::View::make<KXComSelectTopicView>(lx::Rect(0, y, width, 45));
+    pick->relayoutChildControlsWithTopic(std::nullopt);
+    std::weak_ptr<KXComSelectTopicView> weak_pick = pick;
+    // Each tap picks the topic or puts the prompt back.
+    pick->topicBlock = [weak_pick, named = false]() mutable {
+        auto row = weak_pick.lock();
+        if (!row)
+            return;
+        named = !named;
+        row->relayoutChildControlsWithTopic(named ? std::optional<std::string>("王者荣耀")
+                                                  : std::nullopt);
+    };
+    scroll_->add_subview(pick);
+    y += 46;
+    auto fixed = lx::View::make<KXComSelectTopicView>(lx::Rect(0, y, width, 45));
+    fixed->isDimmed = true;
+    fixed->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
+    fixed->relayoutChildControlsWithTopic("英雄攻略");
+    scroll_->add_subview(fixed);
+    return y + 55;
+}
+
+double KXComWidgetGalleryController::add_menu_control(double y) {
+    const double width = view()->bounds().width();
+    y = add_heading("双项菜单", y);
+    auto menu = lx::View::make<KXComMenuControlView>(lx::Rect(0, y, width, 44));
+    scroll_->add_subview(menu);
+    y += 48;
+    auto chosen =
+        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 20));
+    chosen->set_font(KXComResources::font(14));
+    chosen->set_text("已选：我的评论");
+    std::weak_ptr<lx::Label> weak_chosen = chosen;
+    menu->SelectedIndex = [weak_chosen](int index) {
+        if (auto label = weak_chosen.lock())
+            label->set_text(index == 0 ? "已选：我的评论" : "已选：评论我的");
+    };
+    scroll_->add_subview(chosen);
+    return y + 30;
 }
 
 double KXComWidgetGalleryController::add_strip(double y) {
