@@ -14,6 +14,7 @@
 #include "gallery/KXComWidgetGallery.h"
 #include "gallery/WAddFeedGalleryViewController.h"
 #include "gallery/WPickGalleryViewController.h"
+#include "gallery/WWidgetGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/OpenSsl.h"
 #include "platform/host/Host.h"
@@ -26,6 +27,9 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
     if (options.demo) {
         lx::DemoGalleryController::add_page(WPickGalleryViewController::kTitle, [] {
             return lx::ViewController::make<WPickGalleryViewController>();
+        });
+        lx::DemoGalleryController::add_page(WWidgetGalleryViewController::kTitle, [] {
+            return lx::ViewController::make<WWidgetGalleryViewController>();
         });
         KXComWidgetGallery::registerPages();
         lx::DemoGalleryController::add_page(

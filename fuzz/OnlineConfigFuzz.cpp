@@ -15,7 +15,8 @@
 
 // A configuration reply, taken the way a check takes it, then read by every consumer that needs
 // no network: ad settings and self-served ads, community topics (the reply also stands for the
-// topic list), the hero notices, change log, details and prices, and the data-file versions.
+// topic list), the hero notices, change log, details and prices, the data-file versions and the
+// newer-application notice.
 // The data-file update and the free-week list download and are left out.
 namespace {
 
@@ -51,6 +52,7 @@ const std::pair<int, const char*> data_versions[] = {
 };
 
 void read_versions() {
+    WGlobalDataMng::shareInstance().get_notify_info();
     WComFunc::comp_v_v2(WComFunc::tavlo_conf("ios_data_support_min_ver"),
                         WGlobalDataMng::shareInstance().v_self());
     for (const auto& [kind, key] : data_versions) {

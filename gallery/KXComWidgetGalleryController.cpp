@@ -1,5 +1,10 @@
 #include "gallery/KXComWidgetGalleryController.h"
 
+#include <functional>
+#include <iterator>
+#include <utility>
+
+#include "community/editors/KXComSelectTopicView.h"
 #include "community/foundation/KXComActionPickerAddView.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComGridTableViewCell.h"
@@ -16,6 +21,7 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
+#include "community/messages/KXComMenuControlView.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -72,9 +78,12 @@ void KXComWidgetGalleryController::view_did_load() {
     view()->add_subview(scroll_);
     double y = 10;
     y = add_toasts(y);
+    y = add_account_toasts(y);
     y = add_status_views(y);
     y = add_page_controls(y);
     y = add_menus(y);
+    y = add_topic_rows(y);
+    y = add_menu_control(y);
     y = add_strip(y);
     y = add_controls(y);
     y = add_grid(y);
@@ -83,7 +92,8 @@ void KXComWidgetGalleryController::view_did_load() {
 }
 
 double KXComWidgetGalleryController::add_heading(const std::string& text, double y) {
-    auto label = lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width(), 24));
+    auto label =
+        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width(), 24));
     label->set_text(text);
     label->set_font(lx::Font::bold_system(15));
     label->set_text_color(KXComTools::colorWithHexString("#666666"));
@@ -112,6 +122,31 @@ double KXComWidgetGalleryController::add_toasts(double y) {
     for (const auto& button : {network, spam, tip})
         scroll_->add_subview(button);
     return y + 44;
+}
+
+double KXComWidgetGalleryController::add_account_toasts(double y) {
+    y = add_heading("关注与账号提示", y);
+    const std::pair<const char*, std::function<void()>> toasts[] = {
+        {"未装微信", [] { KXComShowToast::showNotInstall(); }},
+        {"关注用户", [] { KXComShowToast::focuseUserSuccess_focused(std::nullopt, true); }},
+        {"取关话题", [] { KXComShowToast::focusTopicFail_focused(std::nullopt, false); }},
+        {"账号不存在", [] { KXComShowToast::accountEmailNotExist(); }},
+        {"账号已占用", [] { KXComShowToast::accountEmailDuplicated(); }},
+        {"密码错误", [] { KXComShowToast::accountPasswordWrong(); }},
+        {"昵称为空", [] { KXComShowToast::accountNicknameEmpty(); }},
+        {"昵称已存在", [] { KXComShowToast::accountNicknameDuplicated(); }},
+        {"资料已保存", [] { KXComShowToast::accountModifyProfileSuccess(); }},
+    };
+    const double w = (view()->bounds().width() - 4 * kWidgetMargin) / 3;
+    for (size_t i = 0; i < std::size(toasts); ++i) {
+        const double x = kWidgetMargin + static_cast<double>(i % 3) * (w + kWidgetMargin);
+        auto button = gallery_button(toasts[i].first,
+                                     lx::Rect(x, y + static_cast<double>(i / 3) * 44, w, 34));
+        button->add_action(lx::ControlEventTouchUpInside,
+                           [show = toasts[i].second](lx::Control&) { show(); });
+        scroll_->add_subview(button);
+    }
+    return y + 3 * 44;
 }
 
 double KXComWidgetGalleryController::add_status_views(double y) {
@@ -176,11 +211,56 @@ double KXComWidgetGalleryController::add_menus(double y) {
     scroll_->add_subview(bar);
     y += 55;
     for (int i = 0; i < 2; ++i) {
-        auto tile = lx::View::make<KXComActionPickerAddView>(lx::Rect(kWidgetMargin + i * 80, y, 66, 66));
+        auto tile =
+            lx::View::make<KXComActionPickerAddView>(lx::Rect(kWidgetMargin + i * 80, y, 66, 66));
         tile->setIsDashWithBorder(i == 1);
         scroll_->add_subview(tile);
     }
     return y + 76;
+}
+
+double KXComWidgetGalleryController::add_topic_rows(double y) {
+    const double width = view()->bounds().width();
+    y = add_heading("话题行（轻点选择；下行变暗）", y);
+    auto pick = lx::View::make<KXComSelectTopicView>(lx::Rect(0, y, width, 45));
+    pick->relayoutChildControlsWithTopic(std::nullopt);
+    std::weak_ptr<KXComSelectTopicView> weak_pick = pick;
+    // Each tap picks the topic or puts the prompt back.
+    pick->topicBlock = [weak_pick, named = false]() mutable {
+        auto row = weak_pick.lock();
+        if (!row)
+            return;
+        named = !named;
+        row->relayoutChildControlsWithTopic(named ? std::optional<std::string>("王者荣耀")
+                                                  : std::nullopt);
+    };
+    scroll_->add_subview(pick);
+    y += 46;
+    auto fixed = lx::View::make<KXComSelectTopicView>(lx::Rect(0, y, width, 45));
+    fixed->isDimmed = true;
+    fixed->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
+    fixed->relayoutChildControlsWithTopic("英雄攻略");
+    scroll_->add_subview(fixed);
+    return y + 55;
+}
+
+double KXComWidgetGalleryController::add_menu_control(double y) {
+    const double width = view()->bounds().width();
+    y = add_heading("双项菜单", y);
+    auto menu = lx::View::make<KXComMenuControlView>(lx::Rect(0, y, width, 44));
+    scroll_->add_subview(menu);
+    y += 48;
+    auto chosen =
+        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 20));
+    chosen->set_font(KXComResources::font(14));
+    chosen->set_text("已选：我的评论");
+    std::weak_ptr<lx::Label> weak_chosen = chosen;
+    menu->SelectedIndex = [weak_chosen](int index) {
+        if (auto label = weak_chosen.lock())
+            label->set_text(index == 0 ? "已选：我的评论" : "已选：评论我的");
+    };
+    scroll_->add_subview(chosen);
+    return y + 30;
 }
 
 double KXComWidgetGalleryController::add_strip(double y) {
@@ -215,9 +295,9 @@ double KXComWidgetGalleryController::add_strip(double y) {
 double KXComWidgetGalleryController::add_controls(double y) {
     const double width = view()->bounds().width();
     y = add_heading("分段控件与搜索栏", y);
-    auto segments =
-        lx::View::make<KXComSegmentedControl>(std::vector<std::string>{"最新", "最热", "精华"},
-                                              lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 30));
+    auto segments = lx::View::make<KXComSegmentedControl>(
+        std::vector<std::string>{"最新", "最热", "精华"},
+        lx::Rect(kWidgetMargin, y, width - 2 * kWidgetMargin, 30));
     segments->set_tint_color(KXComTools::colorWithHexString("#4A90E2"));
     segments->setfont_titleColor_selectedColor(
         KXComResources::font(14), KXComTools::colorWithHexString("#4A90E2"), lx::Color::white());
@@ -252,8 +332,8 @@ double KXComWidgetGalleryController::add_grid(double y) {
 
 double KXComWidgetGalleryController::add_texts(double y) {
     y = add_heading("时间、数量与距离", y);
-    auto label =
-        lx::View::make<lx::Label>(lx::Rect(kWidgetMargin, y, view()->bounds().width() - 2 * kWidgetMargin, 70));
+    auto label = lx::View::make<lx::Label>(
+        lx::Rect(kWidgetMargin, y, view()->bounds().width() - 2 * kWidgetMargin, 70));
     label->set_number_of_lines(0);
     label->set_font(KXComResources::font(14));
     label->set_text("数量：" + countTextFromNumber(9999) + "、" + countTextFromNumber(12345) +

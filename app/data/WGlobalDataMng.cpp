@@ -156,6 +156,32 @@ bool WGlobalDataMng::is_main_vc(const lx::ViewController* controller) const {
     return shell && controller && shell->is_tab_root(controller);
 }
 
+// --- Newer versions of the application ---
+
+int WGlobalDataMng::check_a_v() const {
+    return 1003;
+}
+
+void WGlobalDataMng::test_cmp_v() const {
+    WComFunc::comp_v_v2("10.8.8", "10.8.8");
+}
+
+std::optional<nlohmann::json> WGlobalDataMng::get_notify_info() const {
+    return WComFunc::tavlo_conf_json("update_list_info");
+}
+
+void WGlobalDataMng::set_ingore_v() {
+    if (!v_KX_max_ || v_KX_max_->empty())
+        return;
+    auto& defaults = lx::UserDefaults::standard();
+    defaults.set_string(get_ingore_v_key(*v_KX_max_), "kW_default_Local_save_value");
+    defaults.synchronize();
+}
+
+std::string WGlobalDataMng::get_ingore_v_key(std::string_view version) {
+    return "kW_Local_Key_Ingor_v-" + std::string(version);
+}
+
 // --- Ads ---
 
 // The community's topics are fetched when a lookup first misses, not here: the fetch opens the

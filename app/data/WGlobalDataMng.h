@@ -51,6 +51,23 @@ public:
     // The application's version.
     const std::string& v_self() const { return v_self_; }
 
+    // --- Newer versions of the application ---
+    // Nothing in the application calls these yet; kept for a notice of a newer application
+    // that the user can choose to skip.
+
+    // The version check's answer, always 1003.
+    int check_a_v() const;
+    // Compares the version "10.8.8" with itself, keeping no answer.
+    void test_cmp_v() const;
+    // The JSON reading of the configuration's "update_list_info", of whatever type; nothing when
+    // it is missing or not JSON.
+    std::optional<nlohmann::json> get_notify_info() const;
+    // Marks the newest announced version as skipped in the user defaults (under
+    // get_ingore_v_key of it). No configuration names that version yet, so nothing is stored.
+    void set_ingore_v();
+    // "kW_Local_Key_Ingor_v-<version>".
+    static std::string get_ingore_v_key(std::string_view version);
+
     // --- Online configuration: ads and topics ---
 
     // The configuration arrived: ad settings, self-served ads, and a topic fetch when the cache
@@ -164,6 +181,8 @@ private:
     std::weak_ptr<WTabBarHost> tabbar_controller_;
     std::weak_ptr<WAppScreens> g_app_delegate_;
     std::string v_self_;
+    // The newest application version announced; no configuration key sets it yet.
+    std::optional<std::string> v_KX_max_;
 
     std::mutex ad_mutex_;
     AdSettings ad_settings_;

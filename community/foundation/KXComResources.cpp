@@ -59,13 +59,13 @@ lx::Font KXComResources::font(double nominal_size) {
 
 lx::ImageRef KXComResources::image(const std::string& name) {
     std::string file = name + ".png";
-    // Pressed twins carry a "+" ("Back+x"), the editor's items a "#" or "@"
+    // Pressed twins carry a "+" ("Back+x"), the editor's items a "#", "@" or "!"
     // ("kx_edit_#_normal") and the gender marks are named by their symbols ("♂", "♀"): harmless
     // in a file name, though the safe-name rule takes letters only.
     std::string checked = file;
     std::replace_if(
-        checked.begin(), checked.end(), [](char c) { return c == '+' || c == '#' || c == '@'; },
-        '_');
+        checked.begin(), checked.end(),
+        [](char c) { return c == '+' || c == '#' || c == '@' || c == '!'; }, '_');
     for (std::string_view mark : {"♂", "♀"}) {
         for (auto at = checked.find(mark); at != std::string::npos; at = checked.find(mark))
             checked.replace(at, mark.size(), "_");

@@ -108,6 +108,13 @@ void show_or_report(const std::optional<lx::Error>& error, const char* key, cons
         show(key, fallback);
 }
 
+void show_followed(const std::optional<lx::Error>& error, bool focused) {
+    if (focused)
+        show_or_report(error, "Focused_Success", "关注成功");
+    else
+        show_or_report(error, "DisFocused_Success", "取消关注成功");
+}
+
 }  // namespace
 
 std::optional<std::string> KXComShowToast::textForError(const lx::Error& error) {
@@ -192,6 +199,43 @@ void KXComShowToast::favouriteFeedFail_isFavourite(const std::optional<lx::Error
         show_or_report(error, "Favourite_Success", "收藏成功");
     else
         show_or_report(error, "DisFavourite_Success", "取消收藏成功");
+}
+
+void KXComShowToast::showNotInstall() {
+    show("Not_Install", "抱歉，您没有安装微信客户端");
+}
+
+void KXComShowToast::focuseUserSuccess_focused(const std::optional<lx::Error>& error,
+                                               bool focused) {
+    show_followed(error, focused);
+}
+
+void KXComShowToast::focusTopicFail_focused(const std::optional<lx::Error>& error, bool focused) {
+    show_followed(error, focused);
+}
+
+void KXComShowToast::accountEmailNotExist() {
+    show("user_email_not_exist", "账号不存在");
+}
+
+void KXComShowToast::accountEmailDuplicated() {
+    show("user_email_duplicated", "此账号已被使用，换一个吧");
+}
+
+void KXComShowToast::accountPasswordWrong() {
+    show("user_password_wrong", "您的账号或密码错误");
+}
+
+void KXComShowToast::accountNicknameEmpty() {
+    show("user_nickname_empty", "请输入昵称");
+}
+
+void KXComShowToast::accountNicknameDuplicated() {
+    show("user_nickname_duplicated", "用户名已存在");
+}
+
+void KXComShowToast::accountModifyProfileSuccess() {
+    show("user_modify_profile_success", "保存成功");
 }
 
 void KXComShowToast::accountEmailEmpty() {

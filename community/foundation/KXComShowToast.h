@@ -31,6 +31,20 @@ public:
     static void favouriteFeedFail_isFavourite(const std::optional<lx::Error>& error,
                                               bool isFavourite);
 
+    // Nothing in the application calls the toasts below yet; kept for the screens that will (a
+    // share without WeChat, a follow outside the user lists, an account server that tells an
+    // unknown e-mail from a wrong password, a profile save). The widget gallery shows each.
+    static void showNotInstall();
+    // "关注成功" or "取消关注成功", or the error's toast; users and topics share the texts.
+    static void focuseUserSuccess_focused(const std::optional<lx::Error>& error, bool focused);
+    static void focusTopicFail_focused(const std::optional<lx::Error>& error, bool focused);
+    static void accountEmailNotExist();
+    static void accountEmailDuplicated();
+    static void accountPasswordWrong();
+    static void accountNicknameEmpty();
+    static void accountNicknameDuplicated();
+    static void accountModifyProfileSuccess();
+
     static void accountEmailEmpty();
     static void accountEmailInvalid();
     static void accountPasswordEmpty();

@@ -569,6 +569,13 @@ private:
                                       Color::rgb255(221, 221, 221), 1);
             },
             kxcom_);
+        // The two-item menu's mark under the selected item.
+        icon(
+            "selected.png", 40, 5,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rect(b.inset_by({6, 1, 6, 1}), Color::rgb255(74, 144, 226));
+            },
+            kxcom_);
         icon(
             "kx_red.png", 10, 10,
             [](lx::Painter& p, const Rect& b, cairo_t*) {
@@ -603,8 +610,9 @@ private:
                 },
                 kxcom_);
         }
-        // The post editor: its bar buttons, the place row's arrow, the tool bar's topic and
-        // mention items (normal and pressed) and the forwarded post's picture placeholder.
+        // The post editor: its bar buttons, the place row's arrow (and the topic row's, lit), the
+        // tool bar's topic and mention items (normal and pressed) and the forwarded post's picture
+        // placeholder.
         {
             const Color ink = Color::rgb255(120, 120, 120);
             const Color pressed = Color::rgb255(74, 144, 226);
@@ -624,13 +632,15 @@ private:
                     p.draw_line({6, b.mid_y()}, {1.5, b.max_y() - 1.5}, pressed, 2);
                 },
                 kxcom_);
-            icon(
-                "kx_forum_arrow_gray.png", 11, 20,
-                [ink](lx::Painter& p, const Rect& b, cairo_t*) {
-                    p.draw_line({2, 3}, {b.max_x() - 2, b.mid_y()}, ink, 1.5);
-                    p.draw_line({b.max_x() - 2, b.mid_y()}, {2, b.max_y() - 3}, ink, 1.5);
-                },
-                kxcom_);
+            for (bool lit : {false, true}) {
+                icon(
+                    lit ? "kx_edit_!_heilight.png" : "kx_forum_arrow_gray.png", 11, 20,
+                    [c = lit ? pressed : ink](lx::Painter& p, const Rect& b, cairo_t*) {
+                        p.draw_line({2, 3}, {b.max_x() - 2, b.mid_y()}, c, 1.5);
+                        p.draw_line({b.max_x() - 2, b.mid_y()}, {2, b.max_y() - 3}, c, 1.5);
+                    },
+                    kxcom_);
+            }
             for (const std::string mark : {"#", "@"}) {
                 for (bool down : {false, true}) {
                     icon(

@@ -148,6 +148,14 @@ WWebSpider::get_gl_com_idx_key(int kind, int page, const std::optional<std::stri
     return news_type(kind) ? _get_news_com(*url) : _get_gl_com(*url);
 }
 
+WWebSpider::Records WWebSpider::get_gl_rune_list(int) {
+    return {};
+}
+
+WWebSpider::Records WWebSpider::get_gl_answer_list(int) {
+    return {};
+}
+
 std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& url) {
     // A stray byte costs one character (U+FFFD), never the page's entries.
     auto text = fetch(url, "GB18030", lx::InvalidInput::Substitute);

@@ -35,6 +35,12 @@ public:
                                                      int page,
                                                      const std::optional<std::string>& key_word);
 
+    // Rune guides and the questions-and-answers list have no list page on either site: an empty
+    // list for every page, and nothing is asked. Nothing in the application calls them yet;
+    // kept for the guide tab's rune and answer lists, should either site gain one.
+    static Records get_gl_rune_list(int page);
+    static Records get_gl_answer_list(int page);
+
     // The address of a list page; nothing as above, and nothing while the kind's site is not
     // set (WSourceSetting).
     static std::optional<std::string> page_url(int kind,

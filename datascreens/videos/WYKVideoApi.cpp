@@ -13,6 +13,8 @@ namespace {
 constexpr std::string_view kByKeyword = "searches/video/by_keyword.json";
 constexpr std::string_view kByTag = "searches/video/by_tag.json";
 constexpr std::string_view kByShow = "shows/videos.json";
+constexpr std::string_view kShowsByKeyword = "searches/show/by_keyword.json";
+constexpr std::string_view kShowsByRelated = "shows/by_related.json";
 
 // A page of twenty videos is a few kilobytes.
 constexpr size_t kMaxReplyBytes = 2 * 1024 * 1024;
@@ -44,13 +46,16 @@ std::string WYKVideoApi::request_url(std::string_view path, const nlohmann::json
     std::string url = lx::Url::join(lx::Settings::shared().string(kHostSetting), "v2/");
     url += path;
     url += "?client_id=" + lx::Url::percent_encode(lx::Settings::shared().string(kClientIdSetting));
-    if (path == kByKeyword)
+    const std::string show_id =
+        "&show_id=" + lx::Url::percent_encode(lx::Record::string(params, "show_id").value_or(""));
+    if (path == kByKeyword || path == kShowsByKeyword)
         url += "&keyword=" + joined(params, "keyword", "%20") + "&unite=0";
     else if (path == kByTag)
         url += "&tag=" + joined(params, "tag", ",");
     else if (path == kByShow)
-        url += "&show_id=" +
-               lx::Url::percent_encode(lx::Record::string(params, "show_id").value_or(""));
+        url += show_id;
+    else if (path == kShowsByRelated)
+        return url + show_id;  // one page of related shows: no page or count
     return url + "&page=" + number(params, "page") + "&count=" + number(params, "count");
 }
 
@@ -88,4 +93,12 @@ std::optional<nlohmann::json> WYKVideoApi::get_video_by_tags(const nlohmann::jso
 
 std::optional<nlohmann::json> WYKVideoApi::get_video_by_show_id(const nlohmann::json& params) {
     return get(kByShow, params);
+}
+
+std::optional<nlohmann::json> WYKVideoApi::get_show_by_keywords(const nlohmann::json& params) {
+    return get(kShowsByKeyword, params);
+}
+
+std::optional<nlohmann::json> WYKVideoApi::get_show_by_related(const nlohmann::json& params) {
+    return get(kShowsByRelated, params);
 }

@@ -8,13 +8,14 @@
 
 // The client of the video site's open interface (version 2, JSON replies): searches for
 // videos by keywords ("searches/video/by_keyword.json"), by tags ("searches/video/by_tag.json")
-// or by show ("shows/videos.json"). Each operation takes its parameters ("keyword" or
-// "tag": lists of texts, "show_id": a text, "page" and "count": numbers), sends one blocking
-// GET with a 10-second time-out and answers the reply object, or nothing when no reply with
-// status 200 came. A reply that is not a JSON object is an empty object. Class operations only;
-// the host and the client id are settings ("video_api_url", "video_client_id") with no value
-// built in: while either is not set (is_configured), nothing is sent and every operation
-// answers nothing. Never call the operations on the main thread.
+// or by show ("shows/videos.json"), and for shows by keywords ("searches/show/by_keyword.json")
+// or related to a show ("shows/by_related.json", which takes the show id alone). Each operation
+// takes its parameters ("keyword" or "tag": lists of texts, "show_id": a text, "page" and "count":
+// numbers), sends one blocking GET with a 10-second time-out and answers the reply object, or
+// nothing when no reply with status 200 came. A reply that is not a JSON object is an empty object.
+// Class operations only; the host and the client id are settings ("video_api_url",
+// "video_client_id") with no value built in: while either is not set (is_configured), nothing is
+// sent and every operation answers nothing. Never call the operations on the main thread.
 class WYKVideoApi {
 public:
     WYKVideoApi() = delete;
@@ -22,6 +23,10 @@ public:
     static std::optional<nlohmann::json> get_video_by_keywords(const nlohmann::json& params);
     static std::optional<nlohmann::json> get_video_by_tags(const nlohmann::json& params);
     static std::optional<nlohmann::json> get_video_by_show_id(const nlohmann::json& params);
+    // Shows rather than videos. Nothing in the application calls these yet; kept for a list of
+    // a hero's shows and of the shows like the one playing.
+    static std::optional<nlohmann::json> get_show_by_keywords(const nlohmann::json& params);
+    static std::optional<nlohmann::json> get_show_by_related(const nlohmann::json& params);
 
     // The request address of an operation's path and parameters: the client id, then each
     // parameter in the interface's order, every value percent-encoded on its own (keywords

@@ -1,13 +1,18 @@
+#include "community/editors/KXComSelectTopicView.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComHomeFeedViewController.h"
 #include "community/feeds/KXComHotFeedMenuViewController.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
 #include "community/foundation/KXComNavigationController.h"
+#include "community/messages/KXComMenuControlView.h"
 #include "gallery/DemoGalleryController.h"
 #include "gallery/KXComWidgetGallery.h"
 #include "gallery/KXComWidgetGalleryController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
@@ -29,6 +34,35 @@ TEST_F(KXComWidgetGalleryControllerTest, ShowsTheWidgetsInTheirStates) {
     }
     ASSERT_TRUE(driver().tap_text("重复举报"));
     EXPECT_EQ(toast_text(), "该用户已经被举报过了");
+    driver().advance(5);
+    settle();
+    ASSERT_TRUE(driver().tap_text("昵称已存在"));
+    EXPECT_EQ(toast_text(), "用户名已存在");
+}
+
+TEST_F(KXComWidgetGalleryControllerTest, TheTopicRowAndTheTwoItemMenuAnswerTaps) {
+    auto page = ViewController::make<KXComWidgetGalleryController>();
+    window().set_root_view_controller(ViewController::make<KXComNavigationController>(page));
+    settle();
+    auto rows = driver().find_type("KXComSelectTopicView");
+    ASSERT_EQ(rows.size(), 2u);
+    auto pick = std::static_pointer_cast<KXComSelectTopicView>(rows.front());
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(pick->superview());
+    ASSERT_TRUE(scroll);
+    scroll->set_content_offset({0, pick->frame().y() - 100});
+    settle();
+    EXPECT_EQ(pick->label()->text(), "所属话题");
+    ASSERT_TRUE(driver().tap(pick));
+    EXPECT_EQ(pick->label()->text(), "王者荣耀");
+    ASSERT_TRUE(driver().tap(pick));
+    EXPECT_EQ(pick->label()->text(), "所属话题");
+    EXPECT_TRUE(std::static_pointer_cast<KXComSelectTopicView>(rows.back())->isDimmed);
+
+    auto menus = driver().find_type("KXComMenuControlView");
+    ASSERT_EQ(menus.size(), 1u);
+    auto menu = std::static_pointer_cast<KXComMenuControlView>(menus.front());
+    ASSERT_TRUE(driver().tap(menu->rightButton()));
+    EXPECT_TRUE(driver().find_text("已选：评论我的"));
 }
 
 TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPagesWithTheGallery) {

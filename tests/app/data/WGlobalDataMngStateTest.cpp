@@ -2,9 +2,13 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/UserDefaults.h"
 #include "services/community/CommunityHttpApi.h"
 #include "tests/app/data/DataTestSupport.h"
 #include "tests/support/SerialProbe.h"
@@ -122,6 +126,27 @@ TEST_F(AppStateTest, SelfServedAdsNeedAnExactYes) {
     mng.initPara();
     mng.init_KX_import_para();
     EXPECT_EQ(mng.get_mobi_ad_info(), std::nullopt);
+}
+
+TEST_F(AppStateTest, NewerApplicationNotice) {
+    EXPECT_EQ(mng.check_a_v(), 1003);
+    EXPECT_EQ(mng.get_notify_info(), std::nullopt);
+    const std::pair<const char*, std::optional<json>> cases[] = {
+        {R"({"v":"2.1.0","desc":["更快"]})", json{{"v", "2.1.0"}, {"desc", {"更快"}}}},
+        {"[1,2]", json::array({1, 2})},
+        {"<html>", std::nullopt},
+    };
+    for (const auto& [text, reading] : cases) {
+        configure({{"update_list_info", text}});
+        EXPECT_EQ(mng.get_notify_info(), reading) << text;
+    }
+
+    // No newest version is announced, so none is marked skipped; the comparison keeps nothing.
+    mng.test_cmp_v();
+    mng.set_ingore_v();
+    auto saved = lx::FileSystem::read_file(lx::UserDefaults::file_path()).value_or("");
+    EXPECT_EQ(saved.find("kW_Local_Key_Ingor_v"), std::string::npos);
+    EXPECT_EQ(WGlobalDataMng::get_ingore_v_key("2.1.0"), "kW_Local_Key_Ingor_v-2.1.0");
 }
 
 TEST_F(AppStateTest, ATopicMissWaitsASecondAndAnswersNothing) {

@@ -61,6 +61,41 @@ TEST_F(KXComShowToastTest, ResultTexts) {
     }
 }
 
+TEST_F(KXComShowToastTest, FollowAndAccountTexts) {
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { KXComShowToast::showNotInstall(); }, "抱歉，您没有安装微信客户端"},
+        {[] { KXComShowToast::focuseUserSuccess_focused(std::nullopt, true); }, "关注成功"},
+        {[] { KXComShowToast::focuseUserSuccess_focused(std::nullopt, false); }, "取消关注成功"},
+        {[] { KXComShowToast::focuseUserSuccess_focused(server(10009), true); },
+         "自己不能关注自己哦"},
+        {[] { KXComShowToast::focusTopicFail_focused(std::nullopt, true); }, "关注成功"},
+        {[] { KXComShowToast::focusTopicFail_focused(std::nullopt, false); }, "取消关注成功"},
+        {[] { KXComShowToast::focusTopicFail_focused(server(30005), false); },
+         "你并未关注该话题哦"},
+        {[] {
+             KXComShowToast::focusTopicFail_focused(
+                 lx::Error{CommunityService::urlErrorDomain, -1001, ""}, true);
+         },
+         "网络请求失败"},
+        {[] { KXComShowToast::accountEmailNotExist(); }, "账号不存在"},
+        {[] { KXComShowToast::accountEmailDuplicated(); }, "此账号已被使用，换一个吧"},
+        {[] { KXComShowToast::accountPasswordWrong(); }, "您的账号或密码错误"},
+        {[] { KXComShowToast::accountNicknameEmpty(); }, "请输入昵称"},
+        {[] { KXComShowToast::accountNicknameDuplicated(); }, "用户名已存在"},
+        {[] { KXComShowToast::accountModifyProfileSuccess(); }, "保存成功"},
+    };
+    for (const auto& [show, text] : cases) {
+        show();
+        EXPECT_EQ(toast_text(), text);
+        EXPECT_EQ(ToastView::waiting_count(), 0u) << text;
+        driver().advance(5);
+        settle();
+    }
+    // A silent code shows nothing, not the success text.
+    KXComShowToast::focuseUserSuccess_focused(server(20004), true);
+    EXPECT_EQ(toast_text(), "");
+}
+
 TEST_F(KXComShowToastTest, TableTextsWinAndPlaceholdersAreFilledNotFormatted) {
     use_strings_table({
         {"feed is unavailable", "帖子没了"},
@@ -69,6 +104,7 @@ TEST_F(KXComShowToastTest, TableTextsWinAndPlaceholdersAreFilledNotFormatted) {
         {"user_password_invalid", "密码%@"},
         {"User has been spam", "A"},
         {"User has been spam by you", "B"},
+        {"Focused_Success", "已关注"},
     });
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[] { KXComShowToast::hanelerErrorWithError(server(20001)); }, "帖子没了"},
@@ -78,6 +114,7 @@ TEST_F(KXComShowToastTest, TableTextsWinAndPlaceholdersAreFilledNotFormatted) {
         {[] { KXComShowToast::spamUser(server(40002)); }, "A"},
         {[] { KXComShowToast::spamUser(server(40004)); }, "B"},
         {[] { KXComShowToast::hanelerErrorWithError(server(20002)); }, "该内容不存在"},
+        {[] { KXComShowToast::focusTopicFail_focused(std::nullopt, true); }, "已关注"},
     };
     for (const auto& [show, text] : cases) {
         show();

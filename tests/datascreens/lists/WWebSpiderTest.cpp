@@ -226,6 +226,14 @@ TEST_F(WWebSpiderTest, ASiteThatIsNotSetIsNeverAsked) {
     EXPECT_EQ(WWebSpider::source_setting(5), nullptr);
 }
 
+TEST_F(WWebSpiderTest, RuneAndAnswerListsAreEmptyOnEveryPage) {
+    // Both sites are set and answer: the two lists still have no page to read.
+    for (int page : {0, 1, 2}) {
+        EXPECT_TRUE(WWebSpider::get_gl_rune_list(page).empty()) << page;
+        EXPECT_TRUE(WWebSpider::get_gl_answer_list(page).empty()) << page;
+    }
+}
+
 TEST_F(WWebSpiderTest, NewsPageInUtf8) {
     server_.serve(
         kNewsList,

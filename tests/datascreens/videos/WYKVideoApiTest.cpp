@@ -44,6 +44,13 @@ TEST_F(WYKVideoApiTest, AddressesEncodeEachValueOnItsOwn) {
          {{"show_id", "z1/../x"}, {"page", 1}, {"count", 20}},
          "show_id=z1%2F..%2Fx&page=1&count=20"},
         {"searches/video/by_tag.json", nlohmann::json::object(), "tag=&page=0&count=0"},
+        {"searches/show/by_keyword.json",
+         {{"keyword", {"王者", "", "集锦"}}, {"page", 2}, {"count", 10}},
+         "keyword=%E7%8E%8B%E8%80%85%20%E9%9B%86%E9%94%A6&unite=0&page=2&count=10"},
+        // Related shows come in one page: a page and a count given are not sent.
+        {"shows/by_related.json",
+         {{"show_id", "a&b"}, {"page", 1}, {"count", 20}},
+         "show_id=a%26b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -78,6 +85,21 @@ TEST_F(WYKVideoApiTest, RepliesAndFailures) {
     }
     lx::Settings::shared().set(WYKVideoApi::kHostSetting, "http://127.0.0.1:1");
     EXPECT_EQ(WYKVideoApi::get_video_by_keywords(params), std::nullopt);
+}
+
+TEST_F(WYKVideoApiTest, ShowSearchesAskTheirOwnPaths) {
+    server_.serve("/v2/searches/show/by_keyword.json", R"({"total":1,"shows":[{"id":"s1"}]})", 200,
+                  "application/json");
+    server_.serve("/v2/shows/by_related.json", "[]", 200, "application/json");
+    EXPECT_EQ(WYKVideoApi::get_show_by_keywords({{"keyword", {"王者荣耀"}}, {"page", 1}}),
+              (nlohmann::json{{"total", 1}, {"shows", {{{"id", "s1"}}}}}));
+    EXPECT_EQ(WYKVideoApi::get_show_by_related({{"show_id", "s1"}}), nlohmann::json::object());
+    EXPECT_EQ(server_.request_count("/v2/searches/show/by_keyword.json"), 1);
+    EXPECT_EQ(server_.request_count("/v2/shows/by_related.json"), 1);
+    // Not set: nothing is asked.
+    lx::Settings::shared().set(WYKVideoApi::kClientIdSetting, "");
+    EXPECT_EQ(WYKVideoApi::get_show_by_related({{"show_id", "s1"}}), std::nullopt);
+    EXPECT_EQ(server_.request_count("/v2/shows/by_related.json"), 1);
 }
 
 }  // namespace
