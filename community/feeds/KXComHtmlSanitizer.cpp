@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Ascii.h"
@@ -172,10 +173,14 @@ bool is_private_ipv4(uint32_t address) {
 }
 
 // Whether the host is this device or a network it sits in (loopback, link-local, private,
-// unspecified), in any form a resolver reads: "127.1", "0x7f000001" and "[::ffff:127.0.0.1]"
-// included. A name that only resolves to such an address is not caught here.
-bool is_local_host(std::string host) {
-    host = lx::Url::percent_decode(host);
+// unspecified), in any form an address parser and a resolver read: "127.1", "0x7f000001",
+// "[::ffff:127.0.0.1]" and "ｌｏｃａｌｈｏｓｔ" included. A name that only resolves to such an
+// address is not caught here.
+bool is_local_host(const std::string& written) {
+    std::optional<std::string> ascii = lx::Url::ascii_host(written);
+    if (!ascii)
+        return true;  // no host a fetch could reach as written
+    std::string host = std::move(*ascii);
     if (!host.empty() && host.back() == '.')
         host.pop_back();
     if (host.empty() || host == "localhost" || host.ends_with(".localhost"))

@@ -1,10 +1,14 @@
 #include "platform/foundation/Url.h"
 
+#include <unicode/uidna.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Hex.h"
+#include "platform/foundation/Text.h"
 
 namespace lx {
 
@@ -177,6 +181,44 @@ std::string Url::percent_decode(std::string_view text) {
         out += text[i];
     }
     return out;
+}
+
+std::optional<std::string> Url::ascii_host(std::string_view host) {
+    const std::string decoded = percent_decode(host);
+    if (!Text::is_valid_utf8(decoded))
+        return std::nullopt;
+    if (decoded.starts_with('['))
+        return Text::lowercase(decoded);
+    // Immutable once made, so every thread may use the one instance.
+    static const UIDNA* idna = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* made = uidna_openUTS46(
+            UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
+        return U_SUCCESS(status) ? made : nullptr;
+    }();
+    if (!idna)
+        return std::nullopt;
+    // Address parsers check neither hyphens nor DNS lengths.
+    constexpr uint32_t ignored = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                 UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                 UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+    std::string ascii(decoded.size() * 4 + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        const int32_t length = uidna_nameToASCII_UTF8(
+            idna, decoded.data(), static_cast<int32_t>(decoded.size()), ascii.data(),
+            static_cast<int32_t>(ascii.size()), &info, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            ascii.assign(static_cast<std::size_t>(length), '\0');
+            continue;
+        }
+        if (U_FAILURE(status) || (info.errors & ~ignored) != 0)
+            return std::nullopt;
+        ascii.resize(static_cast<std::size_t>(length));
+        return ascii;
+    }
+    return std::nullopt;
 }
 
 std::string Url::build_query(const std::vector<std::pair<std::string, std::string>>& items) {

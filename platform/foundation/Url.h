@@ -39,6 +39,12 @@ public:
     // Escapes only what may not appear in a URL at all (spaces, controls, non-ASCII, quotes,
     // angle brackets and the like), leaving the URL's own structure and any '%' alone.
     static std::string escape_illegal(std::string_view text);
+    // The host as a web page's address parser reads it: percent-decoded, then mapped and
+    // checked by IDNA (UTS #46, nontransitional, as browsers do), which folds case and
+    // compatibility forms ("ｌｏｃａｌｈｏｓｔ" is "localhost", "127。0。0。1" is "127.0.0.1"), in
+    // ASCII with Punycode labels. A bracketed IPv6 literal comes back in lower case. Nothing
+    // when no parser would read it as a host (a disallowed character, bad Punycode).
+    static std::optional<std::string> ascii_host(std::string_view host);
     // The base address and a path with exactly one '/' between them: join("http://h/", "/a")
     // and join("http://h", "a") both give "http://h/a". An empty path gives the base as is.
     static std::string join(std::string_view base, std::string_view path);

@@ -89,6 +89,29 @@ TEST(KXComHtmlSanitizerTest, DropsPicturesOnThisDeviceOrItsNetworks) {
               "<a href=\"http://127.0.0.1/\">x</a>");
 }
 
+// A web page's address parser reads the host through NFKC and IDNA, so full-width letters and
+// digits, ideographic full stops and the like spell the same local host.
+TEST(KXComHtmlSanitizerTest, DropsPicturesWhoseHostSpellsALocalHostInOtherCharacters) {
+    for (const char* host :
+         {"127\u30020\u30020\u30021", "\uFF4C\uFF4F\uFF43\uFF41\uFF4C\uFF48\uFF4F\uFF53\uFF54",
+          "\uFF2C\uFF2F\uFF23\uFF21\uFF2C\uFF28\uFF2F\uFF33\uFF34\u3002",
+          "a.\uFF4C\uFF4F\uFF43\uFF41\uFF4C\uFF48\uFF4F\uFF53\uFF54",
+          "\uFF11\uFF12\uFF17.\uFF10.\uFF10.\uFF11", "127\uFF0E0\uFF0E0\uFF0E1",
+          "192\uFF61168\uFF611\uFF611", "\u2460\u2461\u2466.0.0.1", "%EF%BD%8Cocalhost",
+          "loc\u00ADalhost", "\uFF10\uFF58\uFF17\uFF46\uFF10\uFF10\uFF10\uFF10\uFF10\uFF11"}) {
+        const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "") << host;
+    }
+    // A host no address parser reads is no address a fetch could reach.
+    for (const char* host : {"a\u2028b.example", "xn--a.example", "\uFFFD.example"}) {
+        const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
+        EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "") << host;
+    }
+    // A public name in other scripts stays as written.
+    EXPECT_EQ(KXComHtmlSanitizer::sanitize("<img src=\"http://\u738B\u8005.example/x.png\">"),
+              "<img src=\"http://%E7%8E%8B%E8%80%85.example/x.png\">");
+}
+
 TEST(KXComHtmlSanitizerTest, BoundsHostileInput) {
     // Deep nesting stops at the cap and is closed again.
     std::string deep;
