@@ -10,6 +10,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/common/CommunityTextLimit.h"
 
 namespace {
 
@@ -195,7 +196,9 @@ void KXComCommentEditView::presentEmoji() {
 }
 
 bool KXComCommentEditView::withinLimit(const std::string& text) const {
-    return static_cast<std::int64_t>(lx::Text::utf16_length(text)) <= maxTextLenght;
+    return static_cast<std::int64_t>(lx::Text::utf16_length(text)) <= maxTextLenght &&
+           CommunityTextLimit::holds(
+               text, static_cast<std::size_t>(std::max<std::int64_t>(0, maxTextLenght)));
 }
 
 void KXComCommentEditView::onChangeTextField() {
@@ -205,9 +208,13 @@ void KXComCommentEditView::onChangeTextField() {
         return;
     }
     KXComShowToast::commentMoreWord();
-    // The cut text is within the limit: it is what a refused emoji falls back to.
-    lastText_ =
+    // A text too long is cut to the limit; one that breaks the other bounds (a character of
+    // too many marks) goes back to the last text within them. Either is what a refused emoji
+    // falls back to.
+    const std::string cut =
         cut_to_units(text, static_cast<std::size_t>(std::max<std::int64_t>(0, maxTextLenght)));
+    if (withinLimit(cut))
+        lastText_ = cut;
     commentTextField_->set_text(lastText_);
 }
 

@@ -75,7 +75,8 @@ private:
     void onChangeTextField();
     void keyboardWillShow(const lx::Notification& notification);
     void keyboardWillHide(const lx::Notification& notification);
-    // False, with the toast, when the text passes the limit.
+    // Whether the text keeps the limit (in UTF-16 units) and the other bounds of a community
+    // text (CommunityTextLimit).
     bool withinLimit(const std::string& text) const;
     // Focuses the field again so that a changed input view shows.
     void reloadInputViews();

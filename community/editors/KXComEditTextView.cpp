@@ -7,6 +7,7 @@
 #include "community/foundation/KXComTools.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"
+#include "services/community/common/CommunityTextLimit.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ constexpr lx::Color kSystemBlue = lx::Color::rgb255(0, 122, 255);
 
 std::int64_t length_of(const std::string& text) {
     return KXComTools::getStringLengthWithString(text);
+}
+
+// A text past the limit in characters, or past the other bounds of a community text.
+bool over(const std::string& text, double limit, std::int64_t not_counted = 0) {
+    const auto characters = static_cast<std::size_t>(std::clamp(limit, 0.0, 1e9));
+    return !CommunityTextLimit::holds(text, characters) ||
+           double(length_of(text) - not_counted) > limit;
 }
 
 }  // namespace
@@ -137,7 +145,7 @@ bool KXComEditTextView::text_view_should_change_text(lx::TextView&,
         marked && (marked->end() <= range.location || marked->location >= range.end()))
         composing = length_of(lx::Text::substring(candidate, *marked));
     candidate.replace(bytes.offset, bytes.length, replacement);
-    if (double(length_of(candidate) - composing) > maxTextLenght) {
+    if (over(candidate, maxTextLenght, composing)) {
         doShowPlaceHolderLabel();
         return false;
     }
@@ -191,7 +199,7 @@ void KXComEditTextView::showPlaceHolderLabelWithTextView() {
 // Too-long notice ---------------------------------------------------------------------------
 
 bool KXComEditTextView::checkMaxLength(const std::string& candidate) {
-    if (candidate.empty() || double(length_of(candidate)) <= maxTextLenght)
+    if (candidate.empty() || !over(candidate, maxTextLenght))
         return false;
     doShowPlaceHolderLabel();
     return true;

@@ -21,9 +21,10 @@ class Label;
 // The multi-line text view of the community editors. It colours its check words (mentions
 // "@name", topics "#name#", any word its owner registers) in the community blue wherever they
 // occur, tells its owner after every change which of them are still in the text, refuses input
-// past its maximum length (in composed characters) with a short "too long" notice, shows a
-// placeholder label while empty and counts a post's real length: the trimmed text less the
-// registered words that its patterns find. It is its own text-view delegate.
+// past its maximum length (in composed characters) or past the other bounds of a community
+// text (CommunityTextLimit: no outsized character, bounded bytes) with a short "too long"
+// notice, shows a placeholder label while empty and counts a post's real length: the trimmed
+// text less the registered words that its patterns find. It is its own text-view delegate.
 class KXComEditTextView : public lx::TextView, public lx::TextViewDelegate {
 public:
     static std::shared_ptr<KXComEditTextView> initWithFrame_checkWords_regularExStrArray(
@@ -56,7 +57,8 @@ public:
     void updateEditTextView();
     // The trimmed text's length less the registered words the patterns find; never below 0.
     std::int64_t getRealTextLength() const;
-    // Whether the candidate is longer than the maximum (then the notice shows).
+    // Whether the candidate is longer than the maximum or breaks the other bounds (then the
+    // notice shows).
     bool checkMaxLength(const std::string& candidate);
 
     // lx::TextViewDelegate: the view answers these for itself.

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/widgets/ToastView.h"
+#include "services/community/common/CommunityTextLimit.h"
 
 namespace {
 
@@ -105,11 +106,16 @@ void KXComPostReplyEditView::displayWithMaxLength_commitBlock_cancelBlock(
     textView_->become_first_responder();
 }
 
+bool KXComPostReplyEditView::tooLong(const std::string& text) const {
+    return !CommunityTextLimit::holds(text, maxLength_) ||
+           static_cast<unsigned long>(KXComTools::getStringLengthWithString(text)) > maxLength_;
+}
+
 void KXComPostReplyEditView::textViewDidChange() {
     const auto length = KXComTools::getStringLengthWithString(textView_->text());
     textCountMarker_->set_text(std::to_string(length) + "/" + std::to_string(maxLength_));
-    const bool too_long = static_cast<unsigned long>(length) > maxLength_;
-    textCountMarker_->set_text_color(too_long ? lx::Color::red() : hex("#A5A5A5"));
+    textCountMarker_->set_text_color(tooLong(textView_->text()) ? lx::Color::red()
+                                                                : hex("#A5A5A5"));
     commitButton_->set_selected(!textView_->text().empty());
 }
 
@@ -119,7 +125,7 @@ void KXComPostReplyEditView::commit() {
         show_toast(KXComResources::string("kx_com_empty_relpyContent", "回复内容不能为空"));
         return;
     }
-    if (static_cast<unsigned long>(KXComTools::getStringLengthWithString(text)) > maxLength_) {
+    if (tooLong(text)) {
         show_toast(KXComResources::fill(
             KXComResources::string("kx_com_relpyContent_maxnumber_template", "回复长度最多为%lu"),
             std::to_string(maxLength_)));

@@ -89,6 +89,9 @@ public:
     static constexpr double kBadgeSide = 18;
 
 private:
+    // Past the limit in composed characters, or past the other bounds of a community text
+    // (CommunityTextLimit).
+    bool tooLong(const std::string& text) const;
     void leave();
     void addDeleteButton();
     void popActionSheetForAddImageView();

@@ -76,6 +76,53 @@ std::vector<std::size_t> composed_boundaries(const std::u16string& units) {
     return boundaries;
 }
 
+// Whether no break rule can join a code point to its neighbours: a plain letter, digit, sign or
+// control (CR and LF pair only with each other). Marks, joiners, Hangul jamo and syllables,
+// regional indicators, prepended signs and emoji (which a joiner may chain) might be joined.
+bool stands_alone(char32_t c) {
+    if (c < 0x300)
+        return c != 0xA9 && c != 0xAE;  // below the first mark only these two are emoji
+    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return (kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_CR || kind == U_GCB_LF) &&
+           !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// A cheap pass that rules out outsized composed characters for almost every text. A composed
+// character holds at most one code point that stands alone, so one of more than
+// max_composed_code_points code points has a run of at least half that many others on one
+// side of it; only a text with such a run needs the break rules.
+bool may_hold_outsized(std::string_view text) {
+    constexpr std::size_t suspect_run = Text::max_composed_code_points / 2 + 1;
+    std::size_t run = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            run = 0;
+            ++offset;
+            continue;
+        }
+        run = stands_alone(Text::decode_next(text, offset)) ? 0 : run + 1;
+        if (run >= suspect_run)
+            return true;
+    }
+    return false;
+}
+
+// Calls `each(start, end)` for every code point of every composed character past the first
+// max_composed_code_points of that character, in UTF-16 units.
+template <typename Each>
+void for_each_excess_code_point(const std::u16string& units, Each each) {
+    const std::vector<std::size_t> boundaries = composed_boundaries(units);
+    for (std::size_t b = 1; b < boundaries.size(); ++b) {
+        std::size_t code_points = 0;
+        for (std::size_t i = boundaries[b - 1]; i < boundaries[b];) {
+            const std::size_t start = i;
+            U16_FWD_1(units.data(), i, boundaries[b]);
+            if (++code_points > Text::max_composed_code_points)
+                each(start, i);
+        }
+    }
+}
+
 // Runs an ICU string mapping (case mapping or folding) with the usual preflight.
 template <typename Map>
 std::u16string map_utf16(const std::u16string& source, Map map) {
@@ -366,6 +413,25 @@ std::string Text::composed_prefix(std::string_view text, std::size_t count) {
     if (count + 1 >= boundaries.size())
         return std::string(text);
     return std::string(text.substr(0, utf16.byte_offset(boundaries[count])));
+}
+
+bool Text::has_outsized_composed(std::string_view text) {
+    if (!may_hold_outsized(text))
+        return false;
+    bool outsized = false;
+    for_each_excess_code_point(to_utf16(text), [&](std::size_t, std::size_t) { outsized = true; });
+    return outsized;
+}
+
+std::string Text::bounded_composed(std::string_view text) {
+    if (!may_hold_outsized(text))
+        return std::string(text);
+    std::u16string units = to_utf16(text);
+    for_each_excess_code_point(units, [&](std::size_t start, std::size_t end) {
+        std::fill(units.begin() + std::ptrdiff_t(start), units.begin() + std::ptrdiff_t(end),
+                  u'\u2060');
+    });
+    return from_utf16(units);
 }
 
 bool Text::is_whitespace_or_newline(char32_t c) {

@@ -61,6 +61,18 @@ public:
     // The first `count` sequences.
     static std::string composed_prefix(std::string_view text, std::size_t count);
 
+    // The most code points one composed character may hold: its first and 30 more, the bound
+    // Unicode's stream-safe text format (UAX #15) puts on combining marks in a row. Real text
+    // stays far below it (a letter with its marks, an emoji family with skin tones, a Hangul
+    // syllable in jamo); a character past it is made to stall what lays it out.
+    static constexpr std::size_t max_composed_code_points = 31;
+    // Whether some composed character holds more than max_composed_code_points code points.
+    static bool has_outsized_composed(std::string_view text);
+    // The text with every code point past the first max_composed_code_points of a composed
+    // character replaced by U+2060 WORD JOINER, one for each UTF-16 unit it took: UTF-16
+    // positions stay where they were, and what was cut draws as nothing.
+    static std::string bounded_composed(std::string_view text);
+
     // White space. "Whitespace and newlines" is Unicode White_Space: the space separators,
     // the line and paragraph separators, tab, U+000A to U+000D and U+0085. "Whitespace" alone
     // is the space separators and tab (U+3000, the ideographic space, is a space separator).

@@ -8,7 +8,8 @@
 namespace lx {
 
 bool is_clean_utf8(std::string_view text) {
-    return text.find('\0') == std::string_view::npos && Text::is_valid_utf8(text);
+    return text.find('\0') == std::string_view::npos && Text::is_valid_utf8(text) &&
+           !Text::has_outsized_composed(text);
 }
 
 std::string sanitized_utf8(std::string_view text) {
@@ -18,7 +19,7 @@ std::string sanitized_utf8(std::string_view text) {
         char32_t c = Text::decode_next(text, offset);
         Text::append_utf8(out, c == 0 ? U'\uFFFD' : c);
     }
-    return out;
+    return Text::bounded_composed(out);
 }
 
 UnicodeOffsets::UnicodeOffsets(std::string_view utf8) {

@@ -29,9 +29,13 @@ private:
 };
 
 // The text with every ill-formed UTF-8 part (as Text reads them) and every NUL replaced by
-// U+FFFD, so Pango lays out exactly the characters that Text counts, one for one.
+// U+FFFD, so Pango lays out exactly the characters that Text counts, one for one, and each
+// composed character cut to its first Text::max_composed_code_points code points (the rest
+// become invisible word joiners, UTF-16 positions unchanged): a character of 50,000 marks would
+// otherwise hold up its layout for seconds.
 std::string sanitized_utf8(std::string_view text);
-// Well-formed and without NUL: what Pango takes as it stands.
+// Well-formed, without NUL and without an outsized composed character: what Pango takes as it
+// stands.
 bool is_clean_utf8(std::string_view text);
 
 }  // namespace lx

@@ -14,9 +14,19 @@ namespace {
 
 constexpr Color kSelectionColor = Color::rgb255(0, 122, 255, 0.25);
 
-// Text the view keeps: the characters Pango draws, one for one (see sanitized_utf8).
+// Text the view keeps: well-formed and without NUL, the characters Pango draws one for one
+// (see sanitized_utf8). A composed character past Text::max_composed_code_points stays whole
+// here, so the delegate sees what was typed and may refuse it; only its drawing is cut.
 std::string clean(std::string text) {
-    return is_clean_utf8(text) ? text : sanitized_utf8(text);
+    if (text.find('\0') == std::string::npos && Text::is_valid_utf8(text))
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const char32_t c = Text::decode_next(text, offset);
+        Text::append_utf8(out, c == 0 ? U'\uFFFD' : c);
+    }
+    return out;
 }
 
 }  // namespace

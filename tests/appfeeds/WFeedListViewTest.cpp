@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "appfeeds/WFeedListView.h"
 #include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
@@ -9,11 +11,14 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebViewController.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/appfeeds/ComposerFixture.h"
 #include "toolkit/WHFTableView.h"
 
@@ -272,6 +277,28 @@ TEST_F(WFeedListViewTest, ANewPostGoesBeforeTheFirstUnpinnedRowOfTheListsItBelon
         show(std::make_shared<TopicFeedsListRequest>("5c7a1000000000000000ffff", 10, 0, true));
     empty->createFeedSucceed(new_post("5c7a4000000000000000fffd"));
     EXPECT_TRUE(empty->rows().empty());
+}
+
+TEST_F(WFeedListViewTest, AStoredPostOfOneOutsizedCharacterStillDraws) {
+    login_guest();
+    // A post stored before texts were bounded: "Z" and 50,000 accents, one character of 100 KB.
+    std::string outsized = "Z";
+    for (int i = 0; i < 50'000; ++i)
+        outsized += "\u0301";
+    std::string id;
+    {
+        auto db = CommunityDatabase::open(lx::AppPaths::home() / "community" / "backend.sqlite");
+        ASSERT_TRUE(db);
+        id = db->query_one("SELECT id FROM feeds WHERE status < 2 ORDER BY created_at DESC")["id"]
+                 .get<std::string>();
+        ASSERT_TRUE(db->run("UPDATE feeds SET text = ? WHERE id = ?", {outsized, id}));
+    }
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    auto row = std::find_if(list->rows().begin(), list->rows().end(),
+                            [&](const auto& listed) { return listed.feed->feedID == id; });
+    ASSERT_NE(row, list->rows().end());
+    EXPECT_EQ(row->feed->text, outsized);
+    EXPECT_TRUE(lx::ViewRenderer::render(window()));
 }
 
 TEST_F(WFeedListViewTest, CardIconsOpenTheirDetailAndALikeNeedsALogin) {

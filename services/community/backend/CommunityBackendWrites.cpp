@@ -1,5 +1,7 @@
 #include "services/community/backend/CommunityBackendWrites.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Text.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendAuth.h"
@@ -7,6 +9,7 @@
 #include "services/community/backend/CommunityBackendRecords.h"
 #include "services/community/backend/CommunityBackendRow.h"
 #include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunityTextLimit.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int max_images = 9;
 constexpr size_t max_title = 100;
+constexpr size_t max_place_name = 100;
 constexpr int max_favourites = 50;
 constexpr int open_reports_for_review = 3;
 // Structured posts ("json:" + object) are mostly keys and markup, so they may run longer.
@@ -127,6 +131,13 @@ bool insert_feed(CommunityBackendCall& call,
     return true;
 }
 
+// Whether a text keeps its field's limit: at most `limit` composed characters, none of them
+// outsized, in bounded bytes. The bounds come first: they are cheap, and counting a text that
+// breaks them is not.
+bool within(const std::string& text, size_t limit) {
+    return CommunityTextLimit::holds(text, limit) && lx::Text::composed_count(text) <= limit;
+}
+
 // Checks shared by new posts and forwards: text length, title, mentions and images.
 std::optional<Outcome> check_post(CommunityBackendCall& call,
                                   bool needs_content,
@@ -139,11 +150,13 @@ std::optional<Outcome> check_post(CommunityBackendCall& call,
     int limit = call.config.max_feed_length;
     if (body.rfind("json:", 0) == 0)
         limit *= structured_factor;
-    const size_t length = lx::Text::composed_count(body);
-    if ((needs_content && length == 0 && images.empty()) || length > static_cast<size_t>(limit))
+    if (!within(body, static_cast<size_t>(std::max(limit, 0))) ||
+        (needs_content && body.empty() && images.empty()))
         return Outcome::fail(20008, "post length");
-    if (lx::Text::composed_count(Args::text(call.args, "title").value_or("")) > max_title)
+    if (!within(Args::text(call.args, "title").value_or(""), max_title))
         return Outcome::fail(20013, "title too long");
+    if (!within(Args::text(call.args, "place_name").value_or(""), max_place_name))
+        return Outcome::fail(20008, "place name length");
     if (static_cast<int>(images.size()) > max_images || !images_exist(call, images))
         return Outcome::fail(50002, "image missing");
     for (const auto& uid : mentions) {
@@ -368,11 +381,9 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
     if (!images)
         return Outcome::fail(90001, "malformed ids");
     auto content = Args::text(call.args, "content");
-    if (!content)
-        return Outcome::fail(20007, "comment length");
-    const size_t length = lx::Text::composed_count(*content);
-    if ((length == 0 && images->empty()) ||
-        length > static_cast<size_t>(call.config.max_comment_length))
+    if (!content ||
+        !within(*content, static_cast<size_t>(std::max(call.config.max_comment_length, 0))) ||
+        (content->empty() && images->empty()))
         return Outcome::fail(20007, "comment length");
     if (static_cast<int>(images->size()) > max_images || !images_exist(call, *images))
         return Outcome::fail(50002, "image missing");
@@ -566,7 +577,7 @@ Outcome CommunityBackendWrites::send_message(CommunityBackendCall& call) {
     const std::string trimmed = lx::Text::trim(content.value_or(""));
     if (trimmed.empty())
         return Outcome::fail(11002, "message empty");
-    if (lx::Text::composed_count(*content) > static_cast<size_t>(call.config.max_message_length))
+    if (!within(*content, static_cast<size_t>(std::max(call.config.max_message_length, 0))))
         return Outcome::fail(11003, "message too long");
     const std::string id = Args::new_id();
     std::string letter;

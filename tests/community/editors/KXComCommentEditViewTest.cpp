@@ -95,6 +95,26 @@ TEST_F(KXComCommentEditViewTest, TheLimitCountsUtf16AndCutsBetweenWholeCharacter
     EXPECT_EQ(covers(), 1u);
 }
 
+TEST_F(KXComCommentEditViewTest, ACharacterOfTooManyMarksIsRefusedWithinTheLimit) {
+    bar->maxTextLenght = 40;
+    std::string outsized = "Z";  // 32 units but one character, one mark past the bound
+    for (int i = 0; i < 31; ++i)
+        outsized += "\u0301";
+    bar->presentEditView();
+    ASSERT_TRUE(TextInput::insert_text("好"));
+    ASSERT_TRUE(TextInput::insert_text(outsized));
+    EXPECT_EQ(toast_text(),
+              "评论内容不能超过" +
+                  std::to_string(CommunitySession::shareInstance().maxCommentLength()) + "个字");
+    EXPECT_EQ(text(), "好");
+    EXPECT_EQ(bar->lastText(), "好");
+
+    bar->commentTextField()->set_text(outsized);
+    bar->sendCommend();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(covers(), 1u);
+}
+
 TEST_F(KXComCommentEditViewTest, SendingRefusesBlankTextAndHandsOverTheRest) {
     bar->presentEditView();
     ASSERT_TRUE(TextInput::insert_text("  "));

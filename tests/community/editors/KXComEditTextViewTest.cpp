@@ -118,6 +118,35 @@ TEST_F(KXComEditTextViewTest, RefusesInputPastTheLimitWithANotice) {
     EXPECT_FALSE(view->checkMaxLength("12345"));
 }
 
+// "Z" and `marks` combining acute accents: one composed character however many there are.
+std::string letter_with_marks(size_t marks) {
+    std::string text = "Z";
+    for (size_t i = 0; i < marks; ++i)
+        text += "\u0301";
+    return text;
+}
+
+TEST_F(KXComEditTextViewTest, RefusesAnOutsizedCharacterAndTooManyBytesWithTheNotice) {
+    focus();
+    TextInput::insert_text(letter_with_marks(31));  // one character, but one mark too many
+    EXPECT_EQ(view->text(), "");
+    EXPECT_FALSE(view->noticeLabel()->is_hidden());
+    TextInput::insert_text(letter_with_marks(29));
+    TextInput::insert_text("\u0301");
+    TextInput::insert_text("\u0301");
+    EXPECT_EQ(view->text(), letter_with_marks(30));
+    EXPECT_TRUE(view->checkMaxLength(letter_with_marks(31)));
+
+    // Two characters of 25 bytes each pass what a limit of two allows.
+    view->set_text("");
+    view->maxTextLenght = 2;
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    TextInput::insert_text(family + family);
+    EXPECT_EQ(view->text(), "");
+    TextInput::insert_text(family + "a");
+    EXPECT_EQ(view->text(), family + "a");
+}
+
 TEST_F(KXComEditTextViewTest, AZeroLimitLocksEditingButNotTheProgram) {
     view->maxTextLenght = 0;
     view->set_text("by the program, longer than zero");

@@ -142,6 +142,21 @@ TEST_F(KXComReplyEditViewControllerTest,
     EXPECT_EQ(Text::composed_count(sent[0]), static_cast<size_t>(limit));
 }
 
+TEST_F(KXComReplyEditViewControllerTest, AnOutsizedCharacterTurnsTheCounterRedAndIsNotSent) {
+    const auto limit = std::to_string(CommunitySession::shareInstance().maxCommentLength());
+    open("小明");
+    std::string outsized = "Z";  // one character, one mark past the bound
+    for (int i = 0; i < 31; ++i)
+        outsized += "\u0301";
+    type(outsized);
+    EXPECT_EQ(counter(), "1/" + limit);
+    EXPECT_EQ(counter_color(), Color::red());
+    editor->postReplyEditView()->commit();
+    EXPECT_EQ(toast_text(), "回复长度最多为" + limit);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(panel_shown());
+}
+
 TEST_F(KXComReplyEditViewControllerTest, SendRefusesAnEmptyTextAndSendsBlanksAsTyped) {
     open("");
     driver().tap(editor->postReplyEditView()->commitButton());

@@ -136,6 +136,50 @@ TEST(Text, ComposedRangesDoNotSplitCharacters) {
     EXPECT_EQ(Text::composed_prefix(text, 0), "");
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(Text, OutsizedComposedCharactersAreFoundWhateverJoinsThem) {
+    const std::string acute = "\u0301";
+    const std::string man = "\U0001F468";
+    const struct {
+        std::string text;
+        bool outsized;
+    } cases[] = {
+        {"Z" + repeated(acute, 30), false},
+        {"Z" + repeated(acute, 31), true},
+        {"ab" + repeated("Z" + repeated(acute, 30), 3) + "cd", false},
+        {"abZ" + repeated(acute, 50'000) + "cd", true},
+        {"a" + repeated("\uFE0F", 31), true},         // variation selectors
+        {repeated("\u1100", 32), true},               // Hangul leading jamo
+        {man + repeated("\u200D" + man, 15), false},  // 31 code points
+        {man + repeated("\u200D" + man, 16), true},
+        {repeated("\u0600", 15) + "a" + repeated(acute, 16), true},  // prepended signs
+        // Long runs of characters that only might join: each stands within the bound.
+        {repeated(kFamily, 40) + repeated(kFlag, 40) + repeated(kThumbs, 40), false},
+        {repeated("王", 1000) + repeated("e" + acute, 500), false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text::has_outsized_composed(c.text), c.outsized) << c.text.substr(0, 40);
+}
+
+TEST(Text, BoundedComposedDrawsNoMoreThanTheBoundAndKeepsPositions) {
+    const std::string acute = "\u0301";
+    const std::string within = "a" + kFamily + "Z" + repeated(acute, 30) + "b";
+    EXPECT_EQ(Text::bounded_composed(within), within);
+    // A mark outside the BMP takes two UTF-16 units and so two joiners.
+    const std::string outsized = "Z" + repeated(acute, 33) + "\U0001D167" + "x";
+    const std::string bounded = Text::bounded_composed(outsized);
+    EXPECT_EQ(bounded, "Z" + repeated(acute, 30) + repeated("\u2060", 5) + "x");
+    EXPECT_EQ(Text::utf16_length(bounded), Text::utf16_length(outsized));
+    EXPECT_FALSE(Text::has_outsized_composed(bounded));
+}
+
 TEST(Text, TrimmingUsesThePlatformSets) {
     const std::string text = "\u3000 王者\u00A0荣耀\t\n";
     EXPECT_EQ(Text::trim(text), "王者\u00A0荣耀");

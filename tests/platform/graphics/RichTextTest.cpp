@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/Text.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/RichText.h"
@@ -39,6 +40,21 @@ TEST(RichTextTest, ReplaceTakesTheStyleOfTheRangeAndShiftsTheRest) {
     EXPECT_EQ(text.text(), "x y");
     EXPECT_EQ(text.color_at(1), Color::red());
     EXPECT_EQ(text.font_at(2), Font::bold_system(15));
+}
+
+TEST(RichTextTest, AnOutsizedCharacterIsLaidOutWithItsFirst31CodePoints) {
+    // One character of 100 KB: "Z" and 50,000 combining accents, between two letters.
+    std::string outsized = "aZ";
+    for (int i = 0; i < 50'000; ++i)
+        outsized += "\u0301";
+    outsized += "b";
+    RichText text(outsized, Font::system(15), Color::black());
+    EXPECT_EQ(text.text(), Text::bounded_composed(outsized));
+    EXPECT_FALSE(Text::has_outsized_composed(text.text()));
+    EXPECT_EQ(text.length(), Text::utf16_length(outsized));  // ranges keep their places
+    TextFrame frame(text, {200, kUnlimited});
+    ASSERT_EQ(frame.lines().size(), 1u);
+    EXPECT_EQ(frame.lines()[0].range, (TextRange{0, text.length()}));
 }
 
 TEST(TextFrameTest, OneLineMatchesThePlatformMeasure) {

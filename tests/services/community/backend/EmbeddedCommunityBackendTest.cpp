@@ -584,6 +584,52 @@ TEST_F(EmbeddedCommunityBackendTest, AReplyNamesOnlyACommentOfTheSamePost) {
         0);
 }
 
+// "Z" and `marks` combining acute accents: one composed character however many there are.
+std::string letter_with_marks(size_t marks) {
+    std::string text = "Z";
+    for (size_t i = 0; i < marks; ++i)
+        text += "\u0301";
+    return text;
+}
+
+TEST_F(EmbeddedCommunityBackendTest, TextsHoldNoOutsizedCharacterAndBoundedBytes) {
+    const std::string author = guest('a', "作者甲");
+    const std::string editor = guest('b', "小编乙");
+    const std::string editor_uid = call("config.get", {}, editor)["data"]["user"]["id"];
+    {
+        auto db = CommunityDatabase::open(home() / "backend.sqlite");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->run("UPDATE users SET atype = 1 WHERE uid = ?", {editor_uid}));
+    }
+    const std::string feed = post(author, "第一帖");
+    const auto codes = [&](const std::string& text) {
+        return std::vector<int>{
+            code_of(call("feed.post", {{"text", text}}, author)),
+            code_of(call("comment.post", {{"feed_id", feed}, {"content", text}}, author)),
+            code_of(call("letter.send", {{"uid", editor_uid}, {"content", text}}, author))};
+    };
+    // 100 KB that counts as one character.
+    EXPECT_EQ(codes(letter_with_marks(50'000)), (std::vector<int>{20008, 20007, 11003}));
+    EXPECT_EQ(codes(letter_with_marks(31)), (std::vector<int>{20008, 20007, 11003}));
+    EXPECT_EQ(codes("a" + letter_with_marks(30)), (std::vector<int>{0, 0, 0}));
+    // 200 characters of 25 bytes each: within the length, over the bytes of a comment.
+    std::string families;
+    for (int i = 0; i < 200; ++i)
+        families += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    EXPECT_EQ(codes(families), (std::vector<int>{0, 20007, 11003}));
+
+    EXPECT_EQ(
+        code_of(call("feed.post", {{"text", "标题"}, {"title", letter_with_marks(40)}}, author)),
+        20013);
+    EXPECT_EQ(code_of(call("feed.post",
+                           {{"text", "地点"},
+                            {"lat", 39.9},
+                            {"lon", 116.4},
+                            {"place_name", std::string(2000, 'x')}},
+                           author)),
+              20008);
+}
+
 TEST_F(EmbeddedCommunityBackendTest, TheSeedLoadsOnTheOpenAfterAnInterruptedFirstRun) {
     const auto seed = home() / "seed.json";
     ASSERT_TRUE(lx::FileSystem::write_file_atomic(
