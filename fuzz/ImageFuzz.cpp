@@ -3,12 +3,27 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/graphics/Image.h"
 
-// PNG and JPEG decoding of downloaded pictures (game images, banners, photos).
+// PNG and JPEG decoding of downloaded pictures (game images, banners, photos), whole and
+// shrunk to a thumbnail's side, and the headers read before a decode.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto image = lx::Image::from_data(std::span<const uint8_t>(data, size));
-    if (!image)
-        return 0;
-    LX_FUZZ_CHECK(image->pixel_width() > 0 && image->pixel_height() > 0);
-    LX_FUZZ_CHECK(image->pixel_width() <= 32767 && image->pixel_height() <= 32767);
+    const std::span<const uint8_t> bytes(data, size);
+    const auto declared = lx::Image::pixel_size(bytes);
+    const auto shrunk_size = lx::Image::decoded_size(bytes, 150);
+    if (shrunk_size) {
+        LX_FUZZ_CHECK(declared && shrunk_size->width > 0 && shrunk_size->height > 0);
+        LX_FUZZ_CHECK(shrunk_size->count() <= declared->count());
+    }
+    auto image = lx::Image::from_data(bytes);
+    if (image) {
+        LX_FUZZ_CHECK(image->pixel_width() > 0 && image->pixel_height() > 0);
+        LX_FUZZ_CHECK(image->pixel_width() <= 32767 && image->pixel_height() <= 32767);
+        LX_FUZZ_CHECK(declared && declared->width == image->pixel_width() &&
+                      declared->height == image->pixel_height());
+    }
+    auto shrunk = lx::Image::from_data_scaled(bytes, 150);
+    if (shrunk) {
+        LX_FUZZ_CHECK(shrunk_size && shrunk->pixel_width() == shrunk_size->width &&
+                      shrunk->pixel_height() == shrunk_size->height);
+    }
     return 0;
 }

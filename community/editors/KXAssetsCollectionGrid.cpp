@@ -1,7 +1,10 @@
 #include "community/editors/KXAssetsCollectionGrid.h"
 
 #include "community/editors/KXAssetsCollectionOverlayView.h"
+#include "community/foundation/KXComResources.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
 #include "platform/ui/ImageView.h"
 
 KXAssetsCollectionGrid::KXAssetsCollectionGrid(lx::Rect frame) : lx::View(frame) {
@@ -22,25 +25,44 @@ lx::ImageRef KXAssetsCollectionGrid::blankImage() {
     return blankImage_;
 }
 
+lx::ImageRef KXAssetsCollectionGrid::tooLargeImage() {
+    static const lx::ImageRef image = [] {
+        lx::ImageSurface surface({100, 100}, 2);
+        auto& painter = surface.painter();
+        painter.fill_rect(lx::Rect(0, 0, 100, 100), lx::Color::white(240.0 / 255));
+        painter.draw_text(KXComResources::string("kx_com_pictureTooLarge", "图片过大"),
+                          lx::Rect(0, 38, 100, 24), lx::Font::system(18),
+                          lx::Color::white(120.0 / 255), lx::TextAlignment::Center);
+        return surface.image();
+    }();
+    return image;
+}
+
 void KXAssetsCollectionGrid::setAsset(lx::AssetRef asset) {
     asset_ = std::move(asset);
+    request_.reset();
     if (!asset_) {
         imageView_->set_image(blankImage());
         return;
     }
-    if (auto thumbnail = asset_->cached_thumbnail()) {
-        imageView_->set_image(thumbnail);
+    if (auto cached = asset_->cached_thumbnail()) {
+        showThumbnail(*cached);
         return;
     }
     imageView_->set_image(blankImage());
     std::weak_ptr<lx::View> weak = weak_from_this();
-    const lx::AssetRef requested = asset_;
-    requested->load_thumbnail([weak, requested](lx::ImageRef thumbnail) {
-        auto self = std::static_pointer_cast<KXAssetsCollectionGrid>(weak.lock());
-        // A reused tile may show another photo by now.
-        if (self && thumbnail && self->asset_ == requested)
-            self->imageView_->set_image(thumbnail);
-    });
+    request_ =
+        lx::ThumbnailLoader::shared().load(asset_, [weak](const lx::Asset::Thumbnail& thumbnail) {
+            if (auto self = std::static_pointer_cast<KXAssetsCollectionGrid>(weak.lock()))
+                self->showThumbnail(thumbnail);
+        });
+}
+
+void KXAssetsCollectionGrid::showThumbnail(const lx::Asset::Thumbnail& thumbnail) {
+    if (thumbnail.image)
+        imageView_->set_image(thumbnail.image);
+    else
+        imageView_->set_image(thumbnail.too_large ? tooLargeImage() : blankImage());
 }
 
 void KXAssetsCollectionGrid::setIsSelected(bool selected) {

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/photos/Asset.h"
+#include "platform/photos/ThumbnailLoader.h"
 #include "platform/ui/View.h"
 
 namespace lx {
@@ -12,14 +13,16 @@ class ImageView;
 class KXAssetsCollectionOverlayView;
 
 // One photo tile of the picker's grid: the photo's thumbnail (a blank grey square until it is
-// decoded, or when it cannot be), and the veil with its check mark while selected.
+// decoded, or when it cannot be; a square that says so for a photo too large to decode), and
+// the veil with its check mark while selected.
 class KXAssetsCollectionGrid : public lx::View {
 public:
     explicit KXAssetsCollectionGrid(lx::Rect frame = {});
     const char* class_name() const override { return "KXAssetsCollectionGrid"; }
 
     const lx::AssetRef& asset() const { return asset_; }
-    // Shows the thumbnail: at once when it is decoded, else the blank image until it is.
+    // Shows the thumbnail: at once when it is decoded, else the blank image until it is. The
+    // decode asked for the photo shown before is let go.
     void setAsset(lx::AssetRef asset);
 
     bool isSelected() const { return isSelected_; }
@@ -31,12 +34,16 @@ public:
     }
     // A 100 x 100 square of grey 240/255, made once.
     lx::ImageRef blankImage();
+    // The blank square with "图片过大" across it, made once for every tile.
+    static lx::ImageRef tooLargeImage();
 
 private:
     void showOverlayView();
     void hideOverlayView();
+    void showThumbnail(const lx::Asset::Thumbnail& thumbnail);
 
     lx::AssetRef asset_;
+    lx::ThumbnailLoader::Ticket request_;
     bool isSelected_ = false;
     std::shared_ptr<lx::ImageView> imageView_;
     std::shared_ptr<KXAssetsCollectionOverlayView> overlayView_;

@@ -19,24 +19,24 @@ lx::ImageRef KXImagePickerThumbnailView::blankImage() {
 void KXImagePickerThumbnailView::setAssetsGroup(lx::AssetsGroupRef group) {
     assetsGroup_ = std::move(group);
     thumbnailImages_.clear();
+    requests_.clear();
     if (assetsGroup_) {
         const auto& assets = assetsGroup_->assets();
         const size_t count = std::min<size_t>(3, assets.size());
         for (size_t i = 0; i < count; ++i) {
-            auto cached = assets[i]->cached_thumbnail();
-            thumbnailImages_.push_back(cached ? cached : blankImage());
+            const auto cached = assets[i]->cached_thumbnail();
+            thumbnailImages_.push_back(cached && cached->image ? cached->image : blankImage());
             if (cached)
                 continue;
             std::weak_ptr<lx::View> weak = weak_from_this();
-            const auto shown = assetsGroup_;
-            assets[i]->load_thumbnail([weak, shown, i](lx::ImageRef thumbnail) {
-                auto self = std::static_pointer_cast<KXImagePickerThumbnailView>(weak.lock());
-                if (!self || !thumbnail || self->assetsGroup_ != shown ||
-                    i >= self->thumbnailImages_.size())
-                    return;
-                self->thumbnailImages_[i] = thumbnail;
-                self->set_needs_display();
-            });
+            requests_.push_back(lx::ThumbnailLoader::shared().load(
+                assets[i], [weak, i](const lx::Asset::Thumbnail& thumbnail) {
+                    auto self = std::static_pointer_cast<KXImagePickerThumbnailView>(weak.lock());
+                    if (!self || !thumbnail.image || i >= self->thumbnailImages_.size())
+                        return;
+                    self->thumbnailImages_[i] = thumbnail.image;
+                    self->set_needs_display();
+                }));
         }
     }
     set_needs_display();

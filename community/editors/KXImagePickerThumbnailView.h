@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/photos/AssetsGroup.h"
+#include "platform/photos/ThumbnailLoader.h"
 #include "platform/ui/View.h"
 
 // An album's first photos as a small stack: the first in front at the bottom left, up to two
@@ -15,7 +16,8 @@ public:
 
     const lx::AssetsGroupRef& assetsGroup() const { return assetsGroup_; }
     // Takes the album's first three photos (fewer when it holds fewer); their thumbnails are
-    // decoded off the main thread, the blank square standing in until then.
+    // decoded off the main thread, the blank square standing in until then and for a photo
+    // that gives none.
     void setAssetsGroup(lx::AssetsGroupRef group);
     const std::vector<lx::ImageRef>& thumbnailImages() const { return thumbnailImages_; }
     lx::ImageRef blankImage();
@@ -26,5 +28,7 @@ public:
 private:
     lx::AssetsGroupRef assetsGroup_;
     std::vector<lx::ImageRef> thumbnailImages_;
+    // The decodes asked for the album shown; a new album lets them go.
+    std::vector<lx::ThumbnailLoader::Ticket> requests_;
     lx::ImageRef blankImage_;
 };

@@ -3,11 +3,13 @@
 #include <cairo.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace lx {
@@ -64,37 +66,98 @@ cairo_surface_t* decode_png(std::span<const std::uint8_t> data) {
     return surface;
 }
 
-cairo_surface_t* decode_jpeg(std::span<const std::uint8_t> data) {
-    tjhandle decoder = tjInitDecompress();
-    if (!decoder)
-        return nullptr;
-    cairo_surface_t* surface = nullptr;
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    auto* bytes = const_cast<unsigned char*>(data.data());
-    auto size = static_cast<unsigned long>(data.size());
-    if (tjDecompressHeader3(decoder, bytes, size, &width, &height, &subsampling, &colorspace) ==
-            0 &&
-        acceptable_dimensions(width, height)) {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+bool is_png(std::span<const std::uint8_t> data) {
+    return has_prefix(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+}
+
+bool is_jpeg(std::span<const std::uint8_t> data) {
+    return has_prefix(data, {0xFF, 0xD8, 0xFF});
+}
+
+// Reads a JPEG's header and decodes it at the smallest of turbojpeg's shrinking factors that
+// keeps `min_short_side` pixels on the picture's shorter side (whole when none does).
+class JpegDecoder {
+public:
+    JpegDecoder(std::span<const std::uint8_t> data)
+        : handle_(tjInitDecompress()),
+          bytes_(const_cast<unsigned char*>(data.data())),
+          size_(static_cast<unsigned long>(data.size())) {
+        int subsampling = 0;
+        int colorspace = 0;
+        read_ = handle_ && tjDecompressHeader3(handle_, bytes_, size_, &full_.width, &full_.height,
+                                               &subsampling, &colorspace) == 0;
+    }
+    ~JpegDecoder() {
+        if (handle_)
+            tjDestroy(handle_);
+    }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    std::optional<PixelSize> full_size() const {
+        return read_ ? std::optional<PixelSize>(full_) : std::nullopt;
+    }
+
+    std::optional<PixelSize> size_for(int min_short_side) const {
+        if (!read_)
+            return std::nullopt;
+        PixelSize best = full_;
+        int count = 0;
+        const tjscalingfactor* factors = tjGetScalingFactors(&count);
+        for (int i = 0; factors && i < count; ++i) {
+            const auto factor = factors[i];
+            if (factor.num > factor.denom)
+                continue;
+            const PixelSize scaled{TJSCALED(full_.width, factor), TJSCALED(full_.height, factor)};
+            if (std::min(scaled.width, scaled.height) >= min_short_side &&
+                scaled.count() < best.count())
+                best = scaled;
+        }
+        return best;
+    }
+
+    cairo_surface_t* decode(int min_short_side) {
+        const auto size = size_for(min_short_side);
+        if (!size || !acceptable_dimensions(full_.width, full_.height))
+            return nullptr;
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
         cairo_surface_flush(surface);
         // Cairo keeps each pixel as one native-endian 32-bit word, 0xXXRRGGBB.
         const int format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
-        int status =
-            tjDecompress2(decoder, bytes, size, cairo_image_surface_get_data(surface), width,
-                          cairo_image_surface_get_stride(surface), height, format, 0);
+        // Asked for the shrunk width and height, turbojpeg decodes at that factor.
+        const int status = tjDecompress2(
+            handle_, bytes_, size_, cairo_image_surface_get_data(surface), size->width,
+            cairo_image_surface_get_stride(surface), size->height, format, 0);
         // A warning (a truncated file, say) still leaves a usable picture.
-        if (status != 0 && tjGetErrorCode(decoder) != TJERR_WARNING) {
+        if (status != 0 && tjGetErrorCode(handle_) != TJERR_WARNING) {
             cairo_surface_destroy(surface);
-            surface = nullptr;
-        } else {
-            cairo_surface_mark_dirty(surface);
+            return nullptr;
         }
+        cairo_surface_mark_dirty(surface);
+        return surface;
     }
-    tjDestroy(decoder);
-    return surface;
+
+private:
+    tjhandle handle_;
+    unsigned char* bytes_;
+    unsigned long size_;
+    PixelSize full_;
+    bool read_ = false;
+};
+
+std::optional<PixelSize> png_size(std::span<const std::uint8_t> data) {
+    if (data.size() < 24)
+        return std::nullopt;
+    const std::uint32_t width = big_endian_u32(&data[16]);
+    const std::uint32_t height = big_endian_u32(&data[20]);
+    // The format's own limit; larger values are a broken header.
+    constexpr std::uint32_t format_max = 0x7FFFFFFF;
+    if (width == 0 || height == 0 || width > format_max || height > format_max)
+        return std::nullopt;
+    if (width > INT32_MAX || height > INT32_MAX)
+        return std::nullopt;
+    return PixelSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
 // "icon@2x.png" is drawn at scale 2, "icon@3x.png" at 3.
@@ -138,11 +201,32 @@ std::shared_ptr<const Image> Image::from_file(const std::string& path, double sc
 }
 
 std::shared_ptr<const Image> Image::from_data(std::span<const std::uint8_t> data, double scale) {
+    return from_data_scaled(data, std::numeric_limits<int>::max(), scale);
+}
+
+std::optional<PixelSize> Image::pixel_size(std::span<const std::uint8_t> data) {
+    if (is_png(data))
+        return png_size(data);
+    if (is_jpeg(data))
+        return JpegDecoder(data).full_size();
+    return std::nullopt;
+}
+
+std::optional<PixelSize> Image::decoded_size(std::span<const std::uint8_t> data,
+                                             int min_short_side) {
+    if (is_jpeg(data))
+        return JpegDecoder(data).size_for(min_short_side);
+    return pixel_size(data);
+}
+
+std::shared_ptr<const Image> Image::from_data_scaled(std::span<const std::uint8_t> data,
+                                                     int min_short_side,
+                                                     double scale) {
     cairo_surface_t* surface = nullptr;
-    if (has_prefix(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
+    if (is_png(data))
         surface = decode_png(data);
-    else if (has_prefix(data, {0xFF, 0xD8, 0xFF}))
-        surface = decode_jpeg(data);
+    else if (is_jpeg(data))
+        surface = JpegDecoder(data).decode(min_short_side);
     if (!surface)
         return nullptr;
     return std::make_shared<const Image>(surface, scale);

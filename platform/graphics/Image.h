@@ -13,6 +13,13 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace lx {
 
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    std::int64_t count() const { return static_cast<std::int64_t>(width) * height; }
+    bool operator==(const PixelSize&) const = default;
+};
+
 // A decoded bitmap (PNG or JPEG) with a size in points. Immutable once made, so it can be
 // shared between threads. Stretchable images carry cap insets: the edges keep their size and
 // the middle stretches when drawn larger.
@@ -24,6 +31,17 @@ public:
     static std::shared_ptr<const Image> from_file(const std::string& path, double scale = 1);
     static std::shared_ptr<const Image> from_data(std::span<const std::uint8_t> data,
                                                   double scale = 1);
+    // The size in pixels a PNG or JPEG declares in its header, read without decoding; nothing
+    // for other data or a broken header.
+    static std::optional<PixelSize> pixel_size(std::span<const std::uint8_t> data);
+    // The size `from_data_scaled` decodes the data at, from its header alone.
+    static std::optional<PixelSize> decoded_size(std::span<const std::uint8_t> data,
+                                                 int min_short_side);
+    // Decodes no more pixels than a use needs: a JPEG shrinks while it decodes (by 1/2 down to
+    // 1/8) as far as its shorter side keeps `min_short_side` pixels; a PNG decodes whole.
+    static std::shared_ptr<const Image> from_data_scaled(std::span<const std::uint8_t> data,
+                                                         int min_short_side,
+                                                         double scale = 1);
     // A 1x1 image of a colour.
     static std::shared_ptr<const Image> solid(Color color);
 

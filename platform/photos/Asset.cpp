@@ -1,18 +1,20 @@
 #include "platform/photos/Asset.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/photos/PhotosFolder.h"
 
 namespace lx {
 
 namespace {
 
 // Decoded thumbnails of every library, by file and date (a file written again is a new
-// picture). 24 MB holds a few hundred, several screens of a grid.
+// picture), and the pictures refused as too large. 24 MB holds a few hundred, several screens
+// of a grid.
 struct ThumbnailKey {
     std::string path;
     double date;
@@ -25,7 +27,7 @@ struct ThumbnailKeyHash {
     }
 };
 
-using ThumbnailCache = LruCache<ThumbnailKey, ImageRef, ThumbnailKeyHash>;
+using ThumbnailCache = LruCache<ThumbnailKey, Asset::Thumbnail, ThumbnailKeyHash>;
 
 ThumbnailCache& thumbnails() {
     // Never destroyed: a decode may still finish on a worker while the process exits.
@@ -37,11 +39,26 @@ std::size_t pixel_bytes(const Image& image) {
     return static_cast<std::size_t>(image.pixel_width()) * image.pixel_height() * 4;
 }
 
-// `picture` drawn into a new bitmap of `size` points at `scale`, into `rect`.
+// `picture` scaled into `rect` (in points) of a new bitmap of `size` points at `scale`. Drawn
+// straight with Cairo: the painter's cache of scaled copies is for what the screen draws
+// again, not for pictures drawn once on a worker.
 ImageRef redrawn(const Image& picture, Size size, double scale, const Rect& rect) {
-    ImageSurface surface(size, scale);
-    surface.painter().draw_image(picture, rect);
-    return surface.image();
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
+                                   static_cast<int>(size.height * scale));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / picture.pixel_width(), rect.height() / picture.pixel_height());
+    cairo_set_source_surface(cr, picture.surface(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return std::make_shared<const Image>(surface, scale);
 }
 
 }  // namespace
@@ -49,57 +66,68 @@ ImageRef redrawn(const Image& picture, Size size, double scale, const Rect& rect
 Asset::Asset(std::filesystem::path path, Type type, double date)
     : path_(std::move(path)), type_(type), date_(date) {}
 
-ImageRef Asset::cached_thumbnail() const {
+std::optional<Asset::Thumbnail> Asset::cached_thumbnail() const {
     if (type_ != Type::Photo)
-        return nullptr;
-    return thumbnails().get({path_.string(), date_}).value_or(nullptr);
+        return std::nullopt;
+    return thumbnails().get({path_.string(), date_});
 }
 
-ImageRef Asset::thumbnail() const {
+Asset::Thumbnail Asset::decode_thumbnail() const {
     if (type_ != Type::Photo)
-        return nullptr;
+        return {};
     if (auto cached = cached_thumbnail())
-        return cached;
-    auto picture = Image::from_file(path_.string());
-    if (!picture || picture->pixel_width() <= 0 || picture->pixel_height() <= 0)
-        return nullptr;
-    // Cropped to fill the square, centred.
-    const Size size = picture->size();
-    const double fill = kThumbnailSide / std::min(size.width, size.height);
-    const double w = size.width * fill;
-    const double h = size.height * fill;
-    auto thumbnail = redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
-                             Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h));
-    thumbnails().put({path_.string(), date_}, thumbnail, pixel_bytes(*thumbnail));
-    return thumbnail;
-}
-
-void Asset::load_thumbnail(std::function<void(ImageRef)> done) const {
-    if (auto cached = cached_thumbnail()) {
-        done(cached);
-        return;
+        return *cached;
+    const int side = static_cast<int>(kThumbnailSide * 2);
+    const auto data = PhotosFolder::read(path_, kMaxFileBytes);
+    const auto size = data ? Image::decoded_size(*data, side) : std::nullopt;
+    if (!size)
+        return {};
+    if (size->count() > kMaxDecodedPixels) {
+        const Thumbnail refused{nullptr, true};
+        thumbnails().put({path_.string(), date_}, refused, sizeof(Thumbnail));
+        return refused;
     }
-    // The copy keeps the file's name and date for the worker, whatever happens to this asset.
-    auto asset = std::make_shared<const Asset>(*this);
-    DispatchQueue::global()->async([asset, done = std::move(done)]() mutable {
-        auto image = asset->thumbnail();
-        main_async([image, done = std::move(done)] { done(image); });
-    });
+    auto picture = Image::from_data_scaled(*data, side);
+    if (!picture || picture->pixel_width() <= 0 || picture->pixel_height() <= 0)
+        return {};
+    // Cropped to fill the square, centred.
+    const Size picture_size = picture->size();
+    const double fill = kThumbnailSide / std::min(picture_size.width, picture_size.height);
+    const double w = picture_size.width * fill;
+    const double h = picture_size.height * fill;
+    const Thumbnail made{redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
+                                 Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h)),
+                         false};
+    thumbnails().put({path_.string(), date_}, made, pixel_bytes(*made.image));
+    return made;
 }
 
 ImageRef Asset::full_screen_image() const {
     if (type_ != Type::Photo)
         return nullptr;
-    auto picture = Image::from_file(path_.string());
+    const auto data = PhotosFolder::read(path_, kMaxFileBytes);
+    const auto whole = data ? Image::pixel_size(*data) : std::nullopt;
+    if (!whole)
+        return nullptr;
+    // Decoded no larger than needed for a long side of kFullScreenSide.
+    const int long_side = std::max(whole->width, whole->height);
+    const int short_side = std::min(whole->width, whole->height);
+    const int wanted_short = static_cast<int>(
+        std::ceil(static_cast<double>(short_side) *
+                  std::min(1.0, static_cast<double>(kFullScreenSide) / long_side)));
+    const auto size = Image::decoded_size(*data, wanted_short);
+    if (!size || size->count() > kMaxDecodedPixels)
+        return nullptr;
+    auto picture = Image::from_data_scaled(*data, wanted_short);
     if (!picture)
         return nullptr;
-    const int long_side = std::max(picture->pixel_width(), picture->pixel_height());
-    if (long_side <= kFullScreenSide)
+    const int decoded_long = std::max(picture->pixel_width(), picture->pixel_height());
+    if (decoded_long <= kFullScreenSide)
         return picture;
-    const double shrink = static_cast<double>(kFullScreenSide) / long_side;
-    const Size size(std::floor(picture->pixel_width() * shrink),
-                    std::floor(picture->pixel_height() * shrink));
-    return redrawn(*picture, size, 1, Rect(0, 0, size.width, size.height));
+    const double shrink = static_cast<double>(kFullScreenSide) / decoded_long;
+    const Size shrunk(std::floor(picture->pixel_width() * shrink),
+                      std::floor(picture->pixel_height() * shrink));
+    return redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
 }
 
 bool Asset::has_default_representation() const {

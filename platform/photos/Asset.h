@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Image.h"
@@ -13,9 +14,21 @@ namespace lx {
 // own: it keeps no link to the library or the picker that found it, so whoever holds it can
 // read its images after both are gone. Immutable; its images are decoded on demand and may be
 // asked for from any thread.
+//
+// Decoding keeps to a memory budget: a file is read only up to kMaxFileBytes, a JPEG shrinks
+// while it decodes to what its use needs, and a picture that would still take more than
+// kMaxDecodedPixels is refused from its header, before anything is allocated for it (a PNG of
+// 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB).
 class Asset {
 public:
     enum class Type { Photo, Video };
+
+    // The thumbnail, or why there is none.
+    struct Thumbnail {
+        ImageRef image;
+        // Refused for the budget: the picture is too large to decode for a thumbnail.
+        bool too_large = false;
+    };
 
     Asset(std::filesystem::path path, Type type, double date);
 
@@ -25,18 +38,17 @@ public:
     double date() const { return date_; }
 
     // The square thumbnail (kThumbnailSide points at scale 2, the picture cropped to fill it);
-    // nothing for a video or a file that does not decode. Decodes on the calling thread unless
-    // the shared thumbnail cache holds it: call it off the main thread.
-    ImageRef thumbnail() const;
+    // no image for a video, a file that does not decode or a picture too large. Decodes on the
+    // calling thread unless the shared thumbnail cache holds it: call it off the main thread,
+    // or through ThumbnailLoader.
+    Thumbnail decode_thumbnail() const;
+    ImageRef thumbnail() const { return decode_thumbnail().image; }
     // The cached thumbnail, without decoding; nothing when it is not decoded yet.
-    ImageRef cached_thumbnail() const;
-    // Decodes the thumbnail on a background queue, then hands it (or nothing) to `done` on the
-    // main thread. A cached thumbnail is handed over at once.
-    void load_thumbnail(std::function<void(ImageRef)> done) const;
+    std::optional<Thumbnail> cached_thumbnail() const;
 
-    // The picture as big as a screen shows it: at most kFullScreenSide pixels on its long side,
-    // upright. Decodes on the calling thread: call it off the main thread. Nothing for a video
-    // or a file that does not decode.
+    // The picture as big as a screen shows it, and as a post sends it: at most kFullScreenSide
+    // pixels on its long side, upright. Decodes on the calling thread: call it off the main
+    // thread. Nothing for a video, a file that does not decode or a picture too large.
     ImageRef full_screen_image() const;
     // Whether the asset has a picture to give: every photo has (its file may still fail to
     // decode, which full_screen_image answers with nothing).
@@ -44,6 +56,9 @@ public:
 
     static constexpr double kThumbnailSide = 75;
     static constexpr int kFullScreenSide = 1600;
+    static constexpr std::uintmax_t kMaxFileBytes = 32 * 1024 * 1024;
+    // 24 MB of pixels: 3072 x 2048, a phone's screenshot of any size.
+    static constexpr std::int64_t kMaxDecodedPixels = 3072 * 2048;
 
 private:
     std::filesystem::path path_;

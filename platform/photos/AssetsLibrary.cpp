@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UnicodeOffsets.h"
+#include "platform/photos/PhotosFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,19 +42,24 @@ double seconds_since_epoch(fs::file_time_type time) {
     return std::chrono::duration<double>(system.time_since_epoch()).count();
 }
 
-// The pictures and videos directly inside a folder, oldest first (by name among equals).
+// The pictures and videos directly inside a folder, oldest first (by name among equals). Each
+// is listed by where it really is: PhotosFolder leaves out what is not a regular file inside
+// the library's folder.
 std::vector<AssetRef> read_assets(const fs::path& folder) {
     std::vector<AssetRef> assets;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file(error))
-            continue;
         const auto type = type_of(it->path());
-        const auto written = it->last_write_time(error);
-        if (!type || error)
+        if (!type)
             continue;
-        assets.push_back(
-            std::make_shared<const Asset>(it->path(), *type, seconds_since_epoch(written)));
+        const auto real = PhotosFolder::resolve(it->path(), PhotosFolder::Kind::File);
+        if (!real)
+            continue;
+        std::error_code time_error;
+        const auto written = fs::last_write_time(*real, time_error);
+        if (time_error)
+            continue;
+        assets.push_back(std::make_shared<const Asset>(*real, *type, seconds_since_epoch(written)));
     }
     std::sort(assets.begin(), assets.end(), [](const AssetRef& a, const AssetRef& b) {
         return a->date() != b->date() ? a->date() < b->date() : a->path() < b->path();
@@ -62,14 +67,22 @@ std::vector<AssetRef> read_assets(const fs::path& folder) {
     return assets;
 }
 
-// The user albums: every sub-folder but the photo stream, by name.
-std::vector<fs::path> album_folders() {
-    std::vector<fs::path> folders;
+// A folder of the library, where it really is; nothing when it is not a folder inside it.
+std::optional<fs::path> real_folder(const fs::path& folder) {
+    return PhotosFolder::resolve(folder, PhotosFolder::Kind::Folder);
+}
+
+// The user albums: every sub-folder but the photo stream, by name, each with where it really
+// is.
+std::vector<std::pair<fs::path, fs::path>> album_folders() {
+    std::vector<std::pair<fs::path, fs::path>> folders;
     std::error_code error;
     for (fs::directory_iterator it(AssetsLibrary::photos_dir(), error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_directory(error) && it->path().filename() != AssetsLibrary::kPhotoStreamFolder)
-            folders.push_back(it->path());
+        if (it->path().filename() == AssetsLibrary::kPhotoStreamFolder)
+            continue;
+        if (auto real = real_folder(it->path()))
+            folders.emplace_back(it->path(), *real);
     }
     std::sort(folders.begin(), folders.end());
     return folders;
@@ -92,7 +105,7 @@ void AssetsLibrary::set_authorization_status(std::optional<AuthorizationStatus> 
 }
 
 fs::path AssetsLibrary::photos_dir() {
-    return AppPaths::home() / "Photos";
+    return PhotosFolder::root();
 }
 
 fs::path AssetsLibrary::photo_stream_dir() {
@@ -106,15 +119,17 @@ std::vector<AssetsGroupRef> AssetsLibrary::read_groups(AssetsGroup::Type type) {
             groups.push_back(
                 std::make_shared<AssetsGroup>(kCameraRollName, type, read_assets(photos_dir())));
             break;
-        case AssetsGroup::PhotoStream:
-            groups.push_back(std::make_shared<AssetsGroup>(kPhotoStreamName, type,
-                                                           read_assets(photo_stream_dir())));
+        case AssetsGroup::PhotoStream: {
+            const auto stream = real_folder(photo_stream_dir());
+            groups.push_back(std::make_shared<AssetsGroup>(
+                kPhotoStreamName, type, stream ? read_assets(*stream) : std::vector<AssetRef>()));
             break;
+        }
         case AssetsGroup::Album:
-            for (const auto& folder : album_folders()) {
+            for (const auto& [folder, real] : album_folders()) {
                 // A folder name is the user's own, but may not be UTF-8; it is shown, so made so.
                 groups.push_back(std::make_shared<AssetsGroup>(
-                    sanitized_utf8(folder.filename().string()), type, read_assets(folder)));
+                    sanitized_utf8(folder.filename().string()), type, read_assets(real)));
             }
             break;
     }

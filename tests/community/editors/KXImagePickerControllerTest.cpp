@@ -234,6 +234,32 @@ TEST_F(KXImagePickerControllerTest, AReusedLastRowHidesTheTilesPastTheAlbumsEnd)
     EXPECT_EQ(grid->assetsSelection().size(), 1u);
 }
 
+// A picture bomb (a PNG header of 8192 x 8192) is refused from its header: its tile says so,
+// and its neighbours show their photos.
+TEST_F(KXImagePickerControllerTest, APictureTooLargeSaysSoOnItsTile) {
+    const fs::path photos = AssetsLibrary::photos_dir();
+    fill(photos, 2);
+    ImageSurface surface({8, 8}, 1);
+    auto png = surface.image()->png_data();
+    ASSERT_TRUE(png);
+    for (int offset : {16, 20}) {
+        (*png)[offset] = 0;
+        (*png)[offset + 1] = 0;
+        (*png)[offset + 2] = 0x20;
+        (*png)[offset + 3] = 0;
+    }
+    FileSystem::write_file_atomic(photos / "bomb.png", *png);
+    open(1, 9);
+    auto grid = open_album("相机胶卷");
+    ASSERT_EQ(grid->assets().at(0)->path().filename(), "bomb.png");
+    wait_for([&] {
+        return tile(*grid, 0)->imageView()->image() == KXAssetsCollectionGrid::tooLargeImage();
+    });
+    EXPECT_EQ(tile(*grid, 0)->imageView()->image(), KXAssetsCollectionGrid::tooLargeImage());
+    wait_for([&] { return tile(*grid, 1)->imageView()->image() != tile(*grid, 1)->blankImage(); });
+    EXPECT_EQ(tile(*grid, 1)->imageView()->image()->pixel_width(), Asset::kThumbnailSide * 2);
+}
+
 TEST_F(KXImagePickerControllerTest, ARefusedLibraryListsNoAlbum) {
     fill(AssetsLibrary::photos_dir(), 2);
     AssetsLibrary::set_authorization_status(AuthorizationStatus::Denied);

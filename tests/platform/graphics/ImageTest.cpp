@@ -155,6 +155,36 @@ TEST(Image, RefusesPicturesTooLargeToAllocate) {
     EXPECT_FALSE(Image::from_data(png));
 }
 
+TEST(Image, JpegDecodesShrunkToTheShortSideAsked) {
+    const Bytes jpeg = jpeg_bytes(1600, 1200);
+    ASSERT_FALSE(jpeg.empty());
+    EXPECT_EQ(Image::pixel_size(jpeg), (PixelSize{1600, 1200}));
+    // turbojpeg's factors run from 1/8 up; the smallest that keeps the side asked wins.
+    struct Case {
+        int min_short_side;
+        PixelSize decoded;
+    };
+    for (const auto& c :
+         {Case{150, {200, 150}}, Case{151, {400, 300}}, Case{600, {800, 600}},
+          Case{601, {1000, 750}}, Case{1200, {1600, 1200}}, Case{5000, {1600, 1200}}}) {
+        EXPECT_EQ(Image::decoded_size(jpeg, c.min_short_side), c.decoded) << c.min_short_side;
+        auto image = Image::from_data_scaled(jpeg, c.min_short_side);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixel_width(), c.decoded.width);
+        EXPECT_EQ(image->pixel_height(), c.decoded.height);
+    }
+    // Shrunk, it is still the same picture: red on the left, blue on the right.
+    auto small = Image::from_data_scaled(jpeg, 150);
+    expect_near(drawn_colour(*small, {20, 75}, {200, 150}, {0, 0, 200, 150}), Color::red(), 0.1);
+    expect_near(drawn_colour(*small, {180, 75}, {200, 150}, {0, 0, 200, 150}), Color::blue(), 0.1);
+
+    // A PNG decodes whole; other data has no size.
+    const Bytes png = png_bytes(30, 20);
+    EXPECT_EQ(Image::decoded_size(png, 1), (PixelSize{30, 20}));
+    EXPECT_FALSE(Image::pixel_size(Bytes{1, 2, 3}));
+    EXPECT_FALSE(Image::pixel_size(Bytes(png.begin(), png.begin() + 20)));
+}
+
 TEST(Image, SolidColourIsOnePixel) {
     ImageRef image = Image::solid(Color::rgb255(204, 84, 40));
     EXPECT_EQ(image->size(), (Size{1, 1}));

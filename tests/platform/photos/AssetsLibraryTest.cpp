@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -12,6 +17,7 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/CaptureDevice.h"
+#include "platform/photos/ThumbnailLoader.h"
 #include "tests/support/AppHomeTest.h"
 
 namespace lx::test {
@@ -135,14 +141,89 @@ TEST_F(AssetsLibraryTest, AssetsOutliveTheLibraryAndDecodeOffTheMainThread) {
 
     ImageRef thumbnail;
     bool loaded = false;
-    asset->load_thumbnail([&](ImageRef image) {
-        thumbnail = image;
+    auto ticket = ThumbnailLoader::shared().load(asset, [&](const Asset::Thumbnail& made) {
+        thumbnail = made.image;
         loaded = true;
     });
     ASSERT_TRUE(RunLoop::main().run_until([&] { return loaded; }, 20));
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->size(), Size(Asset::kThumbnailSide, Asset::kThumbnailSide));
-    EXPECT_EQ(asset->cached_thumbnail(), thumbnail);
+    ASSERT_TRUE(asset->cached_thumbnail());
+    EXPECT_EQ(asset->cached_thumbnail()->image, thumbnail);
+}
+
+// Whatever a link in the folder says, the library lists and opens only what is really inside
+// it; links that stay inside still count.
+TEST_F(AssetsLibraryTest, LinksOutOfTheFolderAndLoopsAreNeitherListedNorOpened) {
+    const fs::path photos = AssetsLibrary::photos_dir();
+    const fs::path elsewhere = home() / "elsewhere";
+    picture(photos / "kept.png", 20);
+    picture(elsewhere / "away.png", 20);
+    fs::create_symlink(elsewhere / "away.png", photos / "out.png");
+    fs::create_symlink("/etc/passwd", photos / "passwd.png");
+    fs::create_symlink("loop.png", photos / "loop.png");
+    fs::create_symlink("pong.png", photos / "ping.png");
+    fs::create_symlink("ping.png", photos / "pong.png");
+    fs::create_symlink("kept.png", photos / "inner.png");
+    fs::create_directory_symlink("/", photos / "root");
+    fs::create_directory_symlink(elsewhere, photos / "away");
+    fs::create_directory_symlink(".", photos / "itself");
+    picture(photos / "旅行" / "trip.png", 5);
+    fs::create_symlink("../kept.png", photos / "旅行" / "back.png");
+    fs::create_symlink(elsewhere / "away.png", photos / "旅行" / "out.png");
+
+    auto groups = read_all();
+    ASSERT_TRUE(groups);
+    auto roll = (*groups)[AssetsGroup::SavedPhotos].at(0);
+    std::set<fs::path> listed;
+    for (const auto& asset : roll->assets())
+        listed.insert(asset->path().filename());
+    EXPECT_EQ(roll->number_of_assets(), 2);  // kept.png and the link to it
+    EXPECT_EQ(listed, (std::set<fs::path>{"kept.png"}));
+    ASSERT_EQ((*groups)[AssetsGroup::Album].size(), 1u);
+    auto trip = (*groups)[AssetsGroup::Album][0];
+    EXPECT_EQ(trip->name(), "旅行");
+    EXPECT_EQ(trip->number_of_assets(), 2);  // trip.png and the link back to kept.png
+
+    // An asset listed before its file became a link out opens nothing.
+    for (const char* name : {"out.png", "passwd.png", "loop.png", "ping.png"}) {
+        const Asset asset(photos / name, Asset::Type::Photo, 0);
+        EXPECT_FALSE(asset.full_screen_image()) << name;
+        EXPECT_FALSE(asset.thumbnail()) << name;
+    }
+    EXPECT_TRUE(Asset(photos / "inner.png", Asset::Type::Photo, 0).thumbnail());
+}
+
+TEST_F(AssetsLibraryTest, AFifoIsNotListedAndOpeningOneDoesNotBlock) {
+    const fs::path photos = AssetsLibrary::photos_dir();
+    picture(photos / "kept.png", 20);
+    const fs::path fifo = photos / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("pipe.png", photos / "to-pipe.png");
+
+    auto groups = read_all();
+    ASSERT_TRUE(groups);
+    EXPECT_EQ((*groups)[AssetsGroup::SavedPhotos].at(0)->number_of_assets(), 1);
+
+    for (const char* name : {"pipe.png", "to-pipe.png"}) {
+        auto asset = std::make_shared<const Asset>(photos / name, Asset::Type::Photo, 0);
+        ImageRef image;
+        Semaphore done(0);
+        DispatchQueue::global()->async([&, asset] {
+            image = asset->full_screen_image();
+            done.signal();
+        });
+        const bool returned = done.wait_for(10);
+        if (!returned) {
+            // Lets the stuck reader go before the test ends.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            done.wait_for(10);
+        }
+        EXPECT_TRUE(returned) << name;
+        EXPECT_FALSE(image) << name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#include "platform/photos/PhotosFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/foundation/AppPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace lx {
+
+namespace {
+
+// Closes the descriptor however the read ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+fs::path PhotosFolder::root() {
+    return AppPaths::home() / "Photos";
+}
+
+std::optional<fs::path> PhotosFolder::real_root() {
+    std::error_code error;
+    auto real = fs::canonical(root(), error);
+    if (error)
+        return std::nullopt;
+    return real;
+}
+
+bool PhotosFolder::inside(const fs::path& real, const fs::path& real_root) {
+    // Component by component, so "Photos2" is not inside "Photos".
+    auto [root_end, real_at] =
+        std::mismatch(real_root.begin(), real_root.end(), real.begin(), real.end());
+    return root_end == real_root.end() && real_at != real.end();
+}
+
+std::optional<fs::path> PhotosFolder::resolve(const fs::path& path, Kind kind) {
+    const auto base = real_root();
+    if (!base)
+        return std::nullopt;
+    std::error_code error;
+    // A loop or a dangling link fails here.
+    auto real = fs::canonical(path, error);
+    if (error || !inside(real, *base))
+        return std::nullopt;
+    const auto status = fs::symlink_status(real, error);
+    if (error)
+        return std::nullopt;
+    const bool wanted = kind == Kind::File ? fs::is_regular_file(status) : fs::is_directory(status);
+    if (!wanted)
+        return std::nullopt;
+    return real;
+}
+
+std::optional<std::vector<std::uint8_t>> PhotosFolder::read(const fs::path& path,
+                                                            std::uintmax_t max_bytes) {
+    const auto base = real_root();
+    const auto real = resolve(path, Kind::File);
+    if (!base || !real)
+        return std::nullopt;
+    // Not following a link swapped in since, and not waiting on a pipe or a device.
+    FileDescriptor file(
+        ::open(real->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        static_cast<std::uintmax_t>(info.st_size) > max_bytes)
+        return std::nullopt;
+    // Where the opened file really is, whatever a folder on its way was turned into meanwhile.
+    std::error_code error;
+    const auto opened = fs::read_symlink("/proc/self/fd/" + std::to_string(file.get()), error);
+    if (error || !inside(opened, *base))
+        return std::nullopt;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    while (filled < data.size()) {
+        const auto got = ::read(file.get(), data.data() + filled, data.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    // A file cut short while it was read is read as far as it went.
+    data.resize(filled);
+    if (data.empty())
+        return std::nullopt;
+    return data;
+}
+
+}  // namespace lx

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/JpegEncoder.h"
+#include "platform/photos/Asset.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "tests/support/AppHomeTest.h"
+
+namespace lx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AssetTest : public AppHomeTest {
+protected:
+    // A photo of the camera roll holding `data`.
+    static Asset photo(const std::string& name, std::string_view data) {
+        const fs::path path = AssetsLibrary::photos_dir() / name;
+        EXPECT_TRUE(FileSystem::create_directories(path.parent_path()));
+        EXPECT_TRUE(FileSystem::write_file_atomic(path, data));
+        return Asset(path, Asset::Type::Photo, 0);
+    }
+
+    // A PNG whose header claims `width` x `height` over the pixels of a small picture: what
+    // the decoder would have to allocate is all in the header.
+    static std::string png_claiming(std::uint32_t width, std::uint32_t height) {
+        ImageSurface surface({8, 8}, 1);
+        auto png = surface.image()->png_data();
+        EXPECT_TRUE(png);
+        auto put = [&](int offset, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                (*png)[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+        };
+        put(16, width);
+        put(20, height);
+        return *png;
+    }
+
+    static std::string jpeg(int width, int height) {
+        ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
+        surface.painter().fill_rect(Rect(0, 0, width, height), Color::red());
+        auto bytes = JpegEncoder::encode(*surface.image(), 80);
+        EXPECT_TRUE(bytes);
+        return std::string(bytes->begin(), bytes->end());
+    }
+};
+
+TEST_F(AssetTest, APictureBombIsRefusedFromItsHeader) {
+    for (auto [width, height] : {std::pair{8192u, 8192u}, {3073u, 2048u}, {60000u, 2u}}) {
+        const Asset bomb = photo("bomb.png", png_claiming(width, height));
+        const auto thumbnail = bomb.decode_thumbnail();
+        EXPECT_TRUE(thumbnail.too_large) << width << " x " << height;
+        EXPECT_FALSE(thumbnail.image);
+        EXPECT_FALSE(bomb.full_screen_image());
+        // A file written again is asked again.
+        fs::last_write_time(bomb.path(), fs::file_time_type::clock::now());
+    }
+    // Within the budget, and a broken header, are not "too large".
+    const Asset fits = photo("fits.png", png_claiming(3072, 2048));
+    EXPECT_FALSE(fits.decode_thumbnail().too_large);
+    const Asset broken = photo("broken.png", "\x89PNG\r\n\x1a\n");
+    EXPECT_FALSE(broken.decode_thumbnail().too_large);
+    EXPECT_FALSE(broken.decode_thumbnail().image);
+}
+
+// A large JPEG shrinks while it decodes: its thumbnail and the picture a post sends come from
+// no more pixels than they need, so a picture over the budget at full size still gives both.
+TEST_F(AssetTest, AJpegDecodesNoLargerThanItsUseNeeds) {
+    const Asset large = photo("large.jpg", jpeg(4096, 3072));
+    const auto thumbnail = large.decode_thumbnail();
+    ASSERT_TRUE(thumbnail.image);
+    EXPECT_EQ(thumbnail.image->pixel_width(), Asset::kThumbnailSide * 2);
+    auto full = large.full_screen_image();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->pixel_width(), Asset::kFullScreenSide);
+    EXPECT_EQ(full->pixel_height(), 1200);
+
+    const Asset small = photo("small.jpg", jpeg(640, 480));
+    full = small.full_screen_image();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->pixel_width(), 640);
+}
+
+}  // namespace
+}  // namespace lx::test
