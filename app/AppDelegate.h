@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WAppScreens.h"
+#include "gamedata/WAppScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Device.h"

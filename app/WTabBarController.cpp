@@ -1,11 +1,11 @@
 #include "app/WTabBarController.h"
 
-#include "app/data/WComFunc.h"
 #include "appfeeds/WMainSNSViewController.h"
 #include "appfeeds/WMainSelfMadeViewController.h"
 #include "datascreens/WMainDataViewController.h"
 #include "datascreens/lists/WMainGLViewController.h"
 #include "datascreens/videos/WMainVideoViewController.h"
+#include "gamedata/WComFunc.h"
 #include "toolkit/WBaseNavigationController.h"
 
 namespace {

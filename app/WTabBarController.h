@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/WTabBarView.h"
-#include "app/data/WTabBarHost.h"
+#include "gamedata/WTabBarHost.h"
 #include "platform/ui/ViewController.h"
 
 class WBaseNavigationController;

@@ -1,7 +1,7 @@
 #include "app/WTabBarView.h"
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

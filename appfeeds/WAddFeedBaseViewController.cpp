@@ -1,9 +1,9 @@
 #include "appfeeds/WAddFeedBaseViewController.h"
 
-#include "app/data/WGenOrderJson.h"
-#include "app/data/WImageMgr.h"
 #include "appfeeds/WFeedTopicLookup.h"
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
+#include "gamedata/WGenOrderJson.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "appfeeds/WAddFeedItemViewController.h"
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WItemPickViewController.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"

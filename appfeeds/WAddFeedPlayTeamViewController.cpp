@@ -1,10 +1,10 @@
 #include "appfeeds/WAddFeedPlayTeamViewController.h"
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WHeroPickViewController.h"
 #include "datascreens/WPickRankViewController.h"
 #include "datascreens/WPickTimeViewController.h"
 #include "datascreens/WPickZoneViewController.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"

@@ -1,7 +1,7 @@
 #include "appfeeds/WAddFeedSkillViewController.h"
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WPickSkillViewController.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 
 WAddFeedSkillViewController::WAddFeedSkillViewController() {

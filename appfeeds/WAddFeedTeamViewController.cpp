@@ -1,7 +1,7 @@
 #include "appfeeds/WAddFeedTeamViewController.h"
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WHeroPickViewController.h"
+#include "gamedata/WImageMgr.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/data/WComFunc.h"
 #include "appfeeds/WAddFeedBaseViewController.h"
 #include "appfeeds/WComFeedViewController.h"
 #include "appfeeds/WFeedListView.h"
@@ -12,6 +11,7 @@
 #include "datascreens/WHeroPickViewController.h"
 #include "datascreens/WPickTeamTypeViewController.h"
 #include "datascreens/WPickZoneViewController.h"
+#include "gamedata/WComFunc.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroDataMng.h"
 #include "appfeeds/WAddFeedDelegate.h"
 #include "appfeeds/WFeedComposers.h"
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "datascreens/WHeroPickDelegate.h"
 #include "datascreens/WPickTeamTypeDelegate.h"
 #include "datascreens/WPickZoneDelegate.h"
+#include "gamedata/WHeroDataMng.h"
 #include "toolkit/WBaseTabView.h"
 
 namespace lx {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/data/WHeroDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 
 namespace lx {
 class ViewController;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
 #include "appfeeds/WFeedLoginGate.h"
 #include "community/editors/KXComEditViewController.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
@@ -17,6 +14,9 @@
 #include "community/users/KXComTopicFeedViewController.h"
 #include "community/users/KXComUserCenterViewController.h"
 #include "datascreens/WDetailOpening.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"

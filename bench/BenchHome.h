@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WEncJsonFile.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
 #include "bench/BenchHome.h"
+#include "gamedata/WEncJsonFile.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/Aes128Cbc.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"

@@ -15,8 +15,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/WTabBarController.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WHeroDataMng.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditViewController.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
@@ -37,6 +35,8 @@
 #include "datascreens/WHeroRankViewController.h"
 #include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WMainDataViewController.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WHeroDataMng.h"
 #include "bench/BenchHome.h"
 #include "datascreens/WHeroTabView.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/graphics/ImageSurface.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WHeroRankDataMng.h"
 #include "datascreens/WHeroRankViewController.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WHeroRankDataMng.h"
 #include "platform/foundation/FileSystem.h"
 
 namespace {

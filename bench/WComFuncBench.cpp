@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/data/WComFunc.h"
+#include "gamedata/WComFunc.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"

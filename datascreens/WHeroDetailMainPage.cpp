@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"

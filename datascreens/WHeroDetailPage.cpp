@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/data/WComFunc.h"
+#include "gamedata/WComFunc.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

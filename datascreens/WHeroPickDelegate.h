@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/data/WHeroDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 
 class WHeroPickViewController;
 

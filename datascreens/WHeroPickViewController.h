@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WHeroPickDelegate.h"
 #include "datascreens/WMainHeroCellDelegate.h"
 #include "datascreens/WTilePickViewController.h"
+#include "gamedata/WHeroDataMng.h"
 
 // Chooses a hero for a structured post: every hero as rows of icons in sections (favourites,
 // then the six roles, each left out when empty), built once when the view loads. The first tap

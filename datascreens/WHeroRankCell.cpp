@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WPriceStrip.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Device.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 
 // One hero's figures at one tier, from a rank statistics file ({"name", "rank", "win", "act",
 // "mvp", "kda"}), joined to the hero it names. Built on a background queue and never changed

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/data/WComFunc.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
@@ -11,6 +10,7 @@
 #include "datascreens/WHeroRankCell.h"
 #include "datascreens/WHeroRankHistoryPickViewController.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"

@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroRankDataMng.h"
 #include "datascreens/WHeroRankCellDelegate.h"
 #include "datascreens/WHeroRankHistoryPickDelegate.h"
 #include "datascreens/WHeroRankRecord.h"
 #include "datascreens/WNewestRebuild.h"
+#include "gamedata/WHeroRankDataMng.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "toolkit/WBaseViewController.h"

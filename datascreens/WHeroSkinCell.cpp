@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"

@@ -1,11 +1,11 @@
 #include "datascreens/WHeroSkinViewController.h"
 
-#include "app/data/WComFunc.h"
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WHeroSkinCell.h"
 #include "datascreens/WSkinBrowser.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "toolkit/WHFTableView.h"

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
@@ -12,6 +10,8 @@
 #include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"

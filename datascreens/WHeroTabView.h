@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WMainHeroCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDetailOpening.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/TextLayout.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/WItemDataMng.h"
+#include "gamedata/WItemDataMng.h"
 #include "toolkit/WBaseViewController.h"
 
 namespace lx {

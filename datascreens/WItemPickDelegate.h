@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/data/WItemDataMng.h"
+#include "gamedata/WItemDataMng.h"
 
 class WItemPickViewController;
 

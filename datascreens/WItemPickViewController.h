@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WItemDataMng.h"
 #include "datascreens/WItemPickDelegate.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainItemCellDelegate.h"
 #include "datascreens/WTilePickViewController.h"
+#include "gamedata/WItemDataMng.h"
 
 // Chooses an item for an item-build post: every item of every tier as rows of icons in the
 // five category sections, dearest first, built once when the view loads. The first tap on an

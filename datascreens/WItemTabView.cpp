@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/data/WComFunc.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainItemCell.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

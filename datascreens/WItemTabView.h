@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data/WItemDataMng.h"
 #include "datascreens/WMainItemCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
+#include "gamedata/WItemDataMng.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "toolkit/WBaseTabView.h"

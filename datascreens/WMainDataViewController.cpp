@@ -1,9 +1,9 @@
 #include "datascreens/WMainDataViewController.h"
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WRuneTabView.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WPriceStrip.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Device.h"

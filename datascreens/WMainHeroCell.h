@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WMainHeroCellDelegate.h"
 #include "datascreens/WMainTileCell.h"
+#include "gamedata/WHeroDataMng.h"
 
 class WPriceStrip;
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/data/WImageMgr.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"

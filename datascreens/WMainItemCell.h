@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WItemDataMng.h"
 #include "datascreens/WMainItemCellDelegate.h"
 #include "datascreens/WMainTileCell.h"
+#include "gamedata/WItemDataMng.h"
 #include "platform/graphics/Color.h"
 
 // One table row of item tiles: a round icon, the name and the price, coloured by the item's

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
 #include "datascreens/WMainTileCell.h"
+#include "gamedata/WRuneDataMng.h"
 
 // One table row of rune tiles: the rune picture, its name and up to three property lines.
 // Tiles are sized from the screen width, whatever the table's width, so get_cell_h answers the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 
 class WMainRuneCell;
 

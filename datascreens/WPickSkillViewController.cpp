@@ -1,7 +1,7 @@
 #include "datascreens/WPickSkillViewController.h"
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WPlainTable.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,10 +2,10 @@
 
 #include <numeric>
 
-#include "app/data/WComFunc.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WPlainTable.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "toolkit/WBaseViewController.h"

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WDataTabLoading.h"
 #include "datascreens/WDetailOpening.h"
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainRuneCell.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Control.h"

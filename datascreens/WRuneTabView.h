@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data/WRuneDataMng.h"
 #include "datascreens/WMainRuneCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "toolkit/WBaseTabView.h"

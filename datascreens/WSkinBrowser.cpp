@@ -1,7 +1,7 @@
 #include "datascreens/WSkinBrowser.h"
 
-#include "app/data/WImageMgr.h"
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WImageMgr.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/SafeName.h"

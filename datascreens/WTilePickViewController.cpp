@@ -1,10 +1,10 @@
 #include "datascreens/WTilePickViewController.h"
 
-#include "app/data/WComFunc.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainTileCell.h"
 #include "datascreens/WPlainTable.h"
 #include "datascreens/WTileRows.h"
+#include "gamedata/WComFunc.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 

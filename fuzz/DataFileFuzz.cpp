@@ -2,12 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "app/data/WEncJsonFile.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
 #include "fuzz/FuzzSupport.h"
+#include "gamedata/WEncJsonFile.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/UserDefaults.h"
 

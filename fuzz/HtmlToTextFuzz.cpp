@@ -1,5 +1,5 @@
-#include "app/data/WComFunc.h"
 #include "fuzz/FuzzSupport.h"
+#include "gamedata/WComFunc.h"
 
 // HTML-to-text on configuration texts and scraped pages, and the cut between two markers that
 // picks a piece out of a page: two marker lines, then the page.

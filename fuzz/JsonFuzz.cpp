@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "app/data/WGenOrderJson.h"
 #include "fuzz/FuzzSupport.h"
+#include "gamedata/WGenOrderJson.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/OrderedJsonWriter.h"

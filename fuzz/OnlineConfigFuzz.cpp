@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WHeroDataMng.h"
 #include "fuzz/FuzzSupport.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/JsonReader.h"

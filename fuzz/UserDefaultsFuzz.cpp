@@ -1,7 +1,7 @@
 #include <string>
 
-#include "app/data/WHeroDataMng.h"
 #include "fuzz/FuzzSupport.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WGlobalDataMng.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

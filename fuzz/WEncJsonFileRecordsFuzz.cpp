@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/data/WEncJsonFile.h"
+#include "gamedata/WEncJsonFile.h"
 #include "platform/foundation/JsonReader.h"
 #include "services/OnlineConfigService.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WHeroRankDataMng.h"
 #include "datascreens/WHeroRankRecord.h"
 #include "datascreens/WHeroRankViewController.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WHeroRankDataMng.h"
 #include "platform/foundation/Record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

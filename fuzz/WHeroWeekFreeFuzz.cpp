@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/data/WHeroDataMng.h"
 #include "fuzz/FuzzSupport.h"
+#include "gamedata/WHeroDataMng.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto ids = WHeroDataMng::free_hero_ids(lx::fuzz::as_text(data, size));

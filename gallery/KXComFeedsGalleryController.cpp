@@ -1,10 +1,10 @@
 #include "gallery/KXComFeedsGalleryController.h"
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXCommunity.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

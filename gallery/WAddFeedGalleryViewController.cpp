@@ -1,8 +1,5 @@
 #include "gallery/WAddFeedGalleryViewController.h"
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
 #include "appfeeds/WAddFeedItemViewController.h"
 #include "appfeeds/WAddFeedPlayTeamViewController.h"
 #include "appfeeds/WAddFeedSkillViewController.h"
@@ -11,6 +8,9 @@
 #include "appfeeds/WFeedLoginGate.h"
 #include "community/feeds/KXCommunity.h"
 #include "community/foundation/KXComLoginManager.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

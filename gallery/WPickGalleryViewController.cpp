@@ -1,6 +1,5 @@
 #include "gallery/WPickGalleryViewController.h"
 
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WHeroPickViewController.h"
 #include "datascreens/WItemPickViewController.h"
 #include "datascreens/WPickRankViewController.h"
@@ -8,6 +7,7 @@
 #include "datascreens/WPickTeamTypeViewController.h"
 #include "datascreens/WPickTimeViewController.h"
 #include "datascreens/WPickZoneViewController.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

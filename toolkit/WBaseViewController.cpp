@@ -1,9 +1,9 @@
 #include "toolkit/WBaseViewController.h"
 
-#include "app/data/WAppScreens.h"
-#include "app/data/WComFunc.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WAppScreens.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "community/feeds/KXComDolmCardLayout.h"
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/TextLayout.h"

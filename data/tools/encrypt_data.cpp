@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WEncJsonFile.h"
+#include "gamedata/WEncJsonFile.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WGenOrderJson.h"
+#include "gamedata/WGenOrderJson.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/data/WGlobalDataMng.h"
 #include "datascreens/lists/WMobiAdCell.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"

@@ -1,8 +1,8 @@
 #include "datascreens/lists/WGLListView.h"
 
-#include "app/data/WSourceSetting.h"
 #include "datascreens/lists/WMainGLCell.h"
 #include "datascreens/lists/WMainNewsCell.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/foundation/Record.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "toolkit/WComWebViewController.h"

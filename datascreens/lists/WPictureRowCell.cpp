@@ -1,7 +1,7 @@
 #include "datascreens/lists/WPictureRowCell.h"
 
-#include "app/data/WComFunc.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/widgets/RemoteImageView.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/foundation/HtmlEntities.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/TextEncoding.h"

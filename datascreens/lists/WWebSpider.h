@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/foundation/TextEncoding.h"
 
 // Turns list pages of the game's official site (guides, GB18030 unless the page says otherwise)

@@ -1,6 +1,6 @@
 #include "datascreens/videos/WYKVideoApi.h"
 
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WSourceSetting.h"
 
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/JsonReader.h"

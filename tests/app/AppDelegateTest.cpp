@@ -6,11 +6,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/WTabBarController.h"
-#include "app/data/WComFunc.h"
 #include "community/feeds/KXComCollectionViewCell.h"
 #include "community/feeds/KXComShareCollectionView.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComShareManager.h"
+#include "gamedata/WComFunc.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/host/Driver.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"

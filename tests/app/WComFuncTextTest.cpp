@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WComFunc.h"
+#include "gamedata/WComFunc.h"
 
 using nlohmann::json;
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/WTabBarController.h"
-#include "app/data/WImageMgr.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"

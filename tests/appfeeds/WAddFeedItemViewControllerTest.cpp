@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/data/WHeroDataMng.h"
 #include "appfeeds/WAddFeedItemViewController.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "datascreens/WItemPickViewController.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"

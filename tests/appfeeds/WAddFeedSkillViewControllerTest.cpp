@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/data/WHeroDataMng.h"
 #include "appfeeds/WAddFeedSkillViewController.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "datascreens/WPickSkillViewController.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/ui/TextField.h"
 #include "tests/appfeeds/ComposerFixture.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/WSettingViewController.h"
-#include "app/data/WGlobalDataMng.h"
 #include "appfeeds/WAddFeedItemViewController.h"
 #include "appfeeds/WComFeedViewController.h"
 #include "appfeeds/WFeedListView.h"
@@ -15,6 +14,7 @@
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WPickTeamTypeViewController.h"
 #include "datascreens/WPickZoneViewController.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"

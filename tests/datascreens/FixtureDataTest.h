@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/AppPaths.h"
 #include "tests/app/AppUiTest.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 #include "toolkit/WBaseNavigationController.h"
 
 // A screen test over game data of the test's own: a bundle in the app home whose data files the

@@ -9,14 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WImageMgr.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
 #include "datascreens/WHeroDetailBuildPage.h"
 #include "datascreens/WHeroDetailMainPage.h"
 #include "datascreens/WHeroDetailSkillPage.h"
 #include "datascreens/WHeroDetailViewController.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WImageMgr.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/app/AppUiTest.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
-#include "app/data/WGlobalDataMng.h"
 #include "appfeeds/WFeedListView.h"
 #include "appfeeds/WOneHeroFeedViewController.h"
+#include "gamedata/WGlobalDataMng.h"
 
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"

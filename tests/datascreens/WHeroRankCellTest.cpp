@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WHeroRankCell.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

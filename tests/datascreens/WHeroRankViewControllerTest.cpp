@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WHeroRankDataMng.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroRankCell.h"
 #include "datascreens/WHeroRankHistoryPickViewController.h"
 #include "datascreens/WHeroRankViewController.h"
 #include "datascreens/WHeroTabView.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WHeroRankDataMng.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Settings.h"

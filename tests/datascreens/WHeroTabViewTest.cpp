@@ -5,21 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WHeroDataMng.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "datascreens/WHeroSkinViewController.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WMainHeroCell.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "tests/app/data/DataTestSupport.h"
 #include "tests/datascreens/DataHomeTest.h"
+#include "tests/gamedata/DataTestSupport.h"
 
 namespace {
 

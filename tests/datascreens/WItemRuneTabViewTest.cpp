@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WImageMgr.h"
 #include "datascreens/WDataColors.h"
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemDetailViewController.h"
@@ -13,6 +12,7 @@
 #include "datascreens/WMainRuneCell.h"
 #include "datascreens/WRuneDetailViewController.h"
 #include "datascreens/WRuneTabView.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WImageMgr.h"
 #include "datascreens/WMainHeroCell.h"
 #include "datascreens/WPriceStrip.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WComFunc.h"
 #include "datascreens/WMainRuneCell.h"
+#include "gamedata/WComFunc.h"
 #include "platform/ui/Device.h"
 #include "tests/datascreens/DataScreenTest.h"
 

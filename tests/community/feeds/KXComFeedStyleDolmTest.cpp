@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/data/WGenOrderJson.h"
 #include "community/feeds/KXComFeedStyle.h"
+#include "gamedata/WGenOrderJson.h"
 
 using nlohmann::json;
 

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "app/AppDelegate.h"
-#include "app/data/WGlobalDataMng.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
 #include "community/feeds/KXComMutiStyleTextView.h"
 #include "community/foundation/KXComGridView.h"
@@ -13,6 +12,7 @@
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
 #include "gallery/KXComFeedsGalleryController.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/Label.h"

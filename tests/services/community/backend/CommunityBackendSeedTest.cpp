@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Settings.h"
 #include "services/community/CommunityListRequests.h"

@@ -1,9 +1,9 @@
-#include "app/data/WImageMgr.h"
+#include "gamedata/WImageMgr.h"
 
 #include <functional>
 
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WUIImage.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WUIImage.h"
 #include "platform/foundation/AppPaths.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "app/data/WDataFileLoader.h"
+#include "gamedata/WDataFileLoader.h"
 
 #include <string>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WEncJsonFile.h"
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WEncJsonFile.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/UserDefaults.h"
 
 std::optional<nlohmann::json> WDataFileLoader::read_records(const std::filesystem::path& path) {

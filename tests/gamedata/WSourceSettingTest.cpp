@@ -1,4 +1,4 @@
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WSourceSetting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app/data/WHeroDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WDataFileLoader.h"
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WDataFileLoader.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"

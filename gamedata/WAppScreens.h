@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/data/WHeroDataMng.h"
-#include "app/data/WItemDataMng.h"
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WHeroDataMng.h"
+#include "gamedata/WItemDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 
 namespace lx {
 class ViewController;

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WHeroDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 #include "tests/support/ManualClockScope.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "app/data/WHeroRankDataMng.h"
+#include "gamedata/WHeroRankDataMng.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"

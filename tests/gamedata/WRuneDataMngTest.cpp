@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 
 namespace {
 

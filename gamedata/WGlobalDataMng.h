@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/data/WTabBarHost.h"
+#include "gamedata/WTabBarHost.h"
 #include "platform/dispatch/Semaphore.h"
 
 class WAppScreens;

@@ -1,7 +1,7 @@
 #include <httplib.h>
 
 #include "platform/dispatch/ThreadPool.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 #include "tests/support/SerialProbe.h"
 
 namespace {

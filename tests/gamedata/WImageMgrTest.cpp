@@ -1,6 +1,6 @@
-#include "app/data/WImageMgr.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/graphics/ImageSurface.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 
 namespace {
 

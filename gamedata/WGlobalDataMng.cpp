@@ -1,13 +1,13 @@
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
 
-#include "app/data/WComFunc.h"
-#include "app/data/WEncJsonFile.h"
-#include "app/data/WSourceSetting.h"
+#include "gamedata/WComFunc.h"
+#include "gamedata/WEncJsonFile.h"
+#include "gamedata/WSourceSetting.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"

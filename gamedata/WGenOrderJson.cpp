@@ -1,4 +1,4 @@
-#include "app/data/WGenOrderJson.h"
+#include "gamedata/WGenOrderJson.h"
 
 #include "platform/foundation/OrderedJsonWriter.h"
 

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/data/WEncJsonFile.h"
+#include "gamedata/WEncJsonFile.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 
 using nlohmann::json;
 

@@ -1,6 +1,6 @@
-#include "app/data/WEncJsonFile.h"
+#include "gamedata/WEncJsonFile.h"
 
-#include "app/data/WComFunc.h"
+#include "gamedata/WComFunc.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"

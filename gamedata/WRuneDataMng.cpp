@@ -1,9 +1,9 @@
-#include "app/data/WRuneDataMng.h"
+#include "gamedata/WRuneDataMng.h"
 
 #include <algorithm>
 
-#include "app/data/WDataFileLoader.h"
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WDataFileLoader.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 

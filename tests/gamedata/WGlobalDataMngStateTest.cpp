@@ -10,7 +10,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/UserDefaults.h"
 #include "services/community/CommunityHttpApi.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 #include "tests/support/SerialProbe.h"
 
 using nlohmann::json;

@@ -1,4 +1,4 @@
-#include "app/data/WComFunc.h"
+#include "gamedata/WComFunc.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "app/data/WUIImage.h"
+#include "gamedata/WUIImage.h"
 
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/AppPaths.h"
 
 lx::ImageRef WUIImage::initWithContentsOfFile_subPath(const std::string& name,

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/data/WGlobalDataMng.h"
-#include "app/data/WItemDataMng.h"
+#include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WItemDataMng.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/app/data/DataTestSupport.h"
+#include "tests/gamedata/DataTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/data/WGenOrderJson.h"
+#include "gamedata/WGenOrderJson.h"
 #include "platform/foundation/JsonReader.h"
 
 using nlohmann::json;

@@ -1,10 +1,10 @@
-#include "app/data/WItemDataMng.h"
+#include "gamedata/WItemDataMng.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/data/WDataFileLoader.h"
-#include "app/data/WGlobalDataMng.h"
+#include "gamedata/WDataFileLoader.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 
