@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "gamedata/WComFunc.h"
 #include "gamedata/WDataFileLoader.h"
@@ -64,9 +65,19 @@ WHeroDataMng::Listed listed(WHeroDataMng::Record record) {
 // The lists that tag tests read, fetched at most once per list build rather than once per hero
 // (the free-week list may cost a download).
 struct WHeroDataMng::TagLists {
-    std::optional<std::vector<std::string>> week_free;
-    std::optional<std::vector<std::string>> new_skin;
-    std::optional<std::vector<std::string>> fav;
+    using Keys = std::unordered_set<std::string>;
+    std::optional<Keys> week_free;
+    std::optional<Keys> new_skin;
+    std::optional<Keys> fav;
+
+    static Keys of(std::vector<std::string> keys) {
+        Keys set;
+        for (auto& key : keys) {
+            if (!key.empty())
+                set.insert(std::move(key));
+        }
+        return set;
+    }
 };
 
 WHeroDataMng& WHeroDataMng::shareInstance() {
@@ -117,8 +128,10 @@ void WHeroDataMng::_setup_hero_json() {
     if (records) {
         auto list = std::make_shared<RecordList>();
         list->reserve(records->size());
+        next->facets.reserve(records->size());
         for (auto& element : *records) {
             auto record = std::make_shared<const nlohmann::json>(std::move(element));
+            next->facets.push_back(facets_of(*record));
             if (auto name = lx::Record::string(*record, "name"))
                 next->by_name[*name] = record;
             if (auto key = lx::Record::string(*record, "key"))
@@ -166,27 +179,32 @@ void WHeroDataMng::check_force_reload_data() {
 
 // --- Filters ---
 
-bool WHeroDataMng::matches(const Tags& tags, const nlohmann::json& record, TagLists& lists) {
-    std::string key = key_of(record);
+WHeroDataMng::Facets WHeroDataMng::facets_of(const nlohmann::json& record) {
+    return Facets{key_of(record), lx::Record::string(record, "filter")};
+}
+
+bool WHeroDataMng::matches(const Tags& tags, const Facets& facets, TagLists& lists) {
+    auto listed_in = [&facets](const TagLists::Keys& keys) {
+        return !facets.key.empty() && keys.contains(facets.key);
+    };
     for (const auto& tag : tags) {
         if (tag == tag_week_free) {
             if (!lists.week_free)
-                lists.week_free = _get_hero_week_free();
-            if (!contains(*lists.week_free, key))
+                lists.week_free = TagLists::of(_get_hero_week_free());
+            if (!listed_in(*lists.week_free))
                 return false;
         } else if (tag == tag_new_skin) {
             if (!lists.new_skin)
-                lists.new_skin = _get_hero_new_skin();
-            if (!contains(*lists.new_skin, key))
+                lists.new_skin = TagLists::of(_get_hero_new_skin());
+            if (!listed_in(*lists.new_skin))
                 return false;
         } else if (tag == tag_fav) {
             if (!lists.fav)
-                lists.fav = _get_hero_fav();
-            if (!contains(*lists.fav, key))
+                lists.fav = TagLists::of(_get_hero_fav());
+            if (!listed_in(*lists.fav))
                 return false;
         } else if (tag != tag_all) {
-            auto filter = lx::Record::string(record, "filter");
-            if (filter && filter->find(tag) == std::string::npos)
+            if (facets.filter && facets.filter->find(tag) == std::string::npos)
                 return false;
         }
     }
@@ -195,13 +213,14 @@ bool WHeroDataMng::matches(const Tags& tags, const nlohmann::json& record, TagLi
 
 WHeroDataMng::ListedList WHeroDataMng::get_hero_list(const Tags& tags) {
     ListedList result;
-    auto records = table()->records;
-    if (!records)
+    auto snapshot = table();
+    if (!snapshot->records)
         return result;
+    const RecordList& records = *snapshot->records;
     TagLists lists;
-    for (const auto& record : *records) {
-        if (matches(tags, *record, lists))
-            result.push_back(listed(record));
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (matches(tags, snapshot->facets[i], lists))
+            result.push_back(listed(records[i]));
     }
     return result;
 }
@@ -408,7 +427,7 @@ WHeroDataMng::ListedList WHeroDataMng::get_new_hero(const Tags& tags) {
         Record record = get_hero(key);
         if (!record)
             record = get_KX_hero_detail(key);
-        if (record && matches(tags, *record, lists))
+        if (record && matches(tags, facets_of(*record), lists))
             result.push_back(listed(std::move(record)));
     }
     return result;
@@ -472,7 +491,7 @@ WHeroDataMng::ListedList WHeroDataMng::get_change_hero_filter(std::string_view c
         if (lx::Record::string(entry, "change") != change)
             continue;
         Record record = get_hero(name);
-        if (!record || !matches(tags, *record, lists))
+        if (!record || !matches(tags, facets_of(*record), lists))
             continue;
         auto hero = listed(std::move(record));
         hero->change_desc = entry;

@@ -122,9 +122,16 @@ public:
     static nlohmann::json shown_price(const ListedHero& hero);
 
 private:
+    // What the tag filters read of a record, taken out of its JSON once.
+    struct Facets {
+        std::string key;
+        std::optional<std::string> filter;
+    };
     struct Table {
         // Null when no file yielded a list.
         std::shared_ptr<const RecordList> records;
+        // Beside `records`, index for index.
+        std::vector<Facets> facets;
         std::unordered_map<std::string, Record> by_key;
         std::unordered_map<std::string, Record> by_name;
     };
@@ -136,7 +143,8 @@ private:
     static std::vector<std::string> keys_in(const Table& snapshot,
                                             const std::vector<std::string>& ids);
     void _setup_hero_json();
-    bool matches(const Tags& tags, const nlohmann::json& record, TagLists& lists);
+    static Facets facets_of(const nlohmann::json& record);
+    bool matches(const Tags& tags, const Facets& facets, TagLists& lists);
 
     void _init_hero_fav();
     std::vector<std::string> _get_hero_fav();

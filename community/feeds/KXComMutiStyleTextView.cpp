@@ -18,6 +18,7 @@ KXComMutiStyleTextView::KXComMutiStyleTextView(lx::Rect frame) : lx::View(frame)
 
 void KXComMutiStyleTextView::setMutiStyleTextViewWithMutiText(const KXComMutiText& text) {
     framesetter_ = text.framesetterRef();
+    frame_.reset();
     runs_ = text.runs();
     font_ = text.font();
     lineSpace_ = text.lineSpace();
@@ -34,9 +35,12 @@ void KXComMutiStyleTextView::setText(const std::string& text) {
 void KXComMutiStyleTextView::draw(lx::Painter& painter) {
     if (!framesetter_ || framesetter_->empty())
         return;
-    lx::TextFrame frame(*framesetter_, bounds().size);
-    frame.draw(painter, {0, 0});
-    recordRuns(frame);
+    if (!frame_ || frameSize_ != bounds().size) {
+        frame_ = std::make_unique<lx::TextFrame>(*framesetter_, bounds().size);
+        frameSize_ = bounds().size;
+        recordRuns(*frame_);
+    }
+    frame_->draw(painter, {0, 0});
     for (const auto& [rect, run] : runRectDictionary_) {
         if (run->isDrawSelf())
             run->drawRunWithRect(painter, rect);

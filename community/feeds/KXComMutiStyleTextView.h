@@ -51,6 +51,9 @@ private:
     ClickBlock clickOnlinkText_;
     std::string text_;
     std::shared_ptr<const lx::RichText> framesetter_;
+    // The text laid out for the size it was drawn at, kept until the text or the size changes.
+    std::unique_ptr<lx::TextFrame> frame_;
+    lx::Size frameSize_;
     lx::Font font_ = lx::Font::system(13);
     lx::Color textColor_ = lx::Color::black();
     double lineSpace_ = 2.0;

@@ -32,6 +32,12 @@ void Painter::clip_rect(const Rect& rect) {
     cairo_clip(cr_);
 }
 
+Rect Painter::clip_bounds() const {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
     add_rounded_rect_path(cr_, rect, radius);
     cairo_clip(cr_);

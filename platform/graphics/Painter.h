@@ -30,6 +30,9 @@ public:
     void translate(double dx, double dy);
     void clip_rect(const Rect& rect);
     void clip_rounded_rect(const Rect& rect, double radius);
+    // The smallest rect, in the current coordinates, holding every point the clip lets
+    // through: what can show of anything drawn now.
+    Rect clip_bounds() const;
     // Everything drawn until the matching end_layer is composited with this alpha.
     void begin_layer(double alpha);
     void end_layer();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/UnicodeOffsets.h"
 
 namespace lx {
 
@@ -111,6 +113,7 @@ ImageRef Button::current_background_image() const {
 void Button::set_title_font(Font font) {
     set_needs_display();  // where the content was
     title_font_ = std::move(font);
+    title_block_.reset();
     set_needs_display();
 }
 
@@ -204,6 +207,8 @@ void Button::layout_content(Rect& image_rect, Rect& title_rect) const {
              title_size.width, title_size.height);
 }
 
+Button::~Button() = default;
+
 Rect Button::title_rect() const {
     Rect image, title;
     layout_content(image, title);
@@ -239,9 +244,24 @@ void Button::draw(Painter& painter) {
     if (const ImageRef image = current_image(); image && !image_rect.is_empty())
         painter.draw_image(*image, image_rect);
     const std::string title = current_title();
-    if (!title.empty() && !title_rect.is_empty())
-        painter.draw_text(title, title_rect, title_font_, current_title_color(),
-                          TextAlignment::Left, LineBreakMode::TruncateMiddle, 1);
+    const Color color = current_title_color();
+    if (!title.empty() && !title_rect.is_empty() && !color.is_clear())
+        painter.draw_text_block(title_block(title, title_rect.size), title_rect,
+                                LineBreakMode::TruncateMiddle, color);
+}
+
+const TextBlock& Button::title_block(const std::string& title, Size size) {
+    if (title_block_ && title_block_text_ == title && title_block_size_ == size)
+        return *title_block_;
+    const TextContainer container{size.width, 1, size.height, LineBreakMode::TruncateMiddle,
+                                  TextAlignment::Left};
+    title_block_ =
+        is_clean_utf8(title)
+            ? std::make_unique<TextBlock>(title, title_font_, nullptr, container)
+            : std::make_unique<TextBlock>(sanitized_utf8(title), title_font_, nullptr, container);
+    title_block_text_ = title;
+    title_block_size_ = size;
+    return *title_block_;
 }
 
 }  // namespace lx

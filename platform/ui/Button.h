@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "platform/ui/Control.h"
 
 namespace lx {
+
+class TextBlock;
 
 enum class ButtonType { Custom, System };
 
@@ -22,6 +25,7 @@ enum class ButtonType { Custom, System };
 class Button : public Control {
 public:
     explicit Button(Rect frame = {}, ButtonType type = ButtonType::Custom);
+    ~Button() override;
 
     const char* class_name() const override { return "Button"; }
     ButtonType button_type() const { return type_; }
@@ -68,6 +72,9 @@ private:
     template <class T>
     static const T* lookup(const std::map<unsigned, T>& values, unsigned state);
     void layout_content(Rect& image_rect, Rect& title_rect) const;
+    // The title laid out for its rect: kept across frames while the text and the rect's size
+    // stay (the font's setter drops it).
+    const TextBlock& title_block(const std::string& title, Size size);
 
     ButtonType type_;
     std::map<unsigned, std::string> titles_;
@@ -78,6 +85,9 @@ private:
     EdgeInsets content_insets_;
     EdgeInsets title_insets_;
     EdgeInsets image_insets_;
+    std::unique_ptr<TextBlock> title_block_;
+    std::string title_block_text_;
+    Size title_block_size_;
 };
 
 }  // namespace lx

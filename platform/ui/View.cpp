@@ -413,6 +413,33 @@ void View::render(Painter& painter) {
     paint(painter);
 }
 
+namespace {
+
+// Whether an opaque, square-cornered subview covers all of the view that can show (the rect
+// `local`, cut to the painter's clip), so filling the view's background there is wasted. Only
+// what the clip lets through has to be covered: a list's cell hides its part of the list's
+// background even though the list is larger.
+bool is_covered_by_opaque_subview(const View& view,
+                                  const Painter& painter,
+                                  const Rect& local,
+                                  const Rect& bounds) {
+    const Rect shown = local.intersection(painter.clip_bounds());
+    if (shown.is_empty())
+        return true;
+    for (const auto& sub : view.subviews()) {
+        if (sub->is_hidden() || sub->presentation_alpha() < 1 || sub->corner_radius() > 0 ||
+            sub->presentation_background_color().a < 1)
+            continue;
+        const Rect covered = sub->presentation_frame().translated(-bounds.x(), -bounds.y());
+        if (covered.min_x() <= shown.min_x() && covered.min_y() <= shown.min_y() &&
+            covered.max_x() >= shown.max_x() && covered.max_y() >= shown.max_y())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void View::paint(Painter& painter) {
     const double alpha = presentation_alpha();
     if (hidden_ || alpha < kInvisibleAlpha)
@@ -433,7 +460,7 @@ void View::paint(Painter& painter) {
     }
 
     const Color background = presentation_background_color();
-    if (!background.is_clear()) {
+    if (!background.is_clear() && !is_covered_by_opaque_subview(*this, painter, local, bounds)) {
         if (corner_radius_ > 0)
             painter.fill_rounded_rect(local, corner_radius_, background);
         else

@@ -12,7 +12,9 @@
 #include "platform/foundation/Url.h"
 #include "platform/graphics/FontSystem.h"
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UnicodeOffsets.h"
 #include "platform/ui/WebPageStyle.h"
 #include "platform/widgets/RemoteImageCache.h"
 
@@ -70,12 +72,14 @@ WebPage::WebPage(const std::string& html,
 }
 
 WebPage::~WebPage() {
+    runs_.clear();
     // The document hands its fonts back through delete_font while it goes.
     document_.reset();
 }
 
 void WebPage::layout(double width, bool scales_to_fit) {
     client_width_ = std::max(1, static_cast<int>(width));
+    runs_.clear();
     scale_ = 1;
     if (!document_)
         return;
@@ -101,11 +105,43 @@ void WebPage::draw(Painter& painter, const Rect& visible) {
                             static_cast<int>(visible.width() / scale_) + 1,
                             static_cast<int>(visible.height() / scale_) + 1);
     drawing_ = &painter;
+    visible_ = clip;
+    ++draws_;
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
     while (clip_depth_ > 0)
         del_clip();
     drawing_ = nullptr;
     painter.restore();
+    forget_runs_not_drawn();
+}
+
+bool WebPage::is_visible(const litehtml::position& box) const {
+    return box.x < visible_.right() && box.right() > visible_.x && box.y < visible_.bottom() &&
+           box.bottom() > visible_.y;
+}
+
+const TextBlock& WebPage::shaped_run(const char* text, const PageFont& font, const Rect& box) {
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(reinterpret_cast<std::uintptr_t>(&font));
+    key += '\0';
+    key += std::to_string(box.width());
+    ShapedRun& run = runs_[key];
+    run.drawn = draws_;
+    if (!run.block) {
+        const TextContainer container{box.width(), 1, box.height(), LineBreakMode::Clip,
+                                      TextAlignment::Left};
+        const std::string_view view(text);
+        run.block =
+            is_clean_utf8(view)
+                ? std::make_unique<TextBlock>(view, font.font, nullptr, container)
+                : std::make_unique<TextBlock>(sanitized_utf8(view), font.font, nullptr, container);
+    }
+    return *run.block;
+}
+
+void WebPage::forget_runs_not_drawn() {
+    std::erase_if(runs_, [this](const auto& entry) { return entry.second.drawn + 1 < draws_; });
 }
 
 std::optional<std::string> WebPage::link_at(Point point) {
@@ -173,6 +209,8 @@ litehtml::uint_ptr WebPage::create_font(const char* /*face*/,
 }
 
 void WebPage::delete_font(litehtml::uint_ptr handle) {
+    // Runs are keyed by the font's address, which a later font may take.
+    runs_.clear();
     std::erase_if(fonts_, [handle](const std::unique_ptr<PageFont>& font) {
         return reinterpret_cast<litehtml::uint_ptr>(font.get()) == handle;
     });
@@ -191,11 +229,15 @@ void WebPage::draw_text(litehtml::uint_ptr hdc,
                         const litehtml::position& pos) {
     if (!text || !*text || !handle)
         return;
+    if (!is_visible(pos))
+        return;
     const PageFont& font = *font_of(handle);
     Painter& p = painter(hdc);
     const Rect box = rect_of(pos);
-    p.draw_text(text, Rect(box.x(), box.y(), box.width() + font.font.size(), box.height()),
-                font.font, color_of(color), TextAlignment::Left, LineBreakMode::Clip, 1);
+    const Rect text_box(box.x(), box.y(), box.width() + font.font.size(), box.height());
+    if (color.alpha > 0)
+        p.draw_text_block(shaped_run(text, font, text_box), text_box, LineBreakMode::Clip,
+                          color_of(color));
     const double thickness = std::max(1.0, font.font.size() / 14);
     if (font.underline) {
         const double y = box.y() + font.ascent + thickness;
@@ -275,6 +317,8 @@ void WebPage::get_image_size(const char* src, const char* baseurl, litehtml::siz
 }
 
 void WebPage::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    if (!is_visible(bg.clip_box))
+        return;
     Painter& p = painter(hdc);
     if (bg.color.alpha > 0)
         p.fill_rect(rect_of(bg.clip_box), color_of(bg.color));
@@ -294,6 +338,8 @@ void WebPage::draw_borders(litehtml::uint_ptr hdc,
                            const litehtml::borders& borders,
                            const litehtml::position& pos,
                            bool /*root*/) {
+    if (!is_visible(pos))
+        return;
     Painter& p = painter(hdc);
     auto shown = [](const litehtml::border& side) {
         return side.width > 0 && side.style != litehtml::border_style_none &&

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <litehtml/litehtml.h>
@@ -17,6 +18,7 @@
 namespace lx {
 
 class Painter;
+class TextBlock;
 
 // One parsed HTML page, laid out by litehtml and drawn through the Painter with the app's
 // fonts. Pictures come only from http(s) addresses through the RemoteImageCache: a picture not
@@ -111,8 +113,19 @@ private:
         std::map<std::string, ImageRef> loaded;
         std::set<std::string> pending;
     };
+    // A run of text shaped for one font and box width, and the draw that last showed it.
+    struct ShapedRun {
+        std::unique_ptr<TextBlock> block;
+        std::uint64_t drawn = 0;
+    };
     ImageRef picture(const char* src, const char* baseurl) const;
     Painter& painter(litehtml::uint_ptr hdc) const;
+    // Whether a box (page coordinates, unscaled) meets the part of the page being drawn.
+    bool is_visible(const litehtml::position& box) const;
+    // The run shaped for the font and width: kept from an earlier draw, or shaped now.
+    const TextBlock& shaped_run(const char* text, const PageFont& font, const Rect& box);
+    // Drops the runs that neither this draw nor the one before showed.
+    void forget_runs_not_drawn();
 
     std::string base_url_;
     std::string title_;
@@ -124,7 +137,12 @@ private:
     double scale_ = 1;
     // The painter of the draw under way, for the clips litehtml sets and removes in pairs.
     Painter* drawing_ = nullptr;
+    litehtml::position visible_;
     int clip_depth_ = 0;
+    // Shaping is most of drawing a page: the runs of the last two draws are kept, so a
+    // scrolled frame shapes only what scrolls in. Keyed by text, font and box width.
+    std::unordered_map<std::string, ShapedRun> runs_;
+    std::uint64_t draws_ = 0;
     std::optional<std::string> clicked_;
     std::shared_ptr<litehtml::document> document_;
 };

@@ -4,6 +4,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
+#include "platform/graphics/Painter.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WebPage.h"
 
@@ -169,8 +170,11 @@ Size WebView::size_that_fits(Size size) const {
 }
 
 void WebView::draw(Painter& painter) {
-    if (page_)
-        page_->draw(painter, bounds());
+    // A web view as tall as its page (a post's body in a list) is mostly off screen: only
+    // what the clip lets through is laid down.
+    const Rect visible = bounds().intersection(painter.clip_bounds());
+    if (page_ && !visible.is_empty())
+        page_->draw(painter, visible);
 }
 
 bool WebView::tap_link_at(Point point) {

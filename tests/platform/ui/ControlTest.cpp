@@ -216,6 +216,38 @@ TEST(ButtonTest, ContentAlignmentAndInsetsPlaceTheTitle) {
     EXPECT_NEAR(button->title_rect().mid_x(), 80, 0.5);
 }
 
+TEST(ButtonTest, KeptTitleLayoutFollowsTitleFontStateAndSize) {
+    auto fresh = [](Rect frame, const std::string& title, Font font) {
+        auto button = View::make<Button>(frame);
+        button->set_title(title);
+        button->set_title_font(std::move(font));
+        button->set_title_color(Color::black());
+        return button;
+    };
+    auto button = fresh(Rect(0, 0, 120, 40), "收藏", Font::system(15));
+    button->set_title("已收藏", ControlStateSelected);
+    ViewRenderer::render(*button);  // lays out and keeps "收藏"
+
+    button->set_title("取消收藏");
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*button),
+        *ViewRenderer::render(*fresh(Rect(0, 0, 120, 40), "取消收藏", Font::system(15)))));
+    button->set_title_font(Font::bold_system(12));
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*button),
+        *ViewRenderer::render(*fresh(Rect(0, 0, 120, 40), "取消收藏", Font::bold_system(12)))));
+    button->set_selected(true);
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*button),
+        *ViewRenderer::render(*fresh(Rect(0, 0, 120, 40), "已收藏", Font::bold_system(12)))));
+    // Too narrow for the whole title: cut in the middle for the new width.
+    button->set_selected(false);
+    button->set_frame(Rect(0, 0, 40, 40));
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*button),
+        *ViewRenderer::render(*fresh(Rect(0, 0, 40, 40), "取消收藏", Font::bold_system(12)))));
+}
+
 TEST(ButtonTest, HandlersCanRemoveThemselves) {
     auto button = View::make<Button>(Rect(0, 0, 10, 10));
     int calls = 0;

@@ -126,6 +126,40 @@ TEST_F(RenderFixture, AnimationsDrawTheirInBetweenValues) {
     expect_near(at({85, 5}), Color::red());
 }
 
+TEST_F(RenderFixture, ABackgroundShowsWhereNoOpaqueSubviewCoversIt) {
+    auto parent = View::make(Rect(0, 0, 100, 100));
+    parent->set_background_color(Color::blue());
+    auto cover = View::make(Rect(0, 0, 100, 100));
+    cover->set_background_color(Color::red());
+    parent->add_subview(cover);
+    root->add_subview(parent);
+    expect_near(at({50, 50}), Color::red());
+
+    // See-through, rounded or hidden covers leave the background to show.
+    cover->set_alpha(0.5);
+    expect_near(at({50, 50}), Color::rgb(0.5, 0, 0.5));
+    cover->set_alpha(1);
+    cover->set_corner_radius(30);
+    expect_near(at({1, 1}), Color::blue());
+    cover->set_corner_radius(0);
+    cover->set_background_color(Color::rgb(1, 0, 0, 0.5));
+    expect_near(at({50, 50}), Color::rgb(0.5, 0, 0.5));
+    cover->set_background_color(Color::red());
+    cover->set_hidden(true);
+    expect_near(at({50, 50}), Color::blue());
+
+    // A cover of the part inside the clip is enough; outside it the background is drawn.
+    cover->set_hidden(false);
+    cover->set_frame(Rect(0, 0, 100, 50));
+    Painter& painter = surface.painter();
+    painter.save();
+    painter.clip_rect(Rect(0, 0, 100, 40));
+    ViewRenderer::render_into(*root, surface);
+    painter.restore();
+    expect_near(surface.color_at({50, 20}), Color::red());
+    expect_near(at({50, 75}), Color::blue());
+}
+
 TEST(ViewRendererTest, WritesAPngOfTheTree) {
     auto root = View::make(Rect(50, 50, 120, 40));
     root->set_background_color(Color::white());

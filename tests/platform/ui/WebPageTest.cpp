@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
 
 namespace {
 
@@ -27,6 +33,52 @@ TEST(WebPageTest, ClosingMarksStayAtTheEndOfTheLineBefore) {
     EXPECT_EQ(split(page, "出装：\n无尽战刃"),
               (Words{"出", "装：", "_\n", "无", "尽", "战", "刃"}));
     EXPECT_TRUE(split(page, "").empty());
+}
+
+// A long page drawn a screen at a time, as a scrolled web view draws it.
+struct ScrolledPage {
+    static std::string html() {
+        std::string page = "<h3>野区</h3>";
+        for (int i = 0; i < 30; ++i)
+            page += "<p>第" + std::to_string(i) + "段：红蓝buff刷新<b>90秒</b>，<u>河道</u>。</p>";
+        return page;
+    }
+    // The part of the page at `top`, `width` wide, drawn into a fresh surface.
+    static lx::ImageRef screen(lx::WebPage& page, double top, double width) {
+        lx::ImageSurface surface({width, 200}, 2);
+        surface.painter().fill_rect(lx::Rect(0, 0, width, 200), lx::Color::white());
+        surface.painter().translate(0, -top);
+        page.draw(surface.painter(), lx::Rect(0, top, width, 200));
+        return surface.image();
+    }
+    static bool same_pixels(const lx::Image& a, const lx::Image& b) {
+        const int stride = cairo_image_surface_get_stride(a.surface());
+        return a.pixel_height() == b.pixel_height() && a.pixel_width() == b.pixel_width() &&
+               std::memcmp(cairo_image_surface_get_data(a.surface()),
+                           cairo_image_surface_get_data(b.surface()),
+                           std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
+    }
+};
+
+TEST(WebPageTest, KeptTextRunsDrawAsAFreshPageDoes) {
+    lx::WebPage kept(
+        ScrolledPage::html(), "http://127.0.0.1:9/", [] {}, false);
+    kept.layout(300, false);
+    for (double top : {0.0, 16.0, 300.0, 16.0}) {
+        lx::WebPage fresh(
+            ScrolledPage::html(), "http://127.0.0.1:9/", [] {}, false);
+        fresh.layout(300, false);
+        EXPECT_TRUE(ScrolledPage::same_pixels(*ScrolledPage::screen(kept, top, 300),
+                                              *ScrolledPage::screen(fresh, top, 300)))
+            << "at " << top;
+    }
+    // Laid out again at another width, the lines wrap anew.
+    kept.layout(180, false);
+    lx::WebPage narrow(
+        ScrolledPage::html(), "http://127.0.0.1:9/", [] {}, false);
+    narrow.layout(180, false);
+    EXPECT_TRUE(ScrolledPage::same_pixels(*ScrolledPage::screen(kept, 16, 180),
+                                          *ScrolledPage::screen(narrow, 16, 180)));
 }
 
 }  // namespace
