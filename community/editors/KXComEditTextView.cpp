@@ -192,6 +192,16 @@ void KXComEditTextView::text_view_did_end_editing(lx::TextView&) {
         owner->editTextViewDidEndEditing(*this);
 }
 
+void KXComEditTextView::press_return() {
+    if (!returnKeyAction || !is_editing()) {
+        lx::TextView::press_return();
+        return;
+    }
+    // A copy: the action may clear the text, or the block itself.
+    auto action = returnKeyAction;
+    action();
+}
+
 void KXComEditTextView::showPlaceHolderLabelWithTextView() {
     placeholderLabel_->set_hidden(!text().empty() && text() != " ");
 }

@@ -45,6 +45,9 @@ public:
     std::function<std::vector<std::string>()> getCheckWords;
     // In composed characters; 0 or less locks editing by the user.
     double maxTextLenght = 1000;
+    // When set, the return key runs it in place of breaking the line (a chat sends with it);
+    // a line break asked for by itself still goes in.
+    std::function<void()> returnKeyAction;
 
     const std::shared_ptr<lx::Label>& placeholderLabel() const { return placeholderLabel_; }
     const std::shared_ptr<lx::Label>& noticeLabel() const { return noticeLabel_; }
@@ -60,6 +63,9 @@ public:
     // Whether the candidate is longer than the maximum or breaks the other bounds (then the
     // notice shows).
     bool checkMaxLength(const std::string& candidate);
+
+    // The return key: the return action when there is one, else a line break.
+    void press_return() override;
 
     // lx::TextViewDelegate: the view answers these for itself.
     bool text_view_should_change_text(lx::TextView&,

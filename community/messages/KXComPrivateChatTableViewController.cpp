@@ -1,5 +1,6 @@
 #include "community/messages/KXComPrivateChatTableViewController.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "community/editors/KXComEditTextView.h"
@@ -12,6 +13,9 @@
 #include "community/messages/KXComChatSendTableViewCell.h"
 #include "community/messages/KXComNoticeNavigation.h"
 #include "community/messages/KXComUnreadReset.h"
+#include "platform/graphics/AttributedText.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -155,13 +159,26 @@ void KXComPrivateChatTableViewController::creatSenderEditFrameViews() {
     line->set_background_color(KXComTools::colorWithHexString("#DEDEDE"));
     chatEditTextBgView_->add_subview(line);
 
-    chatEditTextView_ = KXComEditTextView::initWithFrame(lx::Rect(10, 10, width - 100, 30));
+    chatEditTextView_ =
+        KXComEditTextView::initWithFrame(lx::Rect(10, 10, width - 100, kInputHeight));
     chatEditTextView_->set_font(KXComResources::font(15));
     chatEditTextView_->set_corner_radius(5);
     chatEditTextView_->set_background_color(lx::Color::white());
+    chatEditTextView_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
+    std::weak_ptr<KXComPrivateChatTableViewController> weak = weakSelf();
+    // On a computer's keyboard Return sends; Shift+Return breaks the line.
+    chatEditTextView_->returnKeyAction = [weak] {
+        if (auto self = weak.lock())
+            self->didClickOnSendButton();
+    };
+    chatEditTextView_->add_action(lx::ControlEventEditingChanged, [weak](lx::Control&) {
+        if (auto self = weak.lock())
+            self->fitInputToText();
+    });
     chatEditTextBgView_->add_subview(chatEditTextView_);
 
     sendButton_ = lx::View::make<lx::Button>(lx::Rect(width - 80, 10, 70, 30));
+    sendButton_->set_autoresizing_mask(lx::AutoresizingFlexibleTopMargin);
     sendButton_->set_corner_radius(5);
     sendButton_->set_clips_to_bounds(true);
     sendButton_->set_title(KXComResources::string("kx_com_send", "发送"));
@@ -169,12 +186,40 @@ void KXComPrivateChatTableViewController::creatSenderEditFrameViews() {
     setSendColor(false);
     // Without the conversation there is nobody to send to.
     sendButton_->set_enabled(privateLetter_ != nullptr);
-    std::weak_ptr<KXComPrivateChatTableViewController> weak = weakSelf();
     sendButton_->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control&) {
         if (auto self = weak.lock())
             self->didClickOnSendButton();
     });
     chatEditTextBgView_->add_subview(sendButton_);
+    fitInputToText();
+}
+
+void KXComPrivateChatTableViewController::fitInputToText() {
+    // The input is as tall as its text laid out as it draws it, up to a few lines (beyond them
+    // it scrolls), and never lower than its one line; the bar grows with it upwards from where
+    // it stands.
+    lx::TextContainer container;
+    container.width = chatEditTextView_->bounds().width() - 2 * lx::TextView::kInset;
+    const auto height = [&](const std::string& text) {
+        return lx::AttributedText(text, chatEditTextView_->font(), lx::Color::black())
+            .lay_out(container)
+            ->size()
+            .height;
+    };
+    // The empty line after a last line break, where the caret stands, counts as well.
+    std::string text = chatEditTextView_->text();
+    if (text.empty() || text.back() == '\n')
+        text += " ";
+    const double most = height(std::string(kInputLines - 1, '\n') + " ");
+    const double input =
+        std::max(kInputHeight, std::min(height(text), most) + 2 * lx::TextView::kInset);
+    const double bar = input + kBarHeight - kInputHeight;
+    const lx::Rect frame = chatEditTextBgView_->frame();
+    if (frame.height() == bar)
+        return;
+    chatEditTextBgView_->set_frame(lx::Rect(frame.x(), frame.max_y() - bar, frame.width(), bar));
+    setTableHeightAboveKeyboard(totalHeight_ - frame.max_y());
+    resetTableViewContentOffset();
 }
 
 void KXComPrivateChatTableViewController::setSendColor(bool sending) {
@@ -216,7 +261,8 @@ void KXComPrivateChatTableViewController::setTableHeightAboveKeyboard(double key
     // The screen's view may have been resized under the navigation bar since it loaded, so the
     // room is measured now rather than kept from then.
     lx::Rect table = tableView()->frame();
-    table.size.height = std::max(0.0, view()->bounds().height() - kBarHeight - keyboard);
+    table.size.height =
+        std::max(0.0, view()->bounds().height() - chatEditTextBgView_->frame().height() - keyboard);
     tableView()->set_frame(table);
 }
 
@@ -270,6 +316,7 @@ void KXComPrivateChatTableViewController::didClickOnSendButton() {
                 return;
             self->chatEditTextView_->set_text({});
             self->chatEditTextView_->updateEditTextView();
+            self->fitInputToText();
             self->insertCellWithPrivateMessage_isMore(message, false);
         });
 }

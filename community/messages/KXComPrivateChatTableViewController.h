@@ -24,7 +24,10 @@ class View;
 class KXComPrivateChatTableViewController : public KXComRequestTableViewController {
 public:
     static constexpr int kPageSize = 20;
+    // The input bar with the input at one line; the input grows to show up to four.
     static constexpr double kBarHeight = 50;
+    static constexpr double kInputHeight = 30;
+    static constexpr int kInputLines = 4;
 
     // A shown message with its text, laid out once when the row is made.
     struct ChatRow {
@@ -98,6 +101,7 @@ private:
     void loadConversation();
     void creatSenderEditFrameViews();
     void setSendColor(bool sending);
+    void fitInputToText();
     void setTableHeightAboveKeyboard(double keyboard);
 
     std::shared_ptr<CommunityPrivateLetter> privateLetter_;

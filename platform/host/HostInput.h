@@ -16,9 +16,10 @@ struct HostInput {
         MarkedText,  // the input method's text still being composed (empty: none)
         Backspace,   // delete the character before the caret
         Return,
-        Next,      // the keyboard's next key: the following text field
-        Previous,  // back to the text field before
-        Copy,      // the edit menu's copy and paste
+        LineBreak,  // a line break by itself, where the return key may act (Shift+Return)
+        Next,       // the keyboard's next key: the following text field
+        Previous,   // back to the text field before
+        Copy,       // the edit menu's copy and paste
         Paste,
         Redraw,  // the host window must be drawn again
         Quit,

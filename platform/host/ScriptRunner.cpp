@@ -49,7 +49,7 @@ std::string ScriptRunner::perform(const ScriptCommand& command) {
             driver_.drag({n[0], n[1]}, {n[2], n[3]}, n.size() > 4 ? n[4] : 0.3);
             break;
         case Kind::Type:
-            if (!TextInput::insert_text(command.text))
+            if (!type(command.text))
                 return "type " + quoted(command.text) + ": no text field has the keyboard";
             break;
         case Kind::Wait:
@@ -75,6 +75,18 @@ std::string ScriptRunner::perform(const ScriptCommand& command) {
     }
     driver_.settle();
     return {};
+}
+
+bool ScriptRunner::type(const std::string& text) {
+    // A line break presses the return key, as a person types it.
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (end > start && !TextInput::insert_text(text.substr(start, end - start)))
+            return false;
+        if (!TextInput::press_return())
+            return false;
+    }
+    return start == text.size() || TextInput::insert_text(text.substr(start));
 }
 
 std::string ScriptRunner::expect_pixel(const ScriptCommand& command) {

@@ -38,6 +38,8 @@ private:
     // Nothing when the command did its work, else why not.
     std::string perform(const ScriptCommand& command);
 
+    // Types into the text input that has the keyboard; false when none has it.
+    static bool type(const std::string& text);
     std::string expect_pixel(const ScriptCommand& command);
 
     Driver& driver_;

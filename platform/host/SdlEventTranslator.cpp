@@ -53,7 +53,7 @@ std::optional<HostInput> SdlEventTranslator::key(const SDL_Keysym& keysym) {
             return HostInput{Kind::Backspace};
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return HostInput{Kind::Return};
+            return HostInput{(keysym.mod & KMOD_SHIFT) ? Kind::LineBreak : Kind::Return};
         case SDLK_TAB:
             return HostInput{(keysym.mod & KMOD_SHIFT) ? Kind::Previous : Kind::Next};
         case SDLK_c:

@@ -251,6 +251,10 @@ void WindowHost::handle(const HostInput& input) {
         case HostInput::Kind::Return:
             TextInput::press_return();
             break;
+        case HostInput::Kind::LineBreak:
+            // Typed as text, a line break stands in a text view; a text field presses return.
+            TextInput::insert_text("\n");
+            break;
         case HostInput::Kind::Next:
         case HostInput::Kind::Previous:
             TextInput::focus_next(input.kind == HostInput::Kind::Previous);

@@ -203,6 +203,21 @@ TEST_F(KXComEditTextViewTest, TheOwnerDecidesAndMayRunTheChangeHandlingAgain) {
     view = KXComEditTextView::initWithFrame(Rect(0, 0, 10, 10));
 }
 
+TEST_F(KXComEditTextViewTest, AReturnActionTakesTheReturnKey) {
+    focus();
+    TextInput::insert_text("一");
+    TextInput::press_return();
+    EXPECT_EQ(view->text(), "一\n");
+    int returns = 0;
+    view->returnKeyAction = [&] { ++returns; };
+    TextInput::press_return();
+    EXPECT_EQ(returns, 1);
+    // A typed line break still goes in.
+    TextInput::insert_text("\n");
+    EXPECT_EQ(view->text(), "一\n\n");
+    EXPECT_EQ(returns, 1);
+}
+
 TEST_F(KXComEditTextViewTest, RealLengthLeavesOutRegisteredWordsOnce) {
     struct Case {
         std::string text;

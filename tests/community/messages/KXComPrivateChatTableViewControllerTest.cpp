@@ -171,6 +171,53 @@ TEST_F(KXComPrivateChatTableViewControllerTest, TheBarRidesOnTheKeyboardAndTheLa
     EXPECT_DOUBLE_EQ(table->frame().height(), rested_height);
 }
 
+TEST_F(KXComPrivateChatTableViewControllerTest, ReturnSendsWhatTheInputShows) {
+    use_seeded_community();
+    new_account("回车手");
+    auto chat = ViewController::make<KXComPrivateChatTableViewController>(
+        seeded_user(kAssistant, "官方助手"));
+    show(chat);
+    ASSERT_TRUE(wait_for([&] { return chat->privateLetter() && chat->isLoadFinish; }));
+    settle();
+    const size_t shown = chat->chatDataArray().size();
+    auto input = chat->chatEditTextView();
+    auto bar = chat->chatEditTextBgView();
+    auto table = chat->tableView();
+    ASSERT_TRUE(driver().tap(input));
+    settle();
+    const Rect one_line = bar->frame();
+    const double keyboard = Keyboard::height(Device::current());
+
+    // Shift+Return types a line break; the input grows to show both lines, the bar rising
+    // from the keyboard and the list ending above it.
+    TextInput::insert_text("九点上线");
+    ASSERT_TRUE(TextInput::insert_text("\n"));
+    TextInput::insert_text("不见不散");
+    EXPECT_EQ(input->text(), "九点上线\n不见不散");
+    EXPECT_GT(input->frame().height(), 30 + input->font().line_height() / 2);
+    EXPECT_EQ(input->content_offset().y, 0);
+    EXPECT_DOUBLE_EQ(bar->frame().height() - input->frame().height(), 20);
+    EXPECT_DOUBLE_EQ(bar->frame().max_y(), window().bounds().height() - keyboard);
+    EXPECT_DOUBLE_EQ(chat->sendButton()->frame().max_y(), bar->bounds().height() - 10);
+    EXPECT_DOUBLE_EQ(table->frame().height(),
+                     chat->view()->bounds().height() - bar->frame().height() - keyboard);
+
+    // Return sends what the input holds; the input goes back to one line.
+    ASSERT_TRUE(TextInput::press_return());
+    ASSERT_TRUE(wait_for([&] { return chat->chatDataArray().size() == shown + 1; }));
+    EXPECT_EQ(content(*chat, shown), "九点上线\n不见不散");
+    EXPECT_EQ(input->text(), "");
+    EXPECT_TRUE(input->is_first_responder());
+    EXPECT_EQ(bar->frame(), one_line);
+
+    // Past four lines the input stops growing and scrolls.
+    TextInput::insert_text("一\n二\n三\n四");
+    const double four = input->frame().height();
+    TextInput::insert_text("\n五");
+    EXPECT_EQ(input->frame().height(), four);
+    EXPECT_GT(input->content_offset().y, 0);
+}
+
 TEST_F(KXComPrivateChatTableViewControllerTest, AFailedOpenLeavesTheScreen) {
     new_account("我自己");
     auto root = ViewController::make<ViewController>();

@@ -143,6 +143,11 @@ TEST_F(SdlEventTranslatorTest, KeysAndTextBecomeTyping) {
     EXPECT_EQ(translator.translate(key(SDLK_BACKSPACE))->kind, HostInput::Kind::Backspace);
     EXPECT_EQ(translator.translate(key(SDLK_RETURN))->kind, HostInput::Kind::Return);
     EXPECT_EQ(translator.translate(key(SDLK_KP_ENTER))->kind, HostInput::Kind::Return);
+    // Shift+Return breaks the line where Return acts.
+    EXPECT_EQ(translator.translate(key(SDLK_RETURN, KMOD_LSHIFT))->kind,
+              HostInput::Kind::LineBreak);
+    EXPECT_EQ(translator.translate(key(SDLK_KP_ENTER, KMOD_RSHIFT))->kind,
+              HostInput::Kind::LineBreak);
     EXPECT_FALSE(translator.translate(key(SDLK_a)));  // letters arrive as text input
 
     // A phone keyboard's next key and the edit menu's copy and paste.
