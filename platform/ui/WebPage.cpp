@@ -235,9 +235,10 @@ void WebPage::draw_text(litehtml::uint_ptr hdc,
     Painter& p = painter(hdc);
     const Rect box = rect_of(pos);
     const Rect text_box(box.x(), box.y(), box.width() + font.font.size(), box.height());
+    // A run is one word that litehtml placed in a box already wide enough for it: no clip,
+    // whose mask at a fractional edge would cost more than the glyphs.
     if (color.alpha > 0)
-        p.draw_text_block(shaped_run(text, font, text_box), text_box, LineBreakMode::Clip,
-                          color_of(color));
+        shaped_run(text, font, text_box).draw(p.context(), text_box.origin, color_of(color));
     const double thickness = std::max(1.0, font.font.size() / 14);
     if (font.underline) {
         const double y = box.y() + font.ascent + thickness;
