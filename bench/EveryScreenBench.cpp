@@ -524,9 +524,10 @@ void register_screens() {
              };
          }},
     };
-    for (const auto& [name, open] : screens) {
-        benchmark::RegisterBenchmark((std::string("BM_EveryScreen/") + name).c_str(),
-                                     [open](benchmark::State& state) { run_screen(state, open); })
+    for (const auto& screen : screens) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_EveryScreen/") + screen.first).c_str(),
+            [open = screen.second](benchmark::State& state) { run_screen(state, open); })
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     }
