@@ -31,9 +31,11 @@ std::vector<Part> icons_of(const KXComDolmCardLayout& layout) {
 
 TEST(KXComDolmCardLayoutTest, IconRowsOfSevenAtTheDrawnPitch) {
     json block = {{"name", "出门装备"}, {"des", "说明"}, {"items", items(8)}};
-    auto eight = KXComDolmCardLayout::lay_out(card("globe_share_item", "后羿出装", {block}), 286);
+    auto eight = KXComDolmCardLayout::lay_out(
+        card("globe_share_item", "后羿出装", json::array({block})), 286);
     block["items"] = items(7);
-    auto seven = KXComDolmCardLayout::lay_out(card("globe_share_item", "后羿出装", {block}), 286);
+    auto seven = KXComDolmCardLayout::lay_out(
+        card("globe_share_item", "后羿出装", json::array({block})), 286);
     auto icons = icons_of(eight);
     ASSERT_EQ(icons.size(), 8u);
     EXPECT_EQ(icons[6].frame, lx::Rect(210, icons[0].frame.y(), 30, 30));
