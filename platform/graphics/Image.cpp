@@ -84,8 +84,11 @@ public:
           size_(static_cast<unsigned long>(data.size())) {
         int subsampling = 0;
         int colorspace = 0;
-        read_ = handle_ && tjDecompressHeader3(handle_, bytes_, size_, &full_.width, &full_.height,
-                                               &subsampling, &colorspace) == 0;
+        // A header turbojpeg accepts may still name no pixels: that is no picture either.
+        read_ = handle_ &&
+                tjDecompressHeader3(handle_, bytes_, size_, &full_.width, &full_.height,
+                                    &subsampling, &colorspace) == 0 &&
+                full_.width > 0 && full_.height > 0;
     }
     ~JpegDecoder() {
         if (handle_)
