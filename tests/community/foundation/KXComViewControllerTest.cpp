@@ -43,10 +43,11 @@ TEST_F(KXComViewControllerTest, BackButtonPopsOrDismisses) {
     auto item = std::static_pointer_cast<KXComBarButtonItem>(
         second->navigation_item().left_items().front());
     EXPECT_EQ(item->customButtonView()->frame().x(), 0);
-    // Laid out on the bar, the tap area is as high as the bar and the picture in its middle.
+    // Laid out on the bar, the tap area keeps its own size, in the middle of the bar's height.
     window().layout_if_needed();
-    EXPECT_EQ(back->frame().height(), NavigationController::kBarHeight);
-    EXPECT_EQ(item->customButtonView()->frame(), Rect(0, 12.5, 10, 19));
+    EXPECT_EQ(back->frame().size, (Size{20, 19}));
+    EXPECT_EQ(back->frame().y(), (NavigationController::kBarHeight - 19) / 2);
+    EXPECT_EQ(item->customButtonView()->frame(), Rect(0, 0, 10, 19));
     ASSERT_TRUE(driver().tap(back));
     settle();
     EXPECT_EQ(navigation->view_controllers().size(), 1u);
