@@ -15,6 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/WTabBarController.h"
+#include "bench/FirstRecord.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditViewController.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
@@ -205,15 +206,7 @@ public:
 
     template <class Record>
     std::shared_ptr<Record> first_of(const std::shared_ptr<CommunityListRequest>& request) {
-        std::shared_ptr<Record> record;
-        bool done = false;
-        request->fetchFirstPage([&](auto items, bool, auto) {
-            if (items && !items->empty())
-                record = std::dynamic_pointer_cast<Record>(items->front());
-            done = true;
-        });
-        lx::RunLoop::main().run_until([&] { return done; }, 30);
-        return record;
+        return first_record_of<Record>(request);
     }
     std::shared_ptr<CommunityFeed> post(const std::string& id) {
         return first_of<CommunityFeed>(

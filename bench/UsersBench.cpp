@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/FirstRecord.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/users/KXComTopicFeedViewController.h"
@@ -67,15 +68,7 @@ public:
     // A seeded record, as a list hands it to the screen that opens it.
     template <class Record>
     std::shared_ptr<Record> first_of(const std::shared_ptr<CommunityListRequest>& request) {
-        std::shared_ptr<Record> record;
-        bool done = false;
-        request->fetchFirstPage([&](auto items, bool, auto) {
-            if (items && !items->empty())
-                record = std::dynamic_pointer_cast<Record>(items->front());
-            done = true;
-        });
-        lx::RunLoop::main().run_until([&] { return done; }, 30);
-        return record;
+        return first_record_of<Record>(request);
     }
 
     // Shows the screen as the root of a navigation controller and waits until `ready`.
