@@ -277,9 +277,15 @@ bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
     const bool nested = !sqlite3_get_autocommit(db_);
     if (!nested)
         out_of_space_ = false;
-    if (!exec_script(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE"))
+    // Kept prepared like any statement: parsing them again was a good part of a small write.
+    if (!run(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE"))
         return false;
-    const char* undo = nested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK";
+    auto undo = [this, nested] {
+        if (!nested)
+            run("ROLLBACK");
+        else if (run("ROLLBACK TO nested"))
+            run("RELEASE nested");
+    };
     ++depth_;
     bool done = false;
     try {
@@ -288,7 +294,7 @@ bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
         --depth_;
         // Left open, the transaction would swallow every later write of the connection.
         if (!sqlite3_get_autocommit(db_))
-            exec_script(undo);
+            undo();
         throw;
     }
     --depth_;
@@ -296,10 +302,10 @@ bool CommunityDatabase::transaction(const std::function<bool()>& fn) {
     // back itself, an outer one included: nothing is left to end, and last_error keeps the cause.
     if (sqlite3_get_autocommit(db_))
         return false;
-    if (done && exec_script(nested ? "RELEASE nested" : "COMMIT"))
+    if (done && run(nested ? "RELEASE nested" : "COMMIT"))
         return true;
     // A commit that failed for a lock is still open; one that failed for the disk is not.
     if (!sqlite3_get_autocommit(db_))
-        exec_script(undo);
+        undo();
     return false;
 }
