@@ -433,8 +433,28 @@ INSERT INTO feed_search(rowid, body, feed_id)
   SELECT feed_rowid, body, id FROM feed_search_texts WHERE status < 2;
 )SQL";
 
+// Version 6: a topic link is written again from its post only when the writer did not give it
+// the post's time and marks already. The backend's own posts give them, and rewriting the link
+// moved it in each of its four indexes for nothing, in every post's transaction.
+constexpr const char* version_6 = R"SQL(
+DROP TRIGGER feed_topics_copies;
+CREATE TRIGGER feed_topics_copies AFTER INSERT ON feed_topics
+WHEN EXISTS (
+  SELECT 1 FROM feeds WHERE id = NEW.feed_id AND (
+    created_at IS NOT NEW.created_at OR last_reply_at IS NOT NEW.last_reply_at OR
+    recommended IS NOT NEW.recommended OR
+    (CASE WHEN top_bits & 4 THEN top_at END) IS NOT NEW.top_at))
+BEGIN
+  UPDATE feed_topics SET
+    (created_at, last_reply_at, recommended, top_at) = (
+      SELECT created_at, last_reply_at, recommended, CASE WHEN top_bits & 4 THEN top_at END
+      FROM feeds WHERE id = NEW.feed_id)
+  WHERE feed_id = NEW.feed_id AND topic_id = NEW.topic_id;
+END;
+)SQL";
+
 // Each entry takes a store from the version before it to its own: migrations[0] makes 2.
-constexpr const char* migrations[] = {version_2, version_3, version_4, version_5};
+constexpr const char* migrations[] = {version_2, version_3, version_4, version_5, version_6};
 
 // A store without the key predates versions: it has the first version's tables. -1 when the
 // value is not a number.

@@ -188,6 +188,46 @@ INSERT INTO letter_reads VALUES ('eeeeeeeeeeeeeeeeeeeeeeee', 'aaaaaaaaaaaaaaaaaa
     EXPECT_EQ(letter["unread_high"], 1);  // the author has read nothing
 }
 
+// A store of version 5, whose topic links were always written again from their post, keeps
+// copying the post's time and marks onto a link that does not carry them.
+TEST_F(CommunityBackendSchemaTest, AVersionFiveStoreStillCopiesAPostsMarksOntoItsLinks) {
+    ASSERT_TRUE(CommunityBackendSchema::migrate(*db_)) << db_->last_error();
+    ASSERT_TRUE(db_->exec_script(R"SQL(
+DROP TRIGGER feed_topics_copies;
+CREATE TRIGGER feed_topics_copies AFTER INSERT ON feed_topics BEGIN
+  UPDATE feed_topics SET
+    (created_at, last_reply_at, recommended, top_at) = (
+      SELECT created_at, last_reply_at, recommended, CASE WHEN top_bits & 4 THEN top_at END
+      FROM feeds WHERE id = NEW.feed_id)
+  WHERE feed_id = NEW.feed_id AND topic_id = NEW.topic_id AND
+        EXISTS (SELECT 1 FROM feeds WHERE id = NEW.feed_id);
+END;
+UPDATE meta SET value = '5' WHERE key = 'schema_version';
+INSERT INTO topics(id, name, created_at) VALUES ('9999999999999999999999d9', '新话题', 0);
+)SQL")) << db_->last_error();
+    ASSERT_TRUE(CommunityBackendSchema::migrate(*db_)) << db_->last_error();
+    EXPECT_EQ(stored_version(), std::to_string(CommunityBackendSchema::version));
+
+    const std::string topic = "9999999999999999999999d9";
+    // Linked without the post's time, as a tool or the seed links: the pinned, recommended
+    // post shows in the topic's lists.
+    ASSERT_TRUE(db_->run("INSERT INTO feed_topics(feed_id, topic_id, pos) VALUES(?, ?, 0)",
+                         {old_post, topic}));
+    const json in_topic = {{"topic_id", topic}};
+    const std::vector<std::string> post = {old_post};
+    EXPECT_EQ(ids("TopicTopFeeds", in_topic), post);
+    EXPECT_EQ(ids("TopicRecommendedFeeds", in_topic), post);
+    EXPECT_EQ(ids("TopicFeeds", {{"topic_id", topic}, {"order", 1}}), post);
+    // Linked with a time that is not the post's: the post's own wins.
+    ASSERT_TRUE(
+        db_->run("INSERT INTO feed_topics(feed_id, topic_id, pos, created_at, "
+                 "last_reply_at) VALUES(?, ?, 0, 5, 5)",
+                 {structured_post, topic}));
+    EXPECT_EQ(db_->query_one("SELECT created_at FROM feed_topics WHERE feed_id = ?",
+                             {structured_post})["created_at"],
+              1765499200000);
+}
+
 TEST_F(CommunityBackendSchemaTest, AStoreOfANewerVersionIsLeftAlone) {
     ASSERT_TRUE(db_->run("UPDATE meta SET value = '99' WHERE key = 'schema_version'"));
     EXPECT_FALSE(CommunityBackendSchema::migrate(*db_));
