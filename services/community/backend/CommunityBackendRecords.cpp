@@ -121,14 +121,26 @@ json CommunityBackendRecords::feed(CommunityBackendCall& call, const std::string
     return row.is_null() ? json() : feed_from_row(call, row, depth);
 }
 
-json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
-                                            const json& row,
-                                            int depth) {
+namespace {
+
+std::vector<std::string> link_ids(CommunityBackendCall& call,
+                                  const char* sql,
+                                  const char* column,
+                                  const std::string& id) {
+    std::vector<std::string> ids;
+    if (auto rows = call.db.query(sql, {id})) {
+        for (const auto& row : *rows)
+            ids.push_back(Row::text(row, column));
+    }
+    return ids;
+}
+
+// What a post's row says, without its links and the viewer's marks.
+json feed_fields(CommunityBackendCall& call, const json& row, int depth) {
     const std::string id = Row::text(row, "id");
-    const std::string creator = Row::text(row, "creator");
     json feed = {{"id", id},
                  {"title", Row::text(row, "title")},
-                 {"creator", user(call, creator)},
+                 {"creator", CommunityBackendRecords::user(call, Row::text(row, "creator"))},
                  {"create_time", Row::integer(row, "created_at")},
                  {"status", Row::integer(row, "status")},
                  {"is_top", Row::integer(row, "top_bits") != 0},
@@ -149,30 +161,49 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
     const std::string origin = Row::text(row, "origin_id");
     if (!origin.empty() && depth < max_origin_depth)
         feed["origin_feed"] = CommunityBackendRecords::feed(call, origin, depth + 1);
-    json topics = json::array();
-    if (auto rows = call.db.query("SELECT topic_id FROM feed_topics WHERE feed_id = ? ORDER BY pos",
-                                  {id})) {
-        for (const auto& link : *rows) {
-            json topic = CommunityBackendRecords::topic(call, Row::text(link, "topic_id"));
-            if (!topic.is_null())
-                topics.push_back(std::move(topic));
-        }
-    }
-    feed["topics"] = std::move(topics);
-    json mentioned = json::array();
-    if (auto rows =
-            call.db.query("SELECT uid FROM feed_mentions WHERE feed_id = ? ORDER BY pos", {id})) {
-        for (const auto& mention : *rows)
-            mentioned.push_back(user(call, Row::text(mention, "uid")));
-    }
-    feed["related_user"] = std::move(mentioned);
-    feed["image_urls"] =
-        image_list(call, "SELECT image_id FROM feed_images WHERE feed_id = ? ORDER BY pos", id);
     if (row.contains("lat") && row["lat"].is_number() && row["lon"].is_number()) {
         feed["location"] = {{"geo_point", {row["lon"], row["lat"]}},
                             {"name", Row::text(row, "place_name")},
                             {"address", Row::text(row, "place_address")}};
     }
+    return feed;
+}
+
+// The topics, mentioned users and pictures of a post, in their order.
+void add_links(CommunityBackendCall& call,
+               json& feed,
+               const CommunityBackendRecords::FeedLinks& links) {
+    json topics = json::array();
+    for (const auto& id : links.topics) {
+        json topic = CommunityBackendRecords::topic(call, id);
+        if (!topic.is_null())
+            topics.push_back(std::move(topic));
+    }
+    feed["topics"] = std::move(topics);
+    json mentioned = json::array();
+    for (const auto& uid : links.mentions)
+        mentioned.push_back(CommunityBackendRecords::user(call, uid));
+    feed["related_user"] = std::move(mentioned);
+    json images = json::array();
+    for (const auto& id : links.images)
+        images.push_back(CommunityBackendRecords::image_urls(call, id));
+    feed["image_urls"] = std::move(images);
+}
+
+}  // namespace
+
+json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
+                                            const json& row,
+                                            int depth) {
+    const std::string id = Row::text(row, "id");
+    json feed = feed_fields(call, row, depth);
+    add_links(
+        call, feed,
+        {link_ids(call, "SELECT topic_id FROM feed_topics WHERE feed_id = ? ORDER BY pos",
+                  "topic_id", id),
+         link_ids(call, "SELECT uid FROM feed_mentions WHERE feed_id = ? ORDER BY pos", "uid", id),
+         link_ids(call, "SELECT image_id FROM feed_images WHERE feed_id = ? ORDER BY pos",
+                  "image_id", id)});
     bool liked = false;
     bool collected = false;
     int permission = 0;
@@ -186,7 +217,7 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
                                     {id, call.viewer})
                          .is_null();
         json rights = call.db.query_one("SELECT rights FROM users WHERE uid = ?", {call.viewer});
-        if (creator == call.viewer || (Row::integer(rights, "rights") & 1))
+        if (Row::text(row, "creator") == call.viewer || (Row::integer(rights, "rights") & 1))
             permission = 100;
     }
     feed["liked"] = liked;
@@ -202,6 +233,19 @@ json CommunityBackendRecords::feed_from_row(CommunityBackendCall& call,
         feed["related_user"] = json::array();
         feed.erase("location");
     }
+    return feed;
+}
+
+json CommunityBackendRecords::new_feed(CommunityBackendCall& call,
+                                       const json& row,
+                                       const FeedLinks& links) {
+    json feed = feed_fields(call, row, 0);
+    add_links(call, feed, links);
+    // Nobody can have liked or kept a post made in this very request, and its author may
+    // delete it.
+    feed["liked"] = false;
+    feed["has_collected"] = false;
+    feed["permission"] = 100;
     return feed;
 }
 

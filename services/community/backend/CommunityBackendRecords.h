@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,17 @@ public:
     static nlohmann::json feed_from_row(CommunityBackendCall& call,
                                         const nlohmann::json& row,
                                         int depth = 0);
+    // A post's links by id, each list in its order.
+    struct FeedLinks {
+        std::vector<std::string> topics;
+        std::vector<std::string> mentions;
+        std::vector<std::string> images;
+    };
+    // The viewer's post just written in this request, from its row as stored and the links it
+    // was written with: nothing is read back that the writer already holds.
+    static nlohmann::json new_feed(CommunityBackendCall& call,
+                                   const nlohmann::json& row,
+                                   const FeedLinks& links);
     static nlohmann::json comment_from_row(CommunityBackendCall& call, const nlohmann::json& row);
     static nlohmann::json comment(CommunityBackendCall& call, const std::string& id);
     static nlohmann::json message_from_row(CommunityBackendCall& call, const nlohmann::json& row);

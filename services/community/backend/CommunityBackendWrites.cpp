@@ -70,13 +70,21 @@ bool images_exist(CommunityBackendCall& call, const std::vector<std::string>& im
     return true;
 }
 
-// Stores the post's text, place, topics, mentions and images; false on a store failure.
+// What insert_feed stored: the post's row and its links, enough for the reply's record.
+struct StoredFeed {
+    json row;
+    Records::FeedLinks links;
+};
+
+// Stores the post's text, place, topics, mentions and images into `stored`; false on a store
+// failure. A topic or user named twice is linked once.
 bool insert_feed(CommunityBackendCall& call,
                  const std::string& id,
                  const json& origin,
                  const std::vector<std::string>& topics,
                  const std::vector<std::string>& mentions,
-                 const std::vector<std::string>& images) {
+                 const std::vector<std::string>& images,
+                 StoredFeed& stored) {
     auto text = Args::text(call.args, "text");
     auto title = Args::text(call.args, "title");
     auto lat = Args::number(call.args, "lat");
@@ -89,17 +97,17 @@ bool insert_feed(CommunityBackendCall& call,
     auto nullable = [](const std::string& s) {
         return s.empty() ? SqlValue(nullptr) : SqlValue(s);
     };
-    if (!call.db.run(
-            "INSERT INTO feeds(id, creator, text, title, type, lat, lon, place_name, origin_id, "
-            "root_id, created_at, last_reply_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, call.viewer, text ? SqlValue(*text) : SqlValue(nullptr),
-             title ? SqlValue(*title) : SqlValue(nullptr),
-             Args::integer(call.args, "type").value_or(0) == 1 ? int64_t{1} : int64_t{0},
-             placed ? SqlValue(*lat) : SqlValue(nullptr),
-             placed ? SqlValue(*lon) : SqlValue(nullptr),
-             placed ? SqlValue(Args::text(call.args, "place_name").value_or(""))
-                    : SqlValue(nullptr),
-             nullable(origin_id), nullable(root_id), call.now, call.now}))
+    stored.row = call.db.query_one(
+        "INSERT INTO feeds(id, creator, text, title, type, lat, lon, place_name, origin_id, "
+        "root_id, created_at, last_reply_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING *",
+        {id, call.viewer, text ? SqlValue(*text) : SqlValue(nullptr),
+         title ? SqlValue(*title) : SqlValue(nullptr),
+         Args::integer(call.args, "type").value_or(0) == 1 ? int64_t{1} : int64_t{0},
+         placed ? SqlValue(*lat) : SqlValue(nullptr), placed ? SqlValue(*lon) : SqlValue(nullptr),
+         placed ? SqlValue(Args::text(call.args, "place_name").value_or("")) : SqlValue(nullptr),
+         nullable(origin_id), nullable(root_id), call.now, call.now});
+    if (stored.row.is_null())
         return false;
     // The links carry the post's time for their indexes. The store's triggers copy it for any
     // writer; written here already, the link lands at its place in those indexes at once
@@ -110,6 +118,8 @@ bool insert_feed(CommunityBackendCall& call,
                          "last_reply_at) VALUES(?, ?, ?, ?, ?)",
                          {id, topic, pos++, call.now, call.now}))
             return false;
+        if (call.db.changes() > 0)
+            stored.links.topics.push_back(topic);
     }
     pos = 0;
     for (const auto& uid : mentions) {
@@ -117,6 +127,8 @@ bool insert_feed(CommunityBackendCall& call,
                          "VALUES(?, ?, ?, ?)",
                          {id, uid, pos++, call.now}))
             return false;
+        if (call.db.changes() > 0)
+            stored.links.mentions.push_back(uid);
     }
     pos = 0;
     for (const auto& image : images) {
@@ -124,6 +136,7 @@ bool insert_feed(CommunityBackendCall& call,
                          {id, image, pos++}))
             return false;
     }
+    stored.links.images = images;
     if (!images.empty() &&
         !call.db.run("INSERT INTO albums(feed_id, uid, created_at) VALUES(?, ?, ?)",
                      {id, call.viewer, call.now}))
@@ -166,8 +179,9 @@ std::optional<Outcome> check_post(CommunityBackendCall& call,
     return std::nullopt;
 }
 
-Outcome new_post_reply(CommunityBackendCall& call, const std::string& id) {
-    return Outcome::ok({{"items", json::array({Records::feed(call, id)})}});
+Outcome new_post_reply(CommunityBackendCall& call, const StoredFeed& stored) {
+    return Outcome::ok(
+        {{"items", json::array({Records::new_feed(call, stored.row, stored.links)})}});
 }
 
 Outcome report_target(CommunityBackendCall& call,
@@ -252,17 +266,19 @@ Outcome CommunityBackendWrites::post_feed(CommunityBackendCall& call) {
         return Outcome::fail(90001, "malformed ids");
     if (auto failure = check_post(call, true, *mentions, *images))
         return *failure;
+    // Built now, the topics' records are the reply's too.
     for (const auto& topic : *topics) {
-        if (call.db.query_one("SELECT 1 AS f FROM topics WHERE id = ?", {topic}).is_null())
+        if (Records::topic(call, topic).is_null())
             return Outcome::fail(30002, "no such topic");
     }
     if (Args::integer(call.args, "type").value_or(0) == 1 && !(rights_of(call) & 2))
         return Outcome::fail(10004, "no bulletin right");
     const std::string id = Args::new_id();
+    StoredFeed stored;
     if (!call.db.transaction(
-            [&] { return insert_feed(call, id, nullptr, *topics, *mentions, *images); }))
+            [&] { return insert_feed(call, id, nullptr, *topics, *mentions, *images, stored); }))
         return store_failure(call);
-    return new_post_reply(call, id);
+    return new_post_reply(call, stored);
 }
 
 Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {
@@ -283,16 +299,16 @@ Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {
     const std::string id = Args::new_id();
     // Named before the lambda: clang 14 cannot capture a structured binding.
     const nlohmann::json& forwarded = origin;
-    const bool stored = call.db.transaction([&] {
-        return insert_feed(call, id, forwarded, {}, *mentions, {}) &&
-               call.db.run(
-                   "UPDATE feeds SET forward_count = forward_count + 1 WHERE id = ? OR "
-                   "id = (SELECT root_id FROM feeds WHERE id = ?1 AND root_id <> ?1)",
-                   {Row::text(forwarded, "id")});
-    });
-    if (!stored)
+    StoredFeed stored;
+    if (!call.db.transaction([&] {
+            return insert_feed(call, id, forwarded, {}, *mentions, {}, stored) &&
+                   call.db.run(
+                       "UPDATE feeds SET forward_count = forward_count + 1 WHERE id = ? OR "
+                       "id = (SELECT root_id FROM feeds WHERE id = ?1 AND root_id <> ?1)",
+                       {Row::text(forwarded, "id")});
+        }))
         return store_failure(call);
-    return new_post_reply(call, id);
+    return new_post_reply(call, stored);
 }
 
 Outcome CommunityBackendWrites::like_feed(CommunityBackendCall& call) {
