@@ -2,6 +2,8 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+
 #include "platform/foundation/Hex.h"
 #include "platform/foundation/Text.h"
 
@@ -78,4 +80,15 @@ std::string CommunityBackendArgs::random_bytes(size_t n) {
 
 std::string CommunityBackendArgs::new_id() {
     return lx::Hex::encode(random_bytes(12));
+}
+
+std::string CommunityBackendArgs::new_ordered_id(int64_t now_ms) {
+    const std::string random = random_bytes(8);
+    if (random.empty())
+        return {};
+    const auto seconds = static_cast<uint32_t>(std::max<int64_t>(now_ms / 1000, 0));
+    std::string bytes(4, '\0');
+    for (size_t i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((seconds >> (8 * (3 - i))) & 0xff);
+    return lx::Hex::encode(bytes + random);
 }

@@ -22,6 +22,11 @@ public:
 
     // 12 random bytes as 24 hex characters.
     static std::string new_id();
+    // An id for a row of a table that grows with the community (posts, comments, messages):
+    // the second of `now_ms` in 4 bytes, then 8 random bytes, as 24 hex characters. Rows made
+    // one after another sit side by side in every index keyed on their id, so a new row writes
+    // the page the last one wrote instead of a page of its own somewhere in a large index.
+    static std::string new_ordered_id(int64_t now_ms);
     // n random bytes from OpenSSL; empty when the system gives none.
     static std::string random_bytes(size_t n);
 };

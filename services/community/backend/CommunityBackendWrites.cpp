@@ -273,7 +273,7 @@ Outcome CommunityBackendWrites::post_feed(CommunityBackendCall& call) {
     }
     if (Args::integer(call.args, "type").value_or(0) == 1 && !(rights_of(call) & 2))
         return Outcome::fail(10004, "no bulletin right");
-    const std::string id = Args::new_id();
+    const std::string id = Args::new_ordered_id(call.now);
     StoredFeed stored;
     if (!call.db.transaction(
             [&] { return insert_feed(call, id, nullptr, *topics, *mentions, *images, stored); }))
@@ -296,7 +296,7 @@ Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {
         return Outcome::fail(90001, "malformed ids");
     if (auto refused = check_post(call, false, *mentions, {}))
         return *refused;
-    const std::string id = Args::new_id();
+    const std::string id = Args::new_ordered_id(call.now);
     // Named before the lambda: clang 14 cannot capture a structured binding.
     const nlohmann::json& forwarded = origin;
     StoredFeed stored;
@@ -416,7 +416,7 @@ Outcome CommunityBackendWrites::post_comment(CommunityBackendCall& call) {
         if (replied.is_null())
             return Outcome::fail(20014, "comment is unavailable");
     }
-    const std::string id = Args::new_id();
+    const std::string id = Args::new_ordered_id(call.now);
     const bool stored = call.db.transaction([&] {
         if (!call.db.run(
                 "INSERT INTO comments(id, feed_id, creator, reply_comment_id, reply_uid, "
@@ -595,7 +595,7 @@ Outcome CommunityBackendWrites::send_message(CommunityBackendCall& call) {
         return Outcome::fail(11002, "message empty");
     if (!within(*content, static_cast<size_t>(std::max(call.config.max_message_length, 0))))
         return Outcome::fail(11003, "message too long");
-    const std::string id = Args::new_id();
+    const std::string id = Args::new_ordered_id(call.now);
     std::string letter;
     const bool stored = call.db.transaction([&] {
         letter = letter_between(call, *other);
