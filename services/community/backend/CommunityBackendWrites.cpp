@@ -97,16 +97,20 @@ bool insert_feed(CommunityBackendCall& call,
     auto nullable = [](const std::string& s) {
         return s.empty() ? SqlValue(nullptr) : SqlValue(s);
     };
-    stored.row = call.db.query_one(
-        "INSERT INTO feeds(id, creator, text, title, type, lat, lon, place_name, origin_id, "
-        "root_id, created_at, last_reply_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "RETURNING *",
-        {id, call.viewer, text ? SqlValue(*text) : SqlValue(nullptr),
-         title ? SqlValue(*title) : SqlValue(nullptr),
-         Args::integer(call.args, "type").value_or(0) == 1 ? int64_t{1} : int64_t{0},
-         placed ? SqlValue(*lat) : SqlValue(nullptr), placed ? SqlValue(*lon) : SqlValue(nullptr),
-         placed ? SqlValue(Args::text(call.args, "place_name").value_or("")) : SqlValue(nullptr),
-         nullable(origin_id), nullable(root_id), call.now, call.now});
+    if (!call.db.run(
+            "INSERT INTO feeds(id, creator, text, title, type, lat, lon, place_name, origin_id, "
+            "root_id, created_at, last_reply_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, call.viewer, text ? SqlValue(*text) : SqlValue(nullptr),
+             title ? SqlValue(*title) : SqlValue(nullptr),
+             Args::integer(call.args, "type").value_or(0) == 1 ? int64_t{1} : int64_t{0},
+             placed ? SqlValue(*lat) : SqlValue(nullptr),
+             placed ? SqlValue(*lon) : SqlValue(nullptr),
+             placed ? SqlValue(Args::text(call.args, "place_name").value_or(""))
+                    : SqlValue(nullptr),
+             nullable(origin_id), nullable(root_id), call.now, call.now}))
+        return false;
+    // Read where the insert left it: the page is still in the cache.
+    stored.row = call.db.query_one("SELECT * FROM feeds WHERE id = ?", {id});
     if (stored.row.is_null())
         return false;
     // The links carry the post's time for their indexes. The store's triggers copy it for any
