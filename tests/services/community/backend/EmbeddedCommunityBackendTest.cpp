@@ -565,6 +565,57 @@ TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
     }
 }
 
+// A post's reply is made from what was just written rather than read back: it must still be
+// the post as anyone reading it afterwards gets it, a topic or user named twice shown once.
+TEST_F(EmbeddedCommunityBackendTest, APostsReplyIsThePostAsItIsReadAfterwards) {
+    const std::string author = guest('a', "作者甲");
+    const std::string friend_token = guest('b', "朋友乙");
+    const std::string friend_uid = call("config.get", {}, friend_token)["data"]["user"]["id"];
+    const std::string topics[] = {"0123456789abcdef0123456a", "0123456789abcdef0123456b"};
+    {
+        auto db = CommunityDatabase::open(home() / "backend.sqlite");
+        for (const auto& topic : topics)
+            ASSERT_TRUE(db->run("INSERT INTO topics(id, name, created_at) VALUES(?, ?, 0)",
+                                {topic, "话题" + topic.substr(23)}));
+    }
+    const std::string png_file = (home() / "p.png").string();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_write_to_png(surface, png_file.c_str());
+    cairo_surface_destroy(surface);
+    json uploaded =
+        call("image.upload",
+             {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(png_file))}}, author);
+    ASSERT_EQ(code_of(uploaded), 0) << uploaded.dump();
+    const json image = uploaded["data"]["id"];
+
+    json posted = call("feed.post",
+                       {{"text", "出装分享"},
+                        {"title", "标题"},
+                        {"topics", {topics[1], topics[0], topics[1]}},
+                        {"mentions", {friend_uid, friend_uid}},
+                        {"images", {image, image}},
+                        {"lat", 39.9},
+                        {"lon", 116.4},
+                        {"place_name", "某个地方"}},
+                       author);
+    ASSERT_EQ(code_of(posted), 0) << posted.dump();
+    const json reply = posted["data"]["items"][0];
+    const json read = list("OneFeed", {{"feed_id", reply["id"]}}, 1, nullptr, author);
+    EXPECT_EQ(reply, read["data"]["items"][0]);
+    EXPECT_EQ(reply["topics"].size(), 2u);
+    EXPECT_EQ(reply["related_user"].size(), 1u);
+    EXPECT_EQ(reply["image_urls"].size(), 2u);
+
+    json forwarded =
+        call("feed.forward",
+             {{"feed_id", reply["id"]}, {"text", "转发"}, {"mentions", {friend_uid}}}, author);
+    ASSERT_EQ(code_of(forwarded), 0) << forwarded.dump();
+    const json forward = forwarded["data"]["items"][0];
+    EXPECT_EQ(forward, list("OneFeed", {{"feed_id", forward["id"]}}, 1, nullptr,
+                            author)["data"]["items"][0]);
+    EXPECT_EQ(forward["origin_feed"]["forward_count"], 1);
+}
+
 TEST_F(EmbeddedCommunityBackendTest, AReplyNamesOnlyACommentOfTheSamePost) {
     const std::string token = guest('a', "作者甲");
     const std::string first = post(token, "第一帖");
