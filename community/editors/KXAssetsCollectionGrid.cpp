@@ -17,12 +17,14 @@ KXAssetsCollectionGrid::KXAssetsCollectionGrid(lx::Rect frame) : lx::View(frame)
 }
 
 lx::ImageRef KXAssetsCollectionGrid::blankImage() {
-    if (!blankImage_) {
+    // One picture for every tile: scaled copies are kept per picture, so a square of its own
+    // per tile would be scaled again for each tile a screen opens with.
+    static const lx::ImageRef image = [] {
         lx::ImageSurface surface({100, 100}, 2);
         surface.painter().fill_rect(lx::Rect(0, 0, 100, 100), lx::Color::white(240.0 / 255));
-        blankImage_ = surface.image();
-    }
-    return blankImage_;
+        return surface.image();
+    }();
+    return image;
 }
 
 lx::ImageRef KXAssetsCollectionGrid::tooLargeImage() {

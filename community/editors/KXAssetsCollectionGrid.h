@@ -32,8 +32,8 @@ public:
     const std::shared_ptr<KXAssetsCollectionOverlayView>& overlayView() const {
         return overlayView_;
     }
-    // A 100 x 100 square of grey 240/255, made once.
-    lx::ImageRef blankImage();
+    // A 100 x 100 square of grey 240/255, made once for every tile.
+    static lx::ImageRef blankImage();
     // The blank square with "图片过大" across it, made once for every tile.
     static lx::ImageRef tooLargeImage();
 
@@ -47,5 +47,4 @@ private:
     bool isSelected_ = false;
     std::shared_ptr<lx::ImageView> imageView_;
     std::shared_ptr<KXAssetsCollectionOverlayView> overlayView_;
-    lx::ImageRef blankImage_;
 };

@@ -6,11 +6,13 @@
 #include "community/editors/KXComEmojiKeyboardViewDataSource.h"
 #include "community/editors/KXComEmojiKeyboardViewDelegate.h"
 #include "community/editors/KXComEmojiPageView.h"
+#include "community/editors/KXComEmojiPictures.h"
 #include "community/foundation/KXComResources.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 namespace {
@@ -59,6 +61,7 @@ std::shared_ptr<KXComEmojiKeyboardView> KXComEmojiKeyboardView::inputView(
 void KXComEmojiKeyboardView::setUp() {
     set_background_color(lx::Color::white());
     category_ = categoryNameAtIndex(defaultSelectedCategory());
+    makePictures();
 
     pageControl_ = lx::View::make<lx::PageControl>();
     pageControl_->set_user_interaction_enabled(true);
@@ -83,6 +86,34 @@ void KXComEmojiKeyboardView::setUp() {
     scrollView_->set_shows_vertical_scroll_indicator(false);
     scrollView_->set_delegate(std::static_pointer_cast<KXComEmojiKeyboardView>(shared_from_this()));
     add_subview(scrollView_);
+}
+
+void KXComEmojiKeyboardView::makePictures() {
+    std::weak_ptr<lx::View> weak = weak_from_this();
+    pictures_ = std::make_shared<KXComEmojiPictures>([weak](const KXComEmojiPictures::Batch&) {
+        if (auto self = std::static_pointer_cast<KXComEmojiKeyboardView>(weak.lock())) {
+            for (const auto& page : self->pageViews_)
+                page->showPictures(*self->pictures_);
+        }
+    });
+}
+
+void KXComEmojiKeyboardView::rasteriseAround(long page) {
+    // The page on screen is drawn already; its neighbours two either way are rasterised well
+    // before a slide brings them in, the next ones first, and only the pages a user pages
+    // towards ever are.
+    std::vector<std::string> emoji;
+    for (const long near : {page + 1, page + 2, page - 1, page - 2}) {
+        if (near < 0 || near >= pageControl_->number_of_pages() ||
+            !rasterisedPages_.insert(near).second)
+            continue;
+        const size_t from = static_cast<size_t>(near * kEmojisPerPage);
+        const auto texts =
+            emojiTextsForCategory_fromIndex_toIndex(category_, from, from + kEmojisPerPage);
+        emoji.insert(emoji.end(), texts.begin(), texts.end());
+    }
+    if (!emoji.empty())
+        pictures_->rasterise(std::move(emoji), lx::Screen::scale(), kEmojisPerPage);
 }
 
 lx::Rect KXComEmojiKeyboardView::pageControlFrame(long pages) const {
@@ -183,6 +214,7 @@ void KXComEmojiKeyboardView::setPage(long page) {
     setEmojiPageViewInScrollView_atIndex(page - 1);
     setEmojiPageViewInScrollView_atIndex(page);
     setEmojiPageViewInScrollView_atIndex(page + 1);
+    rasteriseAround(page);
 }
 
 bool KXComEmojiKeyboardView::requireToSetPageViewForIndex(long index) const {
@@ -226,6 +258,7 @@ void KXComEmojiKeyboardView::setEmojiPageViewInScrollView_atIndex(long index) {
     const size_t from = static_cast<size_t>(index * kEmojisPerPage);
     page->setButtonTexts(
         emojiTextsForCategory_fromIndex_toIndex(category_, from, from + kEmojisPerPage));
+    page->showPictures(*pictures_);
     const lx::Size size = scrollView_->bounds().size;
     page->set_frame(lx::Rect(index * size.width, 0, size.width, size.height));
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,15 @@ class ScrollView;
 class KXComEmojiKeyboardViewDataSource;
 class KXComEmojiKeyboardViewDelegate;
 class KXComEmojiPageView;
+class KXComEmojiPictures;
 
 // The emoji keyboard an editor puts in place of the system keyboard (as its text input's
 // input view). It pages through the emoji of the built-in list "KXComSDKResources.bundle/
 // EmojisList" (its "People" entry, one text of emoji separated by single blanks), 20 emoji and a
 // backspace key a page, with a page control below, and reports each tapped emoji and each
 // backspace to its delegate. At most the current page and its two neighbours exist as page
-// views; paging reuses the one that fell out of reach.
+// views; paging reuses the one that fell out of reach. The keys' pictures are rasterised off
+// the main thread ahead of paging, so a page that slides in copies pictures.
 class KXComEmojiKeyboardView : public lx::View,
                                public lx::ScrollViewDelegate,
                                public KXComEmojiPageViewDelegate {
@@ -75,6 +78,8 @@ public:
 
 private:
     void setUp();
+    void makePictures();
+    void rasteriseAround(long page);
     long defaultSelectedCategory() const;
     long pageCount();
     void setPage(long page);
@@ -93,4 +98,6 @@ private:
     std::shared_ptr<lx::PageControl> pageControl_;
     std::shared_ptr<lx::ScrollView> scrollView_;
     std::vector<std::shared_ptr<KXComEmojiPageView>> pageViews_;
+    std::shared_ptr<KXComEmojiPictures> pictures_;
+    std::set<long> rasterisedPages_;
 };

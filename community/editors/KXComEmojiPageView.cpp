@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "community/editors/KXComEmojiKeyButton.h"
 #include "community/editors/KXComEmojiPageViewDelegate.h"
+#include "community/editors/KXComEmojiPictures.h"
 #include "platform/ui/Button.h"
 
 lx::Rect KXComEmojiPageView::integralRect(const lx::Rect& rect) {
@@ -34,20 +36,17 @@ double KXComEmojiPageView::YMarginForButtonInRow(std::uint64_t row) const {
     return gap / 2 + row * (gap + buttonSize_.height);
 }
 
-std::shared_ptr<lx::Button> KXComEmojiPageView::createButtonAtIndex(std::uint64_t index) {
-    auto button = lx::View::make<lx::Button>();
-    button->set_title_font(lx::Font::named("Apple color emoji", kEmojiFontSize));
+void KXComEmojiPageView::placeButtonAtIndex(lx::Button& button, std::uint64_t index) {
     const std::uint64_t column = index % columns_;
     const std::uint64_t row = index / columns_;
-    button->set_frame(
+    button.set_frame(
         integralRect(lx::Rect(XMarginForButtonInColumn(column), YMarginForButtonInRow(row),
                               buttonSize_.width, buttonSize_.height)));
     std::weak_ptr<lx::View> weak = weak_from_this();
-    button->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control& sender) {
+    button.add_action(lx::ControlEventTouchUpInside, [weak](lx::Control& sender) {
         if (auto self = std::static_pointer_cast<KXComEmojiPageView>(weak.lock()))
             self->emojiButtonPressed(static_cast<lx::Button&>(sender));
     });
-    return button;
 }
 
 void KXComEmojiPageView::setButtonTexts(const std::vector<std::string>& texts) {
@@ -60,21 +59,32 @@ void KXComEmojiPageView::setButtonTexts(const std::vector<std::string>& texts) {
     for (const auto& view : old)
         view->remove_from_superview();
     buttons_.clear();
+    keys_.clear();
     // The keyboard never hands a page more; a longer list is cut rather than overrun the grid.
-    const size_t keys = std::min<size_t>(texts.size(), rows_ * columns_ - 1);
-    for (size_t i = 0; i < keys; ++i) {
-        auto button = createButtonAtIndex(i);
-        button->set_title(texts[i]);
-        buttons_.push_back(button);
-        add_subview(button);
+    const size_t count = std::min<size_t>(texts.size(), rows_ * columns_ - 1);
+    for (size_t i = 0; i < count; ++i) {
+        auto key = lx::View::make<KXComEmojiKeyButton>();
+        placeButtonAtIndex(*key, i);
+        key->set_title(texts[i]);
+        keys_.push_back(key);
+        buttons_.push_back(key);
+        add_subview(key);
     }
-    auto backspace = createButtonAtIndex(rows_ * columns_ - 1);
+    auto backspace = lx::View::make<lx::Button>();
+    placeButtonAtIndex(*backspace, rows_ * columns_ - 1);
     backspace->set_content_edge_insets({10, 10, 10, 10});
     backspace->set_image(backSpaceButtonImage_);
     backspace->set_tag(kBackSpaceTag);
     backspace->set_accessibility_label("删除");
     buttons_.push_back(backspace);
     add_subview(backspace);
+}
+
+void KXComEmojiPageView::showPictures(const KXComEmojiPictures& pictures) {
+    for (const auto& key : keys_) {
+        const std::string emoji = key->current_title();
+        key->setPicture(emoji, pictures.picture(emoji));
+    }
 }
 
 void KXComEmojiPageView::emojiButtonPressed(lx::Button& button) {

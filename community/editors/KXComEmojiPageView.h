@@ -11,7 +11,9 @@
 namespace lx {
 class Button;
 }
+class KXComEmojiKeyButton;
 class KXComEmojiPageViewDelegate;
+class KXComEmojiPictures;
 
 // One page of the emoji keyboard: rows x columns keys, the emoji first in reading order and the
 // backspace key in the last cell. A key tap goes to the delegate (the keyboard).
@@ -27,6 +29,8 @@ public:
 
     // Puts the emoji on the keys; never more than rows x columns - 1 of them.
     void setButtonTexts(const std::vector<std::string>& texts);
+    // Gives each emoji key the picture of its emoji, where there is one.
+    void showPictures(const KXComEmojiPictures& pictures);
 
     std::weak_ptr<KXComEmojiPageViewDelegate> delegate;
 
@@ -37,14 +41,13 @@ public:
 
     // The backspace key's tag.
     static constexpr int kBackSpaceTag = 10;
-    static constexpr double kEmojiFontSize = 32;
 
     // The smallest rectangle with whole coordinates that holds `rect`: keys and the page
     // control sit on whole points so their glyphs are not blurred.
     static lx::Rect integralRect(const lx::Rect& rect);
 
 private:
-    std::shared_ptr<lx::Button> createButtonAtIndex(std::uint64_t index);
+    void placeButtonAtIndex(lx::Button& button, std::uint64_t index);
     double XMarginForButtonInColumn(std::uint64_t column) const;
     double YMarginForButtonInRow(std::uint64_t row) const;
     void emojiButtonPressed(lx::Button& button);
@@ -53,5 +56,7 @@ private:
     lx::Size buttonSize_;
     std::uint64_t rows_;
     std::uint64_t columns_;
+    // The keys in reading order, the backspace key last; the emoji keys alone.
     std::vector<std::shared_ptr<lx::Button>> buttons_;
+    std::vector<std::shared_ptr<KXComEmojiKeyButton>> keys_;
 };

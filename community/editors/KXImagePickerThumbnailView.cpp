@@ -8,12 +8,14 @@
 KXImagePickerThumbnailView::KXImagePickerThumbnailView(lx::Rect frame) : lx::View(frame) {}
 
 lx::ImageRef KXImagePickerThumbnailView::blankImage() {
-    if (!blankImage_) {
+    // One picture for every album: scaled copies are kept per picture, so one square for all
+    // is scaled once per size.
+    static const lx::ImageRef image = [] {
         lx::ImageSurface surface({100, 100}, 2);
         surface.painter().fill_rect(lx::Rect(0, 0, 100, 100), lx::Color::white(240.0 / 255));
-        blankImage_ = surface.image();
-    }
-    return blankImage_;
+        return surface.image();
+    }();
+    return image;
 }
 
 void KXImagePickerThumbnailView::setAssetsGroup(lx::AssetsGroupRef group) {

@@ -20,7 +20,8 @@ public:
     // that gives none.
     void setAssetsGroup(lx::AssetsGroupRef group);
     const std::vector<lx::ImageRef>& thumbnailImages() const { return thumbnailImages_; }
-    lx::ImageRef blankImage();
+    // A 100 x 100 square of grey 240/255, made once for every album.
+    static lx::ImageRef blankImage();
 
     lx::Size size_that_fits(lx::Size) const override { return {70, 74}; }
     void draw(lx::Painter& painter) override;
@@ -30,5 +31,4 @@ private:
     std::vector<lx::ImageRef> thumbnailImages_;
     // The decodes asked for the album shown; a new album lets them go.
     std::vector<lx::ThumbnailLoader::Ticket> requests_;
-    lx::ImageRef blankImage_;
 };

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "community/editors/KXComEmojiKeyButton.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXComEmojiKeyboardViewDataSource.h"
 #include "community/editors/KXComEmojiKeyboardViewDelegate.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/UiTest.h"
@@ -130,6 +132,34 @@ TEST_F(KXComEmojiKeyboardViewTest, PagingFollowsTheMiddleOfAPageAndThePageContro
     driver().advance(1);
     EXPECT_EQ(view->pageControl()->current_page(), 1);
     EXPECT_EQ(scroll->content_offset().x, 375);
+}
+
+// The keys' pictures arrive from a worker for the pages around the one on screen; every key
+// then holds the picture of the emoji it shows, also on page views reused for other pages.
+TEST_F(KXComEmojiKeyboardViewTest, EveryKeyGetsThePictureOfItsOwnEmoji) {
+    write_list(100);
+    auto view = keyboard();
+    // Page by page to the fourth page: the first two page views are reused on the way.
+    for (int page = 1; page <= 3; ++page)
+        view->emojiPagesScrollView()->set_content_offset({page * 375.0, 0});
+    ASSERT_EQ(view->pageViews().size(), 3u);
+    auto keys = [&] {
+        std::vector<std::shared_ptr<KXComEmojiKeyButton>> all;
+        for (const auto& page : view->pageViews())
+            for (size_t i = 0; i + 1 < page->buttons().size(); ++i)
+                all.push_back(std::static_pointer_cast<KXComEmojiKeyButton>(page->buttons()[i]));
+        return all;
+    };
+    ASSERT_TRUE(wait_until([&] {
+        for (const auto& key : keys())
+            if (!key->picture())
+                return false;
+        return true;
+    }));
+    for (const auto& key : keys()) {
+        const auto expected = KXComEmojiKeyButton::rasterise(key->current_title(), Screen::scale());
+        EXPECT_EQ(key->picture()->png_data(), expected->png_data()) << key->current_title();
+    }
 }
 
 TEST_F(KXComEmojiKeyboardViewTest, SmallAndMissingListsAndOtherCategories) {

@@ -11,12 +11,15 @@
 #include "community/editors/KXImagePickerThumbnailView.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
@@ -258,6 +261,26 @@ TEST_F(KXImagePickerControllerTest, APictureTooLargeSaysSoOnItsTile) {
     EXPECT_EQ(tile(*grid, 0)->imageView()->image(), KXAssetsCollectionGrid::tooLargeImage());
     wait_for([&] { return tile(*grid, 1)->imageView()->image() != tile(*grid, 1)->blankImage(); });
     EXPECT_EQ(tile(*grid, 1)->imageView()->image()->pixel_width(), Asset::kThumbnailSide * 2);
+}
+
+// Tiles whose photos give no thumbnail all show the blank square: drawn, it is scaled once
+// for each tile size, not once for each tile.
+TEST_F(KXImagePickerControllerTest, BlankTilesShareOneScaledSquare) {
+    const fs::path photos = AssetsLibrary::photos_dir();
+    ASSERT_TRUE(FileSystem::create_directories(photos));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(FileSystem::write_file_atomic(photos / ("broken" + std::to_string(i) + ".png"),
+                                                  "not a picture"));
+    open(1, 9);
+    auto grid = open_album("相机胶卷");
+    ASSERT_EQ(grid->assets().size(), 12u);
+    ThreadPool::shared().wait_until_idle(10);
+    driver().drain();
+    ScaledImageCache::shared().clear();
+    ImageSurface surface(grid->view()->bounds().size, 2);
+    ViewRenderer::render_into(*grid->view(), surface);
+    // The first row's tiles are shorter than the others: two sizes, two copies.
+    EXPECT_EQ(ScaledImageCache::shared().count(), 2u);
 }
 
 TEST_F(KXImagePickerControllerTest, ARefusedLibraryListsNoAlbum) {

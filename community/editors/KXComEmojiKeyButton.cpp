@@ -1,0 +1,66 @@
+#include "community/editors/KXComEmojiKeyButton.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UnicodeOffsets.h"
+
+KXComEmojiKeyButton::KXComEmojiKeyButton() {
+    set_title_font(font());
+}
+
+lx::Font KXComEmojiKeyButton::font() {
+    return lx::Font::named("Apple color emoji", kFontSize);
+}
+
+lx::ImageRef KXComEmojiKeyButton::rasterise(const std::string& emoji, double scale) {
+    if (emoji.empty() || !lx::is_clean_utf8(emoji))
+        return nullptr;
+    // The size and the one-line container a key lays its title out in.
+    const lx::Size size = lx::TextLayout::measure(emoji, font(), 0, 1);
+    if (size.is_empty())
+        return nullptr;
+    const lx::TextContainer container{size.width, 1, size.height, lx::LineBreakMode::TruncateMiddle,
+                                      lx::TextAlignment::Left};
+    lx::ImageSurface surface(size, scale);
+    surface.painter().draw_text_block(lx::TextBlock(emoji, font(), nullptr, container),
+                                      lx::Rect({0, 0}, size), lx::LineBreakMode::TruncateMiddle,
+                                      kTitleColor);
+    return surface.image();
+}
+
+void KXComEmojiKeyButton::setPicture(const std::string& emoji, lx::ImageRef picture) {
+    if (emoji == pictureEmoji_ && picture == picture_)
+        return;
+    pictureEmoji_ = emoji;
+    picture_ = std::move(picture);
+    set_needs_display();
+}
+
+void KXComEmojiKeyButton::draw(lx::Painter& painter) {
+    const lx::Rect titleRect = title_rect();
+    if (drawsPicture(painter, titleRect))
+        painter.draw_image(*picture_, titleRect);
+    else
+        lx::Button::draw(painter);
+}
+
+bool KXComEmojiKeyButton::drawsPicture(lx::Painter& painter, const lx::Rect& titleRect) const {
+    if (!picture_ || pictureEmoji_ != current_title() || current_image() ||
+        current_background_image() || current_title_color() != kTitleColor ||
+        picture_->size() != titleRect.size)
+        return false;
+    // A copy matches the glyphs only pixel for pixel: at the picture's own scale and on whole
+    // device pixels; anywhere else the glyphs are drawn.
+    cairo_matrix_t m;
+    cairo_get_matrix(painter.context(), &m);
+    const double x = m.xx * titleRect.x() + m.x0;
+    const double y = m.yy * titleRect.y() + m.y0;
+    return m.xy == 0 && m.yx == 0 && m.xx == picture_->scale() && m.yy == picture_->scale() &&
+           x == std::floor(x) && y == std::floor(y);
+}

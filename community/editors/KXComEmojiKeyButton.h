@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+
+// A key of the emoji keyboard. Its emoji is its title, as on any button. Drawing a colour
+// glyph at a size for the first time decodes and scales the font's bitmap, longer than a frame
+// for a page of new emoji; so the keyboard rasterises its emoji ahead, off the main thread, and
+// hands each key the picture of its title, which the key then copies pixel for pixel instead.
+class KXComEmojiKeyButton : public lx::Button {
+public:
+    KXComEmojiKeyButton();
+    const char* class_name() const override { return "KXComEmojiKeyButton"; }
+
+    static constexpr double kFontSize = 32;
+    static lx::Font font();
+
+    // The emoji drawn exactly as a key draws its title at `scale`; safe from any thread.
+    // Nothing for an empty or malformed text.
+    static lx::ImageRef rasterise(const std::string& emoji, double scale);
+
+    // The picture of `emoji` (nothing: none), shown while the title is that emoji.
+    void setPicture(const std::string& emoji, lx::ImageRef picture);
+    const lx::ImageRef& picture() const { return picture_; }
+
+    void draw(lx::Painter& painter) override;
+
+private:
+    static constexpr lx::Color kTitleColor = lx::Color::white();
+
+    bool drawsPicture(lx::Painter& painter, const lx::Rect& titleRect) const;
+
+    std::string pictureEmoji_;
+    lx::ImageRef picture_;
+};
