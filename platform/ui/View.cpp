@@ -415,27 +415,39 @@ void View::render(Painter& painter) {
 
 namespace {
 
-// Whether an opaque, square-cornered subview covers all of the view that can show (the rect
-// `local`, cut to the painter's clip), so filling the view's background there is wasted. Only
-// what the clip lets through has to be covered: a list's cell hides its part of the list's
-// background even though the list is larger.
-bool is_covered_by_opaque_subview(const View& view,
-                                  const Painter& painter,
-                                  const Rect& local,
-                                  const Rect& bounds) {
-    const Rect shown = local.intersection(painter.clip_bounds());
-    if (shown.is_empty())
-        return true;
+// The largest part of `shown` (the view's visible rect in its own coordinates) that one
+// opaque subview paints over with its background: a square subview's frame, or the band
+// between a rounded one's corners. Filling the view's background there is wasted: a list's
+// cell hides its part of the list's background, a card its cell's.
+Rect opaque_cover(const View& view, const Rect& shown, const Rect& bounds) {
+    Rect best;
+    double best_area = 0;
     for (const auto& sub : view.subviews()) {
-        if (sub->is_hidden() || sub->presentation_alpha() < 1 || sub->corner_radius() > 0 ||
+        if (sub->is_hidden() || sub->presentation_alpha() < 1 ||
             sub->presentation_background_color().a < 1)
             continue;
-        const Rect covered = sub->presentation_frame().translated(-bounds.x(), -bounds.y());
-        if (covered.min_x() <= shown.min_x() && covered.min_y() <= shown.min_y() &&
-            covered.max_x() >= shown.max_x() && covered.max_y() >= shown.max_y())
-            return true;
+        Rect covered = sub->presentation_frame().translated(-bounds.x(), -bounds.y());
+        const double r =
+            std::min(sub->corner_radius(), std::min(covered.width(), covered.height()) / 2);
+        if (r > 0) {
+            // The band along the longer side is the larger one.
+            covered = covered.width() >= covered.height()
+                          ? covered.inset_by(EdgeInsets{0, r, 0, r})
+                          : covered.inset_by(EdgeInsets{r, 0, r, 0});
+        }
+        covered = covered.intersection(shown);
+        const double area = covered.is_empty() ? 0 : covered.width() * covered.height();
+        if (area > best_area) {
+            best = covered;
+            best_area = area;
+        }
     }
-    return false;
+    return best;
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.min_x() <= inner.min_x() && outer.min_y() <= inner.min_y() &&
+           outer.max_x() >= inner.max_x() && outer.max_y() >= inner.max_y();
 }
 
 }  // namespace
@@ -460,11 +472,15 @@ void View::paint(Painter& painter) {
     }
 
     const Color background = presentation_background_color();
-    if (!background.is_clear() && !is_covered_by_opaque_subview(*this, painter, local, bounds)) {
-        if (corner_radius_ > 0)
-            painter.fill_rounded_rect(local, corner_radius_, background);
-        else
-            painter.fill_rect(local, background);
+    if (!background.is_clear()) {
+        const Rect shown = local.intersection(painter.clip_bounds());
+        const Rect covered = shown.is_empty() ? Rect{} : opaque_cover(*this, shown, bounds);
+        if (!shown.is_empty() && !contains(covered, shown)) {
+            if (covered.is_empty())
+                painter.fill_rounded_rect(local, corner_radius_, background);
+            else
+                painter.fill_rounded_rect_around(local, corner_radius_, covered, background);
+        }
     }
 
     painter.save();
