@@ -114,52 +114,57 @@ Rect filled_band_within(const Rect& rect, double radius, const Rect& covered) {
     return area_of(tall) >= area_of(wide) ? tall : wide;
 }
 
-}  // namespace
-
-Rect Painter::whole_pixels_within_clip(const Rect& rect) const {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);
-    if (rect.is_empty() || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
-        return {};
-    // Cairo lists the clip only while it is a set of pixel-aligned rects (or no clip at all):
-    // then a pixel inside one of them is let through whole. Any other clip weakens some pixels
-    // by an amount this cannot know.
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+// The largest rect of whole device pixels inside `rect` that one of the clip's rects lets
+// through unweakened, under the matrix `m`.
+Rect whole_pixels_within(const Rect& rect,
+                         const cairo_matrix_t& m,
+                         const cairo_rectangle_list_t& clip) {
     Rect best;
-    if (clip->status == CAIRO_STATUS_SUCCESS) {
-        for (int i = 0; i < clip->num_rectangles; ++i) {
-            const cairo_rectangle_t& r = clip->rectangles[i];
-            const Rect part = rect.intersection(Rect(r.x, r.y, r.width, r.height));
-            if (part.is_empty())
-                continue;
-            const double x0 = std::ceil(m.xx * part.min_x() + m.x0);
-            const double y0 = std::ceil(m.yy * part.min_y() + m.y0);
-            const double x1 = std::floor(m.xx * part.max_x() + m.x0);
-            const double y1 = std::floor(m.yy * part.max_y() + m.y0);
-            const Rect pixels((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx,
-                              (y1 - y0) / m.yy);
-            if (area_of(pixels) > area_of(best))
-                best = pixels;
-        }
+    for (int i = 0; i < clip.num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip.rectangles[i];
+        const Rect part = rect.intersection(Rect(r.x, r.y, r.width, r.height));
+        if (part.is_empty())
+            continue;
+        const double x0 = std::ceil(m.xx * part.min_x() + m.x0);
+        const double y0 = std::ceil(m.yy * part.min_y() + m.y0);
+        const double x1 = std::floor(m.xx * part.max_x() + m.x0);
+        const double y1 = std::floor(m.yy * part.max_y() + m.y0);
+        const Rect pixels((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx,
+                          (y1 - y0) / m.yy);
+        if (area_of(pixels) > area_of(best))
+            best = pixels;
     }
-    cairo_rectangle_list_destroy(clip);
     return best;
 }
 
+}  // namespace
+
 void Painter::fill_rounded_rect_around(const Rect& rect,
                                        double radius,
-                                       const Rect& covered,
+                                       const std::vector<Rect>& covered,
                                        Color color) {
-    const Rect hole = whole_pixels_within_clip(filled_band_within(rect, radius, covered));
     add_rounded_rect_path(cr_, rect, radius);
-    if (!hole.is_empty()) {
-        // Drawn against the outline's direction, so the winding rule leaves it out.
-        cairo_move_to(cr_, hole.min_x(), hole.min_y());
-        cairo_line_to(cr_, hole.min_x(), hole.max_y());
-        cairo_line_to(cr_, hole.max_x(), hole.max_y());
-        cairo_line_to(cr_, hole.max_x(), hole.min_y());
-        cairo_close_path(cr_);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    // Cairo lists the clip only while it is a set of pixel-aligned rects (or no clip at all):
+    // then a pixel inside one of them is let through whole. Any other clip, or a matrix that
+    // turns or flips, weakens pixels by amounts this cannot know, and nothing is left out.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+    if (clip->status == CAIRO_STATUS_SUCCESS && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+        for (const Rect& cover : covered) {
+            const Rect hole =
+                whole_pixels_within(filled_band_within(rect, radius, cover), m, *clip);
+            if (hole.is_empty())
+                continue;
+            // Drawn against the outline's direction, so the winding rule leaves it out.
+            cairo_move_to(cr_, hole.min_x(), hole.min_y());
+            cairo_line_to(cr_, hole.min_x(), hole.max_y());
+            cairo_line_to(cr_, hole.max_x(), hole.max_y());
+            cairo_line_to(cr_, hole.max_x(), hole.min_y());
+            cairo_close_path(cr_);
+        }
     }
+    cairo_rectangle_list_destroy(clip);
     set_color(color);
     cairo_fill(cr_);
 }

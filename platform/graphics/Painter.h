@@ -40,13 +40,13 @@ public:
     void fill_rect(const Rect& rect, Color color);
     void stroke_rect(const Rect& rect, Color color, double line_width = 1);
     void fill_rounded_rect(const Rect& rect, double radius, Color color);
-    // Fills the rect (rounded when the radius is above 0) except where `covered` says that
-    // something opaque paints every pixel again later. Only whole device pixels that lie
-    // inside both the fill's shape and the clip at full strength are left out, so the
-    // picture comes out as filling everything would make it.
+    // Fills the rect (rounded when the radius is above 0) except where `covered` (rects that
+    // do not overlap) says that something opaque paints every pixel again later. Only whole
+    // device pixels that lie inside both the fill's shape and the clip at full strength are
+    // left out, so the picture comes out as filling everything would make it.
     void fill_rounded_rect_around(const Rect& rect,
                                   double radius,
-                                  const Rect& covered,
+                                  const std::vector<Rect>& covered,
                                   Color color);
     void stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width = 1);
     void fill_ellipse(const Rect& rect, Color color);
@@ -92,11 +92,6 @@ public:
                               int max_lines = 0);
 
 private:
-    // The largest rect of whole device pixels inside `rect` that the clip lets through
-    // unweakened; empty when the clip is not made of pixel-aligned rects or the matrix
-    // turns or flips.
-    Rect whole_pixels_within_clip(const Rect& rect) const;
-
     void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
     void draw_image_part(const Image& image,

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
+#include <functional>
+
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextLayout.h"
@@ -22,6 +27,107 @@ bool has_ink(const ImageSurface& surface, const Rect& rect, Color background) {
             if (!(surface.pixel(x, y) == background))
                 return true;
     return false;
+}
+
+bool same_pixels(const ImageSurface& a, const ImageSurface& b) {
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return stride == cairo_image_surface_get_stride(b.surface()) &&
+           a.pixel_height() == b.pixel_height() &&
+           std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       static_cast<size_t>(stride * a.pixel_height())) == 0;
+}
+
+// A fill that leaves out what an opaque fill paints later must end as filling everything
+// would, to the byte, whatever the fractions of its rects, its corners and the clip; and it
+// leaves out something whenever whole pixels of the cover show through a clip of whole pixels.
+TEST(PainterTest, FillAroundACoverEndsAsAFullFill) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        double radius;
+        std::vector<Rect> covered;
+        std::function<void(Painter&)> clip;
+        bool leaves_a_hole;
+    };
+    const auto none = [](Painter&) {};
+    const Case cases[] = {
+        {"fractional rects", {0.25, 0.3, 80.5, 60.7}, 0, {{10.3, 10.2, 50.2, 30.6}}, none, true},
+        {"round corners, covered whole",
+         {0.25, 0.3, 80.5, 60.7},
+         12,
+         {{0.25, 0.3, 80.5, 60.7}},
+         none,
+         true},
+        {"tall round rect", {10.4, 0.1, 30.3, 70.2}, 9, {{0, 0, 100, 100}}, none, true},
+        {"cover past the rect", {20.2, 20.2, 40, 40}, 0, {{0, 30.1, 100, 10.3}}, none, true},
+        {"rows side by side",
+         {0, 0.3, 100, 79},
+         0,
+         {{0, 10.721, 100, 20.5}, {0, 31.221, 100, 20.5}, {5.5, 52, 90, 20}},
+         none,
+         true},
+        {"clip of whole pixels",
+         {0, 0, 100, 80},
+         0,
+         {{0, 0, 100, 80}},
+         [](Painter& p) {
+             p.clip_rect({5.7, 4.55, 60, 40.5});
+         },
+         true},
+        {"clip at a fraction",
+         {0, 0, 100, 80},
+         0,
+         {{0, 0, 100, 80}},
+         [](Painter& p) {
+             p.clip_rect({5.3, 5.1, 60.2, 40.7});
+         },
+         false},
+        {"round clip",
+         {0, 0, 100, 80},
+         0,
+         {{0, 0, 100, 80}},
+         [](Painter& p) {
+             p.clip_rounded_rect({5, 5, 60, 40}, 10);
+         },
+         false},
+    };
+    const Color fill = Color::rgb(0, 0, 1, 0.6);
+    const Color cover = Color::red();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](ImageSurface& surface, bool around, bool covering) {
+            Painter& p = surface.painter();
+            p.fill_rect({0, 0, 100, 80}, Color::green());
+            p.save();
+            p.translate(0.3, 0.45);
+            c.clip(p);
+            if (around)
+                p.fill_rounded_rect_around(c.rect, c.radius, c.covered, fill);
+            else
+                p.fill_rounded_rect(c.rect, c.radius, fill);
+            if (covering) {
+                p.save();
+                p.clip_rounded_rect(c.rect, c.radius);
+                for (const Rect& rect : c.covered)
+                    p.fill_rect(rect, cover);
+                p.restore();
+            }
+            p.restore();
+        };
+        ImageSurface full({100, 80}, 2), around({100, 80}, 2), uncovered({100, 80}, 2);
+        draw(full, false, true);
+        draw(around, true, true);
+        EXPECT_TRUE(same_pixels(full, around));
+
+        // Without the cover, what was left out shows the green below.
+        draw(uncovered, true, false);
+        ImageSurface filled({100, 80}, 2);
+        draw(filled, false, false);
+        EXPECT_EQ(!same_pixels(uncovered, filled), c.leaves_a_hole);
+    }
 }
 
 TEST(Painter, SurfaceIsInPointsAtItsScale) {
