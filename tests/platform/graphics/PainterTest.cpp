@@ -7,6 +7,7 @@
 
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace lx {
@@ -128,6 +129,64 @@ TEST(PainterTest, FillAroundACoverEndsAsAFullFill) {
         draw(filled, false, false);
         EXPECT_EQ(!same_pixels(uncovered, filled), c.leaves_a_hole);
     }
+}
+
+// Text the clips hold whole is drawn without them, which must come out as clipped text does,
+// to the byte; text that reaches a clip's edge is still cut there.
+TEST(PainterTest, TextDrawsAsClippedTextWhereverItLies) {
+    struct Case {
+        const char* name;
+        Rect text;
+        LineBreakMode mode;
+        bool inside;  // whether the painter's clips hold its ink whole
+    };
+    const Case cases[] = {
+        {"inside a round clip", {20.3, 20.7, 120, 30}, LineBreakMode::WordWrap, true},
+        {"across the clip's edge", {-10.3, 5.2, 200, 30}, LineBreakMode::WordWrap, false},
+        {"over its own rect", {20.3, 20.7, 40, 30}, LineBreakMode::Clip, true},
+    };
+    const Font font = Font::system(17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextContainer container{c.mode == LineBreakMode::Clip ? 0 : c.text.width(), 1, 0,
+                                      c.mode, TextAlignment::Left};
+        const TextBlock block("灵犀王者荣耀gy", font, nullptr, container);
+        ImageSurface drawn({160, 70}, 2), clipped({160, 70}, 2);
+        auto prepare = [](Painter& p) {
+            p.fill_rect({0, 0, 160, 70}, Color::white());
+            p.translate(0.3, 0.45);
+            p.clip_rect({0.2, 0.1, 150.5, 60.3});
+            p.clip_rounded_rect({0, 0, 150, 60}, 8);
+        };
+        prepare(drawn.painter());
+        EXPECT_EQ(
+            drawn.painter().clip_holds_whole(block.ink_rect().translated(c.text.x(), c.text.y())),
+            c.inside);
+        drawn.painter().draw_text_block(block, c.text, c.mode, Color::black());
+        prepare(clipped.painter());
+        cairo_t* cr = clipped.painter().context();
+        if (c.mode == LineBreakMode::Clip) {
+            cairo_rectangle(cr, c.text.x(), c.text.y(), c.text.width(), c.text.height());
+            cairo_clip(cr);
+        }
+        block.draw(cr, c.text.origin, Color::black());
+        EXPECT_TRUE(has_ink(drawn, {0, 0, 160, 70}, Color::white()));
+        EXPECT_TRUE(same_pixels(drawn, clipped));
+        if (c.mode == LineBreakMode::Clip) {
+            EXPECT_FALSE(has_ink(drawn, {62, 0, 98, 70}, Color::white()));
+        }
+    }
+
+    // The clip goes with the state it was set in.
+    ImageSurface surface({100, 100}, 2);
+    Painter& p = surface.painter();
+    EXPECT_TRUE(p.clip_holds_whole({-50, -50, 500, 500}));
+    p.save();
+    p.clip_rect({10, 10, 50, 50});
+    EXPECT_TRUE(p.clip_holds_whole({20, 20, 30, 30}));
+    EXPECT_FALSE(p.clip_holds_whole({5, 20, 30, 30}));
+    p.restore();
+    EXPECT_TRUE(p.clip_holds_whole({5, 20, 30, 30}));
 }
 
 TEST(Painter, SurfaceIsInPointsAtItsScale) {
