@@ -163,39 +163,7 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
     add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
-    // The whole pixels inside a round rect's corners, where the clip lets them through whole,
-    // are filled as a box apart: cairo sums the coverage of a curved shape pixel by pixel, but
-    // fills a box of whole pixels at once. Every pixel is filled once either way.
-    const Rect inside = radius > 0 ? inside_pixels(filled_band_within(rect, radius, rect)) : Rect{};
-    if (inside.is_empty()) {
-        cairo_fill(cr_);
-        return;
-    }
-    add_reversed_rect(inside);
     cairo_fill(cr_);
-    cairo_rectangle(cr_, inside.x(), inside.y(), inside.width(), inside.height());
-    cairo_fill(cr_);
-}
-
-Rect Painter::inside_pixels(const Rect& rect) const {
-    Rect pixels = whole_device_pixels(cr_, rect);
-    if (whole_clip_.clipped)
-        pixels = pixels.intersection(whole_clip_.pixels);
-    if (pixels.is_empty())
-        return {};
-    cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);
-    return Rect((pixels.x() - m.x0) / m.xx, (pixels.y() - m.y0) / m.yy, pixels.width() / m.xx,
-                pixels.height() / m.yy);
-}
-
-void Painter::add_reversed_rect(const Rect& rect) {
-    // Against the outlines' direction, so the winding rule leaves it out.
-    cairo_move_to(cr_, rect.min_x(), rect.min_y());
-    cairo_line_to(cr_, rect.min_x(), rect.max_y());
-    cairo_line_to(cr_, rect.max_x(), rect.max_y());
-    cairo_line_to(cr_, rect.max_x(), rect.min_y());
-    cairo_close_path(cr_);
 }
 
 namespace {
@@ -240,8 +208,14 @@ void Painter::fill_rounded_rect_around(const Rect& rect,
         for (const Rect& cover : covered) {
             const Rect hole =
                 whole_pixels_within(filled_band_within(rect, radius, cover), m, *clip);
-            if (!hole.is_empty())
-                add_reversed_rect(hole);
+            if (hole.is_empty())
+                continue;
+            // Drawn against the outline's direction, so the winding rule leaves it out.
+            cairo_move_to(cr_, hole.min_x(), hole.min_y());
+            cairo_line_to(cr_, hole.min_x(), hole.max_y());
+            cairo_line_to(cr_, hole.max_x(), hole.max_y());
+            cairo_line_to(cr_, hole.max_x(), hole.min_y());
+            cairo_close_path(cr_);
         }
     }
     cairo_rectangle_list_destroy(clip);

@@ -113,11 +113,6 @@ private:
 
     // Narrows the tracked clip to the whole device pixels inside `rect`.
     void narrow_clip(const Rect& rect);
-    // The whole device pixels inside the rect that the clip lets through whole, in the
-    // current coordinates.
-    Rect inside_pixels(const Rect& rect) const;
-    // Adds a rect to the path that the winding rule leaves out of the outlines around it.
-    void add_reversed_rect(const Rect& rect);
 
     cairo_t* cr_;
     std::vector<double> layer_alphas_;

@@ -131,38 +131,6 @@ TEST(PainterTest, FillAroundACoverEndsAsAFullFill) {
     }
 }
 
-// A round rect's inside is filled apart from its rim: together they must make the one shape
-// cairo fills, to the byte, under any clip.
-TEST(PainterTest, RoundRectFillsAsOneShape) {
-    const std::function<void(Painter&)> clips[] = {
-        [](Painter&) {},
-        [](Painter& p) {
-            p.clip_rect({5.3, 5.1, 60.2, 40.7});
-        },
-        [](Painter& p) {
-            p.clip_rounded_rect({5, 5, 60, 40}, 10);
-        },
-    };
-    const Color colors[] = {Color::blue(), Color::rgb(1, 0, 0, 0.6)};
-    for (const auto& clip : clips) {
-        for (const Color color : colors) {
-            ImageSurface drawn({100, 80}, 2), reference({100, 80}, 2);
-            for (ImageSurface* surface : {&drawn, &reference}) {
-                Painter& p = surface->painter();
-                p.fill_rect({0, 0, 100, 80}, Color::green());
-                p.translate(0.3, 0.45);
-                clip(p);
-            }
-            drawn.painter().fill_rounded_rect({2.2, 3.7, 80.5, 50.3}, 9.5, color);
-            cairo_t* cr = reference.painter().context();
-            Painter::add_rounded_rect_path(cr, {2.2, 3.7, 80.5, 50.3}, 9.5);
-            cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-            cairo_fill(cr);
-            EXPECT_TRUE(same_pixels(drawn, reference));
-        }
-    }
-}
-
 // Text the clips hold whole is drawn without them, which must come out as clipped text does,
 // to the byte; text that reaches a clip's edge is still cut there.
 TEST(PainterTest, TextDrawsAsClippedTextWhereverItLies) {
