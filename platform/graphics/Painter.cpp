@@ -13,14 +13,73 @@
 
 namespace lx {
 
+namespace {
+
+double area_of(const Rect& rect) {
+    return rect.is_empty() ? 0 : rect.width() * rect.height();
+}
+
+// The larger of the two bands a rounded rect fills out to its edges, the one between its left
+// and right corners or the one between its top and bottom corners, cut to `covered`.
+Rect filled_band_within(const Rect& rect, double radius, const Rect& covered) {
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    if (r <= 0)
+        return rect.intersection(covered);
+    const Rect tall =
+        Rect(rect.x() + r, rect.y(), rect.width() - 2 * r, rect.height()).intersection(covered);
+    const Rect wide =
+        Rect(rect.x(), rect.y() + r, rect.width(), rect.height() - 2 * r).intersection(covered);
+    return area_of(tall) >= area_of(wide) ? tall : wide;
+}
+
+bool axis_aligned(const cairo_matrix_t& m) {
+    return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+}
+
+// The device pixels lying wholly inside the rect (in the context's current coordinates); none
+// when the matrix turns or flips.
+Rect whole_device_pixels(cairo_t* cr, const Rect& rect) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!axis_aligned(m) || rect.is_empty())
+        return {};
+    const double x0 = std::ceil(m.xx * rect.min_x() + m.x0);
+    const double y0 = std::ceil(m.yy * rect.min_y() + m.y0);
+    const double x1 = std::floor(m.xx * rect.max_x() + m.x0);
+    const double y1 = std::floor(m.yy * rect.max_y() + m.y0);
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect{};
+}
+
+// Whether `pixels` (device pixels) hold every device pixel that the rect (in the context's
+// current coordinates) touches, and one more all round: glyphs reach a little past their ink.
+bool holds_with_margin(cairo_t* cr, const Rect& pixels, const Rect& rect) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!axis_aligned(m) || pixels.is_empty() || rect.is_empty())
+        return false;
+    const double x0 = std::floor(m.xx * rect.min_x() + m.x0) - 1;
+    const double y0 = std::floor(m.yy * rect.min_y() + m.y0) - 1;
+    const double x1 = std::ceil(m.xx * rect.max_x() + m.x0) + 1;
+    const double y1 = std::ceil(m.yy * rect.max_y() + m.y0) + 1;
+    return pixels.min_x() <= x0 && pixels.min_y() <= y0 && pixels.max_x() >= x1 &&
+           pixels.max_y() >= y1;
+}
+
+}  // namespace
+
 Painter::Painter(cairo_t* cr) : cr_(cr) {}
 
 void Painter::save() {
     cairo_save(cr_);
+    saved_whole_clips_.push_back(whole_clip_);
 }
 
 void Painter::restore() {
     cairo_restore(cr_);
+    if (!saved_whole_clips_.empty()) {
+        whole_clip_ = saved_whole_clips_.back();
+        saved_whole_clips_.pop_back();
+    }
 }
 
 void Painter::translate(double dx, double dy) {
@@ -30,6 +89,7 @@ void Painter::translate(double dx, double dy) {
 void Painter::clip_rect(const Rect& rect) {
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr_);
+    narrow_clip(rect);
 }
 
 Rect Painter::clip_bounds() const {
@@ -41,6 +101,17 @@ Rect Painter::clip_bounds() const {
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
     add_rounded_rect_path(cr_, rect, radius);
     cairo_clip(cr_);
+    narrow_clip(filled_band_within(rect, radius, rect));
+}
+
+void Painter::narrow_clip(const Rect& rect) {
+    const Rect pixels = whole_device_pixels(cr_, rect);
+    whole_clip_.pixels = whole_clip_.clipped ? whole_clip_.pixels.intersection(pixels) : pixels;
+    whole_clip_.clipped = true;
+}
+
+bool Painter::clip_holds_whole(const Rect& rect) const {
+    return !whole_clip_.clipped || holds_with_margin(cr_, whole_clip_.pixels, rect);
 }
 
 void Painter::begin_layer(double alpha) {
@@ -91,6 +162,63 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
     add_rounded_rect_path(cr_, rect, radius);
+    set_color(color);
+    cairo_fill(cr_);
+}
+
+namespace {
+
+// The largest rect of whole device pixels inside `rect` that one of the clip's rects lets
+// through unweakened, under the matrix `m`.
+Rect whole_pixels_within(const Rect& rect,
+                         const cairo_matrix_t& m,
+                         const cairo_rectangle_list_t& clip) {
+    Rect best;
+    for (int i = 0; i < clip.num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip.rectangles[i];
+        const Rect part = rect.intersection(Rect(r.x, r.y, r.width, r.height));
+        if (part.is_empty())
+            continue;
+        const double x0 = std::ceil(m.xx * part.min_x() + m.x0);
+        const double y0 = std::ceil(m.yy * part.min_y() + m.y0);
+        const double x1 = std::floor(m.xx * part.max_x() + m.x0);
+        const double y1 = std::floor(m.yy * part.max_y() + m.y0);
+        const Rect pixels((x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx,
+                          (y1 - y0) / m.yy);
+        if (area_of(pixels) > area_of(best))
+            best = pixels;
+    }
+    return best;
+}
+
+}  // namespace
+
+void Painter::fill_rounded_rect_around(const Rect& rect,
+                                       double radius,
+                                       const std::vector<Rect>& covered,
+                                       Color color) {
+    add_rounded_rect_path(cr_, rect, radius);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    // Cairo lists the clip only while it is a set of pixel-aligned rects (or no clip at all):
+    // then a pixel inside one of them is let through whole. Any other clip, or a matrix that
+    // turns or flips, weakens pixels by amounts this cannot know, and nothing is left out.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+    if (clip->status == CAIRO_STATUS_SUCCESS && axis_aligned(m)) {
+        for (const Rect& cover : covered) {
+            const Rect hole =
+                whole_pixels_within(filled_band_within(rect, radius, cover), m, *clip);
+            if (hole.is_empty())
+                continue;
+            // Drawn against the outline's direction, so the winding rule leaves it out.
+            cairo_move_to(cr_, hole.min_x(), hole.min_y());
+            cairo_line_to(cr_, hole.min_x(), hole.max_y());
+            cairo_line_to(cr_, hole.max_x(), hole.max_y());
+            cairo_line_to(cr_, hole.max_x(), hole.min_y());
+            cairo_close_path(cr_);
+        }
+    }
+    cairo_rectangle_list_destroy(clip);
     set_color(color);
     cairo_fill(cr_);
 }
@@ -301,8 +429,15 @@ void Painter::draw_text_block(const TextBlock& block,
                               const Rect& rect,
                               LineBreakMode mode,
                               Color color) {
+    const Rect ink = block.ink_rect().translated(rect.x(), rect.y());
     cairo_save(cr_);
-    if (mode == LineBreakMode::Clip) {
+    // Text inside the whole pixels of every clip comes out as it would clipped, but cairo
+    // masks each run through a clip that is not made of whole pixels (a card's round corners,
+    // a row on a fractional line): the mask costs more than the glyphs.
+    if (clip_holds_whole(ink) && (mode != LineBreakMode::Clip ||
+                                  holds_with_margin(cr_, whole_device_pixels(cr_, rect), ink))) {
+        cairo_reset_clip(cr_);
+    } else if (mode == LineBreakMode::Clip) {
         cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
         cairo_clip(cr_);
     }

@@ -33,6 +33,10 @@ public:
     // The smallest rect, in the current coordinates, holding every point the clip lets
     // through: what can show of anything drawn now.
     Rect clip_bounds() const;
+    // Whether the clips set through this painter let every device pixel that the rect (in the
+    // current coordinates) touches through at full strength, a pixel of margin included: then
+    // drawing there needs no clip, and cairo need not mask it. True when nothing clips.
+    bool clip_holds_whole(const Rect& rect) const;
     // Everything drawn until the matching end_layer is composited with this alpha.
     void begin_layer(double alpha);
     void end_layer();
@@ -40,6 +44,14 @@ public:
     void fill_rect(const Rect& rect, Color color);
     void stroke_rect(const Rect& rect, Color color, double line_width = 1);
     void fill_rounded_rect(const Rect& rect, double radius, Color color);
+    // Fills the rect (rounded when the radius is above 0) except where `covered` (rects that
+    // do not overlap) says that something opaque paints every pixel again later. Only whole
+    // device pixels that lie inside both the fill's shape and the clip at full strength are
+    // left out, so the picture comes out as filling everything would make it.
+    void fill_rounded_rect_around(const Rect& rect,
+                                  double radius,
+                                  const std::vector<Rect>& covered,
+                                  Color color);
     void stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width = 1);
     void fill_ellipse(const Rect& rect, Color color);
     void stroke_ellipse(const Rect& rect, Color color, double line_width = 1);
@@ -99,8 +111,19 @@ private:
                              double alpha,
                              double corner_radius);
 
+    // Narrows the tracked clip to the whole device pixels inside `rect`.
+    void narrow_clip(const Rect& rect);
+
     cairo_t* cr_;
     std::vector<double> layer_alphas_;
+    // What the clips set so far let through at full strength, in device pixels: a rect inside
+    // each, and so inside all of them. Saved and restored with the rest of the state.
+    struct WholeClip {
+        bool clipped = false;
+        Rect pixels;
+    };
+    WholeClip whole_clip_;
+    std::vector<WholeClip> saved_whole_clips_;
 };
 
 }  // namespace lx

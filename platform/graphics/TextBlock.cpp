@@ -110,6 +110,17 @@ TextBlock::TextBlock(std::string_view text,
         size_.width = std::max(size_.width, line.width);
     }
     size_.height = lines_.back().top + lines_.back().height;
+
+    for (const Line& line : lines_) {
+        PangoRectangle ink;
+        pango_layout_line_get_extents(line.line, &ink, nullptr);
+        if (ink.width <= 0 || ink.height <= 0)
+            continue;
+        const Rect rect(line_x(line) + line.origin_dx + from_units(ink.x),
+                        line.baseline + from_units(ink.y), from_units(ink.width),
+                        from_units(ink.height));
+        ink_rect_ = ink_rect_.united(rect);
+    }
 }
 
 TextBlock::~TextBlock() {

@@ -47,6 +47,8 @@ public:
     const std::vector<Line>& lines() const { return lines_; }
     std::size_t total_line_count() const { return total_line_count_; }
     Size size() const { return size_; }
+    // Where the shown lines' glyphs put ink, relative to the block's top-left corner.
+    Rect ink_rect() const { return ink_rect_; }
 
     // The x of a line's logical left within the alignment box (the container's width, or the
     // block's own width when it does not wrap).
@@ -79,6 +81,7 @@ private:
     std::vector<Line> lines_;
     std::size_t total_line_count_ = 0;
     Size size_;
+    Rect ink_rect_;
 };
 
 }  // namespace lx

@@ -114,8 +114,23 @@ TextFrame::~TextFrame() {
 void TextFrame::draw(Painter& painter, Point origin) const {
     if (!layout_)
         return;
+    Rect ink;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        PangoRectangle line_ink;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, int(i)), &line_ink,
+                                      nullptr);
+        if (line_ink.width > 0 && line_ink.height > 0)
+            ink = ink.united(Rect(origin.x + lines_[i].origin.x + pango_units_to_double(line_ink.x),
+                                  origin.y + lines_[i].origin.y + pango_units_to_double(line_ink.y),
+                                  pango_units_to_double(line_ink.width),
+                                  pango_units_to_double(line_ink.height)));
+    }
     cairo_t* cr = painter.context();
     cairo_save(cr);
+    // Within the whole pixels of every clip the clip changes nothing, and cairo would mask
+    // each run through it.
+    if (painter.clip_holds_whole(ink))
+        cairo_reset_clip(cr);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, int(i));
         cairo_move_to(cr, origin.x + lines_[i].origin.x, origin.y + lines_[i].origin.y);

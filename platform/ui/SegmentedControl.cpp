@@ -1,6 +1,8 @@
 #include "platform/ui/SegmentedControl.h"
 
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/UnicodeOffsets.h"
 #include "platform/ui/Touch.h"
 
 namespace lx {
@@ -12,7 +14,9 @@ const Font kDefaultFont = Font::system(13);
 }  // namespace
 
 SegmentedControl::SegmentedControl(std::vector<std::string> items, Rect frame)
-    : Control(frame), items_(std::move(items)) {}
+    : Control(frame), items_(std::move(items)), title_layouts_(items_.size()) {}
+
+SegmentedControl::~SegmentedControl() = default;
 
 std::string SegmentedControl::title_for_segment(int index) const {
     if (index < 0 || index >= number_of_segments())
@@ -86,9 +90,27 @@ void SegmentedControl::draw(Painter& painter) {
             painter.draw_line({r.x(), box.y()}, {r.x(), box.max_y()}, tint_, 1);
         const Font font = title_font(i);
         const double top = r.y() + (r.height() - font.line_height()) / 2;
-        painter.draw_text(items_[static_cast<size_t>(i)], {r.x(), top, r.width(), r.max_y() - top},
-                          font, title_color(i), TextAlignment::Center);
+        const Rect title_rect(r.x(), top, r.width(), r.max_y() - top);
+        const Color color = title_color(i);
+        if (!items_[static_cast<size_t>(i)].empty() && !color.is_clear())
+            painter.draw_text_block(title_block(i, font, title_rect.size), title_rect,
+                                    LineBreakMode::WordWrap, color);
     }
+}
+
+const TextBlock& SegmentedControl::title_block(int index, const Font& font, Size size) {
+    TitleLayout& kept = title_layouts_[static_cast<size_t>(index)];
+    if (kept.block && kept.font == font && kept.size == size)
+        return *kept.block;
+    const std::string& title = items_[static_cast<size_t>(index)];
+    const TextContainer container{size.width, 0, size.height, LineBreakMode::WordWrap,
+                                  TextAlignment::Center};
+    kept.block = is_clean_utf8(title)
+                     ? std::make_unique<TextBlock>(title, font, nullptr, container)
+                     : std::make_unique<TextBlock>(sanitized_utf8(title), font, nullptr, container);
+    kept.font = font;
+    kept.size = size;
+    return *kept.block;
 }
 
 std::string SegmentedControl::visible_text() const {

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/ui/Control.h"
 
 namespace lx {
 
+class TextBlock;
+
 // A row of equal segments with titles, one of them selected, drawn in the tint colour: an
 // outlined rounded box with the selected segment filled. A tap on another segment selects it
 // and sends ControlEventValueChanged. Title fonts and colours may be set per state (normal,
-// selected); unset ones take the platform's look.
+// selected); unset ones take the platform's look. Each title stays laid out until its font or
+// its segment's size changes.
 class SegmentedControl : public Control {
 public:
     struct TitleAttributes {
@@ -23,6 +28,7 @@ public:
     };
 
     explicit SegmentedControl(std::vector<std::string> items = {}, Rect frame = {});
+    ~SegmentedControl() override;
     const char* class_name() const override { return "SegmentedControl"; }
 
     int number_of_segments() const { return static_cast<int>(items_.size()); }
@@ -51,7 +57,17 @@ public:
     static constexpr double kCornerRadius = 4;
 
 private:
+    // A segment's title as last laid out, and what it was laid out for.
+    struct TitleLayout {
+        std::unique_ptr<TextBlock> block;
+        Font font;
+        Size size;
+    };
+    const TextBlock& title_block(int index, const Font& font, Size size);
+
     std::vector<std::string> items_;
+    // One per segment; Pango objects of the main thread, like every view.
+    std::vector<TitleLayout> title_layouts_;
     int selected_ = -1;
     Color tint_ = Color::rgb255(0, 122, 255);
     std::map<unsigned, TitleAttributes> attributes_;

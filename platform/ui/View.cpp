@@ -415,27 +415,78 @@ void View::render(Painter& painter) {
 
 namespace {
 
-// Whether an opaque, square-cornered subview covers all of the view that can show (the rect
-// `local`, cut to the painter's clip), so filling the view's background there is wasted. Only
-// what the clip lets through has to be covered: a list's cell hides its part of the list's
-// background even though the list is larger.
-bool is_covered_by_opaque_subview(const View& view,
-                                  const Painter& painter,
-                                  const Rect& local,
-                                  const Rect& bounds) {
-    const Rect shown = local.intersection(painter.clip_bounds());
-    if (shown.is_empty())
-        return true;
+// How deep below a see-through subview the search for opaque covers goes: far enough for a
+// list's cells, whose content views are opaque, and cheap at every frame.
+constexpr int kCoverSearchDepth = 3;
+// Holes in one fill: a screen of list rows.
+constexpr std::size_t kMaxCovers = 16;
+
+// The part of a view's frame (in some ancestor's coordinates) that its background or its clip
+// holds whole: the frame, or the band between the corners along the longer side.
+Rect square_part(const Rect& frame, double corner_radius) {
+    const double r = std::min(corner_radius, std::min(frame.width(), frame.height()) / 2);
+    if (r <= 0)
+        return frame;
+    return frame.width() >= frame.height() ? frame.inset_by(EdgeInsets{0, r, 0, r})
+                                           : frame.inset_by(EdgeInsets{r, 0, r, 0});
+}
+
+// Adds the parts of `within` that opaque views of the subtree below `view` paint over with
+// their backgrounds: opaque subviews, and opaque views inside see-through ones. `offset` takes
+// the view's bounds coordinates to those of `within`.
+void collect_opaque_covers(const View& view,
+                           Point offset,
+                           const Rect& within,
+                           int depth,
+                           std::vector<Rect>& covers) {
     for (const auto& sub : view.subviews()) {
-        if (sub->is_hidden() || sub->presentation_alpha() < 1 || sub->corner_radius() > 0 ||
-            sub->presentation_background_color().a < 1)
+        if (sub->is_hidden() || sub->presentation_alpha() < 1)
             continue;
-        const Rect covered = sub->presentation_frame().translated(-bounds.x(), -bounds.y());
-        if (covered.min_x() <= shown.min_x() && covered.min_y() <= shown.min_y() &&
-            covered.max_x() >= shown.max_x() && covered.max_y() >= shown.max_y())
-            return true;
+        const Rect frame = sub->presentation_frame().translated(offset.x, offset.y);
+        if (!frame.intersects(within))
+            continue;
+        if (sub->presentation_background_color().a >= 1) {
+            const Rect covered = square_part(frame, sub->corner_radius()).intersection(within);
+            if (!covered.is_empty())
+                covers.push_back(covered);
+        } else if (depth > 0) {
+            const Rect bounds = sub->presentation_bounds();
+            const Rect inner = sub->clips_to_bounds()
+                                   ? square_part(frame, sub->corner_radius()).intersection(within)
+                                   : within;
+            if (!inner.is_empty())
+                collect_opaque_covers(*sub, {frame.x() - bounds.x(), frame.y() - bounds.y()}, inner,
+                                      depth - 1, covers);
+        }
     }
-    return false;
+}
+
+// Where the view's background need not be filled (in its own coordinates, within `shown`):
+// the largest covers that do not overlap, since a fill leaves out each as a hole of its own.
+// Filling there is wasted: a list's rows hide their part of the list's background, a card
+// its row's.
+std::vector<Rect> opaque_covers(const View& view, const Rect& shown, const Rect& bounds) {
+    std::vector<Rect> found;
+    collect_opaque_covers(view, {-bounds.x(), -bounds.y()}, shown, kCoverSearchDepth, found);
+    const auto area = [](const Rect& r) { return r.width() * r.height(); };
+    std::sort(found.begin(), found.end(),
+              [&](const Rect& a, const Rect& b) { return area(a) > area(b); });
+    std::vector<Rect> covers;
+    for (const Rect& rect : found) {
+        const bool overlaps = std::any_of(covers.begin(), covers.end(), [&](const Rect& kept) {
+            return !rect.intersection(kept).is_empty();
+        });
+        if (!overlaps)
+            covers.push_back(rect);
+        if (covers.size() == kMaxCovers)
+            break;
+    }
+    return covers;
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.min_x() <= inner.min_x() && outer.min_y() <= inner.min_y() &&
+           outer.max_x() >= inner.max_x() && outer.max_y() >= inner.max_y();
 }
 
 }  // namespace
@@ -460,11 +511,16 @@ void View::paint(Painter& painter) {
     }
 
     const Color background = presentation_background_color();
-    if (!background.is_clear() && !is_covered_by_opaque_subview(*this, painter, local, bounds)) {
-        if (corner_radius_ > 0)
-            painter.fill_rounded_rect(local, corner_radius_, background);
-        else
-            painter.fill_rect(local, background);
+    if (!background.is_clear()) {
+        const Rect shown = local.intersection(painter.clip_bounds());
+        const auto covers =
+            shown.is_empty() ? std::vector<Rect>{} : opaque_covers(*this, shown, bounds);
+        if (!shown.is_empty() && (covers.empty() || !contains(covers.front(), shown))) {
+            if (covers.empty())
+                painter.fill_rounded_rect(local, corner_radius_, background);
+            else
+                painter.fill_rounded_rect_around(local, corner_radius_, covers, background);
+        }
     }
 
     painter.save();

@@ -128,6 +128,8 @@ public:
 
     // What is drawn while an animation runs; the model values above otherwise.
     Rect presentation_frame() const;
+    // The bounds as drawn mid-animation: the presented origin, the presented frame's size.
+    Rect presentation_bounds() const;
     double presentation_alpha() const;
     Color presentation_background_color() const;
 
@@ -233,8 +235,6 @@ private:
     void paint(Painter& painter);
     // Where this view and its shown subviews draw, in its bounds coordinates.
     Rect drawn_area() const;
-    // The bounds as drawn mid-animation: the presented origin, the presented frame's size.
-    Rect presentation_bounds() const;
     // Where this view and its shown subviews draw as presented, in `bounds` (its presented
     // bounds) coordinates.
     Rect painted_area(const Rect& bounds) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +13,18 @@
 
 namespace lx {
 
+class TextBlock;
+
 // A read-only label whose characters may each have their own font and colour. The text takes
 // the label's font and colour; styles set for UTF-16 ranges lie on top, later ones winning
 // where they overlap, and stay in place when the text, font or colour change (a range past the
 // end of a shorter text is cut to it). Laid out and drawn like Label: within the bounds' width,
-// one line unless number_of_lines says otherwise, vertically centred.
+// one line unless number_of_lines says otherwise, vertically centred. The label keeps its text
+// laid out for drawing and for text_rect until the text, a style or the bounds' size change.
 class StyledTextLabel : public View {
 public:
     explicit StyledTextLabel(Rect frame = {});
+    ~StyledTextLabel() override;
 
     const char* class_name() const override { return "StyledTextLabel"; }
 
@@ -63,6 +68,10 @@ private:
     };
 
     void restyle();
+    // The kept layout for the current bounds size, laid out when missing.
+    const TextBlock* layout() const;
+    // Setters that change how the text is laid out drop the kept layout.
+    void invalidate_layout();
 
     std::string plain_;
     Font font_ = Font::system(17);
@@ -72,6 +81,9 @@ private:
     LineBreakMode line_break_mode_ = LineBreakMode::TruncateTail;
     std::vector<RangeStyle> range_styles_;
     AttributedText styled_;
+    // Pango objects of the main thread, like every view.
+    mutable std::unique_ptr<TextBlock> layout_;
+    mutable Size layout_size_;
 };
 
 }  // namespace lx

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
+#include <functional>
+
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace lx {
@@ -22,6 +28,165 @@ bool has_ink(const ImageSurface& surface, const Rect& rect, Color background) {
             if (!(surface.pixel(x, y) == background))
                 return true;
     return false;
+}
+
+bool same_pixels(const ImageSurface& a, const ImageSurface& b) {
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return stride == cairo_image_surface_get_stride(b.surface()) &&
+           a.pixel_height() == b.pixel_height() &&
+           std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       static_cast<size_t>(stride * a.pixel_height())) == 0;
+}
+
+// A fill that leaves out what an opaque fill paints later must end as filling everything
+// would, to the byte, whatever the fractions of its rects, its corners and the clip; and it
+// leaves out something whenever whole pixels of the cover show through a clip of whole pixels.
+TEST(PainterTest, FillAroundACoverEndsAsAFullFill) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        double radius;
+        std::vector<Rect> covered;
+        std::function<void(Painter&)> clip;
+        bool leaves_a_hole;
+    };
+    const auto none = [](Painter&) {};
+    const Case cases[] = {
+        {"fractional rects", {0.25, 0.3, 80.5, 60.7}, 0, {{10.3, 10.2, 50.2, 30.6}}, none, true},
+        {"round corners, covered whole",
+         {0.25, 0.3, 80.5, 60.7},
+         12,
+         {{0.25, 0.3, 80.5, 60.7}},
+         none,
+         true},
+        {"tall round rect", {10.4, 0.1, 30.3, 70.2}, 9, {{0, 0, 100, 100}}, none, true},
+        {"cover past the rect", {20.2, 20.2, 40, 40}, 0, {{0, 30.1, 100, 10.3}}, none, true},
+        {"rows side by side",
+         {0, 0.3, 100, 79},
+         0,
+         {{0, 10.721, 100, 20.5}, {0, 31.221, 100, 20.5}, {5.5, 52, 90, 20}},
+         none,
+         true},
+        {"clip of whole pixels",
+         {0, 0, 100, 80},
+         0,
+         {{0, 0, 100, 80}},
+         [](Painter& p) {
+             p.clip_rect({5.7, 4.55, 60, 40.5});
+         },
+         true},
+        {"clip at a fraction",
+         {0, 0, 100, 80},
+         0,
+         {{0, 0, 100, 80}},
+         [](Painter& p) {
+             p.clip_rect({5.3, 5.1, 60.2, 40.7});
+         },
+         false},
+        {"round clip",
+         {0, 0, 100, 80},
+         0,
+         {{0, 0, 100, 80}},
+         [](Painter& p) {
+             p.clip_rounded_rect({5, 5, 60, 40}, 10);
+         },
+         false},
+    };
+    const Color fill = Color::rgb(0, 0, 1, 0.6);
+    const Color cover = Color::red();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](ImageSurface& surface, bool around, bool covering) {
+            Painter& p = surface.painter();
+            p.fill_rect({0, 0, 100, 80}, Color::green());
+            p.save();
+            p.translate(0.3, 0.45);
+            c.clip(p);
+            if (around)
+                p.fill_rounded_rect_around(c.rect, c.radius, c.covered, fill);
+            else
+                p.fill_rounded_rect(c.rect, c.radius, fill);
+            if (covering) {
+                p.save();
+                p.clip_rounded_rect(c.rect, c.radius);
+                for (const Rect& rect : c.covered)
+                    p.fill_rect(rect, cover);
+                p.restore();
+            }
+            p.restore();
+        };
+        ImageSurface full({100, 80}, 2), around({100, 80}, 2), uncovered({100, 80}, 2);
+        draw(full, false, true);
+        draw(around, true, true);
+        EXPECT_TRUE(same_pixels(full, around));
+
+        // Without the cover, what was left out shows the green below.
+        draw(uncovered, true, false);
+        ImageSurface filled({100, 80}, 2);
+        draw(filled, false, false);
+        EXPECT_EQ(!same_pixels(uncovered, filled), c.leaves_a_hole);
+    }
+}
+
+// Text the clips hold whole is drawn without them, which must come out as clipped text does,
+// to the byte; text that reaches a clip's edge is still cut there.
+TEST(PainterTest, TextDrawsAsClippedTextWhereverItLies) {
+    struct Case {
+        const char* name;
+        Rect text;
+        LineBreakMode mode;
+        bool inside;  // whether the painter's clips hold its ink whole
+    };
+    const Case cases[] = {
+        {"inside a round clip", {20.3, 20.7, 120, 30}, LineBreakMode::WordWrap, true},
+        {"across the clip's edge", {-10.3, 5.2, 200, 30}, LineBreakMode::WordWrap, false},
+        {"over its own rect", {20.3, 20.7, 40, 30}, LineBreakMode::Clip, true},
+    };
+    const Font font = Font::system(17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextContainer container{c.mode == LineBreakMode::Clip ? 0 : c.text.width(), 1, 0,
+                                      c.mode, TextAlignment::Left};
+        const TextBlock block("灵犀王者荣耀gy", font, nullptr, container);
+        ImageSurface drawn({160, 70}, 2), clipped({160, 70}, 2);
+        auto prepare = [](Painter& p) {
+            p.fill_rect({0, 0, 160, 70}, Color::white());
+            p.translate(0.3, 0.45);
+            p.clip_rect({0.2, 0.1, 150.5, 60.3});
+            p.clip_rounded_rect({0, 0, 150, 60}, 8);
+        };
+        prepare(drawn.painter());
+        EXPECT_EQ(
+            drawn.painter().clip_holds_whole(block.ink_rect().translated(c.text.x(), c.text.y())),
+            c.inside);
+        drawn.painter().draw_text_block(block, c.text, c.mode, Color::black());
+        prepare(clipped.painter());
+        cairo_t* cr = clipped.painter().context();
+        if (c.mode == LineBreakMode::Clip) {
+            cairo_rectangle(cr, c.text.x(), c.text.y(), c.text.width(), c.text.height());
+            cairo_clip(cr);
+        }
+        block.draw(cr, c.text.origin, Color::black());
+        EXPECT_TRUE(has_ink(drawn, {0, 0, 160, 70}, Color::white()));
+        EXPECT_TRUE(same_pixels(drawn, clipped));
+        if (c.mode == LineBreakMode::Clip) {
+            EXPECT_FALSE(has_ink(drawn, {62, 0, 98, 70}, Color::white()));
+        }
+    }
+
+    // The clip goes with the state it was set in.
+    ImageSurface surface({100, 100}, 2);
+    Painter& p = surface.painter();
+    EXPECT_TRUE(p.clip_holds_whole({-50, -50, 500, 500}));
+    p.save();
+    p.clip_rect({10, 10, 50, 50});
+    EXPECT_TRUE(p.clip_holds_whole({20, 20, 30, 30}));
+    EXPECT_FALSE(p.clip_holds_whole({5, 20, 30, 30}));
+    p.restore();
+    EXPECT_TRUE(p.clip_holds_whole({5, 20, 30, 30}));
 }
 
 TEST(Painter, SurfaceIsInPointsAtItsScale) {

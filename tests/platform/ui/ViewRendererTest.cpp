@@ -160,6 +160,44 @@ TEST_F(RenderFixture, ABackgroundShowsWhereNoOpaqueSubviewCoversIt) {
     expect_near(at({50, 75}), Color::blue());
 }
 
+// A list's row: a cell on a fractional line, its content, a rounded card with a border. The
+// backgrounds the card and the content paint over are left out, and the picture is the one
+// each background filled whole makes.
+TEST(ViewRendererTest, BackgroundsUnderOpaqueSubviewsDrawAsIfFilledWhole) {
+    auto root = View::make(Rect(0, 0, 100, 120));
+    root->set_background_color(Color::white());
+    auto cell = View::make(Rect(0, 10.721, 100, 60.5));
+    cell->set_background_color(Color::rgb(0.9, 0.9, 0.9));
+    auto content = View::make(Rect(0, 0, 100, 60));
+    content->set_background_color(Color::rgb(0, 0, 1, 0.5));
+    auto card = View::make(Rect(5, 5.25, 90, 49.5));
+    card->set_background_color(Color::red());
+    card->set_corner_radius(5);
+    card->set_border_width(1);
+    card->set_border_color(Color::black());
+    content->add_subview(card);
+    cell->add_subview(content);
+    root->add_subview(cell);
+    ImageSurface drawn({100, 120}, 2);
+    ViewRenderer::render_into(*root, drawn);
+
+    ImageSurface expected({100, 120}, 2);
+    Painter& p = expected.painter();
+    p.fill_rect({0, 0, 100, 120}, Color::white());
+    p.translate(0, 10.721);
+    p.fill_rect({0, 0, 100, 60.5}, Color::rgb(0.9, 0.9, 0.9));
+    p.fill_rect({0, 0, 100, 60}, Color::rgb(0, 0, 1, 0.5));
+    p.fill_rounded_rect({5, 5.25, 90, 49.5}, 5, Color::red());
+    p.stroke_rounded_rect({5.5, 5.75, 89, 48.5}, 4.5, Color::black());
+    cairo_surface_flush(drawn.surface());
+    cairo_surface_flush(expected.surface());
+    const int stride = cairo_image_surface_get_stride(drawn.surface());
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(drawn.surface()),
+                          cairo_image_surface_get_data(expected.surface()),
+                          static_cast<size_t>(stride * drawn.pixel_height())),
+              0);
+}
+
 TEST(ViewRendererTest, WritesAPngOfTheTree) {
     auto root = View::make(Rect(50, 50, 120, 40));
     root->set_background_color(Color::white());

@@ -75,5 +75,52 @@ TEST(StyledTextLabelTest, MeasuresLikeALabelAndDrawsEachRangeInItsColour) {
     EXPECT_LT(second.r, 0.2);
 }
 
+// The rightmost column (in points) of the row through the label's middle where the colour's
+// own channel shows: red, green or blue over white.
+double ink_end(const ImageSurface& surface, double y, double Color::*channel) {
+    for (int x = surface.pixel_width() - 1; x >= 0; --x) {
+        const Color c = surface.pixel(x, int(y * surface.scale()));
+        if (c.*channel > 0.5 && (c.r + c.g + c.b) < 1.5)
+            return (x + 1) / surface.scale();
+    }
+    return 0;
+}
+
+// The label keeps its layout between frames: every change that moves or recolours the text
+// draws the new text.
+TEST(StyledTextLabelTest, DrawsWhatItWasLastToldAfterAnyChange) {
+    auto label = std::make_shared<StyledTextLabel>(Rect(0, 0, 300, 40));
+    label->set_background_color(Color::white());
+    label->set_font(Font::bold_system(30));
+    label->set_text_color(Color::blue());
+    label->set_text("■");
+    ImageSurface surface({300, 40}, 1);
+    auto draw = [&] {
+        ViewRenderer::render_into(*label, surface);
+        return ink_end(surface, 20, &Color::b);
+    };
+    const double one = draw();
+    ASSERT_GT(one, 10);
+
+    label->set_text("■■");
+    const double two = draw();
+    EXPECT_GT(two, one * 1.5);
+
+    label->set_font(Font::bold_system(15));
+    EXPECT_LT(draw(), two * 0.75);
+
+    label->set_font(Font::bold_system(30));
+    label->set_frame(Rect(0, 0, one + 4, 40));  // room for one square: the other is cut off
+    EXPECT_LE(draw(), one + 4);
+    label->set_frame(Rect(0, 0, 300, 40));
+    EXPECT_EQ(draw(), two);
+
+    label->set_text_color(Color::green());
+    EXPECT_EQ(draw(), 0);
+    EXPECT_EQ(ink_end(surface, 20, &Color::g), two);
+    label->set_color_for_range({1, 1}, Color::blue());
+    EXPECT_EQ(draw(), two);
+}
+
 }  // namespace
 }  // namespace lx
