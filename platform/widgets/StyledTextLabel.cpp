@@ -1,8 +1,10 @@
 #include "platform/widgets/StyledTextLabel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
 
 namespace lx {
 
@@ -10,6 +12,8 @@ StyledTextLabel::StyledTextLabel(Rect frame) : View(frame) {
     set_user_interaction_enabled(false);
     restyle();
 }
+
+StyledTextLabel::~StyledTextLabel() = default;
 
 void StyledTextLabel::set_text(std::string text) {
     if (text == plain_)
@@ -30,19 +34,19 @@ void StyledTextLabel::set_text_color(Color color) {
 
 void StyledTextLabel::set_text_alignment(TextAlignment alignment) {
     alignment_ = alignment;
-    set_needs_display();
+    invalidate_layout();
 }
 
 void StyledTextLabel::set_number_of_lines(int lines) {
     set_needs_display();  // where the text was
     number_of_lines_ = std::max(0, lines);
-    set_needs_display();
+    invalidate_layout();
 }
 
 void StyledTextLabel::set_line_break_mode(LineBreakMode mode) {
     set_needs_display();  // where the text was
     line_break_mode_ = mode;
-    set_needs_display();
+    invalidate_layout();
 }
 
 void StyledTextLabel::set_font_for_range(TextRange range, Font font) {
@@ -71,16 +75,50 @@ void StyledTextLabel::restyle() {
         if (style.color)
             styled_.set_color(style.range, *style.color);
     }
+    invalidate_layout();
+}
+
+void StyledTextLabel::invalidate_layout() {
+    layout_.reset();
     set_needs_display();
 }
 
-Rect StyledTextLabel::text_rect() const {
+const TextBlock* StyledTextLabel::layout() const {
     const Rect b = bounds();
     if (plain_.empty() || b.width() <= 0)
-        return {};
+        return nullptr;
+    if (layout_ && layout_size_ == b.size)
+        return layout_.get();
+    // A wrapping label shows the lines its height holds; the first line always shows.
     const double max_height = number_of_lines_ == 1 ? 0 : b.height();
-    const Size size = styled_.measure(b.width(), number_of_lines_, max_height, line_break_mode_);
-    return Rect(b.x(), b.y() + (b.height() - size.height) / 2, b.width(), size.height);
+    layout_ = styled_.lay_out(
+        TextContainer{b.width(), number_of_lines_, max_height, line_break_mode_, alignment_});
+    layout_size_ = b.size;
+    return layout_.get();
+}
+
+Rect StyledTextLabel::text_rect() const {
+    const TextBlock* block = layout();
+    if (!block)
+        return {};
+    // Rounded up as measures are, so the rect always holds the text.
+    const Rect b = bounds();
+    const double height = std::ceil(block->size().height);
+    return Rect(b.x(), b.y() + (b.height() - height) / 2, b.width(), height);
+}
+
+Rect StyledTextLabel::drawing_rect() const {
+    // Twice its size bounds the height of one line in any font, and the label shows more
+    // than one line only within its height: marking lays nothing out, as a label is restyled
+    // several times over when a cell is filled.
+    double largest = font_.size();
+    for (const RangeStyle& style : range_styles_) {
+        if (style.font)
+            largest = std::max(largest, style.font->size());
+    }
+    const Rect b = bounds();
+    const double height = std::max(b.height(), 2 * largest);
+    return Rect(b.x(), b.mid_y() - height / 2, b.width(), height);
 }
 
 Size StyledTextLabel::size_that_fits(Size size) const {
@@ -94,7 +132,7 @@ void StyledTextLabel::draw(Painter& painter) {
     const Rect rect = text_rect();
     if (rect.is_empty())
         return;
-    painter.draw_attributed_text(styled_, rect, alignment_, line_break_mode_, number_of_lines_);
+    painter.draw_text_block(*layout_, rect, line_break_mode_, text_color_);
 }
 
 }  // namespace lx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 
 namespace lx {
 
+class TextBlock;
+
 // A read-only label whose characters may each have their own font and colour. The text takes
 // the label's font and colour; styles set for UTF-16 ranges lie on top, later ones winning
 // where they overlap, and stay in place when the text, font or colour change (a range past the
@@ -20,6 +23,7 @@ namespace lx {
 class StyledTextLabel : public View {
 public:
     explicit StyledTextLabel(Rect frame = {});
+    ~StyledTextLabel() override;
 
     const char* class_name() const override { return "StyledTextLabel"; }
 
@@ -53,7 +57,7 @@ public:
 
 protected:
     // Text taller than the bounds is centred on them and reaches past them.
-    Rect drawing_rect() const override { return bounds().united(text_rect()); }
+    Rect drawing_rect() const override;
 
 private:
     struct RangeStyle {
@@ -63,6 +67,10 @@ private:
     };
 
     void restyle();
+    // The kept layout for the current bounds size, laid out when missing; the styles and
+    // the setters that change how the text is laid out drop it.
+    const TextBlock* layout() const;
+    void invalidate_layout();
 
     std::string plain_;
     Font font_ = Font::system(17);
@@ -72,6 +80,8 @@ private:
     LineBreakMode line_break_mode_ = LineBreakMode::TruncateTail;
     std::vector<RangeStyle> range_styles_;
     AttributedText styled_;
+    mutable std::unique_ptr<TextBlock> layout_;
+    mutable Size layout_size_;
 };
 
 }  // namespace lx
