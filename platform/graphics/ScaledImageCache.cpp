@@ -15,8 +15,32 @@ namespace {
 // Larger rects are drawn straight from the picture: a copy would cost more than it saves.
 constexpr double max_scaled_pixels = 512.0 * 512.0;
 
-// The picture scaled into (phase_x, phase_y, width, height) of a fresh bitmap, with the same
-// filter, edge padding and clip as Painter's scaled drawing.
+// The picture scaled over the whole of a fresh bitmap as Painter scales it (same filter and
+// edge padding), with (phase_x, phase_y) as its origin and no clip: Cairo scales a picture
+// into a clip that is not whole pixels one run of pixels at a time, three to four times
+// slower than over a plain bitmap.
+cairo_surface_t* scale_unclipped(const Image& image,
+                                 int bitmap_width,
+                                 int bitmap_height,
+                                 const Rect& rect) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap_width, bitmap_height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / image.pixel_width(), rect.height() / image.pixel_height());
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
+// The picture scaled into (phase_x, phase_y, width, height) of a fresh bitmap and clipped to
+// that rect with its corners rounded, as Painter draws it scaled: scaled unclipped, then cut
+// by an unscaled copy through the clip. Each pixel is the same sample times the same clip
+// coverage as when both happen at once (within a level of rounding at the corners).
 cairo_surface_t* draw_scaled(const Image& image,
                              double width,
                              double height,
@@ -25,19 +49,17 @@ cairo_surface_t* draw_scaled(const Image& image,
                              double corner_radius) {
     const int bitmap_width = int(std::ceil(phase_x + width));
     const int bitmap_height = int(std::ceil(phase_y + height));
+    const Rect rect(phase_x, phase_y, width, height);
+    cairo_surface_t* scaled = scale_unclipped(image, bitmap_width, bitmap_height, rect);
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap_width, bitmap_height);
     cairo_t* cr = cairo_create(surface);
-    Painter::add_rounded_rect_path(cr, Rect(phase_x, phase_y, width, height), corner_radius);
+    Painter::add_rounded_rect_path(cr, rect, corner_radius);
     cairo_clip(cr);
-    cairo_translate(cr, phase_x, phase_y);
-    cairo_scale(cr, width / image.pixel_width(), height / image.pixel_height());
-    cairo_set_source_surface(cr, image.surface(), 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source_surface(cr, scaled, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
+    cairo_surface_destroy(scaled);
     cairo_surface_flush(surface);
     return surface;
 }
