@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/Painter.h"
 
 namespace lx {
@@ -73,7 +74,8 @@ std::size_t ScaledImageCache::KeyHash::operator()(const Key& key) const {
     return hash;
 }
 
-ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes) : cache_(capacity_bytes) {}
+ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes)
+    : store_(std::make_shared<Store>(capacity_bytes)) {}
 
 ScaledImageCache& ScaledImageCache::shared() {
     // Never destroyed: background work may still reach it while the process exits.
@@ -86,29 +88,73 @@ std::size_t ScaledImageCache::capacity_for_screen(Size pixel_size) {
     return std::size_t(pixels) * 4;
 }
 
-ImageRef ScaledImageCache::scaled(const Image& image,
-                                  const Rect& device_rect,
-                                  double corner_radius) {
+std::optional<ScaledImageCache::Key> ScaledImageCache::key_for(const Image& image,
+                                                               const Rect& device_rect,
+                                                               double corner_radius) {
     const double width = device_rect.width();
     const double height = device_rect.height();
     if (!image.surface() || image.pixel_width() == 0 || image.pixel_height() == 0 || !(width > 0) ||
         !(height > 0) || width * height > max_scaled_pixels)
-        return nullptr;
+        return std::nullopt;
     const double phase_x = device_rect.x() - std::floor(device_rect.x());
     const double phase_y = device_rect.y() - std::floor(device_rect.y());
-    const Key key{image.id(), width, height, phase_x, phase_y, corner_radius};
-    if (auto hit = cache_.get(key))
+    return Key{image.id(), width, height, phase_x, phase_y, corner_radius};
+}
+
+ImageRef ScaledImageCache::make_copy(const Image& image, const Key& key) {
+    return std::make_shared<const Image>(
+        draw_scaled(image, key.width, key.height, key.phase_x, key.phase_y, key.corner_radius), 1);
+}
+
+std::size_t ScaledImageCache::cost_of(const Image& copy) {
+    return std::size_t(cairo_image_surface_get_stride(copy.surface())) *
+           std::size_t(copy.pixel_height());
+}
+
+ImageRef ScaledImageCache::scaled(const Image& image,
+                                  const Rect& device_rect,
+                                  double corner_radius) {
+    const auto key = key_for(image, device_rect, corner_radius);
+    if (!key)
+        return nullptr;
+    if (auto hit = store_->copies.get(*key))
         return *hit;
-    auto copy = std::make_shared<const Image>(
-        draw_scaled(image, width, height, phase_x, phase_y, corner_radius), 1);
-    const auto cost = std::size_t(cairo_image_surface_get_stride(copy->surface())) *
-                      std::size_t(copy->pixel_height());
-    cache_.put(key, copy, cost);
+    ++store_->misses;
+    auto copy = make_copy(image, *key);
+    store_->copies.put(*key, copy, cost_of(*copy));
     return copy;
 }
 
+void ScaledImageCache::prepare(ImageRef image, const Rect& device_rect, double corner_radius) {
+    const auto key = image ? key_for(*image, device_rect, corner_radius) : std::nullopt;
+    if (!key || store_->copies.get(*key))
+        return;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(store_->mutex);
+        if (!store_->pending.insert(*key).second)
+            return;
+        generation = store_->generation;
+    }
+    DispatchQueue::global()->async(
+        [store = store_, image = std::move(image), key = *key, generation] {
+            auto copy = make_copy(*image, key);
+            std::lock_guard lock(store->mutex);
+            store->pending.erase(key);
+            if (store->generation == generation)
+                store->copies.put(key, copy, cost_of(*copy));
+        });
+}
+
+std::size_t ScaledImageCache::pending() const {
+    std::lock_guard lock(store_->mutex);
+    return store_->pending.size();
+}
+
 void ScaledImageCache::clear() {
-    cache_.clear();
+    std::lock_guard lock(store_->mutex);
+    ++store_->generation;
+    store_->copies.clear();
 }
 
 }  // namespace lx

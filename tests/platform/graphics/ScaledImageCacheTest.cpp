@@ -5,9 +5,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/graphics/ImageSurface.h"
 
@@ -123,6 +125,54 @@ TEST(ScaledImageCacheTest, ShrinkingDropsTheLeastRecentlyDrawnCopies) {
     EXPECT_EQ(cache.count(), 1u);
     EXPECT_EQ(cache.scaled(*picture, {0, 0, 90, 90}), newer);
     EXPECT_NE(cache.scaled(*picture, {0, 0, 100, 100}), older);
+}
+
+// Waits (a few seconds at most) for the copies on their way to land.
+bool wait_for_workers(const ScaledImageCache& cache) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (cache.pending() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return cache.pending() == 0;
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
+        return false;
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return stride == cairo_image_surface_get_stride(b.surface()) &&
+           std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
+}
+
+TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
+    ScaledImageCache cache(1 << 20);
+    const ImageRef picture = make_picture();
+    const Rect rect(10.5, 20, 167.5, 167.5);
+    cache.prepare(picture, rect, 83.75);
+    cache.prepare(picture, rect, 83.75);  // already on its way
+    EXPECT_LE(cache.pending(), 1u);
+    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.count(), 1u);
+
+    const ImageRef landed = cache.scaled(*picture, rect, 83.75);
+    EXPECT_EQ(cache.misses(), 0u);
+    ScaledImageCache on_the_spot(1 << 20);
+    EXPECT_TRUE(same_pixels(*landed, *on_the_spot.scaled(*picture, rect, 83.75)));
+    EXPECT_EQ(on_the_spot.misses(), 1u);
+
+    // Another picture drawn in that rect before a copy lands shows as itself: copies are
+    // kept per picture.
+    const ImageRef other = ImageSurface({60, 60}, 2).image();
+    cache.prepare(picture, {0, 0, 100, 100});
+    EXPECT_TRUE(same_pixels(*cache.scaled(*other, {0, 0, 100, 100}),
+                            *on_the_spot.scaled(*other, {0, 0, 100, 100})));
+
+    // A copy landing after the cache was cleared belongs to a screen gone.
+    cache.prepare(picture, {0, 0, 90, 90});
+    cache.clear();
+    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.count(), 0u);
 }
 
 }  // namespace
