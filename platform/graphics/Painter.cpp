@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "platform/graphics/AttributedText.h"
 #include "platform/graphics/ScaledImageCache.h"
@@ -39,6 +40,22 @@ Rect Painter::clip_bounds() const {
 }
 
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
+    // Where no corner reaches into the current clip, the rounded rect clips exactly as its
+    // plain rect, which Cairo keeps as whole pixels: a rounded clip is a mask that every text
+    // run drawn inside it is composited through (a long card's text, run by run).
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const Rect shown = clip_bounds();
+    const Rect corners[] = {{rect.min_x(), rect.min_y(), r, r},
+                            {rect.max_x() - r, rect.min_y(), r, r},
+                            {rect.min_x(), rect.max_y() - r, r, r},
+                            {rect.max_x() - r, rect.max_y() - r, r, r}};
+    const bool corner_shown =
+        std::any_of(std::begin(corners), std::end(corners),
+                    [&](const Rect& corner) { return corner.intersects(shown); });
+    if (!corner_shown) {
+        clip_rect(rect);
+        return;
+    }
     add_rounded_rect_path(cr_, rect, radius);
     cairo_clip(cr_);
 }
@@ -255,22 +272,27 @@ bool Painter::blit_at_device_size(const Image& image,
                                   const Rect& rect,
                                   double alpha,
                                   double corner_radius) {
-    if (image.cap_insets() != EdgeInsets{})
+    const bool stretchable = image.cap_insets() != EdgeInsets{};
+    // A copy of the parts together blends their seams as drawing them one by one does only
+    // when they are opaque to the layer below.
+    if (stretchable && (corner_radius > 0 || alpha < 1))
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
         return false;
-    // Round corners are cut in device pixels: only an even scale keeps them round.
-    if (corner_radius > 0 && m.xx != m.yy)
+    // Round corners and caps are made in device pixels: only an even scale keeps them.
+    if ((corner_radius > 0 || stretchable) && m.xx != m.yy)
         return false;
     const Rect device(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(),
                       m.yy * rect.height());
-    const bool fits = corner_radius <= 0 && device.width() == image.pixel_width() &&
+    const bool fits = !stretchable && corner_radius <= 0 && device.width() == image.pixel_width() &&
                       device.height() == image.pixel_height() &&
                       device.x() == std::floor(device.x()) && device.y() == std::floor(device.y());
-    ImageRef scaled =
-        fits ? nullptr : ScaledImageCache::shared().scaled(image, device, corner_radius * m.xx);
+    auto& cache = ScaledImageCache::shared();
+    ImageRef scaled = fits          ? nullptr
+                      : stretchable ? cache.stretched(image, device, m.xx)
+                                    : cache.scaled(image, device, corner_radius * m.xx);
     if (!fits && !scaled)
         return false;
     const Image& source = fits ? image : *scaled;

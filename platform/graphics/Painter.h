@@ -83,6 +83,10 @@ public:
                               LineBreakMode mode = LineBreakMode::WordWrap,
                               int max_lines = 0);
 
+    // A stretchable picture's nine parts drawn into the rect, caps unscaled, straight from
+    // the picture and never from a kept copy: what ScaledImageCache makes its copies of.
+    void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
+
 private:
     void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
@@ -90,7 +94,6 @@ private:
                          const Rect& source_pixels,
                          const Rect& destination,
                          double alpha);
-    void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
     // Draws the picture from a copy at its on-screen pixel size (ScaledImageCache), or from
     // its own pixels when they already fit; false when neither applies (a rotated or skewed
     // context, a rect too large to keep).

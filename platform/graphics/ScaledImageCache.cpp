@@ -65,11 +65,31 @@ cairo_surface_t* draw_scaled(const Image& image,
     return surface;
 }
 
+// The stretchable picture drawn into (phase_x, phase_y, width, height) of a fresh bitmap at
+// `scale` pixels a point, part by part as Painter draws it.
+cairo_surface_t* draw_stretched(const Image& image,
+                                double width,
+                                double height,
+                                double phase_x,
+                                double phase_y,
+                                double scale) {
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, int(std::ceil(phase_x + width)), int(std::ceil(phase_y + height)));
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, phase_x, phase_y);
+    cairo_scale(cr, scale, scale);
+    Painter(cr).draw_nine_slice(image, Rect(0, 0, width / scale, height / scale), 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
 }  // namespace
 
 std::size_t ScaledImageCache::KeyHash::operator()(const Key& key) const {
     std::size_t hash = std::hash<std::uint64_t>()(key.image_id);
-    for (double part : {key.width, key.height, key.phase_x, key.phase_y, key.corner_radius})
+    for (double part :
+         {key.width, key.height, key.phase_x, key.phase_y, key.corner_radius, key.stretch_scale})
         hash = hash * 31 + std::hash<double>()(part);
     return hash;
 }
@@ -90,7 +110,8 @@ std::size_t ScaledImageCache::capacity_for_screen(Size pixel_size) {
 
 std::optional<ScaledImageCache::Key> ScaledImageCache::key_for(const Image& image,
                                                                const Rect& device_rect,
-                                                               double corner_radius) {
+                                                               double corner_radius,
+                                                               double stretch_scale) {
     const double width = device_rect.width();
     const double height = device_rect.height();
     if (!image.surface() || image.pixel_width() == 0 || image.pixel_height() == 0 || !(width > 0) ||
@@ -98,12 +119,16 @@ std::optional<ScaledImageCache::Key> ScaledImageCache::key_for(const Image& imag
         return std::nullopt;
     const double phase_x = device_rect.x() - std::floor(device_rect.x());
     const double phase_y = device_rect.y() - std::floor(device_rect.y());
-    return Key{image.id(), width, height, phase_x, phase_y, corner_radius};
+    return Key{image.id(), width, height, phase_x, phase_y, corner_radius, stretch_scale};
 }
 
 ImageRef ScaledImageCache::make_copy(const Image& image, const Key& key) {
-    return std::make_shared<const Image>(
-        draw_scaled(image, key.width, key.height, key.phase_x, key.phase_y, key.corner_radius), 1);
+    cairo_surface_t* copy = key.stretch_scale > 0
+                                ? draw_stretched(image, key.width, key.height, key.phase_x,
+                                                 key.phase_y, key.stretch_scale)
+                                : draw_scaled(image, key.width, key.height, key.phase_x,
+                                              key.phase_y, key.corner_radius);
+    return std::make_shared<const Image>(copy, 1);
 }
 
 std::size_t ScaledImageCache::cost_of(const Image& copy) {
@@ -115,13 +140,20 @@ ImageRef ScaledImageCache::scaled(const Image& image,
                                   const Rect& device_rect,
                                   double corner_radius) {
     const auto key = key_for(image, device_rect, corner_radius);
-    if (!key)
-        return nullptr;
-    if (auto hit = store_->copies.get(*key))
+    return key ? find_or_make(image, *key) : nullptr;
+}
+
+ImageRef ScaledImageCache::stretched(const Image& image, const Rect& device_rect, double scale) {
+    const auto key = scale > 0 ? key_for(image, device_rect, 0, scale) : std::nullopt;
+    return key ? find_or_make(image, *key) : nullptr;
+}
+
+ImageRef ScaledImageCache::find_or_make(const Image& image, const Key& key) {
+    if (auto hit = store_->copies.get(key))
         return *hit;
     ++store_->misses;
-    auto copy = make_copy(image, *key);
-    store_->copies.put(*key, copy, cost_of(*copy));
+    auto copy = make_copy(image, key);
+    store_->copies.put(key, copy, cost_of(*copy));
     return copy;
 }
 

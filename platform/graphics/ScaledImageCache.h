@@ -40,6 +40,10 @@ public:
     // clips it to the rect with rounded corners. Nothing for a rect too large to be worth
     // keeping (a zoomed photo), which is drawn scaled as it stands.
     ImageRef scaled(const Image& image, const Rect& device_rect, double corner_radius = 0);
+    // A stretchable picture (one with cap insets) drawn into `device_rect` at `scale` device
+    // pixels a point, its caps keeping their size in points, on a bitmap as `scaled` makes
+    // one. Nothing for a rect too large to keep.
+    ImageRef stretched(const Image& image, const Rect& device_rect, double scale);
 
     // Scales the copy `scaled` would answer on a worker, unless it is kept or already on its
     // way, for a picture about to be drawn (a row coming into view): the frame that draws it
@@ -66,6 +70,9 @@ private:
         double phase_x;
         double phase_y;
         double corner_radius;
+        // Device pixels a point for a stretched picture, whose caps keep their size in
+        // points; 0 for a picture scaled whole.
+        double stretch_scale;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -86,7 +93,9 @@ private:
     // The key of the copy of `image` for `device_rect`, or nothing for a rect not kept.
     static std::optional<Key> key_for(const Image& image,
                                       const Rect& device_rect,
-                                      double corner_radius);
+                                      double corner_radius,
+                                      double stretch_scale = 0);
+    ImageRef find_or_make(const Image& image, const Key& key);
     static ImageRef make_copy(const Image& image, const Key& key);
     static std::size_t cost_of(const Image& copy);
 

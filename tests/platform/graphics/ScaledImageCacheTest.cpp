@@ -89,6 +89,25 @@ TEST(ScaledImageCacheTest, RoundIconsCarryTheirCornerClip) {
     EXPECT_EQ(cached.color_at({rect.x() + 2, rect.y() + 2}), Color::white());
 }
 
+TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedAsTheirPartsDraw) {
+    const ImageRef bubble = make_picture()->stretchable({12, 12, 12, 12});
+    const Rect rects[] = {{5, 10, 180, 60}, {3.25, 7.5, 150.5, 41.25}, {0, 0, 20, 15}};
+    for (const Rect& rect : rects) {
+        ImageSurface cached({200, 100}, 2);
+        cached.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        cached.painter().draw_image(*bubble, rect);
+        const std::size_t misses = ScaledImageCache::shared().misses();
+        cached.painter().draw_image(*bubble, rect);
+        EXPECT_EQ(ScaledImageCache::shared().misses(), misses) << "drawn again from its copy";
+
+        ImageSurface direct({200, 100}, 2);
+        direct.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        direct.painter().draw_nine_slice(*bubble, rect, 1);
+        direct.painter().draw_nine_slice(*bubble, rect, 1);
+        EXPECT_LE(max_difference(cached, direct), 3) << rect.x() << "," << rect.y();
+    }
+}
+
 TEST(ScaledImageCacheTest, KeepsOneCopyPerSizeAndPixelPhase) {
     ScaledImageCache cache(1 << 20);
     const ImageRef picture = make_picture();
