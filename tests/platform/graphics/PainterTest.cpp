@@ -91,7 +91,7 @@ TEST(Painter, RoundedClipWithItsCornersOffScreenIsAPlainRect) {
     EXPECT_FALSE(clip_is_rects());
     p.fill_rect({0, 0, 100, 100}, Color::blue());
     p.restore();
-    expect_near(surface.color_at({11, 1.5}), Color::clear());  // cut off by the round corner
+    expect_near(surface.color_at({10.5, 0.75}), Color::clear());  // cut off by the round corner
 }
 
 TEST(Painter, TranslateMovesLaterDrawing) {

@@ -40,14 +40,17 @@ void draw_scaled_directly(cairo_t* cr, const Image& image, const Rect& rect) {
     cairo_restore(cr);
 }
 
-// The largest difference of any channel of any pixel.
+// The largest difference of any channel of any pixel, as stored (premultiplied by alpha): the
+// colour of a pixel a level away from transparent is not seen, and one level of its alpha
+// turns it from black to any colour.
 int max_difference(const ImageSurface& a, const ImageSurface& b) {
     int worst = 0;
     for (int y = 0; y < a.pixel_height(); ++y)
         for (int x = 0; x < a.pixel_width(); ++x) {
             const Color p = a.pixel(x, y);
             const Color q = b.pixel(x, y);
-            for (double d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a})
+            for (double d :
+                 {p.r * p.a - q.r * q.a, p.g * p.a - q.g * q.a, p.b * p.a - q.b * q.a, p.a - q.a})
                 worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
         }
     return worst;
