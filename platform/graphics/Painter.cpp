@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 #include "platform/graphics/AttributedText.h"
+#include "platform/graphics/LruCache.h"
 #include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/UnicodeOffsets.h"
@@ -107,9 +109,37 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 }
 
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
+    // Cairo rasterises a rounded path anew for every fill, a menu of rounded tiles every
+    // frame: a small tile is a copy of its colour cut to its corners, kept like a round
+    // icon's. Larger ones (cards) are filled as they stand, so that they do not take the
+    // copies' memory.
+    if (radius > 0 && !color.is_clear() && device_area(rect) <= kMaxCopiedTilePixels &&
+        blit_at_device_size(*solid_image(color), rect, 1, radius))
+        return;
     add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_fill(cr_);
+}
+
+double Painter::device_area(const Rect& rect) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    return std::abs(m.xx * m.yy - m.xy * m.yx) * rect.width() * rect.height();
+}
+
+ImageRef Painter::solid_image(Color color) {
+    // Few colours fill rounded rects; a bound keeps a colour animation from piling up images.
+    static auto* images = new LruCache<std::uint32_t, ImageRef>(64);
+    auto channel = [](double value) {
+        return std::uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    const std::uint32_t key =
+        channel(color.r) << 24 | channel(color.g) << 16 | channel(color.b) << 8 | channel(color.a);
+    if (auto kept = images->get(key))
+        return *kept;
+    ImageRef image = Image::solid(color);
+    images->put(key, image);
+    return image;
 }
 
 void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width) {

@@ -94,6 +94,13 @@ private:
                          const Rect& source_pixels,
                          const Rect& destination,
                          double alpha);
+    // The device pixels the rect covers.
+    double device_area(const Rect& rect) const;
+    // Rounded fills up to this many device pixels (a menu tile) are drawn from kept copies.
+    static constexpr double kMaxCopiedTilePixels = 128 * 128;
+    // A 1x1 picture of the colour, the same one for the same colour (its copies are kept by
+    // the picture's id).
+    static ImageRef solid_image(Color color);
     // Draws the picture from a copy at its on-screen pixel size (ScaledImageCache), or from
     // its own pixels when they already fit; false when neither applies (a rotated or skewed
     // context, a rect too large to keep).

@@ -111,6 +111,37 @@ TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedAsTheirPartsDraw) {
     }
 }
 
+TEST(ScaledImageCacheTest, RoundedTilesAreCopiesOfTheirFill) {
+    const Color grey = Color::white(0.31373);
+    const Color translucent = Color::rgb255(204, 84, 40).with_alpha(0.5);
+    const Rect rects[] = {{5, 10, 33.5, 40}, {40.25, 7.5, 33.5, 40}, {80, 10, 60, 60}};
+    for (const Rect& rect : rects) {
+        for (Color colour : {grey, translucent}) {
+            ImageSurface cached({200, 100}, 2);
+            cached.painter().fill_rect({0, 0, 200, 100}, Color::white());
+            cached.painter().fill_rounded_rect(rect, 3, colour);
+            const std::size_t misses = ScaledImageCache::shared().misses();
+            cached.painter().fill_rounded_rect(rect, 3, colour);
+            EXPECT_EQ(ScaledImageCache::shared().misses(), misses) << "filled again from its copy";
+
+            ImageSurface direct({200, 100}, 2);
+            cairo_t* cr = direct.painter().context();
+            direct.painter().fill_rect({0, 0, 200, 100}, Color::white());
+            for (int i = 0; i < 2; ++i) {
+                Painter::add_rounded_rect_path(cr, rect, 3);
+                cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
+                cairo_fill(cr);
+            }
+            EXPECT_LE(max_difference(cached, direct), 1) << rect.x() << "," << rect.y();
+        }
+    }
+    // A card is filled as it stands: its copy would take a large share of the cache.
+    ImageSurface card({200, 100}, 2);
+    const std::size_t copies = ScaledImageCache::shared().count();
+    card.painter().fill_rounded_rect({0, 0, 190, 90}, 3, grey);
+    EXPECT_EQ(ScaledImageCache::shared().count(), copies);
+}
+
 TEST(ScaledImageCacheTest, KeepsOneCopyPerSizeAndPixelPhase) {
     ScaledImageCache cache(1 << 20);
     const ImageRef picture = make_picture();
