@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "datascreens/WHeroTabView.h"
@@ -7,6 +8,7 @@
 #include "datascreens/WRuneTabView.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/ui/ViewRenderer.h"
 #include "toolkit/WHFTableView.h"
 
@@ -61,12 +63,15 @@ BENCHMARK(BM_RuneTabRefresh)->Unit(benchmark::kMillisecond);
 
 // One frame of the hero list scrolled by a screen: the rows coming into view take reused
 // cells, are drawn for their heroes and the page is painted. Wraps to the top at the end.
+// `scaled_in_frame`: the pictures a frame had to scale itself, for want of a kept copy or one
+// scaled ahead (a screen's jump outruns the row scaled ahead).
 void BM_HeroListScrollOneScreen(benchmark::State& state) {
     auto page = make_page<WHeroTabView>();
     auto& table = *page->table();
     lx::ImageSurface surface(kPageFrame.size, 2);
     lx::ViewRenderer::render_into(*page, surface);
     const double screen = table.bounds().height();
+    const std::size_t misses = lx::ScaledImageCache::shared().misses();
     for (auto _ : state) {
         double y = table.content_offset().y + screen;
         if (y > table.maximum_content_offset().y)
@@ -74,6 +79,9 @@ void BM_HeroListScrollOneScreen(benchmark::State& state) {
         table.set_content_offset({0, y});
         lx::ViewRenderer::render_into(*page, surface);
     }
+    state.counters["scaled_in_frame"] =
+        benchmark::Counter(static_cast<double>(lx::ScaledImageCache::shared().misses() - misses),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HeroListScrollOneScreen)->Unit(benchmark::kMillisecond);
 

@@ -61,7 +61,7 @@ void WHeroRankCell::init_cell(double row_width) {
     const double w = tile_width(row_width, cnt_per_row());
     for (int i = 0; i < cnt_per_row(); ++i) {
         const double x = tile_x(i, w);
-        add_round_icon(lx::Rect(x, 10, w, w), kIconTag + i);
+        add_round_icon(i, w, kIconTag + i);
 
         const int line_tags[] = {kRankTag, kWinTag, kMvpTag, kKdaTag, kActTag};
         for (int line = 0; line < 5; ++line) {

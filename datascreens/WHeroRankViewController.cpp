@@ -11,6 +11,7 @@
 #include "datascreens/WHeroRankHistoryPickViewController.h"
 #include "datascreens/WTileRows.h"
 #include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
@@ -107,7 +108,11 @@ const WHeroRankViewController::MenuRow& WHeroRankViewController::type_row() {
     return *row;
 }
 
-WHeroRankViewController::WHeroRankViewController() : cnt_per_row_(WHeroRankCell::tiles_per_row()) {}
+WHeroRankViewController::WHeroRankViewController()
+    : cnt_per_row_(WHeroRankCell::tiles_per_row()),
+      icon_prefetch_(cnt_per_row_,
+                     WHeroRankCell::row_height(WComFunc::screen_w()),
+                     [this](const lx::IndexPath& path) { return row_icons(path); }) {}
 
 std::shared_ptr<WHeroRankViewController> WHeroRankViewController::self() {
     return std::static_pointer_cast<WHeroRankViewController>(shared_from_this());
@@ -432,8 +437,20 @@ std::shared_ptr<lx::View> WHeroRankViewController::view_for_header_in_section(lx
 }
 
 void WHeroRankViewController::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
-    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view)) {
         table->scrollViewDidScroll(scroll_view);
+        icon_prefetch_.table_did_scroll(*table);
+    }
+}
+
+std::vector<lx::ImageRef> WHeroRankViewController::row_icons(const lx::IndexPath& path) const {
+    std::vector<lx::ImageRef> icons;
+    for (const auto& ranked : WTileRows::row(array_show_, path.row, cnt_per_row_)) {
+        const WHeroDataMng::Record hero = ranked ? ranked->local_hero_detail : nullptr;
+        icons.push_back(hero ? WImageMgr::hero_image(lx::Record::string(*hero, "key").value_or(""))
+                             : nullptr);
+    }
+    return icons;
 }
 
 void WHeroRankViewController::scroll_view_did_end_dragging(lx::ScrollView& scroll_view,

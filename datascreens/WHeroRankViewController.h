@@ -12,6 +12,7 @@
 #include "datascreens/WHeroRankHistoryPickDelegate.h"
 #include "datascreens/WHeroRankRecord.h"
 #include "datascreens/WNewestRebuild.h"
+#include "datascreens/WTileIconPrefetch.h"
 #include "gamedata/WHeroRankDataMng.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -158,6 +159,8 @@ private:
     void choose(const MenuRow& row, std::string& chosen, const lx::Control& button);
     void adopt(Snapshot snapshot);
     void show_status();
+    // The icons of a row's heroes, for scaling them ahead.
+    std::vector<lx::ImageRef> row_icons(const lx::IndexPath& path) const;
 
     int cnt_per_row_;
     std::string cur_order_;
@@ -174,4 +177,5 @@ private:
     std::shared_ptr<lx::View> view_foot_;
     std::shared_ptr<lx::Label> label_status_;
     WNewestRebuild<Snapshot> rebuild_;
+    WTileIconPrefetch icon_prefetch_;
 };

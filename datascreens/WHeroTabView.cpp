@@ -79,7 +79,11 @@ std::shared_ptr<lx::View> WHeroTabView::make_section_header(const std::string& t
 }
 
 WHeroTabView::WHeroTabView()
-    : cnt_per_row_(WMainHeroCell::tiles_per_row()), sections_(std::make_shared<Sections>()) {}
+    : cnt_per_row_(WMainHeroCell::tiles_per_row()),
+      sections_(std::make_shared<Sections>()),
+      icon_prefetch_(cnt_per_row_,
+                     WMainHeroCell::row_height(WComFunc::screen_w()),
+                     [this](const lx::IndexPath& path) { return row_icons(path); }) {}
 
 WHeroTabView::~WHeroTabView() {
     if (hero_info_observer_)
@@ -367,8 +371,23 @@ std::shared_ptr<lx::View> WHeroTabView::view_for_header_in_section(lx::TableView
 }
 
 void WHeroTabView::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
-    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view)) {
         table->scrollViewDidScroll(scroll_view);
+        icon_prefetch_.table_did_scroll(*table);
+    }
+}
+
+std::vector<lx::ImageRef> WHeroTabView::row_icons(const lx::IndexPath& path) const {
+    std::vector<lx::ImageRef> icons;
+    if (path.section < 0 || path.section >= static_cast<int>(sections_->list.size()))
+        return icons;
+    for (const auto& hero : WTileRows::row(
+             sections_->list[static_cast<size_t>(path.section)].heroes, path.row, cnt_per_row_)) {
+        icons.push_back(
+            hero ? WImageMgr::hero_image(lx::Record::string(*hero->record, "key").value_or(""))
+                 : nullptr);
+    }
+    return icons;
 }
 
 void WHeroTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) {

@@ -7,6 +7,7 @@
 
 #include "datascreens/WMainHeroCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
+#include "datascreens/WTileIconPrefetch.h"
 #include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -117,6 +118,8 @@ private:
                                                  const Section& section,
                                                  int row);
     std::string header_text(int section) const;
+    // The icons of a row's heroes, for scaling them ahead.
+    std::vector<lx::ImageRef> row_icons(const lx::IndexPath& path) const;
     void select_tile(int index);
     // Opens the hero detail screen for a tapped hero.
     void open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero);
@@ -132,5 +135,6 @@ private:
     std::shared_ptr<lx::View> view_foot_;
     std::shared_ptr<Sections> sections_;
     WNewestRebuild<std::shared_ptr<Sections>> rebuild_;
+    WTileIconPrefetch icon_prefetch_;
     lx::NotificationCenter::Token hero_info_observer_ = 0;
 };

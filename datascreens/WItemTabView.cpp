@@ -10,7 +10,9 @@
 #include "datascreens/WMainItemCell.h"
 #include "datascreens/WTileRows.h"
 #include "gamedata/WComFunc.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "toolkit/WHFTableView.h"
@@ -29,7 +31,11 @@ constexpr int kItemTileButtonTag = 300;
 }  // namespace
 
 WItemTabView::WItemTabView()
-    : cnt_per_row_(WMainItemCell::tiles_per_row()), sections_(std::make_shared<Sections>()) {}
+    : cnt_per_row_(WMainItemCell::tiles_per_row()),
+      sections_(std::make_shared<Sections>()),
+      icon_prefetch_(cnt_per_row_,
+                     WMainItemCell::row_height(WComFunc::screen_w()),
+                     [this](const lx::IndexPath& path) { return row_icons(path); }) {}
 
 const std::vector<std::string>& WItemTabView::foot_menu_words() {
     static const auto* words = new std::vector<std::string>{"全部", "高级", "中级", "初级"};
@@ -190,8 +196,7 @@ std::optional<std::string> WItemTabView::title_for_header_in_section(lx::TableVi
 }
 
 std::optional<double> WItemTabView::height_for_row_at(lx::TableView&, const lx::IndexPath&) {
-    const int n = cnt_per_row_;
-    return (WComFunc::screen_w() - 10.0 * n) / n + 55;
+    return WMainItemCell::row_height(WComFunc::screen_w());
 }
 
 std::optional<double> WItemTabView::height_for_header_in_section(lx::TableView&, int) {
@@ -206,8 +211,22 @@ std::shared_ptr<lx::View> WItemTabView::view_for_header_in_section(lx::TableView
 }
 
 void WItemTabView::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
-    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view))
+    if (auto* table = dynamic_cast<WHFTableView*>(&scroll_view)) {
         table->scrollViewDidScroll(scroll_view);
+        icon_prefetch_.table_did_scroll(*table);
+    }
+}
+
+std::vector<lx::ImageRef> WItemTabView::row_icons(const lx::IndexPath& path) const {
+    std::vector<lx::ImageRef> icons;
+    if (path.section < 0 || path.section >= static_cast<int>(sections_->list.size()))
+        return icons;
+    for (const auto& item : WTileRows::row(sections_->list[static_cast<size_t>(path.section)].items,
+                                           path.row, cnt_per_row_)) {
+        icons.push_back(item ? WImageMgr::item_image(lx::Record::string(*item, "key").value_or(""))
+                             : nullptr);
+    }
+    return icons;
 }
 
 void WItemTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) {

@@ -8,6 +8,7 @@
 
 #include "datascreens/WMainItemCellDelegate.h"
 #include "datascreens/WNewestRebuild.h"
+#include "datascreens/WTileIconPrefetch.h"
 #include "gamedata/WItemDataMng.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -98,6 +99,8 @@ public:
 private:
     std::shared_ptr<WItemTabView> self();
     void adopt_sections(std::shared_ptr<const Sections> sections);
+    // The icons of a row's items, for scaling them ahead.
+    std::vector<lx::ImageRef> row_icons(const lx::IndexPath& path) const;
 
     int cnt_per_row_;
     std::string filter_ = kFilterAll;
@@ -105,4 +108,5 @@ private:
     std::shared_ptr<lx::View> view_foot_;
     std::shared_ptr<const Sections> sections_;
     WNewestRebuild<std::shared_ptr<const Sections>> rebuild_;
+    WTileIconPrefetch icon_prefetch_;
 };

@@ -45,7 +45,7 @@ void WMainHeroCell::init_cell(double row_width) {
     for (int i = 0; i < cnt_per_row(); ++i) {
         const double x = tile_x(i, s);
 
-        add_round_icon(lx::Rect(x, 10, s, s), kIconTag + i);
+        add_round_icon(i, s, kIconTag + i);
 
         auto strip = lx::View::make<WPriceStrip>(lx::Rect(x - 3, s + 12, s + 6, 15));
         strip->set_background_color(lx::Color::white());

@@ -34,6 +34,10 @@ int WMainItemCell::tiles_per_row() {
     return lx::Device::current().idiom() == lx::UserInterfaceIdiom::Pad ? 6 : 4;
 }
 
+double WMainItemCell::row_height(double row_width) {
+    return tile_width(row_width, tiles_per_row()) + 55;
+}
+
 lx::Color WMainItemCell::price_color(const std::string& level) {
     if (level == "中级")
         return kRoyalBlue;
@@ -47,7 +51,7 @@ void WMainItemCell::init_cell(double row_width) {
     for (int i = 0; i < cnt_per_row(); ++i) {
         const double x = tile_x(i, s);
 
-        add_round_icon(lx::Rect(x, 10, s, s), kIconTag + i);
+        add_round_icon(i, s, kIconTag + i);
 
         content_view()->add_subview(
             make_tile_label(lx::Rect(x, s + 15, s, 13), lx::Color::black(), kNameTag + i));

@@ -21,6 +21,8 @@ public:
 
     // Six tiles a row on a tablet, four otherwise.
     static int tiles_per_row();
+    // The height of a row of tiles built for `row_width`.
+    static double row_height(double row_width);
     // The price colour of a tier word ("高级", "中级", "初级"); purple for anything else.
     static lx::Color price_color(const std::string& level);
 

@@ -16,7 +16,8 @@ double WMainTileCell::tile_width(double row_width, int count) {
     return (row_width - 10.0 * count) / count;
 }
 
-void WMainTileCell::add_round_icon(const lx::Rect& frame, int tag) {
+void WMainTileCell::add_round_icon(int index, double width, int tag) {
+    const lx::Rect frame = round_icon_frame(index, width);
     auto icon = lx::View::make<lx::ImageView>(frame);
     icon->set_clips_to_bounds(true);
     icon->set_corner_radius(frame.width() / 2);

@@ -27,6 +27,10 @@ public:
 
     // The width of each of `count` tiles across `row_width`.
     static double tile_width(double row_width, int count);
+    // The round icon atop tile `index`, in row coordinates, when tiles are `width` wide.
+    static lx::Rect round_icon_frame(int index, double width) {
+        return lx::Rect(tile_x(index, width), 10, width, width);
+    }
 
 protected:
     WMainTileCell(std::string reuse_identifier, int tiles_per_row);
@@ -34,8 +38,8 @@ protected:
     // The left edge of tile `index` when tiles are `width` wide.
     static double tile_x(int index, double width) { return 5 + index * (width + 10); }
 
-    // A round picture in `frame`, added to the content view.
-    void add_round_icon(const lx::Rect& frame, int tag);
+    // The round picture of tile `index` (round_icon_frame), added to the content view.
+    void add_round_icon(int index, double width, int tag);
     // The button of tile `index`. Add it last, so it lies over the tile and takes its taps.
     void add_tile_button(int index, const lx::Rect& frame);
     // Hides or shows the views of tile `index` whose tags are these bases plus the index.

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/graphics/AttributedText.h"
+#include "platform/graphics/LruCache.h"
 #include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/UnicodeOffsets.h"
@@ -99,6 +102,22 @@ Rect Painter::clip_bounds() const {
 }
 
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
+    // Where no corner reaches into the current clip, the rounded rect clips exactly as its
+    // plain rect, which Cairo keeps as whole pixels: a rounded clip is a mask that every text
+    // run drawn inside it is composited through (a long card's text, run by run).
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const Rect shown = clip_bounds();
+    const Rect corners[] = {{rect.min_x(), rect.min_y(), r, r},
+                            {rect.max_x() - r, rect.min_y(), r, r},
+                            {rect.min_x(), rect.max_y() - r, r, r},
+                            {rect.max_x() - r, rect.max_y() - r, r, r}};
+    const bool corner_shown =
+        std::any_of(std::begin(corners), std::end(corners),
+                    [&](const Rect& corner) { return corner.intersects(shown); });
+    if (!corner_shown) {
+        clip_rect(rect);
+        return;
+    }
     add_rounded_rect_path(cr_, rect, radius);
     cairo_clip(cr_);
     narrow_clip(filled_band_within(rect, radius, rect));
@@ -161,6 +180,13 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 }
 
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
+    // Cairo rasterises a rounded path anew for every fill, a menu of rounded tiles every
+    // frame: a small tile is a copy of its colour cut to its corners, kept like a round
+    // icon's. Larger ones (cards) are filled as they stand, so that they do not take the
+    // copies' memory.
+    if (radius > 0 && !color.is_clear() && device_area(rect) <= kMaxCopiedTilePixels &&
+        blit_at_device_size(*solid_image(color), rect, 1, radius))
+        return;
     add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_fill(cr_);
@@ -221,6 +247,27 @@ void Painter::fill_rounded_rect_around(const Rect& rect,
     cairo_rectangle_list_destroy(clip);
     set_color(color);
     cairo_fill(cr_);
+}
+
+double Painter::device_area(const Rect& rect) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    return std::abs(m.xx * m.yy - m.xy * m.yx) * rect.width() * rect.height();
+}
+
+ImageRef Painter::solid_image(Color color) {
+    // Few colours fill rounded rects; a bound keeps a colour animation from piling up images.
+    static auto* images = new LruCache<std::uint32_t, ImageRef>(64);
+    auto channel = [](double value) {
+        return std::uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    const std::uint32_t key =
+        channel(color.r) << 24 | channel(color.g) << 16 | channel(color.b) << 8 | channel(color.a);
+    if (auto kept = images->get(key))
+        return *kept;
+    ImageRef image = Image::solid(color);
+    images->put(key, image);
+    return image;
 }
 
 void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width) {
@@ -383,22 +430,27 @@ bool Painter::blit_at_device_size(const Image& image,
                                   const Rect& rect,
                                   double alpha,
                                   double corner_radius) {
-    if (image.cap_insets() != EdgeInsets{})
+    const bool stretchable = image.cap_insets() != EdgeInsets{};
+    // A copy of the parts together blends their seams as drawing them one by one does only
+    // when they are opaque to the layer below.
+    if (stretchable && (corner_radius > 0 || alpha < 1))
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
         return false;
-    // Round corners are cut in device pixels: only an even scale keeps them round.
-    if (corner_radius > 0 && m.xx != m.yy)
+    // Round corners and caps are made in device pixels: only an even scale keeps them.
+    if ((corner_radius > 0 || stretchable) && m.xx != m.yy)
         return false;
     const Rect device(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(),
                       m.yy * rect.height());
-    const bool fits = corner_radius <= 0 && device.width() == image.pixel_width() &&
+    const bool fits = !stretchable && corner_radius <= 0 && device.width() == image.pixel_width() &&
                       device.height() == image.pixel_height() &&
                       device.x() == std::floor(device.x()) && device.y() == std::floor(device.y());
-    ImageRef scaled =
-        fits ? nullptr : ScaledImageCache::shared().scaled(image, device, corner_radius * m.xx);
+    auto& cache = ScaledImageCache::shared();
+    ImageRef scaled = fits          ? nullptr
+                      : stretchable ? cache.stretched(image, device, m.xx)
+                                    : cache.scaled(image, device, corner_radius * m.xx);
     if (!fits && !scaled)
         return false;
     const Image& source = fits ? image : *scaled;

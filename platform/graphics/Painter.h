@@ -95,6 +95,10 @@ public:
                               LineBreakMode mode = LineBreakMode::WordWrap,
                               int max_lines = 0);
 
+    // A stretchable picture's nine parts drawn into the rect, caps unscaled, straight from
+    // the picture and never from a kept copy: what ScaledImageCache makes its copies of.
+    void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
+
 private:
     void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
@@ -102,7 +106,13 @@ private:
                          const Rect& source_pixels,
                          const Rect& destination,
                          double alpha);
-    void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
+    // The device pixels the rect covers.
+    double device_area(const Rect& rect) const;
+    // Rounded fills up to this many device pixels (a menu tile) are drawn from kept copies.
+    static constexpr double kMaxCopiedTilePixels = 128 * 128;
+    // A 1x1 picture of the colour, the same one for the same colour (its copies are kept by
+    // the picture's id).
+    static ImageRef solid_image(Color color);
     // Draws the picture from a copy at its on-screen pixel size (ScaledImageCache), or from
     // its own pixels when they already fit; false when neither applies (a rotated or skewed
     // context, a rect too large to keep).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/Painter.h"
 
 namespace lx {
@@ -15,8 +16,32 @@ namespace {
 // Larger rects are drawn straight from the picture: a copy would cost more than it saves.
 constexpr double max_scaled_pixels = 512.0 * 512.0;
 
-// The picture scaled into (phase_x, phase_y, width, height) of a fresh bitmap, with the same
-// filter, edge padding and clip as Painter's scaled drawing.
+// The picture scaled over the whole of a fresh bitmap as Painter scales it (same filter and
+// edge padding), with (phase_x, phase_y) as its origin and no clip: Cairo scales a picture
+// into a clip that is not whole pixels one run of pixels at a time, three to four times
+// slower than over a plain bitmap.
+cairo_surface_t* scale_unclipped(const Image& image,
+                                 int bitmap_width,
+                                 int bitmap_height,
+                                 const Rect& rect) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap_width, bitmap_height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / image.pixel_width(), rect.height() / image.pixel_height());
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
+// The picture scaled into (phase_x, phase_y, width, height) of a fresh bitmap and clipped to
+// that rect with its corners rounded, as Painter draws it scaled: scaled unclipped, then cut
+// by an unscaled copy through the clip. Each pixel is the same sample times the same clip
+// coverage as when both happen at once (within a level of rounding at the corners).
 cairo_surface_t* draw_scaled(const Image& image,
                              double width,
                              double height,
@@ -25,18 +50,35 @@ cairo_surface_t* draw_scaled(const Image& image,
                              double corner_radius) {
     const int bitmap_width = int(std::ceil(phase_x + width));
     const int bitmap_height = int(std::ceil(phase_y + height));
+    const Rect rect(phase_x, phase_y, width, height);
+    cairo_surface_t* scaled = scale_unclipped(image, bitmap_width, bitmap_height, rect);
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap_width, bitmap_height);
     cairo_t* cr = cairo_create(surface);
-    Painter::add_rounded_rect_path(cr, Rect(phase_x, phase_y, width, height), corner_radius);
+    Painter::add_rounded_rect_path(cr, rect, corner_radius);
     cairo_clip(cr);
-    cairo_translate(cr, phase_x, phase_y);
-    cairo_scale(cr, width / image.pixel_width(), height / image.pixel_height());
-    cairo_set_source_surface(cr, image.surface(), 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source_surface(cr, scaled, 0, 0);
     cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scaled);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+// The stretchable picture drawn into (phase_x, phase_y, width, height) of a fresh bitmap at
+// `scale` pixels a point, part by part as Painter draws it.
+cairo_surface_t* draw_stretched(const Image& image,
+                                double width,
+                                double height,
+                                double phase_x,
+                                double phase_y,
+                                double scale) {
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, int(std::ceil(phase_x + width)), int(std::ceil(phase_y + height)));
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, phase_x, phase_y);
+    cairo_scale(cr, scale, scale);
+    Painter(cr).draw_nine_slice(image, Rect(0, 0, width / scale, height / scale), 1);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return surface;
@@ -46,12 +88,14 @@ cairo_surface_t* draw_scaled(const Image& image,
 
 std::size_t ScaledImageCache::KeyHash::operator()(const Key& key) const {
     std::size_t hash = std::hash<std::uint64_t>()(key.image_id);
-    for (double part : {key.width, key.height, key.phase_x, key.phase_y, key.corner_radius})
+    for (double part :
+         {key.width, key.height, key.phase_x, key.phase_y, key.corner_radius, key.stretch_scale})
         hash = hash * 31 + std::hash<double>()(part);
     return hash;
 }
 
-ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes) : cache_(capacity_bytes) {}
+ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes)
+    : store_(std::make_shared<Store>(capacity_bytes)) {}
 
 ScaledImageCache& ScaledImageCache::shared() {
     // Never destroyed: background work may still reach it while the process exits.
@@ -64,29 +108,85 @@ std::size_t ScaledImageCache::capacity_for_screen(Size pixel_size) {
     return std::size_t(pixels) * 4;
 }
 
-ImageRef ScaledImageCache::scaled(const Image& image,
-                                  const Rect& device_rect,
-                                  double corner_radius) {
+std::optional<ScaledImageCache::Key> ScaledImageCache::key_for(const Image& image,
+                                                               const Rect& device_rect,
+                                                               double corner_radius,
+                                                               double stretch_scale) {
     const double width = device_rect.width();
     const double height = device_rect.height();
     if (!image.surface() || image.pixel_width() == 0 || image.pixel_height() == 0 || !(width > 0) ||
         !(height > 0) || width * height > max_scaled_pixels)
-        return nullptr;
+        return std::nullopt;
     const double phase_x = device_rect.x() - std::floor(device_rect.x());
     const double phase_y = device_rect.y() - std::floor(device_rect.y());
-    const Key key{image.id(), width, height, phase_x, phase_y, corner_radius};
-    if (auto hit = cache_.get(key))
+    return Key{image.id(), width, height, phase_x, phase_y, corner_radius, stretch_scale};
+}
+
+ImageRef ScaledImageCache::make_copy(const Image& image, const Key& key) {
+    cairo_surface_t* copy = key.stretch_scale > 0
+                                ? draw_stretched(image, key.width, key.height, key.phase_x,
+                                                 key.phase_y, key.stretch_scale)
+                                : draw_scaled(image, key.width, key.height, key.phase_x,
+                                              key.phase_y, key.corner_radius);
+    return std::make_shared<const Image>(copy, 1);
+}
+
+std::size_t ScaledImageCache::cost_of(const Image& copy) {
+    return std::size_t(cairo_image_surface_get_stride(copy.surface())) *
+           std::size_t(copy.pixel_height());
+}
+
+ImageRef ScaledImageCache::scaled(const Image& image,
+                                  const Rect& device_rect,
+                                  double corner_radius) {
+    const auto key = key_for(image, device_rect, corner_radius);
+    return key ? find_or_make(image, *key) : nullptr;
+}
+
+ImageRef ScaledImageCache::stretched(const Image& image, const Rect& device_rect, double scale) {
+    const auto key = scale > 0 ? key_for(image, device_rect, 0, scale) : std::nullopt;
+    return key ? find_or_make(image, *key) : nullptr;
+}
+
+ImageRef ScaledImageCache::find_or_make(const Image& image, const Key& key) {
+    if (auto hit = store_->copies.get(key))
         return *hit;
-    auto copy = std::make_shared<const Image>(
-        draw_scaled(image, width, height, phase_x, phase_y, corner_radius), 1);
-    const auto cost = std::size_t(cairo_image_surface_get_stride(copy->surface())) *
-                      std::size_t(copy->pixel_height());
-    cache_.put(key, copy, cost);
+    ++store_->misses;
+    auto copy = make_copy(image, key);
+    store_->copies.put(key, copy, cost_of(*copy));
     return copy;
 }
 
+void ScaledImageCache::prepare(ImageRef image, const Rect& device_rect, double corner_radius) {
+    const auto key = image ? key_for(*image, device_rect, corner_radius) : std::nullopt;
+    if (!key || store_->copies.get(*key))
+        return;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(store_->mutex);
+        if (!store_->pending.insert(*key).second)
+            return;
+        generation = store_->generation;
+    }
+    DispatchQueue::global()->async(
+        [store = store_, image = std::move(image), key = *key, generation] {
+            auto copy = make_copy(*image, key);
+            std::lock_guard lock(store->mutex);
+            store->pending.erase(key);
+            if (store->generation == generation)
+                store->copies.put(key, copy, cost_of(*copy));
+        });
+}
+
+std::size_t ScaledImageCache::pending() const {
+    std::lock_guard lock(store_->mutex);
+    return store_->pending.size();
+}
+
 void ScaledImageCache::clear() {
-    cache_.clear();
+    std::lock_guard lock(store_->mutex);
+    ++store_->generation;
+    store_->copies.clear();
 }
 
 }  // namespace lx

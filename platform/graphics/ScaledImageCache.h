@@ -1,7 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -14,7 +19,8 @@ namespace lx {
 // and one sub-pixel position: it holds exactly the pixels that scaling the picture into that
 // rect would give, offset to the rect's whole-pixel origin. Bounded by bytes, least recently
 // used first out; copies of an image that is gone age out with the rest. A copy may carry a
-// rounded-corner clip, so a round icon is one plain copy on screen. Safe from any thread.
+// rounded-corner clip, so a round icon is one plain copy on screen. Copies about to be drawn
+// can be scaled ahead on a worker (prepare). Safe from any thread.
 class ScaledImageCache {
 public:
     explicit ScaledImageCache(std::size_t capacity_bytes);
@@ -34,13 +40,27 @@ public:
     // clips it to the rect with rounded corners. Nothing for a rect too large to be worth
     // keeping (a zoomed photo), which is drawn scaled as it stands.
     ImageRef scaled(const Image& image, const Rect& device_rect, double corner_radius = 0);
+    // A stretchable picture (one with cap insets) drawn into `device_rect` at `scale` device
+    // pixels a point, its caps keeping their size in points, on a bitmap as `scaled` makes
+    // one. Nothing for a rect too large to keep.
+    ImageRef stretched(const Image& image, const Rect& device_rect, double scale);
+
+    // Scales the copy `scaled` would answer on a worker, unless it is kept or already on its
+    // way, for a picture about to be drawn (a row coming into view): the frame that draws it
+    // then finds it kept. A frame that needs it before it lands scales its own; nothing waits.
+    // A copy that lands after clear() is dropped, as it belongs to a screen gone.
+    void prepare(ImageRef image, const Rect& device_rect, double corner_radius = 0);
+    // Copies on their way.
+    std::size_t pending() const;
+    // Copies scaled by the thread drawing them, for want of a kept or prepared one.
+    std::size_t misses() const { return store_->misses; }
 
     void clear();
     // A smaller capacity drops the least recently drawn copies at once.
-    void set_capacity(std::size_t bytes) { cache_.set_capacity(bytes); }
-    std::size_t capacity() const { return cache_.capacity(); }
-    std::size_t count() const { return cache_.size(); }
-    std::size_t bytes() const { return cache_.total_cost(); }
+    void set_capacity(std::size_t bytes) { store_->copies.set_capacity(bytes); }
+    std::size_t capacity() const { return store_->copies.capacity(); }
+    std::size_t count() const { return store_->copies.size(); }
+    std::size_t bytes() const { return store_->copies.total_cost(); }
 
 private:
     struct Key {
@@ -50,13 +70,36 @@ private:
         double phase_x;
         double phase_y;
         double corner_radius;
+        // Device pixels a point for a stretched picture, whose caps keep their size in
+        // points; 0 for a picture scaled whole.
+        double stretch_scale;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
 
-    LruCache<Key, ImageRef, KeyHash> cache_;
+    // The copies, and those on their way, shared with the workers scaling them, so a worker
+    // may finish after the cache is gone.
+    struct Store {
+        explicit Store(std::size_t capacity_bytes) : copies(capacity_bytes) {}
+        LruCache<Key, ImageRef, KeyHash> copies;
+        std::mutex mutex;
+        std::unordered_set<Key, KeyHash> pending;
+        std::uint64_t generation = 0;  // counts clear(), so that late copies are dropped
+        std::atomic<std::size_t> misses = 0;
+    };
+
+    // The key of the copy of `image` for `device_rect`, or nothing for a rect not kept.
+    static std::optional<Key> key_for(const Image& image,
+                                      const Rect& device_rect,
+                                      double corner_radius,
+                                      double stretch_scale = 0);
+    ImageRef find_or_make(const Image& image, const Key& key);
+    static ImageRef make_copy(const Image& image, const Key& key);
+    static std::size_t cost_of(const Image& copy);
+
+    std::shared_ptr<Store> store_;
 };
 
 }  // namespace lx

@@ -49,11 +49,6 @@ void StyledTextLabel::set_line_break_mode(LineBreakMode mode) {
     invalidate_layout();
 }
 
-void StyledTextLabel::invalidate_layout() {
-    layout_.reset();
-    set_needs_display();
-}
-
 void StyledTextLabel::set_font_for_range(TextRange range, Font font) {
     range_styles_.push_back({range, std::move(font), std::nullopt});
     restyle();
@@ -83,6 +78,11 @@ void StyledTextLabel::restyle() {
     invalidate_layout();
 }
 
+void StyledTextLabel::invalidate_layout() {
+    layout_.reset();
+    set_needs_display();
+}
+
 const TextBlock* StyledTextLabel::layout() const {
     const Rect b = bounds();
     if (plain_.empty() || b.width() <= 0)
@@ -107,6 +107,20 @@ Rect StyledTextLabel::text_rect() const {
     return Rect(b.x(), b.y() + (b.height() - height) / 2, b.width(), height);
 }
 
+Rect StyledTextLabel::drawing_rect() const {
+    // Twice its size bounds the height of one line in any font, and the label shows more
+    // than one line only within its height: marking lays nothing out, as a label is restyled
+    // several times over when a cell is filled.
+    double largest = font_.size();
+    for (const RangeStyle& style : range_styles_) {
+        if (style.font)
+            largest = std::max(largest, style.font->size());
+    }
+    const Rect b = bounds();
+    const double height = std::max(b.height(), 2 * largest);
+    return Rect(b.x(), b.mid_y() - height / 2, b.width(), height);
+}
+
 Size StyledTextLabel::size_that_fits(Size size) const {
     if (plain_.empty())
         return {0, 0};
@@ -118,7 +132,7 @@ void StyledTextLabel::draw(Painter& painter) {
     const Rect rect = text_rect();
     if (rect.is_empty())
         return;
-    painter.draw_text_block(*layout_, rect, line_break_mode_, styled_.color());
+    painter.draw_text_block(*layout_, rect, line_break_mode_, text_color_);
 }
 
 }  // namespace lx

@@ -58,7 +58,7 @@ public:
 
 protected:
     // Text taller than the bounds is centred on them and reaches past them.
-    Rect drawing_rect() const override { return bounds().united(text_rect()); }
+    Rect drawing_rect() const override;
 
 private:
     struct RangeStyle {
@@ -68,9 +68,9 @@ private:
     };
 
     void restyle();
-    // The kept layout for the current bounds size, laid out when missing.
+    // The kept layout for the current bounds size, laid out when missing; the styles and
+    // the setters that change how the text is laid out drop it.
     const TextBlock* layout() const;
-    // Setters that change how the text is laid out drop the kept layout.
     void invalidate_layout();
 
     std::string plain_;
@@ -81,7 +81,6 @@ private:
     LineBreakMode line_break_mode_ = LineBreakMode::TruncateTail;
     std::vector<RangeStyle> range_styles_;
     AttributedText styled_;
-    // Pango objects of the main thread, like every view.
     mutable std::unique_ptr<TextBlock> layout_;
     mutable Size layout_size_;
 };

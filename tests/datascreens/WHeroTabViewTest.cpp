@@ -15,9 +15,13 @@
 #include "gamedata/WHeroDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/datascreens/DataHomeTest.h"
 #include "tests/gamedata/DataTestSupport.h"
 
@@ -247,6 +251,27 @@ TEST_F(WHeroTabViewTest, PullDownRefreshesTheList) {
     wait_for_refresh();
     EXPECT_NE(page().sections().list[1].heroes.at(0), first_listed);
     EXPECT_EQ(headers(table()), before);
+}
+
+// As the list nears a row, its round icons are scaled on a worker: the 16-point frames that
+// bring two rows in copy them. Only a price mark at a pixel phase not drawn before may be
+// scaled on the spot, never a row's icons (four a row).
+TEST_F(WHeroTabViewTest, IconsOfRowsComingIntoViewAreScaledAheadOffTheFrame) {
+    auto& cache = lx::ScaledImageCache::shared();
+    lx::ImageSurface surface(window().bounds().size, lx::Device::current().scale());
+    auto frame_at = [&](double y) {
+        table().set_content_offset({0, y});
+        run_until([&] { return cache.pending() == 0; });
+        window().layout_if_needed();
+        lx::ViewRenderer::render_into(window(), surface);
+    };
+    frame_at(0);
+    frame_at(16);
+    const std::size_t misses = cache.misses();
+    const double row = WMainHeroCell::row_height(table().bounds().width());
+    for (double y = 32; y <= 16 + 2 * row; y += 16)
+        frame_at(y);
+    EXPECT_LT(cache.misses() - misses, static_cast<std::size_t>(page().cnt_per_row()));
 }
 
 TEST_F(WHeroTabViewTest, HiddenPageKeepsItsMarkUntilShown) {

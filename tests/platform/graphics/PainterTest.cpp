@@ -228,6 +228,35 @@ TEST(Painter, ClipKeepsTheOutsideUntouched) {
     expect_near(surface.color_at({2, 2}), Color::blue());
 }
 
+// A rounded clip whose corners lie outside the current clip is kept as whole pixels: text
+// drawn in the middle of a tall card is not composited through a mask.
+TEST(Painter, RoundedClipWithItsCornersOffScreenIsAPlainRect) {
+    ImageSurface surface({100, 100}, 2);
+    Painter& p = surface.painter();
+    auto clip_is_rects = [&] {
+        cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(p.context());
+        const bool whole_pixels = rects->status == CAIRO_STATUS_SUCCESS;
+        cairo_rectangle_list_destroy(rects);
+        return whole_pixels;
+    };
+    p.save();
+    p.clip_rect({0, 30, 100, 40});
+    p.clip_rounded_rect({10, 0.25, 80, 600}, 5);
+    EXPECT_TRUE(clip_is_rects());
+    p.fill_rect({0, 0, 100, 100}, Color::red());
+    p.restore();
+    expect_near(surface.color_at({50, 50}), Color::red());
+    expect_near(surface.color_at({5, 50}), Color::clear());
+
+    p.save();
+    p.clip_rect({0, 0, 100, 40});
+    p.clip_rounded_rect({10, 0.25, 80, 600}, 5);
+    EXPECT_FALSE(clip_is_rects());
+    p.fill_rect({0, 0, 100, 100}, Color::blue());
+    p.restore();
+    expect_near(surface.color_at({10.5, 0.75}), Color::clear());  // cut off by the round corner
+}
+
 TEST(Painter, TranslateMovesLaterDrawing) {
     ImageSurface surface({100, 100}, 1);
     Painter& p = surface.painter();

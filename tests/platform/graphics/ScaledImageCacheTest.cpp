@@ -5,9 +5,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/graphics/ImageSurface.h"
 
@@ -38,14 +40,17 @@ void draw_scaled_directly(cairo_t* cr, const Image& image, const Rect& rect) {
     cairo_restore(cr);
 }
 
-// The largest difference of any channel of any pixel.
+// The largest difference of any channel of any pixel, as stored (premultiplied by alpha): the
+// colour of a pixel a level away from transparent is not seen, and one level of its alpha
+// turns it from black to any colour.
 int max_difference(const ImageSurface& a, const ImageSurface& b) {
     int worst = 0;
     for (int y = 0; y < a.pixel_height(); ++y)
         for (int x = 0; x < a.pixel_width(); ++x) {
             const Color p = a.pixel(x, y);
             const Color q = b.pixel(x, y);
-            for (double d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a})
+            for (double d :
+                 {p.r * p.a - q.r * q.a, p.g * p.a - q.g * q.a, p.b * p.a - q.b * q.a, p.a - q.a})
                 worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
         }
     return worst;
@@ -87,6 +92,56 @@ TEST(ScaledImageCacheTest, RoundIconsCarryTheirCornerClip) {
     EXPECT_EQ(cached.color_at({rect.x() + 2, rect.y() + 2}), Color::white());
 }
 
+TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedAsTheirPartsDraw) {
+    const ImageRef bubble = make_picture()->stretchable({12, 12, 12, 12});
+    const Rect rects[] = {{5, 10, 180, 60}, {3.25, 7.5, 150.5, 41.25}, {0, 0, 20, 15}};
+    for (const Rect& rect : rects) {
+        ImageSurface cached({200, 100}, 2);
+        cached.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        cached.painter().draw_image(*bubble, rect);
+        const std::size_t misses = ScaledImageCache::shared().misses();
+        cached.painter().draw_image(*bubble, rect);
+        EXPECT_EQ(ScaledImageCache::shared().misses(), misses) << "drawn again from its copy";
+
+        ImageSurface direct({200, 100}, 2);
+        direct.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        direct.painter().draw_nine_slice(*bubble, rect, 1);
+        direct.painter().draw_nine_slice(*bubble, rect, 1);
+        EXPECT_LE(max_difference(cached, direct), 3) << rect.x() << "," << rect.y();
+    }
+}
+
+TEST(ScaledImageCacheTest, RoundedTilesAreCopiesOfTheirFill) {
+    const Color grey = Color::white(0.31373);
+    const Color translucent = Color::rgb255(204, 84, 40).with_alpha(0.5);
+    const Rect rects[] = {{5, 10, 33.5, 40}, {40.25, 7.5, 33.5, 40}, {80, 10, 60, 60}};
+    for (const Rect& rect : rects) {
+        for (Color colour : {grey, translucent}) {
+            ImageSurface cached({200, 100}, 2);
+            cached.painter().fill_rect({0, 0, 200, 100}, Color::white());
+            cached.painter().fill_rounded_rect(rect, 3, colour);
+            const std::size_t misses = ScaledImageCache::shared().misses();
+            cached.painter().fill_rounded_rect(rect, 3, colour);
+            EXPECT_EQ(ScaledImageCache::shared().misses(), misses) << "filled again from its copy";
+
+            ImageSurface direct({200, 100}, 2);
+            cairo_t* cr = direct.painter().context();
+            direct.painter().fill_rect({0, 0, 200, 100}, Color::white());
+            for (int i = 0; i < 2; ++i) {
+                Painter::add_rounded_rect_path(cr, rect, 3);
+                cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
+                cairo_fill(cr);
+            }
+            EXPECT_LE(max_difference(cached, direct), 1) << rect.x() << "," << rect.y();
+        }
+    }
+    // A card is filled as it stands: its copy would take a large share of the cache.
+    ImageSurface card({200, 100}, 2);
+    const std::size_t copies = ScaledImageCache::shared().count();
+    card.painter().fill_rounded_rect({0, 0, 190, 90}, 3, grey);
+    EXPECT_EQ(ScaledImageCache::shared().count(), copies);
+}
+
 TEST(ScaledImageCacheTest, KeepsOneCopyPerSizeAndPixelPhase) {
     ScaledImageCache cache(1 << 20);
     const ImageRef picture = make_picture();
@@ -123,6 +178,54 @@ TEST(ScaledImageCacheTest, ShrinkingDropsTheLeastRecentlyDrawnCopies) {
     EXPECT_EQ(cache.count(), 1u);
     EXPECT_EQ(cache.scaled(*picture, {0, 0, 90, 90}), newer);
     EXPECT_NE(cache.scaled(*picture, {0, 0, 100, 100}), older);
+}
+
+// Waits (a few seconds at most) for the copies on their way to land.
+bool wait_for_workers(const ScaledImageCache& cache) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (cache.pending() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return cache.pending() == 0;
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
+        return false;
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return stride == cairo_image_surface_get_stride(b.surface()) &&
+           std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
+}
+
+TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
+    ScaledImageCache cache(1 << 20);
+    const ImageRef picture = make_picture();
+    const Rect rect(10.5, 20, 167.5, 167.5);
+    cache.prepare(picture, rect, 83.75);
+    cache.prepare(picture, rect, 83.75);  // already on its way
+    EXPECT_LE(cache.pending(), 1u);
+    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.count(), 1u);
+
+    const ImageRef landed = cache.scaled(*picture, rect, 83.75);
+    EXPECT_EQ(cache.misses(), 0u);
+    ScaledImageCache on_the_spot(1 << 20);
+    EXPECT_TRUE(same_pixels(*landed, *on_the_spot.scaled(*picture, rect, 83.75)));
+    EXPECT_EQ(on_the_spot.misses(), 1u);
+
+    // Another picture drawn in that rect before a copy lands shows as itself: copies are
+    // kept per picture.
+    const ImageRef other = ImageSurface({60, 60}, 2).image();
+    cache.prepare(picture, {0, 0, 100, 100});
+    EXPECT_TRUE(same_pixels(*cache.scaled(*other, {0, 0, 100, 100}),
+                            *on_the_spot.scaled(*other, {0, 0, 100, 100})));
+
+    // A copy landing after the cache was cleared belongs to a screen gone.
+    cache.prepare(picture, {0, 0, 90, 90});
+    cache.clear();
+    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.count(), 0u);
 }
 
 }  // namespace

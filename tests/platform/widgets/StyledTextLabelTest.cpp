@@ -122,5 +122,35 @@ TEST(StyledTextLabelTest, DrawsWhatItWasLastToldAfterAnyChange) {
     EXPECT_EQ(draw(), two);
 }
 
+// The layout is kept between frames: every change of style, text or size after a frame must
+// show in the next one.
+TEST(StyledTextLabelTest, ARestyleOrResizeAfterAFrameShowsInTheNextFrame) {
+    auto label = std::make_shared<StyledTextLabel>(Rect(0, 0, 100, 40));
+    label->set_background_color(Color::white());
+    label->set_font(Font::bold_system(30));
+    label->set_text("■");
+    label->set_text_color(Color::blue());
+    label->set_text_alignment(TextAlignment::Right);
+    ImageSurface surface({200, 40}, 1);
+    auto glyph_colour = [&] {
+        ViewRenderer::render_into(*label, surface);
+        const Rect text = label->text_rect();
+        const Size glyph = label->size_that_fits({200, 0});
+        return surface.color_at({text.max_x() - glyph.width / 2, text.mid_y()});
+    };
+    EXPECT_GT(glyph_colour().b, 0.8);
+
+    label->set_color_for_range({0, 1}, Color::red());
+    EXPECT_GT(glyph_colour().r, 0.8);
+
+    label->set_frame(Rect(0, 0, 200, 40));
+    EXPECT_GT(glyph_colour().r, 0.8);
+    const Color old_place = surface.color_at({90, label->text_rect().mid_y()});
+    EXPECT_GT(old_place.g, 0.8) << "the text still drawn where the narrower label ended";
+
+    label->set_font_for_range({0, 1}, Font::bold_system(10));
+    EXPECT_LT(label->text_rect().height(), 20);
+}
+
 }  // namespace
 }  // namespace lx
