@@ -52,7 +52,8 @@ ImageCache& interface_cache() {
 
 // Hero, item, rune, skill and skin pictures: hundreds over a run (thousands with a grown hero
 // file). Those shown stay found through the views holding them; beyond them the cache keeps
-// a screen and a half of the hero list's icons, so scrolling back does not decode again.
+// about 70 of the 120-pixel icons (the item page's 62, the largest page, fit), so scrolling a
+// page back does not decode its icons again on the main thread.
 ImageCache& game_cache() {
     // Never destroyed: background work may still reach it while the process exits.
     static auto* cache = new ImageCache(kGameImageBytes);
