@@ -1,27 +1,32 @@
 #include "gamedata/WImageMgr.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "gamedata/WGlobalDataMng.h"
 #include "gamedata/WUIImage.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/graphics/ImageCache.h"
 
 namespace {
+
+constexpr std::size_t kGameImageBytes = 4 * 1024 * 1024;
 
 // The two caches, emptied when the app home changes (a test's fresh home).
 class ImageCache {
 public:
+    explicit ImageCache(std::size_t capacity_bytes) : images_(capacity_bytes) {}
+
     lx::ImageRef find(const std::string& name) {
         std::lock_guard lock(mutex_);
         drop_if_home_changed();
-        auto it = images_.find(name);
-        return it == images_.end() ? nullptr : it->second;
+        return images_.cached(name);
     }
 
     void store(const std::string& name, lx::ImageRef image) {
         std::lock_guard lock(mutex_);
         drop_if_home_changed();
-        images_[name] = std::move(image);
+        images_.insert(name, std::move(image));
     }
 
 private:
@@ -34,19 +39,24 @@ private:
     }
 
     std::mutex mutex_;
-    std::map<std::string, lx::ImageRef> images_;
+    lx::ImageCache images_;
     uint64_t generation_ = 0;
 };
 
+// The interface's images are few and drawn on every screen: all of them stay.
 ImageCache& interface_cache() {
     // Never destroyed: background work may still reach it while the process exits.
-    static auto* cache = new ImageCache();
+    static auto* cache = new ImageCache(SIZE_MAX);
     return *cache;
 }
 
+// Hero, item, rune, skill and skin pictures: hundreds over a run (thousands with a grown hero
+// file). Those shown stay found through the views holding them; beyond them the cache keeps
+// about 70 of the 120-pixel icons (the item page's 62, the largest page, fit), so scrolling a
+// page back does not decode its icons again on the main thread.
 ImageCache& game_cache() {
     // Never destroyed: background work may still reach it while the process exits.
-    static auto* cache = new ImageCache();
+    static auto* cache = new ImageCache(kGameImageBytes);
     return *cache;
 }
 

@@ -23,8 +23,11 @@ namespace {
 // fonts-noto-color-emoji. Their folders are read through fontconfig's own cache (written when
 // the packages were installed), which takes a millisecond where scanning the files takes most
 // of a second; every other file of those folders is rejected, so only these three ever answer.
-// The CJK family has no emoji, so Pango falls back to the emoji face for them (and a text
-// asking for the family "emoji" gets it directly).
+// Of the two CJK collections only the faces of the system family stay (every other face of
+// theirs is CFF, like them): Pango's fallback went to their Japanese face, which cairo opens
+// by mapping the whole collection and costs megabytes of resident pages, for glyphs the
+// system faces hold as well. The CJK family has no emoji, so Pango falls back to the emoji
+// face for them (and a text asking for the family "emoji" gets it directly).
 constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts/opentype/noto</dir>
@@ -40,6 +43,12 @@ constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
+    </acceptfont>
+    <rejectfont>
+      <pattern><patelt name="fontformat"><string>CFF</string></patelt></pattern>
+    </rejectfont>
+    <acceptfont>
+      <pattern><patelt name="family"><string>Noto Sans CJK SC</string></patelt></pattern>
     </acceptfont>
   </selectfont>
   <alias binding="same">

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/LruCache.h"
@@ -10,8 +13,9 @@ namespace lx {
 
 // Decoded images by file path, so a screen that draws the same icon a hundred times decodes
 // it once. Bounded by the bytes of the decoded pixels; the least recently used images go
-// first. Misses are not remembered: a file that appears later (a download) is found then.
-// Safe from any thread.
+// first. An image let go while something still holds it (a view showing it) is found again
+// without a second decode, so the bound need only cover what nothing shows. Misses are not
+// remembered: a file that appears later (a download) is found then. Safe from any thread.
 class ImageCache {
 public:
     explicit ImageCache(std::size_t capacity_bytes);
@@ -33,7 +37,13 @@ public:
     std::size_t bytes() const { return cache_.total_cost(); }
 
 private:
+    void keep(const std::string& key, const ImageRef& image);
+
     LruCache<std::string, ImageRef> cache_;
+    // Taken before the cache's own lock wherever both are, so that a removed image never
+    // comes back from the index.
+    std::mutex held_mutex_;
+    std::unordered_map<std::string, std::weak_ptr<const Image>> held_;
 };
 
 }  // namespace lx

@@ -14,7 +14,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 
-// The community's pictures: decoded in a 48 MB in-memory LRU, and as fetched in a 200 MB disk
+// The community's pictures: decoded in an 8 MB in-memory LRU (a picture a view still shows is
+// found beyond it, see lx::ImageCache), and as fetched in a 200 MB disk
 // cache ("<home>/Library/Caches/community_images/<sha256(url)>", aged from the download).
 // http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, four
 // at a time and one per address; "community-image://" addresses come from the backend. Files
@@ -41,7 +42,7 @@ public:
     static bool is_loadable(const std::string& url);
     static std::filesystem::path file_for(const std::string& url);
 
-    static constexpr size_t memory_bytes = 48 * 1024 * 1024;
+    static constexpr size_t memory_bytes = 8 * 1024 * 1024;
     static constexpr uintmax_t disk_bytes = 200 * 1024 * 1024;
     static constexpr size_t max_download_bytes = 10 * 1024 * 1024;
     static constexpr int max_downloads = 4;

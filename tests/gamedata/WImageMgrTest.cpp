@@ -36,6 +36,20 @@ TEST_F(WImageMgrTest, BuiltInGameImagesComeBeforeDownloadedOnes) {
     EXPECT_EQ(WImageMgr::hero_image("libai"), hero);
 }
 
+TEST_F(WImageMgrTest, GameImagesNothingShowsAreLetGoPastTheirBound) {
+    // 400 points at scale 2: 2.5 MB of pixels each, so two pass the bound.
+    for (const char* key : {"a", "b", "c"})
+        write_image(built_in(std::string("hero_") + key + ".jpg"), 400);
+    std::weak_ptr<const lx::Image> unshown = WImageMgr::hero_image("a");
+    auto shown = WImageMgr::hero_image("b");
+    WImageMgr::hero_image("c");
+    EXPECT_TRUE(unshown.expired());
+    WImageMgr::hero_image("a");
+    WImageMgr::hero_image("c");
+    // Still on a screen: found, not decoded again.
+    EXPECT_EQ(WImageMgr::hero_image("b"), shown);
+}
+
 TEST_F(WImageMgrTest, AMissingGameImageIsQueuedOnceAndShowsOnceDownloaded) {
     configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
     EXPECT_EQ(WImageMgr::rune_image("7"), nullptr);

@@ -4,6 +4,7 @@
 #include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/FontSystem.h"
@@ -49,6 +50,27 @@ TEST(FontSystemTest, SystemFacesDrawFromTheirOwnFaceExactlyAsFromTheFile) {
         EXPECT_EQ(streamed, drawn(from_file.get(), text));
         EXPECT_NE(streamed, std::vector<unsigned char>(streamed.size(), 0));
     }
+}
+
+// The collections' other faces (Japanese, Korean, traditional, mono) would be mapped whole by
+// cairo the first time Pango fell back to one of them.
+TEST(FontSystemTest, TheCjkCollectionsOfferOnlyTheSystemFaces) {
+    FcFontSet* fonts = FcConfigGetFonts(FontSystem::config(), FcSetSystem);
+    ASSERT_TRUE(fonts);
+    int cjk_faces = 0;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+            !std::string_view(reinterpret_cast<const char*>(file)).ends_with(".ttc"))
+            continue;
+        FcChar8* family = nullptr;
+        ASSERT_EQ(FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family), FcResultMatch);
+        EXPECT_STREQ(reinterpret_cast<const char*>(family), FontSystem::system_family);
+        ++cjk_faces;
+    }
+    EXPECT_EQ(cjk_faces, 2);
+    EXPECT_FALSE(FontSystem::resolve("Noto Sans CJK JP"));
+    EXPECT_FALSE(FontSystem::resolve("Noto Sans Mono CJK SC"));
 }
 
 // Grey text has equal channels; a colour emoji drawn in black text colour must bring its own.

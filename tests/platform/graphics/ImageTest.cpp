@@ -283,5 +283,30 @@ TEST_F(ImageFiles, CacheStaysWithinItsBytes) {
     EXPECT_FALSE(cache.cached(paths[1]));
 }
 
+TEST_F(ImageFiles, CacheFindsWhatItLetGoWhileSomethingHoldsIt) {
+    // Room for one 32x32 picture: the second pushes the first out.
+    ImageCache cache(4096);
+    const std::string first_path = write("shown.png", png_bytes(32, 32));
+    const std::string second_path = write("next.png", png_bytes(32, 32));
+    ImageRef shown = cache.image(first_path);
+    ASSERT_TRUE(shown);
+    cache.image(second_path);
+    ASSERT_EQ(cache.count(), 1u);
+
+    // Still on screen somewhere: the same pixels, not a second decode.
+    EXPECT_EQ(cache.cached(first_path), shown);
+    EXPECT_EQ(cache.image(first_path), shown);
+
+    // Let go by everyone, and pushed out again: gone.
+    shown.reset();
+    cache.image(second_path);
+    EXPECT_FALSE(cache.cached(first_path));
+
+    // A removed image is not found through whoever still holds it.
+    ImageRef held = cache.image(second_path);
+    cache.remove(second_path);
+    EXPECT_FALSE(cache.cached(second_path));
+}
+
 }  // namespace
 }  // namespace lx
