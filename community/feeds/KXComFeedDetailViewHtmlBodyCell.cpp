@@ -17,10 +17,10 @@
 namespace {
 
 constexpr double kInset = 11;
-constexpr double kPortraitTop = 16;
-constexpr double kPortraitSide = 39;
+constexpr double kAuthorPortraitTop = 16;
+constexpr double kAuthorPortraitSide = 39;
 constexpr double kNameX = 60;
-constexpr double kNameHeight = 20;
+constexpr double kAuthorNameHeight = 20;
 constexpr double kTimeHeight = 12;
 constexpr double kMarkSide = 13;
 constexpr double kBulletinSide = 29;
@@ -88,7 +88,7 @@ void KXComFeedDetailViewHtmlBodyCell::createSubViews() {
     feedBgView_->add_subview(webView_);
 
     portrait_ = KXComImageView::imageViewClassName()(
-        lx::Rect(kInset, kPortraitTop, kPortraitSide, kPortraitSide));
+        lx::Rect(kInset, kAuthorPortraitTop, kAuthorPortraitSide, kAuthorPortraitSide));
     portrait_->set_user_interaction_enabled(true);
     // The recogniser lives in the cell's own view: plain `this` never dangles.
     portrait_->add_gesture_recognizer(std::make_shared<lx::TapGestureRecognizer>(
@@ -138,7 +138,8 @@ double KXComFeedDetailViewHtmlBodyCell::doLayoutWebViewAboveWithFeedStyle_viewWi
     loacationName_->set_hidden(true);
     loacationIMG_->set_hidden(true);
 
-    nameLabel_->set_frame(lx::Rect(kNameX, kPortraitTop, style.contentWidth(), kNameHeight));
+    nameLabel_->set_frame(
+        lx::Rect(kNameX, kAuthorPortraitTop, style.contentWidth(), kAuthorNameHeight));
     createTime_->set_frame(
         lx::Rect(kNameX, nameLabel_->frame().max_y() + 6, style.contentWidth(), kTimeHeight));
     createTime_->set_text(timeTextFromDateString(feed->create_time));
