@@ -2,6 +2,7 @@
 
 #include "datascreens/WHeroTabView.h"
 #include "datascreens/WItemTabView.h"
+#include "datascreens/WMainTileCell.h"
 #include "datascreens/WRuneTabView.h"
 #include "gamedata/WImageMgr.h"
 #include "platform/ui/Button.h"
@@ -70,6 +71,20 @@ lx::Rect WMainDataViewController::page_frame() const {
     return lx::Rect(0, kStripHeight, kWScreenW, kWScreenH - kStripHeight - kTabBarHeight);
 }
 
+void WMainDataViewController::set_page_hidden(WBaseTabView& page, bool hidden) {
+    if (page.is_hidden() == hidden)
+        return;
+    page.set_hidden(hidden);
+    // The hero page, the one shown most, keeps its pictures: drawing its rows again also adds
+    // marks and fills prices.
+    if (&page == hero_view_.get())
+        return;
+    if (hidden)
+        WMainTileCell::release_pictures_under(page);
+    else
+        WMainTileCell::draw_rows_under(page);
+}
+
 void WMainDataViewController::showTab(int index) {
     std::shared_ptr<WBaseTabView> shown;
     if (index == 0) {
@@ -99,7 +114,7 @@ void WMainDataViewController::showTab(int index) {
         WBaseTabView* pages[] = {hero_view_.get(), item_view_.get(), rune_view_.get()};
         for (WBaseTabView* page : pages) {
             if (page)
-                page->set_hidden(page != shown.get());
+                set_page_hidden(*page, page != shown.get());
         }
         shown->redraw_view();
     }

@@ -5,6 +5,7 @@
 
 #include "toolkit/WBaseViewController.h"
 
+class WBaseTabView;
 class WHeroTabView;
 class WItemTabView;
 class WRuneTabView;
@@ -49,6 +50,8 @@ protected:
 private:
     // The pages' frame: between the strip and the tab bar.
     lx::Rect page_frame() const;
+    // A hidden item or rune page lets its rows' pictures go; shown again, its rows draw them.
+    void set_page_hidden(WBaseTabView& page, bool hidden);
 
     std::array<std::shared_ptr<lx::Button>, 3> tabBtn_;
     std::shared_ptr<WHeroTabView> hero_view_;

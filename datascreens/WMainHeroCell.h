@@ -33,7 +33,7 @@ public:
     // Keeps at most tiles-per-row records; draw_cell shows them.
     void setArray_heros(WHeroDataMng::ListedList heroes);
     const WHeroDataMng::ListedList& array_heros() const { return array_heros_; }
-    void draw_cell();
+    void draw_cell() override;
     void hide_by_idx_hiden(int index, bool hidden) override;
     // Shows the hero's price or prices (an online price wins over the record's own).
     void draw_point_view_hero(WPriceStrip& strip, WHeroDataMng::ListedHero& hero);

@@ -30,7 +30,7 @@ public:
     // Keeps at most tiles-per-row records; draw_cell shows them.
     void setArray_items(WItemDataMng::RecordList items);
     const WItemDataMng::RecordList& array_items() const { return array_items_; }
-    void draw_cell();
+    void draw_cell() override;
     void hide_by_idx_hiden(int index, bool hidden) override;
     void actionClick(lx::Control& button) override;
 

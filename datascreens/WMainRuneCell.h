@@ -29,7 +29,7 @@ public:
     // Keeps at most tiles-per-row records; draw_cell shows them.
     void setArray_runes(WRuneDataMng::RecordList runes);
     const WRuneDataMng::RecordList& array_runes() const { return array_runes_; }
-    void draw_cell();
+    void draw_cell() override;
     // Hides or shows the tile's button, picture and name; its property lines always hide.
     void hide_by_idx_hiden(int index, bool hidden) override;
     void actionClick(lx::Control& button) override;

@@ -12,6 +12,35 @@ WMainTileCell::WMainTileCell(std::string reuse_identifier, int tiles_per_row)
     set_selection_style(lx::TableViewCellSelectionStyle::None);
 }
 
+namespace {
+
+template <typename Visit>
+void for_each_tile_cell(lx::View& view, const Visit& visit) {
+    if (auto* cell = dynamic_cast<WMainTileCell*>(&view)) {
+        visit(*cell);
+        return;
+    }
+    for (const auto& subview : view.subviews())
+        for_each_tile_cell(*subview, visit);
+}
+
+}  // namespace
+
+void WMainTileCell::release_pictures_under(lx::View& page) {
+    for_each_tile_cell(page, [](WMainTileCell& cell) { cell.release_pictures(); });
+}
+
+void WMainTileCell::draw_rows_under(lx::View& page) {
+    for_each_tile_cell(page, [](WMainTileCell& cell) { cell.draw_cell(); });
+}
+
+void WMainTileCell::release_pictures() {
+    for (const auto& view : content_view()->subviews()) {
+        if (auto* picture = dynamic_cast<lx::ImageView*>(view.get()))
+            picture->set_image(nullptr);
+    }
+}
+
 double WMainTileCell::tile_width(double row_width, int count) {
     return (row_width - 10.0 * count) / count;
 }

@@ -18,12 +18,20 @@ class WMainTileCell : public lx::TableViewCell {
 public:
     int cnt_per_row() const { return cnt_per_row_; }
 
+    // Shows the row's records in its tiles.
+    virtual void draw_cell() = 0;
     // Hides or shows the views of tile `index`.
     virtual void hide_by_idx_hiden(int index, bool hidden) = 0;
     // The button of a tile was tapped.
     virtual void actionClick(lx::Control& button) = 0;
 
     static constexpr int kButtonTag = 100;
+
+    // A page hidden behind another keeps its rows but need not keep their pictures decoded:
+    // the rows under `page` let theirs go, and draw again (finding them in the image cache, or
+    // decoding them) when the page shows.
+    static void release_pictures_under(lx::View& page);
+    static void draw_rows_under(lx::View& page);
 
     // The width of each of `count` tiles across `row_width`.
     static double tile_width(double row_width, int count);
@@ -65,5 +73,7 @@ protected:
     }
 
 private:
+    void release_pictures();
+
     int cnt_per_row_;
 };

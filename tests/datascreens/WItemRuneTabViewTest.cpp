@@ -83,6 +83,35 @@ TEST_F(DataTabsTest, WordsSwitchPagesMadeOnce) {
         EXPECT_EQ(button->current_title_color(), lx::Color::black());
 }
 
+// A page hidden behind another holds none of its rows' pictures; shown again, its rows show them.
+TEST_F(DataTabsTest, AHiddenPageLetsItsPicturesGo) {
+    auto pictures_shown = [](WHFTableView& table) {
+        size_t count = 0;
+        for (const auto& cell : table.visible_cells()) {
+            for (const auto& view : cell->content_view()->subviews()) {
+                auto picture = std::dynamic_pointer_cast<lx::ImageView>(view);
+                if (picture && picture->image())
+                    ++count;
+            }
+        }
+        return count;
+    };
+    choose(1);
+    choose(2);
+    auto& items = *home_->item_view()->table();
+    auto& runes = *home_->rune_view()->table();
+    EXPECT_EQ(pictures_shown(items), 0u);
+    EXPECT_GT(pictures_shown(runes), 0u);
+
+    choose(1);
+    EXPECT_EQ(pictures_shown(runes), 0u);
+    EXPECT_GT(pictures_shown(items), 0u);
+
+    choose(0);
+    EXPECT_EQ(pictures_shown(items), 0u);
+    EXPECT_EQ(pictures_shown(runes), 0u);
+}
+
 TEST_F(DataTabsTest, ItemsByCategoryDearestFirst) {
     choose(1);
     auto& page = *home_->item_view();
