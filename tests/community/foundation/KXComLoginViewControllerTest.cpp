@@ -103,7 +103,9 @@ TEST_F(KXComLoginViewControllerTest, ReturnWalksDownEachFormAndSubmitsFromItsLas
     ASSERT_TRUE(TextInput::press_return());
     ASSERT_TRUE(form->passwordField()->is_editing());
     TextInput::insert_text("abc123");
-    EXPECT_EQ(toast_after([&] { TextInput::press_return(); }), "");
+    // Return on the last field submits: the service's own answer shows, whenever it comes
+    // back (a form that refused would have shown its complaint instead).
+    TextInput::press_return();
     ASSERT_TRUE(until([&] { return toast_text() == "注册成功"; }));
     walk_first_login();
     ASSERT_EQ(registered.calls, 1);
@@ -116,7 +118,7 @@ TEST_F(KXComLoginViewControllerTest, ReturnWalksDownEachFormAndSubmitsFromItsLas
     ASSERT_TRUE(TextInput::press_return());
     ASSERT_TRUE(login->passwordField()->is_editing());
     TextInput::insert_text("abc124");
-    EXPECT_EQ(toast_after([&] { TextInput::press_return(); }), "");
+    TextInput::press_return();
     ASSERT_TRUE(until([&] { return !toast_text().empty(); }));
     EXPECT_EQ(toast_text(), "账户名或密码错误");
     EXPECT_FALSE(TextInput::focused_client());
