@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/TextBlock.h"
+#include "platform/graphics/UnicodeOffsets.h"
 #include "platform/ui/Touch.h"
 
 namespace lx {
@@ -24,6 +26,8 @@ TextField::TextField(Rect frame) : Control(frame) {
     set_content_vertical_alignment(ContentVerticalAlignment::Center);
 }
 
+TextField::~TextField() = default;
+
 void TextField::set_text(std::string text) {
     std::erase_if(text, is_line_break);
     if (text == text_)
@@ -33,13 +37,15 @@ void TextField::set_text(std::string text) {
 }
 
 void TextField::set_placeholder(std::string placeholder) {
+    if (placeholder == placeholder_)
+        return;
     placeholder_ = std::move(placeholder);
-    set_needs_display();
+    invalidate_placeholder_layout();
 }
 
 void TextField::set_font(Font font) {
     font_ = std::move(font);
-    set_needs_display();
+    invalidate_placeholder_layout();
 }
 
 void TextField::set_text_color(Color color) {
@@ -54,7 +60,7 @@ void TextField::set_placeholder_color(Color color) {
 
 void TextField::set_text_alignment(TextAlignment alignment) {
     alignment_ = alignment;
-    set_needs_display();
+    invalidate_placeholder_layout();
 }
 
 void TextField::set_secure_text_entry(bool secure) {
@@ -192,6 +198,24 @@ void TextField::press_return() {
 
 // Drawing -----------------------------------------------------------------------------------
 
+void TextField::invalidate_placeholder_layout() {
+    placeholder_layout_.reset();
+    set_needs_display();
+}
+
+const TextBlock& TextField::placeholder_layout(Size size) {
+    if (placeholder_layout_ && placeholder_layout_size_ == size)
+        return *placeholder_layout_;
+    const TextContainer container{size.width, 1, size.height, LineBreakMode::TruncateTail,
+                                  alignment_};
+    placeholder_layout_ =
+        is_clean_utf8(placeholder_)
+            ? std::make_unique<TextBlock>(placeholder_, font_, nullptr, container)
+            : std::make_unique<TextBlock>(sanitized_utf8(placeholder_), font_, nullptr, container);
+    placeholder_layout_size_ = size;
+    return *placeholder_layout_;
+}
+
 void TextField::draw(Painter& painter) {
     const Rect b = bounds();
     switch (border_style_) {
@@ -212,9 +236,9 @@ void TextField::draw(Painter& painter) {
     painter.clip_rect(Rect(rect.x(), 0, rect.width() + kCaretWidth, b.height()));
     double caret_x = rect.x();
     if (shown.empty()) {
-        if (!placeholder_.empty())
-            painter.draw_text(placeholder_, rect, font_, placeholder_color_, alignment_,
-                              LineBreakMode::TruncateTail, 1);
+        if (!placeholder_.empty() && !placeholder_color_.is_clear())
+            painter.draw_text_block(placeholder_layout(rect.size), rect,
+                                    LineBreakMode::TruncateTail, placeholder_color_);
         if (alignment_ == TextAlignment::Center)
             caret_x = rect.mid_x();
         else if (alignment_ == TextAlignment::Right)

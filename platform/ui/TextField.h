@@ -11,6 +11,8 @@
 
 namespace lx {
 
+class TextBlock;
+
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
 // One line of editable text. A tap makes it the first responder (asking the delegate first);
@@ -22,6 +24,7 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 class TextField : public Control, public TextInputClient {
 public:
     explicit TextField(Rect frame = {});
+    ~TextField() override;
 
     const char* class_name() const override { return "TextField"; }
 
@@ -83,6 +86,10 @@ private:
     void replace(TextRange range, const std::string& replacement);
     std::string shown_text() const;
     double text_inset() const;
+    // The placeholder laid out for a text rect of `size`, kept while the placeholder, its
+    // font, alignment and that size stay: an empty search field shows it on every frame.
+    const TextBlock& placeholder_layout(Size size);
+    void invalidate_placeholder_layout();
 
     std::string text_;
     std::string placeholder_;
@@ -94,6 +101,8 @@ private:
     TextBorderStyle border_style_ = TextBorderStyle::None;
     std::shared_ptr<View> left_view_;
     std::weak_ptr<TextFieldDelegate> delegate_;
+    std::unique_ptr<TextBlock> placeholder_layout_;
+    Size placeholder_layout_size_;
 };
 
 }  // namespace lx

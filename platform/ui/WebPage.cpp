@@ -251,6 +251,10 @@ void WebPage::draw_text(litehtml::uint_ptr hdc,
 }
 
 void WebPage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    // litehtml walks every list item of the document: a long post's bullets would each fill a
+    // circle that lands off screen.
+    if (!is_visible(marker.pos))
+        return;
     Painter& p = painter(hdc);
     const Rect box = rect_of(marker.pos);
     if (!marker.image.empty()) {

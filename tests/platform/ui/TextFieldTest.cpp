@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
+
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/TouchSequence.h"
 
 namespace lx {
@@ -106,6 +111,64 @@ TEST_F(TextFieldFixture, SetTextTellsNobody) {
     field->set_secure_text_entry(true);
     EXPECT_EQ(field->visible_text(), "\u2022\u2022\u2022");  // never the password itself
     EXPECT_EQ(field->text(), "abc");
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
+        return false;
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return std::memcmp(cairo_image_surface_get_data(a.surface()),
+                       cairo_image_surface_get_data(b.surface()),
+                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
+}
+
+std::shared_ptr<TextField> fresh_field(Rect frame,
+                                       const std::string& placeholder,
+                                       Font font,
+                                       TextAlignment alignment) {
+    auto field = View::make<TextField>(frame);
+    field->set_placeholder(placeholder);
+    field->set_font(std::move(font));
+    field->set_text_alignment(alignment);
+    return field;
+}
+
+TEST(TextFieldTest, KeptPlaceholderLayoutFollowsTextFontAlignmentAndSize) {
+    auto field = fresh_field(Rect(0, 0, 200, 30), "搜索", Font::system(15), TextAlignment::Left);
+    ViewRenderer::render(*field);  // lays out and keeps "搜索"
+
+    field->set_placeholder("搜索英雄或装备");
+    EXPECT_TRUE(
+        same_pixels(*ViewRenderer::render(*field),
+                    *ViewRenderer::render(*fresh_field(Rect(0, 0, 200, 30), "搜索英雄或装备",
+                                                       Font::system(15), TextAlignment::Left))));
+    field->set_font(Font::bold_system(12));
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*field),
+        *ViewRenderer::render(*fresh_field(Rect(0, 0, 200, 30), "搜索英雄或装备",
+                                           Font::bold_system(12), TextAlignment::Left))));
+    field->set_text_alignment(TextAlignment::Center);
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*field),
+        *ViewRenderer::render(*fresh_field(Rect(0, 0, 200, 30), "搜索英雄或装备",
+                                           Font::bold_system(12), TextAlignment::Center))));
+    // Too narrow for the whole placeholder: truncated for the new width.
+    field->set_frame(Rect(0, 0, 50, 30));
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*field),
+        *ViewRenderer::render(*fresh_field(Rect(0, 0, 50, 30), "搜索英雄或装备",
+                                           Font::bold_system(12), TextAlignment::Center))));
+    // Typed text takes the placeholder's place, and it comes back when the text goes.
+    field->set_text("后羿");
+    EXPECT_FALSE(same_pixels(
+        *ViewRenderer::render(*field),
+        *ViewRenderer::render(*fresh_field(Rect(0, 0, 50, 30), "搜索英雄或装备",
+                                           Font::bold_system(12), TextAlignment::Center))));
+    field->set_text("");
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*field),
+        *ViewRenderer::render(*fresh_field(Rect(0, 0, 50, 30), "搜索英雄或装备",
+                                           Font::bold_system(12), TextAlignment::Center))));
 }
 
 }  // namespace

@@ -81,4 +81,26 @@ TEST(WebPageTest, KeptTextRunsDrawAsAFreshPageDoes) {
                                           *ScrolledPage::screen(narrow, 16, 180)));
 }
 
+TEST(WebPageTest, DrawsNothingBelowTheVisibleRect) {
+    std::string html = "<p>装备</p><ul>";
+    for (int i = 0; i < 20; ++i)
+        html += "<li>第" + std::to_string(i) + "件</li>";
+    html += "</ul>";
+    lx::WebPage page(
+        html, "http://127.0.0.1:9/", [] {}, false);
+    page.layout(200, false);
+    // A painter that would take the whole page, told that only its top shows.
+    lx::ImageSurface surface({200, 400}, 2);
+    surface.painter().fill_rect(lx::Rect(0, 0, 200, 400), lx::Color::white());
+    page.draw(surface.painter(), lx::Rect(0, 0, 200, 40));
+    const int top = 2 * 60;  // past the visible rect and the line it cuts
+    int painted = 0;
+    for (int y = top; y < surface.pixel_height(); ++y)
+        for (int x = 0; x < surface.pixel_width(); ++x)
+            painted += surface.pixel(x, y) != lx::Color::white();
+    EXPECT_EQ(painted, 0);
+    // The page does reach there.
+    EXPECT_GT(page.content_size().height, 300);
+}
+
 }  // namespace
