@@ -33,7 +33,7 @@ public:
     // Keeps at most one row of records; draw_cell shows them.
     void setArray_heros(WHeroRankList heroes);
     const WHeroRankList& array_heros() const { return array_heros_; }
-    void draw_cell();
+    void draw_cell() override;
     void hide_by_idx_hiden(int index, bool hidden) override;
     // Rebuilds the strip's views from the hero record's own prices (never the online ones).
     void draw_point_view_hero(WPriceStrip& strip, const nlohmann::json& hero);

@@ -31,7 +31,7 @@ public:
     // Keeps at most tiles-per-row entries; draw_cell shows them.
     void setArray(std::vector<Entry> entries);
     const std::vector<Entry>& array() const { return array_; }
-    void draw_cell();
+    void draw_cell() override;
     void hide_by_idx_hiden(int index, bool hidden) override;
     void actionClick(lx::Control& button) override;
 
