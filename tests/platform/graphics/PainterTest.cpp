@@ -189,7 +189,7 @@ TEST(PainterTest, TextDrawsAsClippedTextWhereverItLies) {
     EXPECT_TRUE(p.clip_holds_whole({5, 20, 30, 30}));
 }
 
-TEST(Painter, SurfaceIsInPointsAtItsScale) {
+TEST(PainterTest, SurfaceIsInPointsAtItsScale) {
     ImageSurface surface({375, 667}, 2);
     EXPECT_EQ(surface.pixel_width(), 750);
     EXPECT_EQ(surface.pixel_height(), 1334);
@@ -199,7 +199,7 @@ TEST(Painter, SurfaceIsInPointsAtItsScale) {
     EXPECT_TRUE(surface.pixel(21, 21).is_clear());
 }
 
-TEST(Painter, FillsShapesWithTheirColour) {
+TEST(PainterTest, FillsShapesWithTheirColour) {
     ImageSurface surface({100, 100}, 2);
     Painter& p = surface.painter();
     p.fill_rect({0, 0, 50, 50}, Color::rgb255(204, 84, 40));
@@ -212,7 +212,7 @@ TEST(Painter, FillsShapesWithTheirColour) {
     EXPECT_TRUE(surface.color_at({2, 52}).is_clear());  // outside the ellipse
 }
 
-TEST(Painter, ClipKeepsTheOutsideUntouched) {
+TEST(PainterTest, ClipKeepsTheOutsideUntouched) {
     ImageSurface surface({100, 100}, 2);
     Painter& p = surface.painter();
     p.fill_rect({0, 0, 100, 100}, Color::white());
@@ -230,7 +230,7 @@ TEST(Painter, ClipKeepsTheOutsideUntouched) {
 
 // A rounded clip whose corners lie outside the current clip is kept as whole pixels: text
 // drawn in the middle of a tall card is not composited through a mask.
-TEST(Painter, RoundedClipWithItsCornersOffScreenIsAPlainRect) {
+TEST(PainterTest, RoundedClipWithItsCornersOffScreenIsAPlainRect) {
     ImageSurface surface({100, 100}, 2);
     Painter& p = surface.painter();
     auto clip_is_rects = [&] {
@@ -257,7 +257,7 @@ TEST(Painter, RoundedClipWithItsCornersOffScreenIsAPlainRect) {
     expect_near(surface.color_at({10.5, 0.75}), Color::clear());  // cut off by the round corner
 }
 
-TEST(Painter, TranslateMovesLaterDrawing) {
+TEST(PainterTest, TranslateMovesLaterDrawing) {
     ImageSurface surface({100, 100}, 1);
     Painter& p = surface.painter();
     p.save();
@@ -270,7 +270,7 @@ TEST(Painter, TranslateMovesLaterDrawing) {
     expect_near(surface.color_at({2, 2}), Color::red());
 }
 
-TEST(Painter, AlphaLayerBlendsAsOne) {
+TEST(PainterTest, AlphaLayerBlendsAsOne) {
     ImageSurface surface({40, 20}, 1);
     Painter& p = surface.painter();
     p.fill_rect({0, 0, 40, 20}, Color::white());
@@ -286,7 +286,7 @@ TEST(Painter, AlphaLayerBlendsAsOne) {
     p.end_layer();
 }
 
-TEST(Painter, StrokesAndDashedLines) {
+TEST(PainterTest, StrokesAndDashedLines) {
     ImageSurface surface({100, 40}, 1);
     Painter& p = surface.painter();
     p.draw_line({0, 10.5}, {100, 10.5}, Color::black(), 1, {10, 10});
@@ -301,7 +301,7 @@ TEST(Painter, StrokesAndDashedLines) {
     EXPECT_TRUE(surface.color_at({75, 30}).is_clear());
 }
 
-TEST(Painter, TextStaysInItsRectAndFollowsAlignment) {
+TEST(PainterTest, TextStaysInItsRectAndFollowsAlignment) {
     Font font = Font::system(15);
     ImageSurface surface({200, 60}, 2);
     Painter& p = surface.painter();
@@ -317,7 +317,7 @@ TEST(Painter, TextStaysInItsRectAndFollowsAlignment) {
     EXPECT_FALSE(has_ink(surface, {50, 30, 150, 30}, Color::clear()));
 }
 
-TEST(Painter, SnapshotDoesNotChangeWithLaterDrawing) {
+TEST(PainterTest, SnapshotDoesNotChangeWithLaterDrawing) {
     ImageSurface surface({10, 10}, 2);
     surface.painter().fill_rect({0, 0, 10, 10}, Color::red());
     ImageRef before = surface.image();
