@@ -34,6 +34,11 @@ WHeroDetailViewController::WHeroDetailViewController() = default;
 
 WHeroDetailViewController::~WHeroDetailViewController() = default;
 
+void WHeroDetailViewController::set_dic_hero(std::shared_ptr<const nlohmann::json> hero) {
+    // The pages read every section, which a loaded record keeps packed.
+    dic_hero_ = WHeroDataMng::whole(std::move(hero));
+}
+
 std::shared_ptr<WHeroDetailViewController> WHeroDetailViewController::self_ref() {
     return std::static_pointer_cast<WHeroDetailViewController>(shared_from_this());
 }

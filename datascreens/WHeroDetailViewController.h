@@ -34,7 +34,7 @@ public:
 
     // The hero shown; set before the view loads.
     const std::shared_ptr<const nlohmann::json>& dic_hero() const { return dic_hero_; }
-    void set_dic_hero(std::shared_ptr<const nlohmann::json> hero) { dic_hero_ = std::move(hero); }
+    void set_dic_hero(std::shared_ptr<const nlohmann::json> hero);
 
     bool is_fav() const { return is_fav_; }
     const std::string& hero_key() const { return hero_key_; }

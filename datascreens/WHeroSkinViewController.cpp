@@ -28,7 +28,8 @@ std::shared_ptr<WHeroSkinViewController> WHeroSkinViewController::self() {
 std::shared_ptr<const WHeroSkinViewController::EntryList>
 WHeroSkinViewController::build_skin_list() {
     auto list = std::make_shared<EntryList>();
-    for (const auto& hero : *WHeroDataMng::shareInstance().array_hero()) {
+    for (const auto& listed : *WHeroDataMng::shareInstance().array_hero()) {
+        const auto hero = WHeroDataMng::whole(listed);
         const nlohmann::json* skins = lx::Record::array(*hero, "skin");
         if (!skins)
             continue;

@@ -1,6 +1,7 @@
 #include "datascreens/WPickSkillViewController.h"
 
 #include "datascreens/WPlainTable.h"
+#include "gamedata/WHeroDataMng.h"
 #include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +46,7 @@ void WPickSkillViewController::view_did_load() {
 }
 
 void WPickSkillViewController::setut_view() {
-    array_ = dic_hero_ ? skill_rows(*dic_hero_) : std::nullopt;
+    array_ = dic_hero_ ? skill_rows(*WHeroDataMng::whole(dic_hero_)) : std::nullopt;
     if (!array_)
         return;
     const lx::Rect bounds = view()->bounds();

@@ -39,7 +39,7 @@ std::string slots_text(const WPickDictionary::Slots& slots) {
 std::shared_ptr<const nlohmann::json> first_hero_with_skills() {
     const auto heroes = WHeroDataMng::shareInstance().array_hero();
     for (const auto& hero : *heroes) {
-        if (lx::Record::array(*hero, "ability"))
+        if (lx::Record::array(*WHeroDataMng::whole(hero), "ability"))
             return hero;
     }
     return nullptr;

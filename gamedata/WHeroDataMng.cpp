@@ -55,6 +55,18 @@ std::string key_of(const nlohmann::json& record) {
     return lx::Record::string(record, "key").value_or("");
 }
 
+// The whole record as CBOR, carried as the deleter of the record that keeps only its texts, so
+// that every copy of that record (and only those) can give the whole back, through a reload.
+struct PackedWhole {
+    std::vector<std::uint8_t> cbor;
+
+    void operator()(const nlohmann::json* texts) const { delete texts; }
+};
+
+bool is_list(const nlohmann::json& value) {
+    return value.is_array() || value.is_object();
+}
+
 WHeroDataMng::Listed listed(WHeroDataMng::Record record) {
     return std::make_shared<WHeroDataMng::ListedHero>(
         WHeroDataMng::ListedHero{std::move(record), nullptr, std::nullopt, std::nullopt});
@@ -130,7 +142,7 @@ void WHeroDataMng::_setup_hero_json() {
         list->reserve(records->size());
         next->facets.reserve(records->size());
         for (auto& element : *records) {
-            auto record = std::make_shared<const nlohmann::json>(std::move(element));
+            auto record = packed(std::move(element));
             next->facets.push_back(facets_of(*record));
             if (auto name = lx::Record::string(*record, "name"))
                 next->by_name[*name] = record;
@@ -147,6 +159,25 @@ void WHeroDataMng::_setup_hero_json() {
     }
     std::lock_guard lock(table_mutex_);
     table_ = std::move(next);
+}
+
+WHeroDataMng::Record WHeroDataMng::packed(nlohmann::json record) {
+    // The loader hands out objects only.
+    if (std::none_of(record.begin(), record.end(), is_list))
+        return std::make_shared<const nlohmann::json>(std::move(record));
+    auto texts = std::make_unique<nlohmann::json>(nlohmann::json::object());
+    for (const auto& [name, value] : record.items()) {
+        if (!is_list(value))
+            (*texts)[name] = value;
+    }
+    return Record(texts.release(), PackedWhole{nlohmann::json::to_cbor(record)});
+}
+
+WHeroDataMng::Record WHeroDataMng::whole(Record record) {
+    const auto* packed = record ? std::get_deleter<PackedWhole>(record) : nullptr;
+    if (!packed)
+        return record;
+    return std::make_shared<const nlohmann::json>(nlohmann::json::from_cbor(packed->cbor));
 }
 
 std::shared_ptr<const WHeroDataMng::RecordList> WHeroDataMng::array_hero() {

@@ -65,6 +65,11 @@ public:
     // The records that match every tag, in file order.
     ListedList get_hero_list(const Tags& tags);
 
+    // A loaded record keeps only its texts; its lists (skills, skins, builds, ...) are kept
+    // packed beside it, since only the screens of one hero read them. Those screens ask for the
+    // whole record here; any record the loader did not pack is answered as it stands.
+    static Record whole(Record record);
+
     // Exact lookups; nothing for an empty key or name.
     Record get_hero(std::string_view key);
     Record get_hero_by_name(std::string_view name);
@@ -144,6 +149,7 @@ private:
                                             const std::vector<std::string>& ids);
     void _setup_hero_json();
     static Facets facets_of(const nlohmann::json& record);
+    static Record packed(nlohmann::json record);
     bool matches(const Tags& tags, const Facets& facets, TagLists& lists);
 
     void _init_hero_fav();

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,35 @@ TEST_F(WHeroDataMngLoadTest, LoadsTheBuiltInFileAndIndexesKeyAndName) {
     EXPECT_FALSE(mng().get_hero("LIBAI"));  // exact
     EXPECT_FALSE(mng().get_hero(""));
     EXPECT_FALSE(mng().get_hero_by_name(""));
+}
+
+TEST_F(WHeroDataMngLoadTest, KeepsTheTextsOfALoadedRecordAndGivesTheWholeRecordBackOnRequest) {
+    const nlohmann::json libai = {
+        {"key", "libai"},
+        {"name", "李白"},
+        {"gold", "13888"},
+        {"ability", {{{"key", "libai_0"}, {"name", "侠客行"}}}},
+        {"relation", {{{"name", "最佳搭档"}, {"order", {"daji"}}}}},
+        {"extra", {{"nested", true}}},
+    };
+    write_built_in(nlohmann::json::array({libai, {{"key", "daji"}}}).dump());
+    mng().initPara();
+
+    const auto listed = mng().get_hero("libai");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, (nlohmann::json{{"key", "libai"}, {"name", "李白"}, {"gold", "13888"}}));
+    EXPECT_EQ(*WHeroDataMng::whole(listed), libai);
+    // What the file holds without lists, and any record made elsewhere, is already whole.
+    const auto daji = mng().get_hero("daji");
+    EXPECT_EQ(WHeroDataMng::whole(daji), daji);
+    const auto made = std::make_shared<const nlohmann::json>(libai);
+    EXPECT_EQ(WHeroDataMng::whole(made), made);
+    EXPECT_FALSE(WHeroDataMng::whole(nullptr));
+
+    // A record taken before a reload still gives its own whole record.
+    write_built_in(built_in_heroes.dump());
+    mng().initPara();
+    EXPECT_EQ(*WHeroDataMng::whole(listed), libai);
 }
 
 TEST_F(WHeroDataMngLoadTest,

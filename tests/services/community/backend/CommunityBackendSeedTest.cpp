@@ -55,7 +55,7 @@ protected:
                 } else {
                     // Skill keys are the hero's ability keys.
                     const std::string hero = key.substr(0, key.rfind('_'));
-                    auto record = WHeroDataMng::shareInstance().get_hero(hero);
+                    auto record = WHeroDataMng::whole(WHeroDataMng::shareInstance().get_hero(hero));
                     ASSERT_TRUE(record) << key;
                     bool found = false;
                     for (const auto& ability : (*record)["ability"])
