@@ -59,10 +59,8 @@ const TextBlock* Label::layout() const {
         return nullptr;
     if (layout_ && layout_size_ == b.size)
         return layout_.get();
-    // A wrapping label shows the lines its height holds; the first line always shows.
-    const double max_height = number_of_lines_ == 1 ? 0 : b.height();
-    const TextContainer container{b.width(), number_of_lines_, max_height, line_break_mode_,
-                                  alignment_};
+    const TextContainer container =
+        container_for(b, number_of_lines_, line_break_mode_, alignment_);
     layout_ = is_clean_utf8(text_)
                   ? std::make_unique<TextBlock>(text_, font_, nullptr, container)
                   : std::make_unique<TextBlock>(sanitized_utf8(text_), font_, nullptr, container);
@@ -70,22 +68,35 @@ const TextBlock* Label::layout() const {
     return layout_.get();
 }
 
+TextContainer Label::container_for(const Rect& bounds,
+                                   int number_of_lines,
+                                   LineBreakMode mode,
+                                   TextAlignment alignment) {
+    // A wrapping label shows the lines its height holds; the first line always shows.
+    const double max_height = number_of_lines == 1 ? 0 : bounds.height();
+    return TextContainer{bounds.width(), number_of_lines, max_height, mode, alignment};
+}
+
+Rect Label::centred_text_rect(const Rect& bounds, const TextBlock& block) {
+    // Rounded up as measures are, so the rect always holds the text.
+    const double height = std::ceil(block.size().height);
+    return Rect(bounds.x(), bounds.y() + (bounds.height() - height) / 2, bounds.width(), height);
+}
+
+Rect Label::drawing_rect_for(const Rect& bounds, double largest_font_size) {
+    // Twice the size bounds the height of one line in any font (Noto Sans CJK's is 1.45 times)
+    // without laying anything out: marking must stay cheap.
+    const double height = std::max(bounds.height(), 2 * largest_font_size);
+    return Rect(bounds.x(), bounds.mid_y() - height / 2, bounds.width(), height);
+}
+
 Rect Label::text_rect() const {
     const TextBlock* block = layout();
-    if (!block)
-        return {};
-    // Rounded up as measures are, so the rect always holds the text.
-    const Rect b = bounds();
-    const double height = std::ceil(block->size().height);
-    return Rect(b.x(), b.y() + (b.height() - height) / 2, b.width(), height);
+    return block ? centred_text_rect(bounds(), *block) : Rect();
 }
 
 Rect Label::drawing_rect() const {
-    const Rect b = bounds();
-    // Twice the size bounds the height of one line in any font (Noto Sans CJK's is 1.45 times)
-    // without laying anything out: marking must stay cheap.
-    const double height = std::max(b.height(), 2 * font_.size());
-    return Rect(b.x(), b.mid_y() - height / 2, b.width(), height);
+    return drawing_rect_for(bounds(), font_.size());
 }
 
 Size Label::size_that_fits(Size size) const {

@@ -45,6 +45,17 @@ public:
     void draw(Painter& painter) override;
     std::string visible_text() const override { return text_; }
 
+    // The geometry every label shares, for labels that lay their text out themselves: the
+    // container text is laid out in within `bounds`; the rect a laid-out block is drawn in,
+    // vertically centred; and where text in fonts up to `largest_font_size` may draw, found
+    // without laying anything out.
+    static TextContainer container_for(const Rect& bounds,
+                                       int number_of_lines,
+                                       LineBreakMode mode,
+                                       TextAlignment alignment);
+    static Rect centred_text_rect(const Rect& bounds, const TextBlock& block);
+    static Rect drawing_rect_for(const Rect& bounds, double largest_font_size);
+
 protected:
     // Text taller than the bounds is centred on them and reaches past them; it is never more
     // than the bounds' height or one line.

@@ -1,10 +1,10 @@
 #include "platform/widgets/StyledTextLabel.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextBlock.h"
+#include "platform/ui/Label.h"
 
 namespace lx {
 
@@ -89,36 +89,27 @@ const TextBlock* StyledTextLabel::layout() const {
         return nullptr;
     if (layout_ && layout_size_ == b.size)
         return layout_.get();
-    // A wrapping label shows the lines its height holds; the first line always shows.
-    const double max_height = number_of_lines_ == 1 ? 0 : b.height();
-    layout_ = styled_.lay_out(
-        TextContainer{b.width(), number_of_lines_, max_height, line_break_mode_, alignment_});
+    layout_ =
+        styled_.lay_out(Label::container_for(b, number_of_lines_, line_break_mode_, alignment_));
     layout_size_ = b.size;
     return layout_.get();
 }
 
 Rect StyledTextLabel::text_rect() const {
     const TextBlock* block = layout();
-    if (!block)
-        return {};
-    // Rounded up as measures are, so the rect always holds the text.
-    const Rect b = bounds();
-    const double height = std::ceil(block->size().height);
-    return Rect(b.x(), b.y() + (b.height() - height) / 2, b.width(), height);
+    return block ? Label::centred_text_rect(bounds(), *block) : Rect();
 }
 
 Rect StyledTextLabel::drawing_rect() const {
-    // Twice its size bounds the height of one line in any font, and the label shows more
-    // than one line only within its height: marking lays nothing out, as a label is restyled
-    // several times over when a cell is filled.
+    // The label shows more than one line only within its height, so the largest font bounds
+    // where it draws: marking lays nothing out, as a label is restyled several times over when
+    // a cell is filled.
     double largest = font_.size();
     for (const RangeStyle& style : range_styles_) {
         if (style.font)
             largest = std::max(largest, style.font->size());
     }
-    const Rect b = bounds();
-    const double height = std::max(b.height(), 2 * largest);
-    return Rect(b.x(), b.mid_y() - height / 2, b.width(), height);
+    return Label::drawing_rect_for(bounds(), largest);
 }
 
 Size StyledTextLabel::size_that_fits(Size size) const {
