@@ -11,14 +11,14 @@ namespace lx {
 
 namespace {
 
-constexpr const char* kLibraryName = "libcurl.so.4";
+constexpr const char* kCurlName = "libcurl.so.4";
 
 // Null, with the reason in `error`, when the library or one of its functions is missing.
-std::unique_ptr<CurlLibrary> open_library(std::string& error) {
-    void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+std::unique_ptr<CurlLibrary> open_curl(std::string& error) {
+    void* handle = dlopen(kCurlName, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
-        error = reason ? reason : kLibraryName;
+        error = reason ? reason : kCurlName;
         return nullptr;
     }
     auto library = std::make_unique<CurlLibrary>();
@@ -26,7 +26,7 @@ std::unique_ptr<CurlLibrary> open_library(std::string& error) {
 #define LX_CURL_LOOKUP(name)                                                                 \
     library->name = reinterpret_cast<decltype(library->name)>(dlsym(handle, "curl_" #name)); \
     if (!library->name) {                                                                    \
-        error = std::string(kLibraryName) + " has no curl_" #name;                           \
+        error = std::string(kCurlName) + " has no curl_" #name;                              \
         complete = false;                                                                    \
     }
     LX_CURL_FUNCTIONS(LX_CURL_LOOKUP)
@@ -47,7 +47,7 @@ std::unique_ptr<CurlLibrary> open_library(std::string& error) {
 const CurlLibrary* CurlLibrary::load(std::string* error) {
     // A function-local static: the first caller loads it, callers on other threads wait.
     static std::string reason;
-    static const std::unique_ptr<CurlLibrary> library = open_library(reason);
+    static const std::unique_ptr<CurlLibrary> library = open_curl(reason);
     if (!library && error)
         *error = reason;
     return library.get();
