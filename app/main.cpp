@@ -16,6 +16,7 @@
 #include "gallery/WPickGalleryViewController.h"
 #include "gallery/WWidgetGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/OpenSsl.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
@@ -48,6 +49,8 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts: it sets the environment.
+    lx::CurlLibrary::skip_unused_setup();
     // Before anything calls OpenSSL: the first start decides that it leaves its shared state
     // alone at exit, where pool workers may still be signing, hashing or drawing random bytes.
     lx::OpenSsl::start();

@@ -75,13 +75,34 @@ void WMainDataViewController::set_page_hidden(WBaseTabView& page, bool hidden) {
     if (page.is_hidden() == hidden)
         return;
     page.set_hidden(hidden);
-    // The hero page, the one shown most, keeps its pictures: drawing its rows again also adds
-    // marks and fills prices.
-    if (&page == hero_view_.get())
+    if (!hidden) {
+        draw_released_pictures(page);
         return;
-    if (hidden)
+    }
+    // The hero page, the one shown most, keeps its pictures behind the others while the screen
+    // is shown: drawing its rows again also adds marks and fills prices.
+    if (&page != hero_view_.get())
+        release_pictures(page);
+}
+
+std::vector<WBaseTabView*> WMainDataViewController::made_pages() const {
+    std::vector<WBaseTabView*> pages;
+    for (WBaseTabView* page : {static_cast<WBaseTabView*>(hero_view_.get()),
+                               static_cast<WBaseTabView*>(item_view_.get()),
+                               static_cast<WBaseTabView*>(rune_view_.get())}) {
+        if (page)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+void WMainDataViewController::release_pictures(WBaseTabView& page) {
+    if (released_.insert(&page).second)
         WMainTileCell::release_pictures_under(page);
-    else
+}
+
+void WMainDataViewController::draw_released_pictures(WBaseTabView& page) {
+    if (released_.erase(&page) > 0)
         WMainTileCell::draw_rows_under(page);
 }
 
@@ -111,11 +132,8 @@ void WMainDataViewController::showTab(int index) {
         shown = rune_view_;
     }
     if (shown) {
-        WBaseTabView* pages[] = {hero_view_.get(), item_view_.get(), rune_view_.get()};
-        for (WBaseTabView* page : pages) {
-            if (page)
-                set_page_hidden(*page, page != shown.get());
-        }
+        for (WBaseTabView* page : made_pages())
+            set_page_hidden(*page, page != shown.get());
         shown->redraw_view();
     }
 
@@ -130,6 +148,23 @@ void WMainDataViewController::showTab(int index) {
 
 void WMainDataViewController::actionSetting(lx::Control& /*sender*/) {
     pushSettings();
+}
+
+void WMainDataViewController::view_will_appear(bool animated) {
+    WBaseViewController::view_will_appear(animated);
+    for (WBaseTabView* page : made_pages()) {
+        if (!page->is_hidden())
+            draw_released_pictures(*page);
+    }
+}
+
+// Away from the screen no page is seen: their rows let their pictures go (the icons wait in the
+// game-image cache while it has room) and the page shown draws them again as the screen comes
+// back.
+void WMainDataViewController::view_did_disappear(bool animated) {
+    WBaseViewController::view_did_disappear(animated);
+    for (WBaseTabView* page : made_pages())
+        release_pictures(*page);
 }
 
 void WMainDataViewController::view_did_appear(bool animated) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "toolkit/WBaseViewController.h"
 
@@ -45,17 +47,27 @@ public:
 
 protected:
     void view_did_load() override;
+    void view_will_appear(bool animated) override;
     void view_did_appear(bool animated) override;
+    void view_did_disappear(bool animated) override;
 
 private:
     // The pages' frame: between the strip and the tab bar.
     lx::Rect page_frame() const;
     // A hidden item or rune page lets its rows' pictures go; shown again, its rows draw them.
     void set_page_hidden(WBaseTabView& page, bool hidden);
+    // Every page made, in strip order.
+    std::vector<WBaseTabView*> made_pages() const;
+    void release_pictures(WBaseTabView& page);
+    // Draws the rows of a page that let its pictures go; nothing for one that kept them.
+    void draw_released_pictures(WBaseTabView& page);
 
     std::array<std::shared_ptr<lx::Button>, 3> tabBtn_;
     std::shared_ptr<WHeroTabView> hero_view_;
     std::shared_ptr<WItemTabView> item_view_;
     std::shared_ptr<WRuneTabView> rune_view_;
     std::shared_ptr<lx::ImageView> line_tab_;
+    // Pages whose rows let their pictures go: hidden item and rune pages, and every page while
+    // the screen is away (another tab shown, or a screen pushed over it).
+    std::set<const WBaseTabView*> released_;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kGameImageBytes = 4 * 1024 * 1024;
+constexpr std::size_t kGameImageBytes = 1 * 1024 * 1024;
 
 // The two caches, emptied when the app home changes (a test's fresh home).
 class ImageCache {
@@ -52,8 +52,9 @@ ImageCache& interface_cache() {
 
 // Hero, item, rune, skill and skin pictures: hundreds over a run (thousands with a grown hero
 // file). Those shown stay found through the views holding them; beyond them the cache keeps
-// about 70 of the 120-pixel icons (the item page's 62, the largest page, fit), so scrolling a
-// page back does not decode its icons again on the main thread.
+// about 17 of the 120-pixel icons, a few rows, so a row scrolled just out and back is not
+// decoded again. Rows further back decode again on the main thread (about a tenth of a
+// millisecond an icon): a page's worth kept aside cost the run a megabyte for every page.
 ImageCache& game_cache() {
     // Never destroyed: background work may still reach it while the process exits.
     static auto* cache = new ImageCache(kGameImageBytes);

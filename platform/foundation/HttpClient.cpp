@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
-
-#include <curl/curl.h>
 
 #include "platform/dispatch/ThreadPool.h"
-#include "platform/foundation/OpenSsl.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/Url.h"
 
 namespace lx {
 
 namespace {
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OpenSsl::start();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-    });
-}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -86,8 +75,11 @@ HttpResult failure(HttpClient::Code code, std::string message) {
     return HttpResult{std::nullopt, Error{HttpClient::error_domain, code, std::move(message)}};
 }
 
-HttpResult failure_for(CURLcode result, const Transfer& transfer, const char* detail) {
-    std::string message = *detail ? detail : curl_easy_strerror(result);
+HttpResult failure_for(const CurlLibrary& curl,
+                       CURLcode result,
+                       const Transfer& transfer,
+                       const char* detail) {
+    std::string message = *detail ? detail : curl.easy_strerror(result);
     if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
         return failure(HttpClient::TooLarge, "the reply is larger than the limit");
     if (transfer.cancelled)
@@ -153,9 +145,13 @@ HttpResult HttpClient::perform(std::string_view url_text,
     if (url->host().empty())
         return failure(InvalidUrl, "the URL has no host");
 
-    init_curl_once();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::string missing;
+    const CurlLibrary* curl = CurlLibrary::load(&missing);
     if (!curl)
+        return failure(TransferFailed, "no network library: " + missing);
+    std::unique_ptr<CURL, decltype(curl->easy_cleanup)> transfer_handle(curl->easy_init(),
+                                                                        curl->easy_cleanup);
+    if (!transfer_handle)
         return failure(TransferFailed, "could not start a transfer");
 
     Transfer transfer;
@@ -163,36 +159,36 @@ HttpResult HttpClient::perform(std::string_view url_text,
     char error_text[CURL_ERROR_SIZE] = {};
     std::string text(url_text);
 
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, text.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.max_redirects));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    CURL* handle = transfer_handle.get();
+    curl->easy_setopt(handle, CURLOPT_URL, text.c_str());
+    curl->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
+    curl->easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.max_redirects));
+    curl->easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment is used for the outside world, never for this machine.
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Lingxi/1.0");
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(options.max_body_bytes));
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, options.progress ? 0L : 1L);
+    curl->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl->easy_setopt(handle, CURLOPT_USERAGENT, "Lingxi/1.0");
+    curl->easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                      static_cast<curl_off_t>(options.max_body_bytes));
+    curl->easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+    curl->easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl->easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
+    curl->easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl->easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl->easy_setopt(handle, CURLOPT_NOPROGRESS, options.progress ? 0L : 1L);
 
     if (body) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(body->size()));
+        curl->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                          static_cast<curl_off_t>(body->size()));
         // An empty view may hold no pointer, which curl would take for "no POST".
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->empty() ? "" : body->data());
+        curl->easy_setopt(handle, CURLOPT_POSTFIELDS, body->empty() ? "" : body->data());
     }
 
     curl_slist* list = nullptr;
@@ -201,24 +197,24 @@ HttpResult HttpClient::perform(std::string_view url_text,
         if ((name + value).find_first_of("\r\n") != std::string::npos)
             continue;
         std::string line = name + ": " + value;
-        if (auto* appended = curl_slist_append(list, line.c_str()))
+        if (auto* appended = curl->slist_append(list, line.c_str()))
             list = appended;
     }
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(list, curl->slist_free_all);
     if (headers)
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        curl->easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     CURLcode result;
     {
         ThreadPool::BlockingScope waiting;
-        result = curl_easy_perform(handle);
+        result = curl->easy_perform(handle);
     }
     if (result != CURLE_OK)
-        return failure_for(result, transfer, error_text);
+        return failure_for(*curl, result, transfer, error_text);
 
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+    curl->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
     char* effective = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    curl->easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
     transfer.response.url = effective ? effective : text;
     return HttpResult{std::move(transfer.response), {}};
 }

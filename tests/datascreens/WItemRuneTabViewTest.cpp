@@ -83,19 +83,21 @@ TEST_F(DataTabsTest, WordsSwitchPagesMadeOnce) {
         EXPECT_EQ(button->current_title_color(), lx::Color::black());
 }
 
+// The pictures the visible rows of a page's table show.
+size_t pictures_shown(WHFTableView& table) {
+    size_t count = 0;
+    for (const auto& cell : table.visible_cells()) {
+        for (const auto& view : cell->content_view()->subviews()) {
+            auto picture = std::dynamic_pointer_cast<lx::ImageView>(view);
+            if (picture && picture->image())
+                ++count;
+        }
+    }
+    return count;
+}
+
 // A page hidden behind another holds none of its rows' pictures; shown again, its rows show them.
 TEST_F(DataTabsTest, AHiddenPageLetsItsPicturesGo) {
-    auto pictures_shown = [](WHFTableView& table) {
-        size_t count = 0;
-        for (const auto& cell : table.visible_cells()) {
-            for (const auto& view : cell->content_view()->subviews()) {
-                auto picture = std::dynamic_pointer_cast<lx::ImageView>(view);
-                if (picture && picture->image())
-                    ++count;
-            }
-        }
-        return count;
-    };
     choose(1);
     choose(2);
     auto& items = *home_->item_view()->table();
@@ -110,6 +112,29 @@ TEST_F(DataTabsTest, AHiddenPageLetsItsPicturesGo) {
     choose(0);
     EXPECT_EQ(pictures_shown(items), 0u);
     EXPECT_EQ(pictures_shown(runes), 0u);
+}
+
+// Under a pushed screen no page is seen: every page's rows let their pictures go, the hero page
+// hidden behind the others too. The page shown draws them again as the screen comes back; the
+// hero page when it is chosen.
+TEST_F(DataTabsTest, AScreenPushedOverTheHomeLetsEveryPagesPicturesGo) {
+    choose(1);
+    auto& heroes = *home_->hero_view()->table();
+    auto& items = *home_->item_view()->table();
+    ASSERT_GT(pictures_shown(heroes), 0u);
+    ASSERT_GT(pictures_shown(items), 0u);
+
+    navigation_->push(std::make_shared<lx::ViewController>(), false);
+    settle();
+    EXPECT_EQ(pictures_shown(heroes), 0u);
+    EXPECT_EQ(pictures_shown(items), 0u);
+
+    navigation_->pop(false);
+    settle();
+    EXPECT_GT(pictures_shown(items), 0u);
+    EXPECT_EQ(pictures_shown(heroes), 0u);
+    choose(0);
+    EXPECT_GT(pictures_shown(heroes), 0u);
 }
 
 TEST_F(DataTabsTest, ItemsByCategoryDearestFirst) {

@@ -163,6 +163,11 @@ void EmbeddedCommunityBackend::set_clock(std::function<int64_t()> now_ms) {
     store_->clock = std::move(now_ms);
 }
 
+int64_t EmbeddedCommunityBackend::cache_bytes() const {
+    std::lock_guard lock(store_->mutex);
+    return store_->db ? store_->db->cache_bytes() : 0;
+}
+
 void EmbeddedCommunityBackend::set_seed_path(std::filesystem::path path) {
     std::lock_guard lock(store_->mutex);
     store_->seed_path = std::move(path);
@@ -291,6 +296,10 @@ void EmbeddedCommunityBackend::Store::sync_log_locked(bool at_once) {
         store->sync_queued = false;
         if (store->db && store->log_unsynced && store->db->sync_log())
             store->log_unsynced = false;
+        // Quiet for a second: the pages the writes copied into SQLite's cache go. Reads come
+        // through the mapping of the store, which costs no copy.
+        if (store->db)
+            store->db->release_memory();
     });
 }
 

@@ -40,6 +40,10 @@ public:
 
     static std::filesystem::path default_seed_path();
 
+    // Bytes of store pages SQLite holds in memory: the pages writes copied there, until the
+    // writes have been quiet for a second.
+    int64_t cache_bytes() const;
+
 private:
     struct Store;
 

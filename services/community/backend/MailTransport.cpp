@@ -1,6 +1,5 @@
 #include "services/community/backend/MailTransport.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
 #include "services/community/backend/CommunityBackendArgs.h"
@@ -106,31 +106,35 @@ bool MailTransport::send(const Mail& mail, int64_t now_ms) const {
 }
 
 bool MailTransport::send_smtp(const Settings& settings, const Mail& mail, const std::string& text) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const lx::CurlLibrary* curl = lx::CurlLibrary::load(nullptr);
     if (!curl)
         return false;
-    CURL* handle = curl.get();
-    curl_slist* recipients = curl_slist_append(nullptr, ("<" + mail.to + ">").c_str());
+    std::unique_ptr<CURL, decltype(curl->easy_cleanup)> transfer(curl->easy_init(),
+                                                                 curl->easy_cleanup);
+    if (!transfer)
+        return false;
+    CURL* handle = transfer.get();
+    curl_slist* recipients = curl->slist_append(nullptr, ("<" + mail.to + ">").c_str());
     Upload upload{text};
     const std::string from = "<" + settings.from + ">";
-    curl_easy_setopt(handle, CURLOPT_URL, settings.smtp_url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, smtp_timeout_ms);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, read_upload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl->easy_setopt(handle, CURLOPT_URL, settings.smtp_url.c_str());
+    curl->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl->easy_setopt(handle, CURLOPT_TIMEOUT_MS, smtp_timeout_ms);
+    curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
+    curl->easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients);
+    curl->easy_setopt(handle, CURLOPT_READFUNCTION, read_upload);
+    curl->easy_setopt(handle, CURLOPT_READDATA, &upload);
+    curl->easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     if (!settings.smtp_user.empty()) {
         // A password never crosses the network in clear.
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(handle, CURLOPT_USERNAME, settings.smtp_user.c_str());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, settings.smtp_password.c_str());
+        curl->easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl->easy_setopt(handle, CURLOPT_USERNAME, settings.smtp_user.c_str());
+        curl->easy_setopt(handle, CURLOPT_PASSWORD, settings.smtp_password.c_str());
     } else {
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        curl->easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     }
-    const CURLcode result = curl_easy_perform(handle);
-    curl_slist_free_all(recipients);
+    const CURLcode result = curl->easy_perform(handle);
+    curl->slist_free_all(recipients);
     return result == CURLE_OK;
 }

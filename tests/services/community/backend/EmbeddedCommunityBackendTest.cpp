@@ -503,6 +503,23 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     SyncRecorder::reset();
 }
 
+// The pages a burst of writes copied into SQLite's cache go once the writes have been quiet
+// for a second; reads still come through the mapping.
+TEST_F(EmbeddedCommunityBackendTest, AQuietSecondLetsGoOfThePagesWritesCached) {
+    lx::test::ManualClockScope clock;
+    const std::string token = guest('a', "缓存测试");
+    for (int i = 0; i < 20; ++i)
+        post(token, "第" + std::to_string(i) + "条");
+    const int64_t written = backend_->cache_bytes();
+    ASSERT_GT(written, 64 * 1024);
+    clock.advance(1.0);
+    for (int wait = 0; wait < 10000 && backend_->cache_bytes() >= written / 4; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(backend_->cache_bytes(), written / 4);
+    json feeds = list("NewFeeds", json::object(), 20, nullptr, token);
+    EXPECT_EQ(feeds["data"]["items"].size(), 20u);
+}
+
 // A request on a full disk says so, and nothing answered before is lost; once there is room
 // again the community goes on.
 TEST_F(EmbeddedCommunityBackendTest, AFullDiskSaysSoAndKeepsWhatWasAnswered) {

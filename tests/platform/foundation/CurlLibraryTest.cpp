@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/foundation/CurlLibrary.h"
+
+namespace {
+
+bool mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find(library) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A process loads libcurl, and the libraries behind it, with its first transfer, not at launch.
+TEST(CurlLibraryTest, LoadsWithTheFirstTransferNotWithTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, started as any test is
+    EXPECT_EXIT(
+        {
+            if (mapped("libcurl.so"))
+                std::_Exit(1);
+            const lx::CurlLibrary* curl = lx::CurlLibrary::load(nullptr);
+            if (!curl || lx::CurlLibrary::load(nullptr) != curl)
+                std::_Exit(2);
+            std::_Exit(mapped("libcurl.so") && curl->easy_init ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
