@@ -45,12 +45,20 @@ std::unique_ptr<CurlLibrary> open_curl(std::string& error) {
 }  // namespace
 
 const CurlLibrary* CurlLibrary::load(std::string* error) {
-    // A function-local static: the first caller loads it, callers on other threads wait.
-    static std::string reason;
-    static const std::unique_ptr<CurlLibrary> library = open_curl(reason);
-    if (!library && error)
-        *error = reason;
-    return library.get();
+    struct Loaded {
+        std::string reason;
+        const CurlLibrary* library = nullptr;
+    };
+    // Loaded by the first caller while callers on other threads wait. Never destroyed: a
+    // transfer on a worker may still be using it while the process exits.
+    static const Loaded* const loaded = [] {
+        auto* made = new Loaded;
+        made->library = open_curl(made->reason).release();
+        return made;
+    }();
+    if (!loaded->library && error)
+        *error = loaded->reason;
+    return loaded->library;
 }
 
 void CurlLibrary::skip_unused_setup() {

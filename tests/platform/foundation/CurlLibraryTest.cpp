@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/CurlLibrary.h"
 
@@ -28,6 +30,29 @@ TEST(CurlLibraryTest, LoadsWithTheFirstTransferNotWithTheProcess) {
             if (!curl || lx::CurlLibrary::load(nullptr) != curl)
                 std::_Exit(2);
             std::_Exit(mapped("libcurl.so") && curl->easy_init ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A transfer on a worker may still be using the library while the process exits.
+TEST(CurlLibraryTest, OutlivesTheProcesssExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const lx::CurlLibrary* curl = lx::CurlLibrary::load(nullptr);
+            if (!curl)
+                std::_Exit(2);
+            std::atomic<bool> started = false;
+            std::thread([curl, &started] {
+                started = true;
+                for (;;) {
+                    volatile auto strerror = curl->easy_strerror;
+                    (void)strerror;
+                }
+            }).detach();
+            while (!started)
+                std::this_thread::yield();
+            std::exit(0);
         },
         testing::ExitedWithCode(0), "");
 }
