@@ -21,6 +21,9 @@ bool mapped(const std::string& library) {
 
 // A process loads libcurl, and the libraries behind it, with its first transfer, not at launch.
 TEST(CurlLibraryTest, LoadsWithTheFirstTransferNotWithTheProcess) {
+#if defined(LINGXI_CURL_LINKED)
+    GTEST_SKIP() << "the sanitizer builds load libcurl with every program";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, started as any test is
     EXPECT_EXIT(
         {
