@@ -2,13 +2,13 @@
 
 #include <cairo.h>
 
-#include <cstring>
 #include <functional>
 
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/TextLayout.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx {
 namespace {
@@ -30,16 +30,7 @@ bool has_ink(const ImageSurface& surface, const Rect& rect, Color background) {
     return false;
 }
 
-bool same_pixels(const ImageSurface& a, const ImageSurface& b) {
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    const int stride = cairo_image_surface_get_stride(a.surface());
-    return stride == cairo_image_surface_get_stride(b.surface()) &&
-           a.pixel_height() == b.pixel_height() &&
-           std::memcmp(cairo_image_surface_get_data(a.surface()),
-                       cairo_image_surface_get_data(b.surface()),
-                       static_cast<size_t>(stride * a.pixel_height())) == 0;
-}
+using lx::test::same_pixels;
 
 // A fill that leaves out what an opaque fill paints later must end as filling everything
 // would, to the byte, whatever the fractions of its rects, its corners and the clip; and it

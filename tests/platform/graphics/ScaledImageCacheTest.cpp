@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "platform/graphics/ImageSurface.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx {
 namespace {
@@ -188,15 +188,7 @@ bool wait_for_workers(const ScaledImageCache& cache) {
     return cache.pending() == 0;
 }
 
-bool same_pixels(const Image& a, const Image& b) {
-    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
-        return false;
-    const int stride = cairo_image_surface_get_stride(a.surface());
-    return stride == cairo_image_surface_get_stride(b.surface()) &&
-           std::memcmp(cairo_image_surface_get_data(a.surface()),
-                       cairo_image_surface_get_data(b.surface()),
-                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
-}
+using lx::test::same_pixels;
 
 TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
     ScaledImageCache cache(1 << 20);

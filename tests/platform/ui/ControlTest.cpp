@@ -10,6 +10,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/TouchSequence.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx {
 namespace {
@@ -50,14 +51,7 @@ TEST(LabelTest, TextIsVerticallyCentred) {
     EXPECT_FALSE(label->is_user_interaction_enabled());
 }
 
-bool same_pixels(const Image& a, const Image& b) {
-    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
-        return false;
-    const int stride = cairo_image_surface_get_stride(a.surface());
-    return std::memcmp(cairo_image_surface_get_data(a.surface()),
-                       cairo_image_surface_get_data(b.surface()),
-                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
-}
+using lx::test::same_pixels;
 
 // A label made afresh with the settings, to compare a changed label against.
 std::shared_ptr<Label> fresh_label(Rect frame, const std::string& text, Font font, int lines) {

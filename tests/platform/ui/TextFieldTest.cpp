@@ -9,6 +9,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/ui/TouchSequence.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx {
 namespace {
@@ -113,14 +114,7 @@ TEST_F(TextFieldFixture, SetTextTellsNobody) {
     EXPECT_EQ(field->text(), "abc");
 }
 
-bool same_pixels(const Image& a, const Image& b) {
-    if (a.pixel_width() != b.pixel_width() || a.pixel_height() != b.pixel_height())
-        return false;
-    const int stride = cairo_image_surface_get_stride(a.surface());
-    return std::memcmp(cairo_image_surface_get_data(a.surface()),
-                       cairo_image_surface_get_data(b.surface()),
-                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
-}
+using lx::test::same_pixels;
 
 std::shared_ptr<TextField> fresh_field(Rect frame,
                                        const std::string& placeholder,

@@ -17,6 +17,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ManualClockScope.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx {
 namespace {
@@ -217,12 +218,7 @@ TEST(ViewRendererTest, WritesAPngOfTheTree) {
     EXPECT_EQ(back->pixel_width(), 120);
 }
 
-bool same_pixels(const ImageSurface& a, const ImageSurface& b) {
-    const int stride = cairo_image_surface_get_stride(a.surface());
-    return std::memcmp(cairo_image_surface_get_data(a.surface()),
-                       cairo_image_surface_get_data(b.surface()),
-                       std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
-}
+using lx::test::same_pixels;
 
 // A window of labels, a round clipped icon and a box, drawn once into a kept surface.
 struct DirtyFixture : ::testing::Test {

@@ -10,6 +10,9 @@
 
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
+#include "tests/support/SamePixels.h"
+
+using lx::test::same_pixels;
 
 namespace {
 
@@ -51,13 +54,6 @@ struct ScrolledPage {
         page.draw(surface.painter(), lx::Rect(0, top, width, 200));
         return surface.image();
     }
-    static bool same_pixels(const lx::Image& a, const lx::Image& b) {
-        const int stride = cairo_image_surface_get_stride(a.surface());
-        return a.pixel_height() == b.pixel_height() && a.pixel_width() == b.pixel_width() &&
-               std::memcmp(cairo_image_surface_get_data(a.surface()),
-                           cairo_image_surface_get_data(b.surface()),
-                           std::size_t(stride) * std::size_t(a.pixel_height())) == 0;
-    }
 };
 
 TEST(WebPageTest, KeptTextRunsDrawAsAFreshPageDoes) {
@@ -68,8 +64,8 @@ TEST(WebPageTest, KeptTextRunsDrawAsAFreshPageDoes) {
         lx::WebPage fresh(
             ScrolledPage::html(), "http://127.0.0.1:9/", [] {}, false);
         fresh.layout(300, false);
-        EXPECT_TRUE(ScrolledPage::same_pixels(*ScrolledPage::screen(kept, top, 300),
-                                              *ScrolledPage::screen(fresh, top, 300)))
+        EXPECT_TRUE(same_pixels(*ScrolledPage::screen(kept, top, 300),
+                                *ScrolledPage::screen(fresh, top, 300)))
             << "at " << top;
     }
     // Laid out again at another width, the lines wrap anew.
@@ -77,8 +73,8 @@ TEST(WebPageTest, KeptTextRunsDrawAsAFreshPageDoes) {
     lx::WebPage narrow(
         ScrolledPage::html(), "http://127.0.0.1:9/", [] {}, false);
     narrow.layout(180, false);
-    EXPECT_TRUE(ScrolledPage::same_pixels(*ScrolledPage::screen(kept, 16, 180),
-                                          *ScrolledPage::screen(narrow, 16, 180)));
+    EXPECT_TRUE(
+        same_pixels(*ScrolledPage::screen(kept, 16, 180), *ScrolledPage::screen(narrow, 16, 180)));
 }
 
 TEST(WebPageTest, DrawsNothingBelowTheVisibleRect) {

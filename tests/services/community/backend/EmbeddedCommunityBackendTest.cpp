@@ -96,6 +96,19 @@ protected:
         return reply["data"]["items"][0]["id"].get<std::string>();
     }
 
+    // The stored id of an 8 x 8 picture uploaded by `token`.
+    json upload_picture(const std::string& token) {
+        const std::string png_file = (home() / "p.png").string();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+        cairo_surface_write_to_png(surface, png_file.c_str());
+        cairo_surface_destroy(surface);
+        json uploaded =
+            call("image.upload",
+                 {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(png_file))}}, token);
+        EXPECT_EQ(code_of(uploaded), 0) << uploaded.dump();
+        return uploaded["data"]["id"];
+    }
+
     json list(const std::string& kind,
               const json& params,
               int count,
@@ -544,18 +557,11 @@ TEST_F(EmbeddedCommunityBackendTest, AFullDiskSaysSoAndKeepsWhatWasAnswered) {
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
     const std::string author = guest('a', "作者甲");
     const std::string reader = guest('b', "读者乙");
-    const std::string png_file = (home() / "p.png").string();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_surface_write_to_png(surface, png_file.c_str());
-    cairo_surface_destroy(surface);
-    json uploaded =
-        call("image.upload",
-             {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(png_file))}}, author);
-    ASSERT_EQ(code_of(uploaded), 0) << uploaded.dump();
+    const json image = upload_picture(author);
     json posted = call("feed.post",
                        {{"text", "秘密内容"},
                         {"title", "标题"},
-                        {"images", {uploaded["data"]["id"]}},
+                        {"images", {image}},
                         {"lat", 39.9},
                         {"lon", 116.4},
                         {"place_name", "某个地方"}},
@@ -595,15 +601,7 @@ TEST_F(EmbeddedCommunityBackendTest, APostsReplyIsThePostAsItIsReadAfterwards) {
             ASSERT_TRUE(db->run("INSERT INTO topics(id, name, created_at) VALUES(?, ?, 0)",
                                 {topic, "话题" + topic.substr(23)}));
     }
-    const std::string png_file = (home() / "p.png").string();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_surface_write_to_png(surface, png_file.c_str());
-    cairo_surface_destroy(surface);
-    json uploaded =
-        call("image.upload",
-             {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(png_file))}}, author);
-    ASSERT_EQ(code_of(uploaded), 0) << uploaded.dump();
-    const json image = uploaded["data"]["id"];
+    const json image = upload_picture(author);
 
     json posted = call("feed.post",
                        {{"text", "出装分享"},
