@@ -16,10 +16,10 @@ protected:
     void TearDown() override;
 
     const std::filesystem::path& home() const { return home_; }
-
-private:
+    // Lets the work on the pools end and what it posts back to the main queue run (10 s at most).
     static void settle_background_work();
 
+private:
     std::filesystem::path home_;
 };
 

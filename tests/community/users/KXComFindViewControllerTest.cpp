@@ -84,8 +84,12 @@ protected:
         return find->navigation_controller()->top_view_controller();
     }
 
+    // Back on the find screen once the refresh its return starts has landed, so that the next
+    // tap does not meet a table reloading under it.
     void back_to_find() {
         find->navigation_controller()->pop_to(find, false);
+        settle();
+        settle_background_work();
         settle();
     }
 
