@@ -404,8 +404,9 @@ CommunityBackendOutcome filtered_walk(Page& page,
 
 // Posts whose shown text holds every keyword, latest stored first. Keywords of three characters or
 // more are looked up in the trigram index, so only posts holding them are read. Keywords that are
-// all shorter are matched against the posts newest first, a bounded number a page: a rare one may
-// give a short or empty page with more to come.
+// all shorter are matched against the posts newest first. Either walk reads a bounded number of
+// posts a page (a shorter keyword beside a longer one may hold none of the index's matches): a
+// rare keyword may give a short or empty page with more to come.
 CommunityBackendOutcome feed_search(Page& page) {
     const std::string text = Args::text(page.params, "keywords").value_or("");
     if (auto refused = refuse_keywords(text))
@@ -428,7 +429,7 @@ CommunityBackendOutcome feed_search(Page& page) {
                          "SELECT s.rowid, f.id, f.status, s.body FROM feed_search s "
                          "JOIN feeds f ON f.id = s.feed_id WHERE feed_search MATCH ? AND s.rowid "
                          "< ? ORDER BY s.rowid DESC LIMIT ?",
-                         {match}, false, keywords, std::numeric_limits<int64_t>::max());
+                         {match}, false, keywords, page.call.config.search_scan_limit);
 }
 
 // The hot windows a list may ask for, in days; others read as a week.

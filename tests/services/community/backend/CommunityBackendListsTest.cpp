@@ -444,8 +444,13 @@ TEST_F(CommunityBackendListsTest, ShortKeywordSearchReadsABoundedNumberOfPostsAP
     }
     EXPECT_EQ(found, matches);
     EXPECT_GE(pages, 30 / 4);  // no page read more than its bound
-    // Words the index finds are not bounded.
     EXPECT_EQ(walk("FeedSearch", {{"keywords", "李白连招"}}, 20), matches);
+    // The index's matches are bounded too: a shorter word beside a word the index finds may
+    // hold none of them.
+    const json first = list("FeedSearch", {{"keywords", "李白连招 貂"}}, 2);
+    EXPECT_TRUE(first["items"].empty()) << first.dump();
+    EXPECT_TRUE(first["page"]["has_next"].get<bool>());
+    EXPECT_TRUE(walk("FeedSearch", {{"keywords", "李白连招 貂"}}, 2).empty());
 }
 
 TEST_F(CommunityBackendListsTest, AuthorCountsFollowPostsDeletesAndFollows) {
