@@ -11,15 +11,17 @@
 #include <nlohmann/json.hpp>
 
 #include "datascreens/lists/WAdRowListView.h"
+#include "datascreens/videos/WYKVideoApi.h"
 
 // One video list: a fixed search of the video interface (1 by keywords, 2 by tags, 3 a show's
 // videos, the show id being the first word), loaded 20 at a time on a background queue. A
 // refresh starts again at page 1; a pull-up asks the next page while fewer videos are listed
 // than the reply's "total". A video already listed (same "id") is not listed again. A page
-// that did not come says "网络错误" and leaves the list and its next page as they were; while
-// the list is empty the view keeps saying so (a pull-down tries again). While the video
-// interface is not set, nothing is asked and the view says which settings are missing. A tap
-// opens the video's page in the in-app web screen.
+// that did not come says "网络错误" ("内容过大" for a reply over the interface's limit) and
+// leaves the list and its next page as they were; while the list is empty the view keeps
+// saying so (a pull-down tries again). While the video interface is not set, nothing is asked
+// and the view says which settings are missing. A tap opens the video's page in the in-app web
+// screen.
 class WVideoListView : public WAdRowListView {
 public:
     explicit WVideoListView(lx::Rect frame = {});
@@ -37,6 +39,12 @@ public:
                                                          const std::vector<std::string>& words,
                                                          int page,
                                                          int count);
+    // The same page, telling a reply over the interface's limit from one that did not come;
+    // the list asks this one.
+    static WYKVideoApi::Reply get_page(int search_type,
+                                       const std::vector<std::string>& words,
+                                       int page,
+                                       int count);
 
     static const nlohmann::json& get_item_array(const nlohmann::json& reply);
     static std::string get_name(const nlohmann::json& video);
@@ -58,6 +66,7 @@ public:
 
     static constexpr int kPageSize = 20;
     static constexpr const char* kNetworkErrorText = "网络错误";
+    static constexpr const char* kTooLargeText = "内容过大";
     static constexpr const char* kNotSetText =
         "未设置视频接口\n请在 settings.json 中设置 video_api_url 和 video_client_id";
 
@@ -68,7 +77,7 @@ protected:
 
 private:
     void getRecordDataFromSrv_page_size(int page, int size);
-    void take_reply(int page, std::optional<nlohmann::json> reply);
+    void take_reply(int page, WYKVideoApi::Reply fetched);
 
     std::vector<nlohmann::json> array_;
     std::set<std::string> listed_ids_;
