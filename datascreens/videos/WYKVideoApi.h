@@ -38,7 +38,7 @@ public:
         bool too_large = false;
     };
     // The request of an operation's path (kVideosByKeyword, ...) and parameters, sent as the
-    // operations send it.
+    // operations send it; the video lists ask this one.
     static Reply get_reply(std::string_view path, const nlohmann::json& params);
 
     static constexpr std::string_view kVideosByKeyword = "searches/video/by_keyword.json";
