@@ -32,27 +32,21 @@ void WVideoListView::reset_keywords(std::vector<std::string> words) {
 std::optional<nlohmann::json> WVideoListView::get_query_count(int search_type,
                                                               const std::vector<std::string>& words,
                                                               int page,
-                                                              int count) {
-    return get_page(search_type, words, page, count).object;
-}
-
-WYKVideoApi::Reply WVideoListView::get_page(int search_type,
-                                            const std::vector<std::string>& words,
-                                            int page,
-                                            int count) {
+                                                              int count,
+                                                              bool* too_large) {
     nlohmann::json params = {{"page", page}, {"count", count}};
     switch (search_type) {
         case 1:
             params["keyword"] = words;
-            return WYKVideoApi::get_reply(WYKVideoApi::kVideosByKeyword, params);
+            return WYKVideoApi::get_video_by_keywords(params, too_large);
         case 2:
             params["tag"] = words;
-            return WYKVideoApi::get_reply(WYKVideoApi::kVideosByTag, params);
+            return WYKVideoApi::get_video_by_tags(params, too_large);
         case 3:
             params["show_id"] = words.empty() ? "" : words.front();
-            return WYKVideoApi::get_reply(WYKVideoApi::kVideosByShow, params);
+            return WYKVideoApi::get_video_by_show_id(params, too_large);
         default:
-            return {};
+            return std::nullopt;
     }
 }
 
@@ -124,7 +118,9 @@ void WVideoListView::getRecordDataFromSrv_page_size(int page, int size) {
     }
     load_page<WYKVideoApi::Reply>(
         [type = search_type_, words = array_key_words_, page, size] {
-            return get_page(type, words, page, size);
+            WYKVideoApi::Reply reply;
+            reply.object = get_query_count(type, words, page, size, &reply.too_large);
+            return reply;
         },
         [this, page](WYKVideoApi::Reply reply) { take_reply(page, std::move(reply)); });
 }

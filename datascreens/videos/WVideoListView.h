@@ -34,17 +34,13 @@ public:
     void reset_keywords(std::vector<std::string> words);
 
     // The reply of one page of a search, or nothing (no reply, or a search type without a
-    // request). Blocks; takes its own copy of the words, so it may run on any thread.
+    // request); `too_large`, when given, says whether the reply passed the interface's limit.
+    // Blocks; takes its own copy of the words, so it may run on any thread.
     static std::optional<nlohmann::json> get_query_count(int search_type,
                                                          const std::vector<std::string>& words,
                                                          int page,
-                                                         int count);
-    // The same page, telling a reply over the interface's limit from one that did not come;
-    // the list asks this one.
-    static WYKVideoApi::Reply get_page(int search_type,
-                                       const std::vector<std::string>& words,
-                                       int page,
-                                       int count);
+                                                         int count,
+                                                         bool* too_large = nullptr);
 
     static const nlohmann::json& get_item_array(const nlohmann::json& reply);
     static std::string get_name(const nlohmann::json& video);

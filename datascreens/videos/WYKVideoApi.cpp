@@ -10,6 +10,12 @@
 
 namespace {
 
+std::optional<nlohmann::json> answer(WYKVideoApi::Reply reply, bool* too_large) {
+    if (too_large)
+        *too_large = reply.too_large;
+    return std::move(reply.object);
+}
+
 // The words of a list parameter, each encoded, joined by the separator; empty words add
 // nothing, so no separator leads or trails.
 std::string joined(const nlohmann::json& params, const char* key, std::string_view separator) {
@@ -75,16 +81,19 @@ WYKVideoApi::Reply WYKVideoApi::get_reply(std::string_view path, const nlohmann:
     return {parse_reply(*body)};
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get_video_by_keywords(const nlohmann::json& params) {
-    return get_reply(kVideosByKeyword, params).object;
+std::optional<nlohmann::json> WYKVideoApi::get_video_by_keywords(const nlohmann::json& params,
+                                                                 bool* too_large) {
+    return answer(get_reply(kVideosByKeyword, params), too_large);
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get_video_by_tags(const nlohmann::json& params) {
-    return get_reply(kVideosByTag, params).object;
+std::optional<nlohmann::json> WYKVideoApi::get_video_by_tags(const nlohmann::json& params,
+                                                             bool* too_large) {
+    return answer(get_reply(kVideosByTag, params), too_large);
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get_video_by_show_id(const nlohmann::json& params) {
-    return get_reply(kVideosByShow, params).object;
+std::optional<nlohmann::json> WYKVideoApi::get_video_by_show_id(const nlohmann::json& params,
+                                                                bool* too_large) {
+    return answer(get_reply(kVideosByShow, params), too_large);
 }
 
 std::optional<nlohmann::json> WYKVideoApi::get_show_by_keywords(const nlohmann::json& params) {

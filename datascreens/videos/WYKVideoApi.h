@@ -14,17 +14,22 @@
 // takes its parameters ("keyword" or "tag": lists of texts, "show_id": a text, "page" and "count":
 // numbers), sends one blocking GET with a 10-second time-out and answers the reply object, or
 // nothing when no reply with status 200 came (one over kMaxReplyBytes is cut off and does not
-// come either; get_reply tells it apart). A reply that is not a JSON object is an empty object.
-// Class operations only; the host and the client id are settings ("video_api_url",
+// come either; the video searches say so through `too_large`). A reply that is not a JSON object is
+// an empty object. Class operations only; the host and the client id are settings ("video_api_url",
 // "video_client_id") with no value built in: while either is not set (is_configured), nothing is
 // sent and every operation answers nothing. Never call the operations on the main thread.
 class WYKVideoApi {
 public:
     WYKVideoApi() = delete;
 
-    static std::optional<nlohmann::json> get_video_by_keywords(const nlohmann::json& params);
-    static std::optional<nlohmann::json> get_video_by_tags(const nlohmann::json& params);
-    static std::optional<nlohmann::json> get_video_by_show_id(const nlohmann::json& params);
+    // `too_large`, when given, is set to whether the reply was cut off for passing
+    // kMaxReplyBytes, so a list can say the reply is too large rather than blame the network.
+    static std::optional<nlohmann::json> get_video_by_keywords(const nlohmann::json& params,
+                                                               bool* too_large = nullptr);
+    static std::optional<nlohmann::json> get_video_by_tags(const nlohmann::json& params,
+                                                           bool* too_large = nullptr);
+    static std::optional<nlohmann::json> get_video_by_show_id(const nlohmann::json& params,
+                                                              bool* too_large = nullptr);
     // Shows rather than videos. Nothing in the application calls these yet; kept for a list of
     // a hero's shows and of the shows like the one playing.
     static std::optional<nlohmann::json> get_show_by_keywords(const nlohmann::json& params);
@@ -38,7 +43,7 @@ public:
         bool too_large = false;
     };
     // The request of an operation's path (kVideosByKeyword, ...) and parameters, sent as the
-    // operations send it; the video lists ask this one.
+    // operations send it.
     static Reply get_reply(std::string_view path, const nlohmann::json& params);
 
     static constexpr std::string_view kVideosByKeyword = "searches/video/by_keyword.json";
