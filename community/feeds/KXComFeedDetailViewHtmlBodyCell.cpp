@@ -270,3 +270,28 @@ void KXComFeedDetailViewHtmlBodyCell::turnToUserCenterWithUser(
 void KXComFeedDetailViewHtmlBodyCell::clickInUrl(const std::string& url) {
     reports().clickInUrl(url);
 }
+
+void KXComFeedDetailViewHtmlBodyCell::onClickUserProfile() {
+    if (feed_)
+        turnToUserCenterWithUser(feed_->creator);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::didClickOnForwardButton() {
+    if (auto target = live_delegate(); target && feed_)
+        target->customObj_clickOnForward(*this, feed_);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::didClickOnLikeButton() {
+    if (auto target = live_delegate(); target && feed_)
+        target->customObj_clickOnLikeFeed(*this, feed_);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::didClickOnCommentButton() {
+    if (auto target = live_delegate(); target && feed_)
+        target->customObj_clickOnComment_feed(*this, nullptr, feed_);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::onClickOnMoreButton(lx::Button& sender) {
+    if (auto target = live_delegate())
+        target->customObj_clikeOnMoreButton(*this, sender);
+}

@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -60,6 +61,20 @@ public:
     }
     void customObj_clickOnURL(View&, const std::string& url) override {
         reports.push_back("url:" + url);
+    }
+    void customObj_clickOnForward(View&, const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("forward:" + feed->feedID);
+    }
+    void customObj_clickOnLikeFeed(View&, const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("like:" + feed->feedID);
+    }
+    void customObj_clickOnComment_feed(View&,
+                                       const std::shared_ptr<CommunityComment>& comment,
+                                       const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back(std::string(comment ? "comment:" : "new comment:") + feed->feedID);
+    }
+    void customObj_clikeOnMoreButton(View&, Button& sender) override {
+        reports.push_back("more:" + sender.current_title());
     }
 
     std::shared_ptr<HtmlRowScreen> self() { return self_.lock(); }
@@ -258,6 +273,29 @@ TEST_F(KXComFeedDetailViewHtmlBodyCellTest, MarksSitWhereTheirKindPutsThem) {
         EXPECT_TRUE(row->loacationIMG()->is_hidden());
         EXPECT_TRUE(row->loacationName()->is_hidden());
     }
+}
+
+TEST_F(KXComFeedDetailViewHtmlBodyCellTest, ActionReportsCarryThePostOrTheSender) {
+    auto row = show(local_post("<p>正文</p>"));
+    auto more = View::make<Button>();
+    more->set_title("更多");
+    row->onClickUserProfile();
+    row->didClickOnForwardButton();
+    row->didClickOnLikeButton();
+    row->didClickOnCommentButton();
+    row->onClickOnMoreButton(*more);
+    const std::string id = "5c7a4000000000000000ff01";
+    EXPECT_EQ(screen_->reports,
+              (std::vector<std::string>{"user:作者", "forward:" + id, "like:" + id,
+                                        "new comment:" + id, "more:更多"}));
+
+    // Without a delegate nothing is reported.
+    screen_->reports.clear();
+    row->delegate.reset();
+    row->onClickUserProfile();
+    row->didClickOnLikeButton();
+    row->onClickOnMoreButton(*more);
+    EXPECT_TRUE(screen_->reports.empty());
 }
 
 TEST_F(KXComFeedDetailViewHtmlBodyCellTest, AFailedLoadShowsTheErrorAndKeepsTheHeight) {
