@@ -295,3 +295,27 @@ void KXComFeedDetailViewHtmlBodyCell::onClickOnMoreButton(lx::Button& sender) {
     if (auto target = live_delegate())
         target->customObj_clikeOnMoreButton(*this, sender);
 }
+
+void KXComFeedDetailViewHtmlBodyCell::goToFeedDetailView() {
+    reports().goToFeedDetailView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::goToFeedDetaiView() {
+    goToFeedDetailView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::goToForwardDetailView() {
+    reports().goToForwardDetailView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::tapOnImageGridView() {
+    reports().tapOnImageGridView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::clickInUserWithUserNameString(const std::string& mention) {
+    reports().clickInUserWithUserNameString(mention);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::clickInTopicWithTopicNameString(const std::string& mention) {
+    reports().clickInTopicWithTopicNameString(mention);
+}

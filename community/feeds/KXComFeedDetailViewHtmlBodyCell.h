@@ -92,6 +92,15 @@ public:
     void didClickOnLikeButton();
     void didClickOnCommentButton();
     void onClickOnMoreButton(lx::Button& sender);
+    // And those of a post row's text and pictures: the post's or the forwarded post's detail (a
+    // removed forwarded post reports nothing), and a mention or topic the post carries. Nothing
+    // in the application calls them yet either.
+    void goToFeedDetailView();
+    void goToFeedDetaiView();
+    void goToForwardDetailView();
+    void tapOnImageGridView();
+    void clickInUserWithUserNameString(const std::string& mention);
+    void clickInTopicWithTopicNameString(const std::string& mention);
 
     // KXComWebViewDelegate. A link never loads in the cell: a validated topic or user id
     // opens that topic or user when the local store knows it, a tapped web address goes to

@@ -73,6 +73,13 @@ public:
                                        const std::shared_ptr<CommunityFeed>& feed) override {
         reports.push_back(std::string(comment ? "comment:" : "new comment:") + feed->feedID);
     }
+    void customObj_clickOnFeedText(View&, const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("post:" + feed->feedID);
+    }
+    void customObj_clickOnOriginFeedText(View&,
+                                         const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("forwarded:" + feed->feedID);
+    }
     void customObj_clikeOnMoreButton(View&, Button& sender) override {
         reports.push_back("more:" + sender.current_title());
     }
@@ -296,6 +303,41 @@ TEST_F(KXComFeedDetailViewHtmlBodyCellTest, ActionReportsCarryThePostOrTheSender
     row->didClickOnLikeButton();
     row->onClickOnMoreButton(*more);
     EXPECT_TRUE(screen_->reports.empty());
+}
+
+TEST_F(KXComFeedDetailViewHtmlBodyCellTest, TextReportsFindThePostsOwnUsersTopicsAndForward) {
+    auto post = local_post("<p>正文</p>");
+    auto friend_user = std::make_shared<CommunityUser>();
+    friend_user->name = "小明";
+    post->related_user = {friend_user};
+    auto topic = std::make_shared<CommunityTopic>();
+    topic->name = "出装分享";
+    post->topics = {topic};
+    auto row = show(post);
+    row->clickInUserWithUserNameString("@小明");
+    row->clickInUserWithUserNameString("@路人");  // not mentioned by the post
+    row->clickInTopicWithTopicNameString("#出装分享#");
+    row->clickInTopicWithTopicNameString("#别的#");
+    row->goToFeedDetaiView();
+    row->tapOnImageGridView();  // no forward: the post itself
+    row->goToForwardDetailView();
+    const std::string id = "5c7a4000000000000000ff01";
+    EXPECT_EQ(screen_->reports, (std::vector<std::string>{"user:小明", "topic:出装分享",
+                                                          "post:" + id, "post:" + id}));
+
+    // A forward: its origin's author is found too, and the pictures open the origin unless it
+    // was removed.
+    auto origin = local_post("<p>原文</p>");
+    origin->feedID = "5c7a4000000000000000ff02";
+    origin->creator->name = "原作者";
+    post->origin_feed = origin;
+    screen_->reports.clear();
+    row->clickInUserWithUserNameString("@原作者");
+    row->tapOnImageGridView();
+    origin->status = CommunityFeed::DeletedByAuthor;
+    row->tapOnImageGridView();
+    EXPECT_EQ(screen_->reports,
+              (std::vector<std::string>{"user:原作者", "forwarded:5c7a4000000000000000ff02"}));
 }
 
 TEST_F(KXComFeedDetailViewHtmlBodyCellTest, AFailedLoadShowsTheErrorAndKeepsTheHeight) {
