@@ -441,11 +441,7 @@ TEST_F(KXComFeedTableViewControllerTest, TheReplyEditorCommentsAndRepliesThrough
 TEST_F(KXComFeedTableViewControllerTest, TheAuthorsRowsShowTheirNewAvatarAtOnce) {
     login_guest("换头像的作者");
     auto me = CommunitySession::shareInstance().loginUser();
-    CommunityFeedDraft draft;
-    draft.text = "头像换了";
-    bool posted = false;
-    CommunityWriteRequests::postFeed(draft, [&](auto, auto) { posted = true; });
-    ASSERT_TRUE(wait_for([&] { return posted; }));
+    post("头像换了");
     show_list(std::make_shared<UserFeedsListRequest>(me->uid, 20, 0));
     const auto avatars = [&] {
         std::vector<std::string> urls;

@@ -9,6 +9,7 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
@@ -182,14 +183,15 @@ TEST_F(KXComProfileSettingControllerTest, APickedAvatarShowsUprightAtOnceAndIsUp
     EXPECT_FALSE(NetworkActivityIndicator::is_visible());
     const auto& me = CommunitySession::shareInstance().loginUser();
     EXPECT_EQ(me->icon_url.small_url_string.rfind("community-image://", 0), 0u);
-    EXPECT_TRUE(gone.expired());
+    // Once the reply has run, nothing holds the screen.
+    EXPECT_TRUE(wait_for([&] { return gone.expired(); }));
     NotificationCenter::default_center().remove_observer(token);
 }
 
 TEST_F(KXComProfileSettingControllerTest, AnUprightAvatarIsNotRedrawn) {
     auto picture = Image::solid(Color::red());
-    EXPECT_EQ(KXComProfileSettingController::fixOrientation({picture, ImageOrientation::Up}),
-              picture);
+    const OrientedImage upright{picture, ImageOrientation::Up};
+    EXPECT_EQ(KXComProfileSettingController::fixOrientation(upright), picture);
 }
 
 }  // namespace

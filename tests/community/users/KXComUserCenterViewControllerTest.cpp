@@ -130,8 +130,12 @@ TEST_F(KXComUserCenterViewControllerTest, TheBarAndHeaderFollowWhoIsShown) {
 
 TEST_F(KXComUserCenterViewControllerTest, TheOwnCentreShowsANewAvatarAtOnce) {
     login_guest("换头像的人");
+    post("旧头像时发的帖子");
     auto me = CommunitySession::shareInstance().loginUser();
     auto own = show(me);
+    // The profile is asked for before the posts: with the posts in, the header is settled.
+    ASSERT_TRUE(
+        wait_for([&] { return loaded(own->page(KXComUserCenterViewController::PostsPage)); }));
     bool uploaded = false;
     CommunityWriteRequests::updateUserIcon(Image::solid(Color::red()),
                                            [&](auto, auto) { uploaded = true; });

@@ -59,9 +59,11 @@ TEST(OrientedImageTest, EveryOrientationStandsUpright) {
 
 TEST(OrientedImageTest, AnUprightPictureIsPassedThroughUntouched) {
     const ImageRef stored = marked();
-    EXPECT_EQ(OrientedImage{stored, ImageOrientation::Up}.upright(), stored);
-    EXPECT_EQ(OrientedImage{nullptr, ImageOrientation::Right}.upright(), nullptr);
-    EXPECT_EQ(OrientedImage{nullptr, ImageOrientation::Right}.size(), Size());
+    const OrientedImage upright{stored, ImageOrientation::Up};
+    EXPECT_EQ(upright.upright(), stored);
+    const OrientedImage empty{nullptr, ImageOrientation::Right};
+    EXPECT_EQ(empty.upright(), nullptr);
+    EXPECT_EQ(empty.size(), Size());
 }
 
 }  // namespace
