@@ -9,6 +9,7 @@
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/foundation/KXComRequestTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActionSheetDelegate.h"
 
@@ -182,4 +183,6 @@ private:
     std::vector<MoreEntry> sheetEntries_;
     // The open delete question's delegate (the alert holds it weakly).
     std::shared_ptr<lx::AlertViewDelegate> deleteQuestion_;
+    // A changed profile (the login user's new avatar or name) redraws the rows showing it.
+    std::optional<lx::NotificationCenter::Token> profileObserver_;
 };
