@@ -10,6 +10,8 @@
 #include "community/foundation/KXComShowToast.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -132,6 +134,14 @@ void KXComFeedDetailViewController::will_present_action_sheet(lx::ActionSheet& s
     const lx::Size size = image->size();
     sheet.add_subview(lx::View::make<lx::ImageView>(
         lx::Rect(lx::ActionSheet::kMargin + inset, inset, size.width, size.height), image));
+}
+
+void KXComFeedDetailViewController::showSureActionMessage(const std::string& message) {
+    lx::View::make<lx::AlertView>(
+        "", message, std::weak_ptr<lx::AlertViewDelegate>(),
+        KXComResources::string("kx_com_cancel", "取消"),
+        std::vector<std::string>{KXComResources::string("kx_com_yes", "是")})
+        ->show();
 }
 
 void KXComFeedDetailViewController::feedDeletedCompletion(const lx::Notification& notification) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -474,6 +475,30 @@ TEST_F(KXComFeedDetailViewControllerTest, TheCommentSheetOffersWhatTheViewerMayD
         auto comment = comment_by(c.own_comment ? me : other, "评论");
         EXPECT_EQ(detail->commentSheetEntries(*comment), c.entries);
     }
+}
+
+TEST_F(KXComFeedDetailViewControllerTest, TheSureQuestionAsksCancelOrYesAndChangesNothing) {
+    auto post = fetch(kPlainPost);
+    ASSERT_TRUE(post);
+    open(post);
+    const auto comments = comment_texts();
+    detail->showSureActionMessage("确定吗？");
+    settle();
+    std::shared_ptr<AlertView> alert;
+    for (const auto& view : window().subviews())
+        if (auto found = std::dynamic_pointer_cast<AlertView>(view))
+            alert = found;
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "确定吗？");
+    ASSERT_EQ(alert->number_of_buttons(), 2);
+    EXPECT_EQ(alert->button_title_at_index(alert->cancel_button_index()), "取消");
+    EXPECT_EQ(alert->button_title_at_index(alert->first_other_button_index()), "是");
+    alert->dismiss_with_clicked_button_index(alert->first_other_button_index(), false);
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), detail);
+    EXPECT_EQ(comment_texts(), comments);
+    EXPECT_EQ(opener->reloads, 0);
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, ACommentLeavesTheListOnlyWhenTheServerDeletedIt) {

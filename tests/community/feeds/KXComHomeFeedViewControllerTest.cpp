@@ -13,6 +13,7 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComSearchBar.h"
 #include "community/foundation/KXComSegmentedControl.h"
+#include "community/foundation/KXComTools.h"
 #include "community/users/KXComFindViewController.h"
 #include "community/users/KXComMicroTopicSearchViewController.h"
 #include "community/users/KXComSearchViewController.h"
@@ -287,6 +288,23 @@ TEST_F(KXComHomeFeedViewControllerTest, OutsideGuestModeSearchWaitsForTheLoginGa
     ASSERT_TRUE(driver().tap(home->searchBar()->text_field()));
     settle();
     EXPECT_EQ(navigation->children().size(), 2u);
+}
+
+TEST_F(KXComHomeFeedViewControllerTest, AMadeSearchBarIsFortyHighAndReportsToTheHome) {
+    show_home();
+    const double width = home->view()->bounds().width();
+    for (const std::optional<std::string>& placeholder :
+         {std::optional<std::string>("搜索话题"), std::optional<std::string>()}) {
+        auto bar = home->createSearchBarWithPlaceholder(placeholder);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->frame(), Rect(0, 0, width, 40));
+        EXPECT_FALSE(bar->superview());
+        EXPECT_EQ(bar->text_field()->placeholder(), placeholder.value_or("搜索"));  // the bar's own
+        EXPECT_EQ(bar->background_color(), KXComTools::colorWithHexString("#F5F6FA"));
+        // The home answers the bar's field: it never edits, it opens the search instead.
+        ASSERT_EQ(bar->text_field()->delegate(),
+                  std::dynamic_pointer_cast<TextFieldDelegate>(home));
+    }
 }
 
 TEST_F(KXComHomeFeedViewControllerTest, TheUnreadDotShowsForAnyUnreadNotice) {
