@@ -59,17 +59,20 @@ void KXComFeedDetailViewController::didClickOnLike() {
             if (error)
                 KXComShowToast::showFetchResultTipWithError(error);
             self->updateLikeBarButton();
-            auto user = CommunitySession::shareInstance().loginUser();
-            auto& likers = self->likeArray_;
-            auto held = std::find_if(likers.begin(), likers.end(), [&](const auto& liker) {
-                return user && liker->uid == user->uid;
-            });
-            if (self->feed_->liked && user && held == likers.end())
-                likers.insert(likers.begin(), user);
-            else if (!self->feed_->liked && held != likers.end())
-                likers.erase(held);
-            if (self->shown_ == Shown::Likes)
-                self->show(Shown::Likes);
+            // The likes not loaded yet load in full when their column is chosen.
+            if (self->hasLoadedFirstPage(self->likeRequest_)) {
+                auto user = CommunitySession::shareInstance().loginUser();
+                auto& likers = self->likeArray_;
+                auto held = std::find_if(likers.begin(), likers.end(), [&](const auto& liker) {
+                    return user && liker->uid == user->uid;
+                });
+                if (self->feed_->liked && user && held == likers.end())
+                    likers.insert(likers.begin(), user);
+                else if (!self->feed_->liked && held != likers.end())
+                    likers.erase(held);
+                if (self->shown_ == Shown::Likes)
+                    self->show(Shown::Likes);
+            }
             self->reloadTable();
             self->tellOpenerReload(self->feed_);
         });
@@ -271,7 +274,11 @@ void KXComFeedDetailViewController::replyContent_toPost_fromComment_imageList(
             } else {
                 KXComShowToast::fetchFailWithNoticeMessage(
                     KXComResources::string("kx_com_commentSuccess", "评论成功"));
-                if (auto entry = self->dictWithComment(sent)) {
+                // Comments not loaded yet bring this one with their first page.
+                auto entry = self->hasLoadedFirstPage(self->commentRequest_)
+                                 ? self->dictWithComment(sent)
+                                 : std::nullopt;
+                if (entry) {
                     self->commentArray_.insert(self->commentArray_.begin(), std::move(*entry));
                     if (self->fetchRequest && self->fetchRequest == self->commentRequest_)
                         self->show(Shown::Comments);

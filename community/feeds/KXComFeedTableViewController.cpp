@@ -173,7 +173,7 @@ void KXComFeedTableViewController::insertFeedStyleToDataArrayWithFeed(
         std::any_of(feedStyleList_.begin(), feedStyleList_.end(), [&](const auto& style) {
             return style->feed() == feed || style->feed()->feedID == feed->feedID;
         });
-    if (!known) {
+    if (!known && !awaitsFirstLoad()) {
         const auto width = static_cast<float>(tableView() ? tableView()->bounds().width() : 0);
         if (auto style = KXComFeedStyle::feedStyleWithFeed_viewWidth(feed, width)) {
             auto below_pinned = std::find_if(feedStyleList_.begin(), feedStyleList_.end(),

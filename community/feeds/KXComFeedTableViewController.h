@@ -58,7 +58,8 @@ public:
     static Styles sortFeedWithSourceData(const Styles& styles);
     bool checkTopFeedWithFeed(const std::shared_ptr<CommunityFeed>& feed) const;
     void reloadRowAtIndex(const lx::IndexPath& index_path);
-    // A new post goes below the pinned rows (first when the list is empty), once.
+    // A new post goes below the pinned rows (first when the list is empty), once. A list whose
+    // first page has not come leaves it to that page.
     virtual void insertFeedStyleToDataArrayWithFeed(const std::shared_ptr<CommunityFeed>& feed);
     void deleteFeedFromList(const std::shared_ptr<CommunityFeed>& feed);
 

@@ -68,6 +68,10 @@ std::string WVideoListView::get_link(const nlohmann::json& video) {
     return lx::Record::string(video, "link").value_or("");
 }
 
+std::string WVideoListView::get_play_link(const nlohmann::json& video) {
+    return lx::Record::string(video, "play_link").value_or("");
+}
+
 std::int64_t WVideoListView::get_view_cnt(const nlohmann::json& video) {
     return get_count(video, "view_count");
 }

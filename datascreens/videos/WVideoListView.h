@@ -43,6 +43,9 @@ public:
     static std::string get_icon_url(const nlohmann::json& video);
     static std::string get_link(const nlohmann::json& video);
     static std::int64_t get_view_cnt(const nlohmann::json& video);
+    // The address of the video's player, "" when it has none. Nothing in the application calls
+    // it: a tap opens the video's page (get_link).
+    static std::string get_play_link(const nlohmann::json& video);
     // A count of a reply or a video: a JSON number, or the whole number a text begins with.
     static std::int64_t get_count(const nlohmann::json& record, std::string_view key);
 

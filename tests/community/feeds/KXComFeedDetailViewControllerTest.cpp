@@ -36,6 +36,7 @@ constexpr const char* kPlainPost = "5c7a4000000000000000000d";       // two comm
 constexpr const char* kRepliedPost = "5c7a4000000000000000000a";     // a chain of replies
 constexpr const char* kStructuredPost = "5c7a40000000000000000001";  // an item build
 constexpr const char* kForwardPost = "5c7a40000000000000000014";     // forwards the build
+constexpr const char* kLikedPost = "5c7a40000000000000000008";       // liked by 安琪拉不哭
 constexpr const char* kHtmlPost = "5c7a4000000000000000000e";        // a rich HTML body
 
 // Hears what the detail screen reports to its opener.
@@ -380,6 +381,43 @@ TEST_F(KXComFeedDetailViewControllerTest, TheBarsLikeButtonTogglesTitleAndTheLik
     EXPECT_EQ(button->current_title(), "点赞");
     EXPECT_EQ(detail->likeArray().size(), before);
     EXPECT_EQ(opener->reloads, 2);
+}
+
+// A like made before the likes column was first chosen leaves that column to load in full:
+// the player and the one who liked the post before.
+TEST_F(KXComFeedDetailViewControllerTest, ALikeBeforeTheLikesLoadLeavesThemToLoadInFull) {
+    open(fetch(kLikedPost));
+    ASSERT_EQ(detail->feed()->likes_count, 1);
+    detail->didClickOnLike();
+    ASSERT_TRUE(wait_for([&] { return detail->feed()->liked; }));
+    settle();
+    EXPECT_EQ(detail->titleForColumn(1), "点赞 2");
+
+    load_likes();
+    std::vector<std::string> names;
+    for (const auto& user : detail->likeArray())
+        names.push_back(user->name);
+    EXPECT_EQ(names, (std::vector<std::string>{me->name, "安琪拉不哭"}));
+    EXPECT_EQ(detail->dataArray.size(), 2u);
+}
+
+// A comment sent while the comments have not loaded (their first page failed) does not stand
+// in for them: choosing the column again loads every comment.
+TEST_F(KXComFeedDetailViewControllerTest, ACommentBeforeTheCommentsLoadLeavesThemToLoadInFull) {
+    auto feed = fetch(kPlainPost);
+    CommunityService::setBackend(std::make_shared<RemoteCommunityBackend>("http://127.0.0.1:9/"));
+    open(feed);
+    CommunityService::setBackend(nullptr);
+    EXPECT_TRUE(detail->commentArray().empty());
+
+    detail->replyContent_toPost_fromComment_imageList("先到一步", feed, nullptr, {});
+    ASSERT_TRUE(wait_for([&] { return opener->reloads == 1; }));
+    settle();
+    detail->didSelectColumn(KXComFeedDetailViewController::kCommentColumn);
+    ASSERT_TRUE(wait_for([&] { return detail->commentArray().size() == 3; }));
+    settle();
+    EXPECT_EQ(comment_texts().front(), "先到一步");
+    EXPECT_EQ(detail->dataArray.size(), 3u);
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, TheStarAndTheMoreSheetBothCollect) {

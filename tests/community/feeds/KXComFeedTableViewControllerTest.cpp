@@ -131,6 +131,26 @@ TEST_F(KXComFeedTableViewControllerTest, ANewPostLandsBelowThePinnedRowsOnce) {
     expect_one_list();
 }
 
+// A post made while the list has not loaded (the 关注 page before it is first shown) is left
+// to the list's first load, which brings every post.
+TEST_F(KXComFeedTableViewControllerTest, ANewPostBeforeTheFirstLoadLeavesTheListToLoadInFull) {
+    login_guest("玩家甲");
+    post("第一条");
+    list = ViewController::make<KXComFeedTableViewController>(
+        std::make_shared<NewFeedsListRequest>(20));
+    list->view();
+    list->insertFeedStyleToDataArrayWithFeed(post("第二条"));
+    EXPECT_TRUE(list->feedStyleList().empty());
+
+    navigation = ViewController::make<KXComNavigationController>(list);
+    window().set_root_view_controller(navigation);
+    settle();
+    ASSERT_TRUE(wait_for([&] { return list->hasLoadedFirstPage(list->fetchRequest); }));
+    settle();
+    EXPECT_EQ(row_texts(), (std::vector<std::string>{"第二条", "第一条"}));
+    expect_one_list();
+}
+
 TEST_F(KXComFeedTableViewControllerTest, MoreSheetEntriesFollowOwnerCollectedAndAdministrator) {
     auto me = login_guest("玩家甲");
     post("占位");

@@ -407,6 +407,10 @@ TEST_F(KXComHomeFeedViewControllerTest, CreatedAndDeletedPostsReachTheFollowedLi
         return false;
     };
     auto& center = NotificationCenter::default_center();
+    // The followed list not shown yet leaves the post to its first load.
+    center.post(KXComFeedOperationFinishDelegate::postFeedResultNotification, fresh);
+    EXPECT_FALSE(has_fresh(home->focusFeeds()));
+    select_tab(Home::FollowingTab);
     center.post(KXComFeedOperationFinishDelegate::postFeedResultNotification, fresh);
     EXPECT_TRUE(has_fresh(home->focusFeeds()));
     EXPECT_FALSE(has_fresh(home->recommendFeeds()));

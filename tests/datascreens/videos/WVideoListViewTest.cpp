@@ -325,6 +325,25 @@ TEST_F(WVideoListViewTest, RowsCountsAdAndChannels) {
     EXPECT_TRUE(lx::ViewRenderer::write_png(window(), (folder / "video-tab.png").string()));
 }
 
+TEST_F(WVideoListViewTest, AVideosFieldsAreReadWithBlanksForMissingOnes) {
+    const nlohmann::json video = {{"title", "五杀"},
+                                  {"thumbnail", "http://img.example/1.jpg"},
+                                  {"link", "http://v.example/page/1"},
+                                  {"play_link", "http://v.example/play/1"},
+                                  {"view_count", "1234"}};
+    EXPECT_EQ(WVideoListView::get_name(video), "五杀");
+    EXPECT_EQ(WVideoListView::get_icon_url(video), "http://img.example/1.jpg");
+    EXPECT_EQ(WVideoListView::get_link(video), "http://v.example/page/1");
+    EXPECT_EQ(WVideoListView::get_play_link(video), "http://v.example/play/1");
+    EXPECT_EQ(WVideoListView::get_view_cnt(video), 1234);
+
+    for (const auto& odd :
+         {nlohmann::json::object(), nlohmann::json{{"play_link", 7}}, nlohmann::json::array()}) {
+        EXPECT_EQ(WVideoListView::get_play_link(odd), "") << odd;
+        EXPECT_EQ(WVideoListView::get_link(odd), "") << odd;
+    }
+}
+
 TEST_F(WVideoListViewTest, HeroDetailOpensTheHeroVideos) {
     serve_page(1, 2, 2);
     auto detail = lx::ViewController::make<WHeroDetailViewController>();
