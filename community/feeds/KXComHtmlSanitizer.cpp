@@ -164,17 +164,46 @@ std::optional<std::string> allowed_address(std::string_view raw) {
     return url->scheme() + escaped.substr(url->scheme().size());
 }
 
-bool is_private_ipv4(uint32_t address) {
+// Whether an IPv4 address is no host on the internet: this network, private and shared
+// address space, loopback, link-local, the IETF's own and documentation blocks, benchmarking,
+// multicast, and the reserved block with the broadcast address.
+bool is_non_public_ipv4(uint32_t address) {
     const auto in = [address](uint32_t network, int bits) {
         return (address >> (32 - bits)) == (network >> (32 - bits));
     };
-    return in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) || in(0xA9FE0000, 16) ||
-           in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10);
+    return in(0x00000000, 8) || in(0x0A000000, 8) || in(0x64400000, 10) || in(0x7F000000, 8) ||
+           in(0xA9FE0000, 16) || in(0xAC100000, 12) || in(0xC0000000, 24) || in(0xC0000200, 24) ||
+           in(0xC0A80000, 16) || in(0xC6120000, 15) || in(0xC6336400, 24) || in(0xCB007100, 24) ||
+           in(0xE0000000, 4) || in(0xF0000000, 4);
+}
+
+// The IPv4 address an IPv6 one stands for, where its form carries one a fetch may reach:
+// IPv4-mapped (::ffff:a.b.c.d), -compatible (::a.b.c.d), -translated (::ffff:0:a.b.c.d), the
+// NAT64 well-known prefix (64:ff9b::a.b.c.d) and 6to4 (2002:aabb:ccdd::).
+std::optional<uint32_t> carried_ipv4(const in6_addr& v6) {
+    const uint8_t* bytes = v6.s6_addr;
+    const auto zero = [bytes](int from, int to) {
+        return std::all_of(bytes + from, bytes + to, [](uint8_t b) { return b == 0; });
+    };
+    const auto read = [bytes](int at) {
+        uint32_t v4 = 0;
+        std::memcpy(&v4, bytes + at, sizeof v4);
+        return ntohl(v4);
+    };
+    constexpr uint8_t nat64[4] = {0x00, 0x64, 0xFF, 0x9B};
+    const bool translated = zero(0, 8) && bytes[8] == 0xFF && bytes[9] == 0xFF && zero(10, 12);
+    if (IN6_IS_ADDR_V4MAPPED(&v6) || IN6_IS_ADDR_V4COMPAT(&v6) || translated ||
+        (std::equal(nat64, nat64 + 4, bytes) && zero(4, 12)))
+        return read(12);
+    if (bytes[0] == 0x20 && bytes[1] == 0x02)
+        return read(2);
+    return std::nullopt;
 }
 
 // Whether the host is this device or a network it sits in (loopback, link-local, private,
-// unspecified), in any form an address parser and a resolver read: "127.1", "0x7f000001",
-// "[::ffff:127.0.0.1]" and "ｌｏｃａｌｈｏｓｔ" included. A name that only resolves to such an
+// unspecified), or no host on the internet at all (multicast, broadcast, reserved), in any
+// form an address parser and a resolver read: "127.1", "0x7f000001", "[::ffff:127.0.0.1]",
+// "[64:ff9b::a00:1]" and "ｌｏｃａｌｈｏｓｔ" included. A name that only resolves to such an
 // address is not caught here.
 bool is_local_host(const std::string& written) {
     std::optional<std::string> ascii = lx::Url::ascii_host(written);
@@ -189,17 +218,14 @@ bool is_local_host(const std::string& written) {
         in6_addr v6{};
         if (inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6) != 1)
             return true;  // no address a fetch could reach as written
-        if (IN6_IS_ADDR_V4MAPPED(&v6) || IN6_IS_ADDR_V4COMPAT(&v6)) {
-            uint32_t v4 = 0;
-            std::memcpy(&v4, v6.s6_addr + 12, sizeof v4);
-            return is_private_ipv4(ntohl(v4)) || IN6_IS_ADDR_LOOPBACK(&v6);
-        }
+        if (auto v4 = carried_ipv4(v6))
+            return is_non_public_ipv4(*v4);
         return IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6) ||
                IN6_IS_ADDR_LINKLOCAL(&v6) || IN6_IS_ADDR_SITELOCAL(&v6) ||
-               (v6.s6_addr[0] & 0xFE) == 0xFC;
+               IN6_IS_ADDR_MULTICAST(&v6) || (v6.s6_addr[0] & 0xFE) == 0xFC;
     }
     in_addr v4{};
-    return inet_aton(host.c_str(), &v4) != 0 && is_private_ipv4(ntohl(v4.s_addr));
+    return inet_aton(host.c_str(), &v4) != 0 && is_non_public_ipv4(ntohl(v4.s_addr));
 }
 
 struct Attribute {

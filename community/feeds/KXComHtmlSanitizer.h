@@ -8,10 +8,11 @@
 // content, so the result is rebuilt from an allow-list rather than patched: text, the document
 // tags (html, head, body), basic formatting (p, br, b, strong, i, em, u, h1-h6, ul, ol, li,
 // blockquote, span, div), links (a href) and pictures (img src, alt) whose addresses are http
-// or https; a picture's host may not be a loopback, link-local or private address, since
-// every reader's device would fetch it. Every other tag goes while its text stays; script, style,
-// frames, objects and the like go with all they hold. No attribute but those named survives (no
-// event handler, no style), so no script can come back through the result.
+// or https; a picture's host may not be a loopback, link-local or private address (in an IPv6
+// form that carries one too) nor one no internet host has (multicast, broadcast, reserved),
+// since every reader's device would fetch it. Every other tag goes while its text stays; script,
+// style, frames, objects and the like go with all they hold. No attribute but those named survives
+// (no event handler, no style), so no script can come back through the result.
 //
 // Text is passed on with '<' and '>' escaped and every '&' that starts no character reference
 // escaped, so the result's only markup is the tags written here. Tags are closed in order and

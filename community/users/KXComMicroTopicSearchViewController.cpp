@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/common/CommunitySearchKeywords.h"
 
 KXComMicroTopicSearchViewController::KXComMicroTopicSearchViewController() {
     isAutoStartLoadData = false;
@@ -52,6 +53,13 @@ void KXComMicroTopicSearchViewController::view_will_appear(bool animated) {
         noDataTipLabel->set_hidden(true);
         noDataTipLabel->set_text("");
     }
+}
+
+bool KXComMicroTopicSearchViewController::text_field_should_change_characters(
+    lx::TextField& field,
+    lx::TextRange range,
+    const std::string& replacement) {
+    return CommunitySearchKeywords::accepts_edit(field.text(), range, replacement);
 }
 
 bool KXComMicroTopicSearchViewController::text_field_should_return(lx::TextField&) {

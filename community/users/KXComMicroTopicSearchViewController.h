@@ -32,6 +32,10 @@ public:
     static lx::NavigationItem::Items cancelBarItems(std::function<void()> action);
 
     bool text_field_should_return(lx::TextField& field) override;
+    // The field takes no more than a search may send (CommunitySearchKeywords).
+    bool text_field_should_change_characters(lx::TextField& field,
+                                             lx::TextRange range,
+                                             const std::string& replacement) override;
 
 protected:
     void view_did_load() override;

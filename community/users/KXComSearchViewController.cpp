@@ -16,6 +16,7 @@
 #include "platform/ui/TextField.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/common/CommunitySearchKeywords.h"
 
 KXComSearchViewController::KXComSearchViewController() {
     isAutoStartLoadData = false;
@@ -152,6 +153,13 @@ void KXComSearchViewController::noAction() {
 
 void KXComSearchViewController::text_field_did_change(lx::TextField&) {
     searchBar_textDidChange();
+}
+
+bool KXComSearchViewController::text_field_should_change_characters(
+    lx::TextField& field,
+    lx::TextRange range,
+    const std::string& replacement) {
+    return CommunitySearchKeywords::accepts_edit(field.text(), range, replacement);
 }
 
 bool KXComSearchViewController::text_field_should_return(lx::TextField&) {

@@ -47,6 +47,10 @@ public:
     std::shared_ptr<lx::View> view_for_header_in_section(lx::TableView&, int section) override;
 
     void text_field_did_change(lx::TextField& field) override;
+    // The field takes no more than a search may send (CommunitySearchKeywords).
+    bool text_field_should_change_characters(lx::TextField& field,
+                                             lx::TextRange range,
+                                             const std::string& replacement) override;
     bool text_field_should_return(lx::TextField& field) override;
 
 protected:

@@ -70,32 +70,32 @@ void WGLListView::getRecordDataFromSrv() {
         show_status_when_empty(*not_set);
         return;
     }
-    load_page<std::optional<WWebSpider::Records>>(
-        [kind = spide_type_, page = web_idx_,
-         key = key_word_]() -> std::optional<WWebSpider::Records> {
+    load_page<WWebSpider::Page>(
+        [kind = spide_type_, page = web_idx_, key = key_word_]() -> WWebSpider::Page {
             // A kind or key word without a list is an empty list, not a failure.
             if (!WWebSpider::page_url(kind, page, key))
-                return WWebSpider::Records();
-            return WWebSpider::get_gl_com_idx_key(kind, page, key);
+                return {WWebSpider::Records()};
+            return WWebSpider::get_page(kind, page, key);
         },
-        [this](std::optional<WWebSpider::Records> page) { take_page(std::move(page)); });
+        [this](WWebSpider::Page page) { take_page(std::move(page)); });
 }
 
-void WGLListView::take_page(std::optional<WWebSpider::Records> page) {
+void WGLListView::take_page(WWebSpider::Page fetched) {
     auto& table = *this->table();
     table.o_isLoading = false;
     table.o_isRefreshing = false;
-    if (!page) {
+    if (!fetched.records) {
         // The page did not come: what is listed stays, and the next pull-up asks it again.
-        lx::ProgressHUD::show_error(kNetworkErrorText);
+        lx::ProgressHUD::show_error(fetched.too_large ? kTooLargeText : kNetworkErrorText);
         table.o_hasMore = true;
         table.reload_data();
-        show_status_when_empty(kOfflineText);
+        show_status_when_empty(fetched.too_large ? kTooLargeText : kOfflineText);
         return;
     }
-    has_more_data_ = !page->empty();
+    WWebSpider::Records& page = *fetched.records;
+    has_more_data_ = !page.empty();
     ++web_idx_;
-    for (auto& record : *page)
+    for (auto& record : page)
         array_.push_back(std::move(record));
     table.setHasMore_retData(static_cast<std::int64_t>(array_.size()), nullptr);
     if (array_.empty())

@@ -11,10 +11,10 @@
 // refresh (set-up, pull-down, a new kind) starts again at page 1, and a pull-up asks the next
 // page while the last one brought entries. Rows are guide rows (cell type 1) or news rows
 // (cell type 2); a tap opens the entry's article in the in-app web screen. A list that stays
-// empty says "暂无数据"; a page that did not come says "网络错误", keeps what was listed, and
-// is asked again by the next pull-up. Those messages stay in the view while the list is empty
-// (a pull-down tries again). While the kind's site is not set, nothing is asked and the view
-// says which setting is missing.
+// empty says "暂无数据"; a page that did not come says "网络错误" ("内容过大" for one over
+// WWebSpider's limit), keeps what was listed, and is asked again by the next pull-up. Those
+// messages stay in the view while the list is empty (a pull-down tries again). While the kind's
+// site is not set, nothing is asked and the view says which setting is missing.
 class WGLListView : public WAdRowListView {
 public:
     explicit WGLListView(lx::Rect frame = {});
@@ -41,6 +41,7 @@ public:
 
     static constexpr const char* kEmptyText = "暂无数据";
     static constexpr const char* kNetworkErrorText = "网络错误";
+    static constexpr const char* kTooLargeText = "内容过大";
     static constexpr const char* kNewsNotSetText =
         "未设置新闻网站的地址\n请在 settings.json 中设置 news_site_url";
     static constexpr const char* kOfficialSiteNotSetText =
@@ -57,7 +58,7 @@ protected:
 
 private:
     void getRecordDataFromSrv();
-    void take_page(std::optional<WWebSpider::Records> page);
+    void take_page(WWebSpider::Page page);
 
     WWebSpider::Records array_;
     int spide_type_ = 1;

@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::string_view kGlPathPrefix = "/webplat/info/news_version3/15592/15623/15638/15640/";
 constexpr std::string_view kNewsPathPrefix = "/zq/wzlm/Zone/ajax/ArticleListPage?page=";
-// Every list page is a plain HTML page of a few tens of kilobytes.
-constexpr size_t kMaxPageBytes = 2 * 1024 * 1024;
-
 bool all_digits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -63,18 +60,23 @@ std::optional<std::string> news_type(int kind) {
     }
 }
 
-// The page's text (WWebSpider::page_text) when it came with status 200, else nothing.
-std::optional<std::string> fetch(const std::string& url,
-                                 std::string_view site_charset,
-                                 lx::InvalidInput invalid) {
+// The page's text (WWebSpider::page_text) when it came with status 200, else nothing, and
+// whether that is for a reply over the limit.
+struct Fetched {
+    std::optional<std::string> text;
+    bool too_large = false;
+};
+
+Fetched fetch(const std::string& url, std::string_view site_charset, lx::InvalidInput invalid) {
     lx::HttpOptions options;
-    options.max_body_bytes = kMaxPageBytes;
+    options.max_body_bytes = WWebSpider::kMaxPageBytes;
     auto result = lx::HttpClient::get(lx::Url::escape_illegal(url), options);
     if (!result.response || result.response->status != 200)
-        return std::nullopt;
+        return {std::nullopt, result.error.domain == lx::HttpClient::error_domain &&
+                                  result.error.code == lx::HttpClient::TooLarge};
     const auto& response = *result.response;
-    return WWebSpider::page_text(response.body, response.header("Content-Type").value_or(""),
-                                 site_charset, invalid);
+    return {WWebSpider::page_text(response.body, response.header("Content-Type").value_or(""),
+                                  site_charset, invalid)};
 }
 
 // The chunks between every "</li>", the text before the first and after the last included.
@@ -142,9 +144,15 @@ const char* WWebSpider::source_setting(int kind) {
 
 std::optional<WWebSpider::Records>
 WWebSpider::get_gl_com_idx_key(int kind, int page, const std::optional<std::string>& key_word) {
+    return get_page(kind, page, key_word).records;
+}
+
+WWebSpider::Page WWebSpider::get_page(int kind,
+                                      int page,
+                                      const std::optional<std::string>& key_word) {
     auto url = page_url(kind, page, key_word);
     if (!url)
-        return std::nullopt;
+        return {};
     return news_type(kind) ? _get_news_com(*url) : _get_gl_com(*url);
 }
 
@@ -156,19 +164,19 @@ WWebSpider::Records WWebSpider::get_gl_answer_list(int) {
     return {};
 }
 
-std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& url) {
+WWebSpider::Page WWebSpider::_get_gl_com(const std::string& url) {
     // A stray byte costs one character (U+FFFD), never the page's entries.
-    auto text = fetch(url, "GB18030", lx::InvalidInput::Substitute);
-    if (!text)
-        return std::nullopt;
-    return cut_gl_page(*text, WSourceSetting::address(kOfficialSiteSetting).value_or(""));
+    auto fetched = fetch(url, "GB18030", lx::InvalidInput::Substitute);
+    if (!fetched.text)
+        return {std::nullopt, fetched.too_large};
+    return {cut_gl_page(*fetched.text, WSourceSetting::address(kOfficialSiteSetting).value_or(""))};
 }
 
-std::optional<WWebSpider::Records> WWebSpider::_get_news_com(const std::string& url) {
-    auto text = fetch(url, "UTF-8", lx::InvalidInput::Reject);
-    if (!text)
-        return std::nullopt;
-    return cut_news_page(*text);
+WWebSpider::Page WWebSpider::_get_news_com(const std::string& url) {
+    auto fetched = fetch(url, "UTF-8", lx::InvalidInput::Reject);
+    if (!fetched.text)
+        return {std::nullopt, fetched.too_large};
+    return {cut_news_page(*fetched.text)};
 }
 
 std::string WWebSpider::page_text(std::string_view body,

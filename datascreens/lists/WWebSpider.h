@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,17 @@ public:
     static std::optional<Records> get_gl_com_idx_key(int kind,
                                                      int page,
                                                      const std::optional<std::string>& key_word);
+
+    // A page as get_gl_com_idx_key gives it, telling a reply over kMaxPageBytes from one that
+    // did not come, so the list can say the page is too large rather than blame the network.
+    struct Page {
+        std::optional<Records> records;
+        bool too_large = false;
+    };
+    static Page get_page(int kind, int page, const std::optional<std::string>& key_word);
+
+    // Every list page is a plain HTML page of a few tens of kilobytes.
+    static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
 
     // Rune guides and the questions-and-answers list have no list page on either site: an empty
     // list for every page, and nothing is asked. Nothing in the application calls them yet;
@@ -75,6 +87,6 @@ public:
     static constexpr const char* kNewsSiteSetting = WSourceSetting::kNewsSite;
 
 private:
-    static std::optional<Records> _get_gl_com(const std::string& url);
-    static std::optional<Records> _get_news_com(const std::string& url);
+    static Page _get_gl_com(const std::string& url);
+    static Page _get_news_com(const std::string& url);
 };

@@ -24,7 +24,7 @@ struct CommunityBackendConfig {
     uint32_t scrypt_p = 1;
     int64_t session_lifetime_ms = 30LL * 24 * 3600 * 1000;
     int64_t request_window_ms = 10LL * 60 * 1000;
-    // Posts a search by keywords too short for its index reads for one page.
+    // Posts a search by keywords reads for one page, in its index or in order of time.
     int64_t search_scan_limit = 20000;
     // Pages the write-ahead log gathers before it is folded back into the store, on the
     // backend's queue after the request that passed it. A post changes about 28 pages, many of

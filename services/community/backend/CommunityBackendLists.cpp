@@ -15,6 +15,7 @@
 #include "services/community/backend/CommunityBackendRow.h"
 #include "services/community/common/CommunityBase64.h"
 #include "services/community/common/CommunityDatabase.h"
+#include "services/community/common/CommunitySearchKeywords.h"
 
 using nlohmann::json;
 using Row = CommunityBackendRow;
@@ -32,6 +33,8 @@ constexpr double metres_per_degree = earth_radius_metres * M_PI / 180;
 constexpr int max_places = 50;
 constexpr int64_t day_ms = 24LL * 3600 * 1000;
 constexpr int64_t position_max_age_ms = 7 * day_ms;
+// Keywords over their bounds: the screens say the text's length is wrong (内容长度不符合要求).
+constexpr int keywords_too_long_code = 20008;
 
 // Where a page starts: after (k, id) in a time order, after (k, t, id) in a ranked one that ties
 // on time, or at an offset in a short ranked one.
@@ -297,6 +300,22 @@ std::vector<json> nearest(Page& page,
     return rows;
 }
 
+// Keywords a search may not run with, refused as the client's own input rather than a store
+// failure.
+std::optional<CommunityBackendOutcome> refuse_keywords(const std::string& keywords) {
+    switch (CommunitySearchKeywords::check(keywords)) {
+        case CommunitySearchKeywords::Fault::None:
+            return std::nullopt;
+        case CommunitySearchKeywords::Fault::TooLong:
+            return CommunityBackendOutcome::fail(keywords_too_long_code, "keywords too long");
+        case CommunitySearchKeywords::Fault::TooManyWords:
+            return CommunityBackendOutcome::fail(keywords_too_long_code, "too many keywords");
+        case CommunitySearchKeywords::Fault::HoldsNul:
+            return CommunityBackendOutcome::fail(90001, "keywords hold a NUL");
+    }
+    return std::nullopt;
+}
+
 // Search keywords: space-separated, ASCII case-insensitive, all must match.
 bool contains_all(const std::string& text, const std::vector<std::string>& keywords) {
     const std::string lower = lx::Text::lowercase(text);
@@ -385,11 +404,15 @@ CommunityBackendOutcome filtered_walk(Page& page,
 
 // Posts whose shown text holds every keyword, latest stored first. Keywords of three characters or
 // more are looked up in the trigram index, so only posts holding them are read. Keywords that are
-// all shorter are matched against the posts newest first, a bounded number a page: a rare one may
-// give a short or empty page with more to come.
+// all shorter are matched against the posts newest first. Either walk reads a bounded number of
+// posts a page (a shorter keyword beside a longer one may hold none of the index's matches): a
+// rare keyword may give a short or empty page with more to come.
 CommunityBackendOutcome feed_search(Page& page) {
+    const std::string text = Args::text(page.params, "keywords").value_or("");
+    if (auto refused = refuse_keywords(text))
+        return *refused;
     std::vector<std::string> keywords;
-    for (auto& word : lx::Text::split(Args::text(page.params, "keywords").value_or(""), " ")) {
+    for (auto& word : lx::Text::split(text, " ")) {
         if (!word.empty())
             keywords.push_back(lx::Text::lowercase(word));
     }
@@ -406,7 +429,7 @@ CommunityBackendOutcome feed_search(Page& page) {
                          "SELECT s.rowid, f.id, f.status, s.body FROM feed_search s "
                          "JOIN feeds f ON f.id = s.feed_id WHERE feed_search MATCH ? AND s.rowid "
                          "< ? ORDER BY s.rowid DESC LIMIT ?",
-                         {match}, false, keywords, std::numeric_limits<int64_t>::max());
+                         {match}, false, keywords, page.call.config.search_scan_limit);
 }
 
 // The hot windows a list may ask for, in days; others read as a week.
@@ -696,6 +719,8 @@ json letter_row(CommunityBackendCall& call, const json& row) {
 // A ranked search by one keyword (bound as ?1); "" lists nothing.
 CommunityBackendOutcome keyword_page(Page& page, const char* sql, const RowMapper& map) {
     const auto keyword = Args::text(page.params, "keywords").value_or("");
+    if (auto refused = refuse_keywords(keyword))
+        return *refused;
     if (keyword.empty())
         return items_page(json::array(), false, nullptr);
     return offset_page(page, sql, {keyword}, map);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -38,6 +39,10 @@ constexpr int storage_full_code = 90002;
 
 enum class Access { Anyone, Session };
 
+// What a request is for. A read's own writes (its signature, a list's read mark, a session's
+// last use, a first config's welcome) may be lost: on a full disk it is answered without them.
+enum class Effect { Writes, Reads };
+
 struct Operation {
     Access access;
     std::function<Outcome(CommunityBackendCall&)> run;
@@ -45,6 +50,7 @@ struct Operation {
     // with the store unlocked so no other request waits for it; run finds its result in
     // call.prepared.
     std::function<std::any(const json& args, const CommunityBackendConfig& config)> prepare = {};
+    Effect effect = Effect::Writes;
 };
 
 const std::map<std::string, Operation>& operations() {
@@ -56,9 +62,9 @@ const std::map<std::string, Operation>& operations() {
         {"auth.email_login", {Access::Anyone, A::email_login}},
         {"auth.sign_up", {Access::Anyone, A::sign_up}},
         {"auth.forgot_password", {Access::Anyone, A::forgot_password}},
-        {"config.get", {Access::Session, A::config}},
+        {"config.get", {Access::Session, A::config, {}, Effect::Reads}},
         {"config.template", {Access::Anyone, A::template_choice}},
-        {"list", {Access::Anyone, CommunityBackendLists::list}},
+        {"list", {Access::Anyone, CommunityBackendLists::list, {}, Effect::Reads}},
         {"feed.post", {Access::Session, W::post_feed}},
         {"feed.forward", {Access::Session, W::forward_feed}},
         {"feed.like", {Access::Session, W::like_feed}},
@@ -75,7 +81,7 @@ const std::map<std::string, Operation>& operations() {
         {"user.update_profile", {Access::Session, W::update_profile}},
         {"user.update_icon", {Access::Session, CommunityBackendImages::update_icon}},
         {"topic.follow", {Access::Session, W::follow_topic}},
-        {"topic.all", {Access::Anyone, W::all_topics}},
+        {"topic.all", {Access::Anyone, W::all_topics, {}, Effect::Reads}},
         {"letter.open", {Access::Session, W::open_letter}},
         {"letter.send", {Access::Session, W::send_message}},
         {"image.upload",
@@ -107,6 +113,10 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // store could not record it.
     std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
                                             int64_t time);
+    // A read that found no room to record its signature, run again in a transaction that
+    // keeps nothing: a signature already recorded is still refused.
+    json answer_read_unrecorded_locked(const CommunityEnvelope::Request& request,
+                                       const Operation& operation);
     // The answer to a request whose writes failed: a full disk says so.
     json store_failure_locked();
     // The community's state and the session, making the call: null when it may run.
@@ -119,6 +129,9 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     void fold_log_locked();
     // Syncs the log now, or on the queue log_sync_delay_s after the first commit not synced.
     void sync_log_locked(bool at_once);
+    // Syncs the log when its second has passed: the timer's sync may be queued behind other
+    // requests, and a request runs only after this.
+    void sync_overdue_log_locked();
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -136,6 +149,9 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // A commit is in the log that no sync has made durable yet; a sync waits on the queue.
     bool log_unsynced = false;
     bool sync_queued = false;
+    // When, on the dispatch clock, the log is due to be synced: a second after the first
+    // commit not yet synced.
+    double sync_due_s = 0;
 };
 
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
@@ -228,6 +244,8 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     // first request rather than inside it, and synced soon after.
     opened->set_commit_observer([this](int pages) {
         log_pages = pages;
+        if (!log_unsynced)
+            sync_due_s = lx::Clock::now_seconds() + log_sync_delay_s;
         log_unsynced = true;
     });
     if (!CommunityBackendSchema::migrate(*opened))
@@ -303,6 +321,11 @@ void EmbeddedCommunityBackend::Store::sync_log_locked(bool at_once) {
     });
 }
 
+void EmbeddedCommunityBackend::Store::sync_overdue_log_locked() {
+    if (db && log_unsynced && lx::Clock::now_seconds() >= sync_due_s && db->sync_log())
+        log_unsynced = false;
+}
+
 std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
     constexpr std::string_view scheme = "community-image://";
     if (url.rfind(scheme, 0) != 0 || url.size() != scheme.size() + 26)
@@ -312,6 +335,7 @@ std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::stri
     if (!CommunityBackendArgs::is_id(id))
         return std::nullopt;
     std::lock_guard lock(mutex);
+    sync_overdue_log_locked();
     if (!open_locked())
         return std::nullopt;
     if (size == "/s")
@@ -335,6 +359,34 @@ std::optional<json> EmbeddedCommunityBackend::Store::check_replay_locked(
     if (db->changes() == 0)
         return CommunityEnvelope::failure(90001, "request replayed");
     return json();
+}
+
+json EmbeddedCommunityBackend::Store::answer_read_unrecorded_locked(
+    const CommunityEnvelope::Request& request,
+    const Operation& operation) {
+    const int64_t time = now();
+    std::optional<CommunityBackendCall> call;
+    json refused;
+    Outcome outcome;
+    bool ran = false;
+    db->transaction([&] {
+        if (!db->query_one("SELECT 1 AS seen FROM seen_requests WHERE sig = ?", {request.sig})
+                 .is_null())
+            refused = CommunityEnvelope::failure(90001, "request replayed");
+        else
+            refused = admit_locked(request, operation, time, call);
+        if (refused.is_null())
+            outcome = operation.run(*call);
+        ran = true;
+        return false;
+    });
+    if (!ran || (outcome.code == 90001 && db->out_of_space()))
+        return store_failure_locked();
+    if (!refused.is_null())
+        return refused;
+    if (outcome.failed())
+        return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);
+    return CommunityEnvelope::success(std::move(outcome.data), std::move(outcome.page), time);
 }
 
 json EmbeddedCommunityBackend::Store::store_failure_locked() {
@@ -380,6 +432,7 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     if (!request)
         return CommunityEnvelope::failure(90001, "malformed request");
     std::unique_lock lock(mutex);
+    sync_overdue_log_locked();
     if (json refused = check_envelope_locked(*request, now()); !refused.is_null())
         return refused;
     auto found = operations().find(request->op);
@@ -410,6 +463,7 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         lock.unlock();
         prepared = operation.prepare(request->args, config);
         lock.lock();
+        sync_overdue_log_locked();
     }
     // Checked again after slow work: the session may have ended meanwhile.
     const int64_t time = now();
@@ -435,6 +489,10 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     });
     fold_log_locked();
     sync_log_locked(stored && call && call->durable_at_once);
+    // A read sent again does no harm, so one that could not record its signature for want of
+    // space is still answered; a write keeps its guard.
+    if (!stored && operation.effect == Effect::Reads && db->out_of_space())
+        return answer_read_unrecorded_locked(*request, operation);
     // A handler that met a full disk in a write of its own answers a store failure too.
     if (!stored || (outcome.code == 90001 && db->out_of_space()))
         return store_failure_locked();

@@ -75,13 +75,21 @@ TEST(KXComHtmlSanitizerTest, DropsPicturesOnThisDeviceOrItsNetworks) {
          {"127.0.0.1", "127.1", "0x7f000001", "2130706433", "localhost", "LOCALHOST.",
           "a.localhost", "10.1.2.3", "172.16.0.1", "192.168.1.1", "169.254.169.254", "0.0.0.0",
           "[::1]", "[::]", "[fe80::1]", "[fd00::1]", "[::ffff:127.0.0.1]", "[::ffff:10.0.0.1]",
-          "%31%32%37.0.0.1"}) {
+          "%31%32%37.0.0.1",
+          // No host on the internet: multicast, broadcast and the reserved blocks.
+          "224.0.0.1", "239.255.255.250", "255.255.255.255", "240.0.0.1", "192.0.0.8", "192.0.2.1",
+          "198.18.0.1", "198.51.100.7", "203.0.113.9", "[ff02::1]",
+          // IPv6 forms that carry a local IPv4 address: NAT64, 6to4, IPv4-translated.
+          "[64:ff9b::10.0.0.1]", "[64:ff9b::7f00:1]", "[2002:a00:1::]", "[2002:c0a8:101::1]",
+          "[::ffff:0:127.0.0.1]", "[::ffff:0:a9fe:a9fe]", "[::ffff:224.0.0.1]"}) {
         const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
         EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "") << host;
     }
-    // Public hosts stay, and links to local hosts are the reader's own choice to open.
+    // Public hosts stay, in whichever form, and links to local hosts are the reader's own
+    // choice to open.
     for (const char* host :
-         {"8.8.8.8", "172.32.0.1", "[2001:db8::1]", "kx.example", "127.example"}) {
+         {"8.8.8.8", "172.32.0.1", "223.255.255.1", "[2001:db8::1]", "[64:ff9b::8.8.8.8]",
+          "[2002:808:808::1]", "[::ffff:0:8.8.8.8]", "kx.example", "127.example"}) {
         const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
         EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), html) << host;
     }

@@ -116,6 +116,20 @@ TEST_F(KXComMicroTopicSearchViewControllerTest, ASearchDuringALoadStartsAndTheOl
     EXPECT_EQ(topic_names(), std::vector<std::string>{"符文推荐"});
 }
 
+// The bar takes no more than a search may send: typing past fifty characters leaves the text
+// as it was.
+TEST_F(KXComMicroTopicSearchViewControllerTest, TheBarTakesNoMoreThanASearchSends) {
+    const auto field = search->searchBar()->text_field();
+    ASSERT_TRUE(field->become_first_responder());
+    std::string fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += "话";
+    TextInput::insert_text(fifty);
+    EXPECT_EQ(field->text(), fifty);
+    TextInput::insert_text("题");
+    EXPECT_EQ(field->text(), fifty);
+}
+
 TEST_F(KXComMicroTopicSearchViewControllerTest, ARowOpensTheTopicPage) {
     search_for("版本");
     wait_answered();

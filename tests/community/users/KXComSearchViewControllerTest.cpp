@@ -170,6 +170,28 @@ TEST_F(KXComSearchViewControllerTest, KeywordsAreMatchedAsTheyStand) {
     }
 }
 
+// The bar takes no more than a search may send: typing past fifty characters or ten words
+// leaves the text as it was, and a deletion is always taken.
+TEST_F(KXComSearchViewControllerTest, TheBarTakesNoMoreThanASearchSends) {
+    show_search();
+    const auto field = search->searchBar()->text_field();
+    ASSERT_TRUE(field->become_first_responder());
+    std::string fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += "搜";
+    TextInput::insert_text(fifty);
+    EXPECT_EQ(field->text(), fifty);
+    TextInput::insert_text("索");
+    EXPECT_EQ(field->text(), fifty);
+    TextInput::delete_backward();
+    EXPECT_EQ(field->text(), fifty.substr(0, fifty.size() - 3));
+
+    field->set_text("");
+    TextInput::insert_text("a b c d e f g h i j");
+    TextInput::insert_text(" k");
+    EXPECT_EQ(field->text(), "a b c d e f g h i j");
+}
+
 TEST_F(KXComSearchViewControllerTest, ASearchDuringALoadStartsAndOnlyItsAnswersShow) {
     login_guest("蓝方射手");
     post("蓝方的帖子");

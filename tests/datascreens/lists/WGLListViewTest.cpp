@@ -214,6 +214,19 @@ TEST_F(WGLListViewTest, AFailedPageSaysNetworkErrorAndKeepsTheList) {
     EXPECT_TRUE(list->array().empty());
 }
 
+// A page over the 2 MB a list page may take did come: the list says it is too large, as a
+// picture tile does, rather than blame the network.
+TEST_F(WGLListViewTest, AnOversizedPageSaysTheContentIsTooLarge) {
+    const std::string page1 = kGl + "m13450/list_1.shtml";
+    server_.serve(page1, std::string(WWebSpider::kMaxPageBytes + 1, ' '), 200, "text/html");
+    show_guides_tab();
+    auto list = tab_->gl_view()->list_view();
+    wait_loaded(list);
+    EXPECT_EQ(hud_text(), "内容过大");
+    EXPECT_TRUE(list->array().empty());
+    EXPECT_TRUE(list->table()->o_hasMore);
+}
+
 TEST_F(WGLListViewTest, OfflineTheListSaysSoUntilAPullDownBringsEntries) {
     const std::string page1 = kGl + "m13450/list_1.shtml";
     server_.serve(page1, "", 404);

@@ -168,7 +168,7 @@ protected:
         CommunityBackendCall call{*db_, config_, now_, "install", viewer, "", args};
         auto outcome = CommunityBackendLists::list(call);
         if (outcome.failed())
-            return {{"code", outcome.code}};
+            return {{"code", outcome.code}, {"reason", outcome.reason}};
         return {{"items", outcome.data["items"]}, {"page", outcome.page}};
     }
 
@@ -302,6 +302,39 @@ TEST_F(CommunityBackendListsTest, SearchFindsLongAndShortKeywordsAlike) {
     EXPECT_TRUE(walk("FeedSearch", {{"keywords", "\"连招\" OR NOT"}}).empty());
 }
 
+// Every keyword search refuses keywords over their bounds before it reads a post: a megabyte
+// of short words once held the store for seconds, and a NUL once answered a store failure.
+TEST_F(CommunityBackendListsTest, SearchKeywordsOverTheirBoundsAreRefusedAsInput) {
+    post(1, Post().saying("李白 的连招技巧"));
+    std::string megabyte_of_words;
+    while (megabyte_of_words.size() < 1024 * 1024)
+        megabyte_of_words += "李 ";
+    std::string fifty_characters;
+    for (int i = 0; i < 50; ++i)
+        fifty_characters += "连";
+    const json too_long = {{"code", 20008}, {"reason", "keywords too long"}};
+    const json too_many = {{"code", 20008}, {"reason", "too many keywords"}};
+    const json holds_nul = {{"code", 90001}, {"reason", "keywords hold a NUL"}};
+    std::string one_outsized_character = "Z";
+    for (int i = 0; i < 40; ++i)
+        one_outsized_character += "\u0301";
+    const std::vector<std::pair<std::string, json>> cases = {
+        {megabyte_of_words, too_long},
+        {one_outsized_character, too_long},
+        {fifty_characters + "a", too_long},
+        {"a b c d e f g h i j k", too_many},
+        {std::string("李白\0连招", 13), holds_nul},
+        {std::string("连招技巧\0", 13), holds_nul},
+    };
+    for (const char* kind : {"FeedSearch", "UserSearch", "TopicSearch"}) {
+        for (const auto& [keywords, refused] : cases)
+            EXPECT_EQ(list(kind, {{"keywords", keywords}}), refused)
+                << kind << " " << keywords.size();
+        for (const std::string& at_bounds : {fifty_characters, std::string("a b c d e f g h i j")})
+            EXPECT_FALSE(list(kind, {{"keywords", at_bounds}}).contains("code")) << kind;
+    }
+}
+
 // The topic's pinned and recommended posts are walked on the topic's links, which copy the
 // post's marks: the pages hold what the posts themselves say, whenever the marks were set.
 TEST_F(CommunityBackendListsTest, TopicMarksOnTheLinksFollowThePosts) {
@@ -411,8 +444,13 @@ TEST_F(CommunityBackendListsTest, ShortKeywordSearchReadsABoundedNumberOfPostsAP
     }
     EXPECT_EQ(found, matches);
     EXPECT_GE(pages, 30 / 4);  // no page read more than its bound
-    // Words the index finds are not bounded.
     EXPECT_EQ(walk("FeedSearch", {{"keywords", "李白连招"}}, 20), matches);
+    // The index's matches are bounded too: a shorter word beside a word the index finds may
+    // hold none of them.
+    const json first = list("FeedSearch", {{"keywords", "李白连招 貂"}}, 2);
+    EXPECT_TRUE(first["items"].empty()) << first.dump();
+    EXPECT_TRUE(first["page"]["has_next"].get<bool>());
+    EXPECT_TRUE(walk("FeedSearch", {{"keywords", "李白连招 貂"}}, 2).empty());
 }
 
 TEST_F(CommunityBackendListsTest, AuthorCountsFollowPostsDeletesAndFollows) {

@@ -516,6 +516,53 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     SyncRecorder::reset();
 }
 
+// The log's second holds whatever else the backend is doing: a sync whose second has passed
+// while a slow request held the store runs before the next request, not behind the requests
+// queued meanwhile.
+TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASlowRequest) {
+    lx::test::ManualClockScope clock;
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    const std::string token = guest('a', "慢请求");
+    post(token, "断电前一秒多");
+
+    // The first request to reach the clock holds the store until released: a slow one.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first = true;
+    backend_->set_clock([this, &entered, released, &first] {
+        if (first.exchange(false)) {
+            entered.set_value();
+            released.wait();
+        }
+        return now_;
+    });
+    const auto request = [this] {
+        return CommunityEnvelope::make_request("topic.all", json::object(), config_.app_key,
+                                               config_.app_secret, now_, "install-a", "");
+    };
+    std::promise<json> slow;
+    backend_->send(request(), [&](json reply) { slow.set_value(std::move(reply)); });
+    entered.get_future().wait();
+    // The next request is answered after the second has passed; the power goes as it is.
+    std::promise<std::unique_ptr<CommunityDatabase>> cut;
+    backend_->send(request(), [&](json) {
+        SyncRecorder::lay_out_power_cut(home() / "cut");
+        cut.set_value(CommunityDatabase::open(home() / "cut" / "backend.sqlite"));
+    });
+    clock.advance(1.5);
+    release.set_value();
+
+    EXPECT_EQ(code_of(slow.get_future().get()), 0);
+    auto after_cut = cut.get_future().get();
+    ASSERT_TRUE(after_cut);
+    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    SyncRecorder::reset();
+}
+
 // The pages a burst of writes copied into SQLite's cache go once the writes have been quiet
 // for a second; reads still come through the mapping.
 TEST_F(EmbeddedCommunityBackendTest, AQuietSecondLetsGoOfThePagesWritesCached) {
@@ -552,6 +599,29 @@ TEST_F(EmbeddedCommunityBackendTest, AFullDiskSaysSoAndKeepsWhatWasAnswered) {
     EXPECT_EQ(feeds["data"]["items"][0]["text"], "有空间了");
     EXPECT_EQ(feeds["data"]["items"][1]["text"], "之前的帖子");
     EXPECT_EQ(feeds["data"]["items"][1]["comments_count"], 0);
+}
+
+// On a full disk no request can record its signature. A read sent again does no harm, so the
+// reads are answered all the same; the writes keep their guard.
+TEST_F(EmbeddedCommunityBackendTest, AFullDiskStillAnswersReads) {
+    const std::string token = guest('a', "满盘读者");
+    const std::string feed = post(token, "满盘之前的帖子");
+    FullDisk full;
+    const std::vector<std::pair<std::string, json>> lists = {
+        {"NewFeeds", json::object()},
+        {"HotFeeds", {{"days", 7}}},
+        {"FeedComments", {{"feed_id", feed}}},
+        {"ReceivedComments", json::object()},
+    };
+    for (const auto& [kind, params] : lists) {
+        const json page = list(kind, params, 20, nullptr, token);
+        EXPECT_EQ(code_of(page), 0) << kind << ": " << page.dump();
+    }
+    EXPECT_EQ(list("NewFeeds", json::object(), 20, nullptr, token)["data"]["items"][0]["id"], feed);
+    const json config = call("config.get", json::object(), token);
+    EXPECT_EQ(code_of(config), 0) << config.dump();
+    EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
+    EXPECT_EQ(code_of(call("feed.post", {{"text", "写不下"}}, token)), 90002);
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
