@@ -131,14 +131,18 @@ void leave_emoji_to_the_emoji_face(FcPattern* font) {
 constexpr FcChar32 replacement_mark = 0xFFFD;
 constexpr const char* replacement_mark_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+bool is_replacement_mark_face(FcPattern* font) {
+    FcChar8* file = nullptr;
+    return FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+           std::string_view(reinterpret_cast<const char*>(file)) == replacement_mark_file;
+}
+
 // The face kept for the replacement mark covers that one character: every other glyph of a
 // text still comes from the Noto faces, whatever order fontconfig sorts the fallbacks in.
 void replacement_mark_only(FcConfig* config) {
     FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
-            std::string_view(reinterpret_cast<const char*>(file)) != replacement_mark_file)
+        if (!is_replacement_mark_face(fonts->fonts[i]))
             continue;
         // Patterns read from fontconfig's cache are not to be changed: a copy replaces it.
         FcPattern* narrowed = FcPatternDuplicate(fonts->fonts[i]);
@@ -247,14 +251,20 @@ std::optional<FontSystem::Resolved> find_font(FcConfig* config,
                                               const std::string& name) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_FILE, nullptr);
     FcFontSet* fonts = FcFontList(config, pattern, objects);
     std::optional<FontSystem::Resolved> result;
-    if (fonts && fonts->nfont > 0) {
+    // The replacement mark's face is no font a text can ask for by name.
+    FcPattern* found = nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+        if (!is_replacement_mark_face(fonts->fonts[i]))
+            found = fonts->fonts[i];
+    }
+    if (found) {
         FcChar8* family = nullptr;
         int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family);
-        FcPatternGetInteger(fonts->fonts[0], FC_WEIGHT, 0, &weight);
+        FcPatternGetString(found, FC_FAMILY, 0, &family);
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
         if (family) {
             // A family name selects the regular face; a full or PostScript name selects
             // the face it names.
