@@ -41,11 +41,25 @@ constexpr Row kOtherRows[] = {{"like+x", "给个赞吧!"}};
 
 }  // namespace
 
+WSettingViewController::~WSettingViewController() {
+    if (profile_observer_)
+        lx::NotificationCenter::default_center().remove_observer(*profile_observer_);
+}
+
 void WSettingViewController::view_did_load() {
     WBaseViewController::view_did_load();
     has_login_ = false;
     setupNavBarView("设置");
     setupLeftBtn();
+    // A profile change may land after this screen has appeared again (an avatar's upload).
+    std::weak_ptr<WSettingViewController> weak =
+        std::static_pointer_cast<WSettingViewController>(shared_from_this());
+    profile_observer_ = lx::NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification, [weak](const lx::Notification&) {
+            auto self = weak.lock();
+            if (self && self->sub_view_)
+                self->redraw_view();
+        });
 }
 
 void WSettingViewController::view_did_appear(bool animated) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "toolkit/WBaseViewController.h"
@@ -15,12 +17,14 @@ class CommunityRemoteImageView;
 
 // The settings screen: the community account (avatar and name, or a login prompt), a log-out
 // button while logged in, and a short table: the user centre, the profile editor and a link to
-// rate the app. Rebuilt every time it shows, so a login or log-out made elsewhere shows.
+// rate the app. Rebuilt every time it shows, so a login or log-out made elsewhere shows, and when
+// the user changes their profile ("update user profile success!"), so a new avatar shows at once.
 class WSettingViewController : public WBaseViewController,
                                public lx::TableViewDataSource,
                                public lx::TableViewDelegate {
 public:
     WSettingViewController() = default;
+    ~WSettingViewController() override;
     const char* class_name() const override { return "WSettingViewController"; }
 
     static constexpr const char* logoutTitle = "注销用户";
@@ -64,6 +68,7 @@ private:
     void open_store_page();
 
     bool has_login_ = false;
+    std::optional<lx::NotificationCenter::Token> profile_observer_;
     std::shared_ptr<lx::View> sub_view_;
     std::shared_ptr<CommunityRemoteImageView> avatar_;
     std::shared_ptr<lx::Label> name_label_;

@@ -255,6 +255,12 @@ void WFeedBaseTabView::createFeedSucceed(const std::shared_ptr<CommunityFeed>& f
         reload_list();
 }
 
+void WFeedBaseTabView::reset_req(std::shared_ptr<CommunityListRequest> request) {
+    request_ = std::move(request);
+    if (list_)
+        list_->reset_req(request_);
+}
+
 void WFeedBaseTabView::reload_list() {
     if (list_ && list_->table())
         list_->refreshData(*list_->table());

@@ -55,6 +55,9 @@ public:
                          lx::Rect frame) override;
     // A zero frame takes the page's own list frame; no request takes the kind's own.
     void setup_list_request(lx::Rect frame, std::shared_ptr<CommunityListRequest> request);
+    // The list shows another request's posts, from its first page. Nothing in the application
+    // calls it yet; kept for a page that changes what it lists.
+    void reset_req(std::shared_ptr<CommunityListRequest> request);
 
     void action_add();
     void action_filter();

@@ -57,6 +57,12 @@ void WFeedListView::setup_request(const std::shared_ptr<lx::ViewController>& hos
     setup_view();
 }
 
+void WFeedListView::reset_req(std::shared_ptr<CommunityListRequest> request) {
+    request_ = std::move(request);
+    if (table_)
+        refreshData(*table_);
+}
+
 void WFeedListView::setup_view() {
     table_ = lx::View::make<WHFTableView>(lx::Rect(0, 0, bounds().width(), bounds().height()));
     auto self = std::static_pointer_cast<WFeedListView>(shared_from_this());

@@ -53,6 +53,10 @@ public:
     // Called once, right after creation: builds the table and loads the first page.
     void setup_request(const std::shared_ptr<lx::ViewController>& host,
                        std::shared_ptr<CommunityListRequest> request);
+    // Shows another request's posts, from its first page. Nothing in the application calls it
+    // yet; kept for a page that changes what its list shows (WFeedBaseTabView::reset_req).
+    void reset_req(std::shared_ptr<CommunityListRequest> request);
+    const std::shared_ptr<CommunityListRequest>& request() const { return request_; }
 
     const std::vector<Row>& rows() const { return rows_; }
     bool has_more_data() const { return has_more_data_; }

@@ -73,7 +73,9 @@ void WHeroPickViewController::click_hero_hero_cell(
     WMainHeroCell&) {
     if (!hero)
         return;
-    if (toggle_pick(array_pick_, hero) && submits_at(array_pick_.size()))
+    const bool added = toggle_pick(array_pick_, hero);
+    redraw_pick_view();
+    if (added && submits_at(array_pick_.size()))
         actionRight();
 }
 

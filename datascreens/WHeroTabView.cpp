@@ -408,3 +408,9 @@ void WHeroTabView::open_ranking() {
     if (auto navigation = WDetailOpening::navigation_of(*this))
         navigation->push(std::make_shared<WHeroRankViewController>(), true);
 }
+
+void WHeroTabView::getRecordDataFromSrv_page_size(int /*page*/, int /*size*/) {}
+
+std::shared_ptr<lx::TableViewCell> WHeroTabView::get_ad_cell(lx::TableView&) {
+    return nullptr;
+}

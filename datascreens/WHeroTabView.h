@@ -82,6 +82,11 @@ public:
     // WHFTableViewDelegate
     void refreshData(WHFTableView& table) override;
     std::int64_t getTotalRows(const nlohmann::json* ret_data) override;
+    // The page builds its whole list at every refresh and has no pages to ask a server for, so
+    // this does nothing. Nothing in the application calls it.
+    void getRecordDataFromSrv_page_size(int page, int size);
+    // The page has no ad row: nothing. Nothing in the application asks.
+    std::shared_ptr<lx::TableViewCell> get_ad_cell(lx::TableView& table);
 
     // lx::TableViewDataSource
     int number_of_sections(lx::TableView& table) override;

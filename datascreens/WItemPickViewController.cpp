@@ -56,7 +56,9 @@ void WItemPickViewController::click_item_item_cell(const WItemDataMng::Record& i
                                                    WMainItemCell&) {
     if (!item)
         return;
-    if (toggle_pick(array_pick_, item) && submits_at(array_pick_.size()))
+    const bool added = toggle_pick(array_pick_, item);
+    redraw_pick_view();
+    if (added && submits_at(array_pick_.size()))
         actionRight();
 }
 

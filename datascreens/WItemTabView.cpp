@@ -237,3 +237,5 @@ void WItemTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, boo
 void WItemTabView::click_item_item_cell(const WItemDataMng::Record& item, WMainItemCell&) {
     WDetailOpening::push_item_detail(WDetailOpening::navigation_of(*this), item);
 }
+
+void WItemTabView::getRecordDataFromSrv_page_size(int /*page*/, int /*size*/) {}

@@ -4,6 +4,7 @@
 #include "datascreens/WItemTabView.h"
 #include "datascreens/WMainTileCell.h"
 #include "datascreens/WRuneTabView.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "gamedata/WImageMgr.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -148,6 +149,10 @@ void WMainDataViewController::showTab(int index) {
 
 void WMainDataViewController::actionSetting(lx::Control& /*sender*/) {
     pushSettings();
+}
+
+void WMainDataViewController::actionTestDes() {
+    WGlobalDataMng::do_enc();
 }
 
 void WMainDataViewController::view_will_appear(bool animated) {

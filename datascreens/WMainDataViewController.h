@@ -34,6 +34,9 @@ public:
     // Shows page 0 (heroes), 1 (items) or 2 (runes); any other index only recolours the words.
     void showTab(int index);
     void actionSetting(lx::Control& sender);
+    // The developer's writer of the encrypted data files (WGlobalDataMng::do_enc); no control
+    // is wired to it.
+    void actionTestDes();
 
     const std::array<std::shared_ptr<lx::Button>, 3>& tabBtn() const { return tabBtn_; }
     const std::shared_ptr<lx::ImageView>& line_tab() const { return line_tab_; }

@@ -213,3 +213,5 @@ void WRuneTabView::scroll_view_did_end_dragging(lx::ScrollView& scroll_view, boo
 void WRuneTabView::click_rune_rune_cell(const WRuneDataMng::Record& rune, WMainRuneCell&) {
     WDetailOpening::push_rune_detail(WDetailOpening::navigation_of(*this), rune);
 }
+
+void WRuneTabView::getRecordDataFromSrv_page_size(int /*page*/, int /*size*/) {}

@@ -70,6 +70,9 @@ public:
     // WHFTableViewDelegate
     void refreshData(WHFTableView& table) override;
     std::int64_t getTotalRows(const nlohmann::json* ret_data) override;
+    // The page builds its whole list at every refresh and has no pages to ask a server for, so
+    // this does nothing. Nothing in the application calls it.
+    void getRecordDataFromSrv_page_size(int page, int size);
 
     // lx::TableViewDataSource
     int number_of_sections(lx::TableView& table) override;

@@ -77,3 +77,7 @@ std::shared_ptr<lx::View> WTilePickViewController::view_for_header_in_section(lx
         return nullptr;
     return WHeroTabView::make_section_header(header_text(section));
 }
+
+std::shared_ptr<lx::TableViewCell> WTilePickViewController::get_ad_cell(lx::TableView&) {
+    return nullptr;
+}

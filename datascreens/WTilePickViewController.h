@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "datascreens/WPickDictionary.h"
 #include "platform/foundation/Record.h"
@@ -41,6 +44,23 @@ public:
     const std::string& filter() const { return filter_; }
     const std::shared_ptr<lx::TableView>& table() const { return table_; }
     int cnt_per_row() const { return cnt_per_row_; }
+
+    // Kept for openers that will offer fewer records or insist on a full pick; no operation of
+    // the picker reads either yet.
+    const std::vector<std::shared_ptr<const nlohmann::json>>& array_except() const {
+        return array_except_;
+    }
+    void set_array_except(std::vector<std::shared_ptr<const nlohmann::json>> records) {
+        array_except_ = std::move(records);
+    }
+    bool need_pick_full() const { return need_pick_full_; }
+    void set_need_pick_full(bool full) { need_pick_full_ = full; }
+
+    // Runs after every change of the pick. The pickers mark nothing in their grid, so the base
+    // draws nothing; a picker that shows its pick overrides it.
+    virtual void redraw_pick_view() {}
+    // A picker has no ad row: nothing. Nothing in the application asks.
+    std::shared_ptr<lx::TableViewCell> get_ad_cell(lx::TableView& table);
 
     void setup_view();
     void setupRightBtn() override;
@@ -100,7 +120,9 @@ protected:
 private:
     std::optional<std::string> vc_title_;
     std::shared_ptr<WPickDictionary> out_tag_;
+    std::vector<std::shared_ptr<const nlohmann::json>> array_except_;
     int can_pick_cnt_ = 1;
+    bool need_pick_full_ = false;
     const int cnt_per_row_;
     std::shared_ptr<lx::TableView> table_;
 };

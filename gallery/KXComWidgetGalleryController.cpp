@@ -15,6 +15,7 @@
 #include "community/foundation/KXComLoadStatusView.h"
 #include "community/foundation/KXComMenuItem.h"
 #include "community/foundation/KXComPageControlView.h"
+#include "community/foundation/KXComPageNumberView.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComSearchBar.h"
 #include "community/foundation/KXComSegmentedControl.h"
@@ -24,6 +25,7 @@
 #include "community/messages/KXComMenuControlView.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "services/community/CommunityService.h"
@@ -179,11 +181,23 @@ double KXComWidgetGalleryController::add_status_views(double y) {
 
 double KXComWidgetGalleryController::add_page_controls(double y) {
     const double width = view()->bounds().width() - 2 * kWidgetMargin;
-    y = add_heading("分页控件", y);
+    y = add_heading("分页控件：圆点与图片", y);
+    // The dots on the left half, the picture items on the right: only the current item shows
+    // its picture, and a tap moves it.
+    const double half = width / 2;
     auto dots = KXComPageControlView::initWithFrame_totalPages_currentPage(
-        lx::Rect(kWidgetMargin, y, width, 12), 5, 1);
+        lx::Rect(kWidgetMargin, y + 9, half - 8, 12), 5, 1);
     scroll_->add_subview(dots);
-    y += 24;
+    std::vector<lx::ImageRef> pictures;
+    for (const char* name : {"kx_forum_user_album", "kx_forum_user_topic", "kx_forum_user_score"})
+        pictures.push_back(KXComResources::image(name));
+    auto picture_items = KXComPageControlView::initWithFrame_itemImages_currentPage(
+        lx::Rect(kWidgetMargin + half, y, half, 30), pictures, 0);
+    for (const auto& item : picture_items->pageNumArray())
+        item->itemImageView()->set_content_mode(lx::ContentMode::Center);
+    picture_items->setDidSelectedAtIndexBlock([](int) {});
+    scroll_->add_subview(picture_items);
+    y += 40;
     auto titles = KXComPageControlView::initWithFrame_itemTitles_currentPage(
         lx::Rect(kWidgetMargin, y, width, 40), {"动态", "话题", "相册"}, 0);
     titles->setIndexesOfNotices({1});

@@ -242,6 +242,11 @@ bool WHeroDataMng::matches(const Tags& tags, const Facets& facets, TagLists& lis
     return true;
 }
 
+bool WHeroDataMng::is_match_filter_hero(const Tags& tags, const nlohmann::json& record) {
+    TagLists lists;
+    return matches(tags, facets_of(record), lists);
+}
+
 WHeroDataMng::ListedList WHeroDataMng::get_hero_list(const Tags& tags) {
     ListedList result;
     auto snapshot = table();

@@ -64,6 +64,10 @@ public:
 
     // The records that match every tag, in file order.
     ListedList get_hero_list(const Tags& tags);
+    // Whether one record matches every tag, by the rules of the lists: "周免" free this week,
+    // "新增皮肤" a new skin, "收藏" a favourite, "全部" anything; any other tag must be contained
+    // in the record's "filter" (a record without one passes). No tags match.
+    bool is_match_filter_hero(const Tags& tags, const nlohmann::json& record);
 
     // A loaded record keeps only its texts; its lists (skills, skins, builds, ...) are kept
     // packed beside it, since only the screens of one hero read them. Those screens ask for the

@@ -1,10 +1,14 @@
 #include "toolkit/WBaseViewController.h"
 
+#include <algorithm>
+
 #include "gamedata/WAppScreens.h"
 #include "gamedata/WComFunc.h"
 #include "gamedata/WGlobalDataMng.h"
 #include "gamedata/WImageMgr.h"
 #include "platform/graphics/Font.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/CaptureDevice.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -221,4 +225,55 @@ void WBaseViewController::qq_banner_did_expose(QQBannerAd&) {
 
 void WBaseViewController::qq_banner_did_click(QQBannerAd&) {
     AnalyticsService::shared().event("qq_ad_click");
+}
+
+// --- Camera and photo library ---
+
+bool WBaseViewController::isCameraAvailable() {
+    return lx::CaptureDevice::has_camera();
+}
+
+// The platform's camera has no sides: when there is one, it serves as either.
+bool WBaseViewController::isRearCameraAvailable() {
+    return lx::CaptureDevice::has_camera();
+}
+
+bool WBaseViewController::isFrontCameraAvailable() {
+    return lx::CaptureDevice::has_camera();
+}
+
+bool WBaseViewController::doesCameraSupportTakingPhotos() {
+    return cameraSupportsMedia_sourceType(kMediaTypeImage, SourceType::Camera);
+}
+
+// The library is folders of the app home (AssetsLibrary). It is there unless access to it is
+// restricted, which the user cannot change; a denial can be undone in the settings, so the
+// library still counts and the reading asks again.
+bool WBaseViewController::isPhotoLibraryAvailable() {
+    return lx::AssetsLibrary::authorization_status() != lx::AuthorizationStatus::Restricted;
+}
+
+bool WBaseViewController::canUserPickVideosFromPhotoLibrary() {
+    return cameraSupportsMedia_sourceType(kMediaTypeMovie, SourceType::PhotoLibrary);
+}
+
+bool WBaseViewController::canUserPickPhotosFromPhotoLibrary() {
+    return cameraSupportsMedia_sourceType(kMediaTypeImage, SourceType::PhotoLibrary);
+}
+
+bool WBaseViewController::cameraSupportsMedia_sourceType(const std::string& media_type,
+                                                         SourceType source) {
+    if (media_type.empty())
+        return false;
+    const auto types = availableMediaTypesForSourceType(source);
+    return std::find(types.begin(), types.end(), media_type) != types.end();
+}
+
+std::vector<std::string> WBaseViewController::availableMediaTypesForSourceType(SourceType source) {
+    const bool there =
+        source == SourceType::Camera ? isCameraAvailable() : isPhotoLibraryAvailable();
+    if (!there)
+        return {};
+    // The library lists PNG and JPEG photos and MP4, MOV and M4V videos; a camera takes both.
+    return {kMediaTypeImage, kMediaTypeMovie};
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/ViewController.h"
@@ -84,6 +85,27 @@ public:
                                        lx::Rect frame,
                                        const std::string& placement_id);
     std::string get_qq_ad_key();
+
+    // --- Camera and photo library ---
+    // Nothing in the application calls these yet; kept for a screen of the makers' that takes
+    // or picks pictures. They answer from the platform's camera (CaptureDevice) and photo
+    // library (AssetsLibrary): this machine has no camera, and the library, unless access to
+    // it is restricted, keeps photos and videos.
+    enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
+    static constexpr const char* kMediaTypeImage = "public.image";
+    static constexpr const char* kMediaTypeMovie = "public.movie";
+
+    static bool isCameraAvailable();
+    static bool isRearCameraAvailable();
+    static bool isFrontCameraAvailable();
+    static bool doesCameraSupportTakingPhotos();
+    static bool isPhotoLibraryAvailable();
+    static bool canUserPickVideosFromPhotoLibrary();
+    static bool canUserPickPhotosFromPhotoLibrary();
+    // Whether the source offers the media type; an empty type is never offered.
+    static bool cameraSupportsMedia_sourceType(const std::string& media_type, SourceType source);
+    // The media types a source offers, none when the source is not there.
+    static std::vector<std::string> availableMediaTypesForSourceType(SourceType source);
 
     // BaiduBannerAdDelegate
     std::string baidu_publisher_id() override;

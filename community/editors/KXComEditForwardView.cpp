@@ -47,10 +47,29 @@ void KXComEditForwardView::reloadViewsWithForwardCreator_forwardContent_checkWor
         lx::Rect f = forwardCreatorEditTextView_->frame();
         forwardCreatorEditTextView_->set_frame(lx::Rect(f.x(), f.y(), f.width(), creatorHeight));
     }
-    forwardEditTextView_ = makeTextView(
-        lx::Rect(picture + 26, forwardCreatorEditTextView_->frame().height() + 20,
-                 width - 41 - picture, 40),
-        checkWords, KXComResources::font(12), content, KXComTools::colorWithHexString("#A5A5A5"));
+    const lx::Font contentFont = KXComResources::font(12);
+    const double contentWidth = width - 41 - picture;
+    forwardEditTextView_ =
+        makeTextView(lx::Rect(picture + 26, forwardCreatorEditTextView_->frame().height() + 20,
+                              contentWidth, contentHeight(content, contentFont, contentWidth)),
+                     checkWords, contentFont, content, KXComTools::colorWithHexString("#A5A5A5"));
+}
+
+double KXComEditForwardView::contentHeight(const std::string& content,
+                                           const lx::Font& font,
+                                           double viewWidth) {
+    // The text view draws inside its insets and clips there: a content longer than the view
+    // shows the whole lines that fit, never the top of one more.
+    const double inset = 2 * lx::TextView::kInset;
+    const double textWidth = viewWidth - inset;
+    const int lines = lx::TextLayout::line_count(content, font, textWidth);
+    int shown = lines;
+    while (shown > 1 &&
+           lx::TextLayout::measure(content, font, textWidth, shown).height > kContentHeight - inset)
+        --shown;
+    if (shown == lines)
+        return kContentHeight;
+    return lx::TextLayout::measure(content, font, textWidth, shown).height + inset;
 }
 
 std::shared_ptr<KXComEditTextView> KXComEditForwardView::makeTextView(

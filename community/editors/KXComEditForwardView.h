@@ -35,6 +35,11 @@ public:
     }
 
     static constexpr double kPictureSide = 71;
+    // The content view's height when the whole content fits in it.
+    static constexpr double kContentHeight = 40;
+    // The content view's height for a content: 40, or for a longer content the whole lines of
+    // it that 40 holds.
+    static double contentHeight(const std::string& content, const lx::Font& font, double viewWidth);
 
 private:
     std::shared_ptr<KXComEditTextView> makeTextView(lx::Rect frame,

@@ -629,6 +629,15 @@ void KXComEditViewController::takePhoto() {
     // nothing opens.
 }
 
+void KXComEditViewController::imagePickerController_didFinishPickingMediaWithInfo(
+    const lx::ImagePickerMediaInfo& info) {
+    lx::ImageRef photo = info.originalImage.upright();
+    if (!photo || originImages.size() >= kMaxImages)
+        return;
+    originImages.push_back(photo);
+    handleOriginImages({photo});
+}
+
 // Emoji -------------------------------------------------------------------------------------
 
 void KXComEditViewController::createEmojiKeyboardView() {

@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/Asset.h"
+#include "platform/photos/ImagePickerMediaInfo.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "services/community/CommunityFeedDraft.h"
 #include "services/community/CommunityObject.h"
@@ -123,6 +124,10 @@ public:
     // `typedAt`: the "@" was typed and already stands in the text.
     void showAtFriend(bool typedAt);
     void takePhoto();
+    // The camera's photo: turned upright and added while the post has fewer than nine
+    // pictures; a tenth is dropped. This machine has no camera, so nothing in the app calls
+    // it yet.
+    void imagePickerController_didFinishPickingMediaWithInfo(const lx::ImagePickerMediaInfo& info);
     // The album picker, unless the post already has the most pictures it may.
     void showImagePicker();
     void showEmojiKeyboardView();

@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityLocation.h"
+#include "services/community/common/CommunityUtils.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void KXComLocationListController::view_did_load() {
                                    "此应用程序没有权限访问地理位置信息，请在隐私设置里启用"),
             std::weak_ptr<lx::AlertViewDelegate>(), KXComResources::string("kx_com_ok", "好的"))
             ->show();
+    if (!lx::LocationManager::location_services_enabled())
+        CommunityUtils::log("---------- 未开启定位");
     KXComAddition::setTitleViewWithTitle(
         *this, KXComResources::string("kx_com_myLocationTitle", "我的位置"));
     // The app may locate only while in use; one fix names the places, so locating stops there.

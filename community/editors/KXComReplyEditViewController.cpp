@@ -206,6 +206,11 @@ void KXComReplyEditViewController::takePhoto() {
     // nothing opens.
 }
 
+void KXComReplyEditViewController::imagePickerController_didFinishPickingMediaWithInfo(
+    const lx::ImagePickerMediaInfo& info) {
+    postReplyEditView_->addPickedImage(info.originalImage.upright());
+}
+
 void KXComReplyEditViewController::keyboardWillShow(const lx::Notification& notification) {
     if (!is_on_screen())
         return;

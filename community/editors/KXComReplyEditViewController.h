@@ -7,6 +7,7 @@
 #include "community/editors/KXComEmojiKeyboardViewDelegate.h"
 #include "community/editors/KXComPostReplyEditView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/photos/ImagePickerMediaInfo.h"
 #include "platform/ui/ViewController.h"
 
 namespace lx {
@@ -54,6 +55,9 @@ public:
     // The picture sources: the albums (one picture) and the camera.
     void createImagePicker();
     void takePhoto();
+    // The camera's photo, turned upright, becomes the reply's picture. This machine has no
+    // camera, so nothing in the app calls it yet.
+    void imagePickerController_didFinishPickingMediaWithInfo(const lx::ImagePickerMediaInfo& info);
 
     void emojiKeyBoardView_didUseEmoji(KXComEmojiKeyboardView& keyboard,
                                        const std::string& emoji) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "community/editors/KXAssetsCollectionController.h"
+#include "community/editors/KXImageCropViewController.h"
 #include "community/editors/KXImagePickerGroupCell.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/ui/BarButtonItem.h"
@@ -119,11 +120,33 @@ void KXImagePickerController::did_select_row_at(lx::TableView&, const lx::IndexP
     std::weak_ptr<KXImagePickerController> weak =
         std::static_pointer_cast<KXImagePickerController>(shared_from_this());
     grid->finishHandle = [weak](const std::vector<lx::AssetRef>& assets) {
-        if (auto picker = weak.lock())
+        auto picker = weak.lock();
+        if (!picker)
+            return;
+        if (picker->allowsEditing && assets.size() == 1)
+            picker->pushCropScreen(assets.front());
+        else
             picker->done(assets);
     };
     if (auto navigation = navigation_controller())
         navigation->push(grid, true);
+}
+
+void KXImagePickerController::pushCropScreen(const lx::AssetRef& asset) {
+    auto crop = lx::ViewController::make<KXImageCropViewController>(asset);
+    std::weak_ptr<KXImagePickerController> weak =
+        std::static_pointer_cast<KXImagePickerController>(shared_from_this());
+    crop->finishHandle = [weak, asset](const lx::ImagePickerMediaInfo& info) {
+        if (auto picker = weak.lock())
+            picker->doneEditing(asset, info);
+    };
+    if (auto navigation = navigation_controller())
+        navigation->push(crop, true);
+}
+
+void KXImagePickerController::doneEditing(const lx::AssetRef& asset,
+                                          const lx::ImagePickerMediaInfo& info) {
+    finish(false, {asset}, info);
 }
 
 void KXImagePickerController::cancel() {
@@ -134,7 +157,9 @@ void KXImagePickerController::done(const std::vector<lx::AssetRef>& assets) {
     finish(false, assets);
 }
 
-void KXImagePickerController::finish(bool cancelled, std::vector<lx::AssetRef> assets) {
+void KXImagePickerController::finish(bool cancelled,
+                                     std::vector<lx::AssetRef> assets,
+                                     std::optional<lx::ImagePickerMediaInfo> media) {
     // Exactly one of cancel and done ends a pick, once.
     if (finished_)
         return;
@@ -147,4 +172,8 @@ void KXImagePickerController::finish(bool cancelled, std::vector<lx::AssetRef> a
         dismiss(true);
     if (finishHandle)
         finishHandle(cancelled, assets);
+    if (media) {
+        if (auto listener = delegate.lock())
+            listener->imagePickerController_didFinishPickingMediaWithInfo(*media);
+    }
 }

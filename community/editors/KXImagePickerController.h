@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "community/editors/KXImagePickerControllerDelegate.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -19,6 +21,10 @@ class TableView;
 // KXComNavigationController; cancel and done each dismiss it and then call the finish block
 // once, with the assets in the order they were tapped. The assets stay usable after the picker
 // has gone.
+//
+// With `allowsEditing`, one picked photo goes on to a square crop screen
+// (KXImageCropViewController) before the pick ends; choosing there ends it, and the delegate
+// gets the photo and the square.
 class KXImagePickerController : public lx::ViewController,
                                 public lx::TableViewDataSource,
                                 public lx::TableViewDelegate {
@@ -35,12 +41,16 @@ public:
     FinishHandle finishHandle;
     unsigned long minimumNumberOfSelection = 0;
     unsigned long maximumNumberOfSelection = 0;
+    bool allowsEditing = false;
+    std::weak_ptr<KXImagePickerControllerDelegate> delegate;
 
     const std::vector<lx::AssetsGroupRef>& assetsGroups() const { return assetsGroups_; }
     const std::shared_ptr<lx::TableView>& tableView() const { return table_; }
 
     void cancel();
     void done(const std::vector<lx::AssetRef>& assets);
+    // The crop screen's choice: ends the pick with the photo and the square.
+    void doneEditing(const lx::AssetRef& asset, const lx::ImagePickerMediaInfo& info);
 
     // Reads the albums of the three kinds and hands the kept ones, sorted, to `completion`.
     void loadAssetsGroup(std::function<void(std::vector<lx::AssetsGroupRef>)> completion);
@@ -65,7 +75,10 @@ protected:
     void view_did_load() override;
 
 private:
-    void finish(bool cancelled, std::vector<lx::AssetRef> assets);
+    void finish(bool cancelled,
+                std::vector<lx::AssetRef> assets,
+                std::optional<lx::ImagePickerMediaInfo> media = std::nullopt);
+    void pushCropScreen(const lx::AssetRef& asset);
 
     std::shared_ptr<lx::AssetsLibrary> assetsLibrary_;
     std::vector<lx::AssetsGroupRef> assetsGroups_;

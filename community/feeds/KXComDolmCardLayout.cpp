@@ -126,6 +126,7 @@ void KXComDolmCardLayout::add_title(const json& dolm, double width) {
         }
     }
     height_ = title_height + kGap;
+    y_ = height_;
 }
 
 double KXComDolmCardLayout::add_icons(const json& block, double top) {
@@ -150,7 +151,7 @@ double KXComDolmCardLayout::add_icons(const json& block, double top) {
         add(Part::Kind::Icon, frame, image_key, {}, key, (runes ? kRuneWidth : kIconSide) / 2);
     }
     int rows = (index + kIconsPerRow - 1) / kIconsPerRow;
-    return rows * kIconPitch;
+    return rows * kIconRowAdvance;
 }
 
 void KXComDolmCardLayout::add_block(const json& block, double width) {
@@ -161,27 +162,36 @@ void KXComDolmCardLayout::add_block(const json& block, double width) {
         const json* items = Record::array(block, "items");
         label += ":总价" + std::to_string(items ? total_price(*items) : 0);
     }
-    add(Part::Kind::BlockName, lx::Rect(0, height_, width, name_height), label, name.value_or(""));
-    double y = height_ + name_height + kGap;
-    y += add_icons(block, y);
+    add(Part::Kind::BlockName, lx::Rect(0, y_, width, name_height), label, name.value_or(""));
+    double y = y_ + name_height + kGap;
+    const double rows = add_icons(block, y);
+    y += rows;
     auto des = Record::string(block, "des");
     double des_height = text_height(des, kDescriptionSize, width);
     add(Part::Kind::Description, lx::Rect(0, y, width, des_height), des.value_or(""));
-    height_ = y + des_height + kGap;
+    y_ = y + des_height + kGap;
+    const double des_measure = kind_ == KXComDolmKind::Lineup
+                                   ? des_height
+                                   : text_height(des, kDescriptionMeasureSize, width);
+    height_ += name_height + kGap + rows + des_measure + kGap;
 }
 
 void KXComDolmCardLayout::add_team_block(const json& block, double width) {
     std::string name = string_or_empty(block, "name");
     std::string des = string_or_empty(block, "des");
-    double y = height_;
+    double y = y_;
+    height_ += kTeamRowPitch;
     if (name == kGoodHeroesName) {
         add(Part::Kind::TeamHeading, lx::Rect(0, y, width, text_height(name, kTeamTextSize, width)),
             name);
         y += kTeamRowPitch;
-        y += add_icons(block, y);
+        const double rows = add_icons(block, y);
+        y += rows;
         double des_height = text_height(des, kTeamTextSize, width);
         add(Part::Kind::TeamDescription, lx::Rect(0, y, width, des_height), des);
-        height_ = y + std::max(kTeamRowPitch, des_height + kGap);
+        // The rows after it start below the whole text, however many lines it takes.
+        y_ = y + std::max(kTeamRowPitch, des_height + kGap);
+        height_ += rows + text_height(des, kGoodHeroesMeasureSize, width) + kGap;
         return;
     }
     std::string text =
@@ -193,5 +203,5 @@ void KXComDolmCardLayout::add_team_block(const json& block, double width) {
     } else {
         add(Part::Kind::TeamRow, frame, text, name);
     }
-    height_ = y + kTeamRowPitch;
+    y_ = y + kTeamRowPitch;
 }

@@ -127,6 +127,9 @@ public:
     void customObj_clickOnFeedText(lx::View&, const std::shared_ptr<CommunityFeed>&) override {}
     void feedDeletedCompletion(const lx::Notification& notification);
     void will_present_action_sheet(lx::ActionSheet& sheet) override;
+    // Asks the message with "取消" and "是"; the answer changes nothing. Nothing in the
+    // application calls it yet; kept for a question the screen will ask.
+    void showSureActionMessage(const std::string& message);
 
     // Table.
     int number_of_sections(lx::TableView&) override { return 2; }

@@ -10,6 +10,8 @@
 #include "community/foundation/KXComShowToast.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -59,17 +61,20 @@ void KXComFeedDetailViewController::didClickOnLike() {
             if (error)
                 KXComShowToast::showFetchResultTipWithError(error);
             self->updateLikeBarButton();
-            auto user = CommunitySession::shareInstance().loginUser();
-            auto& likers = self->likeArray_;
-            auto held = std::find_if(likers.begin(), likers.end(), [&](const auto& liker) {
-                return user && liker->uid == user->uid;
-            });
-            if (self->feed_->liked && user && held == likers.end())
-                likers.insert(likers.begin(), user);
-            else if (!self->feed_->liked && held != likers.end())
-                likers.erase(held);
-            if (self->shown_ == Shown::Likes)
-                self->show(Shown::Likes);
+            // The likes not loaded yet load in full when their column is chosen.
+            if (self->hasLoadedFirstPage(self->likeRequest_)) {
+                auto user = CommunitySession::shareInstance().loginUser();
+                auto& likers = self->likeArray_;
+                auto held = std::find_if(likers.begin(), likers.end(), [&](const auto& liker) {
+                    return user && liker->uid == user->uid;
+                });
+                if (self->feed_->liked && user && held == likers.end())
+                    likers.insert(likers.begin(), user);
+                else if (!self->feed_->liked && held != likers.end())
+                    likers.erase(held);
+                if (self->shown_ == Shown::Likes)
+                    self->show(Shown::Likes);
+            }
             self->reloadTable();
             self->tellOpenerReload(self->feed_);
         });
@@ -129,6 +134,14 @@ void KXComFeedDetailViewController::will_present_action_sheet(lx::ActionSheet& s
     const lx::Size size = image->size();
     sheet.add_subview(lx::View::make<lx::ImageView>(
         lx::Rect(lx::ActionSheet::kMargin + inset, inset, size.width, size.height), image));
+}
+
+void KXComFeedDetailViewController::showSureActionMessage(const std::string& message) {
+    lx::View::make<lx::AlertView>(
+        "", message, std::weak_ptr<lx::AlertViewDelegate>(),
+        KXComResources::string("kx_com_cancel", "取消"),
+        std::vector<std::string>{KXComResources::string("kx_com_yes", "是")})
+        ->show();
 }
 
 void KXComFeedDetailViewController::feedDeletedCompletion(const lx::Notification& notification) {
@@ -271,7 +284,11 @@ void KXComFeedDetailViewController::replyContent_toPost_fromComment_imageList(
             } else {
                 KXComShowToast::fetchFailWithNoticeMessage(
                     KXComResources::string("kx_com_commentSuccess", "评论成功"));
-                if (auto entry = self->dictWithComment(sent)) {
+                // Comments not loaded yet bring this one with their first page.
+                auto entry = self->hasLoadedFirstPage(self->commentRequest_)
+                                 ? self->dictWithComment(sent)
+                                 : std::nullopt;
+                if (entry) {
                     self->commentArray_.insert(self->commentArray_.begin(), std::move(*entry));
                     if (self->fetchRequest && self->fetchRequest == self->commentRequest_)
                         self->show(Shown::Comments);

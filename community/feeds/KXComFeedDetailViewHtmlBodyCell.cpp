@@ -270,3 +270,52 @@ void KXComFeedDetailViewHtmlBodyCell::turnToUserCenterWithUser(
 void KXComFeedDetailViewHtmlBodyCell::clickInUrl(const std::string& url) {
     reports().clickInUrl(url);
 }
+
+void KXComFeedDetailViewHtmlBodyCell::onClickUserProfile() {
+    if (feed_)
+        turnToUserCenterWithUser(feed_->creator);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::didClickOnForwardButton() {
+    if (auto target = live_delegate(); target && feed_)
+        target->customObj_clickOnForward(*this, feed_);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::didClickOnLikeButton() {
+    if (auto target = live_delegate(); target && feed_)
+        target->customObj_clickOnLikeFeed(*this, feed_);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::didClickOnCommentButton() {
+    if (auto target = live_delegate(); target && feed_)
+        target->customObj_clickOnComment_feed(*this, nullptr, feed_);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::onClickOnMoreButton(lx::Button& sender) {
+    if (auto target = live_delegate())
+        target->customObj_clikeOnMoreButton(*this, sender);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::goToFeedDetailView() {
+    reports().goToFeedDetailView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::goToFeedDetaiView() {
+    goToFeedDetailView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::goToForwardDetailView() {
+    reports().goToForwardDetailView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::tapOnImageGridView() {
+    reports().tapOnImageGridView();
+}
+
+void KXComFeedDetailViewHtmlBodyCell::clickInUserWithUserNameString(const std::string& mention) {
+    reports().clickInUserWithUserNameString(mention);
+}
+
+void KXComFeedDetailViewHtmlBodyCell::clickInTopicWithTopicNameString(const std::string& mention) {
+    reports().clickInTopicWithTopicNameString(mention);
+}

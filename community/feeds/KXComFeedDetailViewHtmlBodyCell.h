@@ -14,6 +14,7 @@
 #include "services/community/CommunityRemoteImageView.h"
 
 namespace lx {
+class Button;
 class ImageView;
 class Label;
 class TableView;
@@ -83,6 +84,23 @@ public:
     void didTapPortrait();
     void turnToUserCenterWithUser(const std::shared_ptr<CommunityUser>& user);
     void clickInUrl(const std::string& url);
+    // The same reports for the controls a post row carries: the author's profile, forward,
+    // like, comment (no comment: the post's own) and more. Nothing in the application calls
+    // them yet; kept for a bar of post actions inside the row.
+    void onClickUserProfile();
+    void didClickOnForwardButton();
+    void didClickOnLikeButton();
+    void didClickOnCommentButton();
+    void onClickOnMoreButton(lx::Button& sender);
+    // And those of a post row's text and pictures: the post's or the forwarded post's detail (a
+    // removed forwarded post reports nothing), and a mention or topic the post carries. Nothing
+    // in the application calls them yet either.
+    void goToFeedDetailView();
+    void goToFeedDetaiView();
+    void goToForwardDetailView();
+    void tapOnImageGridView();
+    void clickInUserWithUserNameString(const std::string& mention);
+    void clickInTopicWithTopicNameString(const std::string& mention);
 
     // KXComWebViewDelegate. A link never loads in the cell: a validated topic or user id
     // opens that topic or user when the local store knows it, a tapped web address goes to

@@ -12,6 +12,7 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -41,7 +42,10 @@ KXComFeedTableViewController::KXComFeedTableViewController(
     isLoadLoacalData = true;
 }
 
-KXComFeedTableViewController::~KXComFeedTableViewController() = default;
+KXComFeedTableViewController::~KXComFeedTableViewController() {
+    if (profileObserver_)
+        lx::NotificationCenter::default_center().remove_observer(*profileObserver_);
+}
 
 std::shared_ptr<KXComFeedTableViewController> KXComFeedTableViewController::self_ptr() {
     return std::static_pointer_cast<KXComFeedTableViewController>(shared_from_this());
@@ -51,6 +55,12 @@ void KXComFeedTableViewController::view_did_load() {
     KXComRequestTableViewController::view_did_load();
     tableView()->set_separator_style(lx::TableViewCellSeparatorStyle::None);
     tableView()->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
+    std::weak_ptr<KXComFeedTableViewController> weak = self_ptr();
+    profileObserver_ = lx::NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification, [weak](const lx::Notification&) {
+            if (auto self = weak.lock())
+                self->tableView()->reload_data();
+        });
 }
 
 void KXComFeedTableViewController::view_will_appear(bool animated) {
@@ -173,7 +183,7 @@ void KXComFeedTableViewController::insertFeedStyleToDataArrayWithFeed(
         std::any_of(feedStyleList_.begin(), feedStyleList_.end(), [&](const auto& style) {
             return style->feed() == feed || style->feed()->feedID == feed->feedID;
         });
-    if (!known) {
+    if (!known && !awaitsFirstLoad()) {
         const auto width = static_cast<float>(tableView() ? tableView()->bounds().width() : 0);
         if (auto style = KXComFeedStyle::feedStyleWithFeed_viewWidth(feed, width)) {
             auto below_pinned = std::find_if(feedStyleList_.begin(), feedStyleList_.end(),

@@ -9,6 +9,7 @@
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/foundation/KXComRequestTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActionSheetDelegate.h"
 
@@ -58,7 +59,8 @@ public:
     static Styles sortFeedWithSourceData(const Styles& styles);
     bool checkTopFeedWithFeed(const std::shared_ptr<CommunityFeed>& feed) const;
     void reloadRowAtIndex(const lx::IndexPath& index_path);
-    // A new post goes below the pinned rows (first when the list is empty), once.
+    // A new post goes below the pinned rows (first when the list is empty), once. A list whose
+    // first page has not come leaves it to that page.
     virtual void insertFeedStyleToDataArrayWithFeed(const std::shared_ptr<CommunityFeed>& feed);
     void deleteFeedFromList(const std::shared_ptr<CommunityFeed>& feed);
 
@@ -181,4 +183,6 @@ private:
     std::vector<MoreEntry> sheetEntries_;
     // The open delete question's delegate (the alert holds it weakly).
     std::shared_ptr<lx::AlertViewDelegate> deleteQuestion_;
+    // A changed profile (the login user's new avatar or name) redraws the rows showing it.
+    std::optional<lx::NotificationCenter::Token> profileObserver_;
 };

@@ -262,6 +262,19 @@ void KXComHomeFeedViewController::creatSearchBar() {
     view()->add_subview(searchBar_);
 }
 
+std::shared_ptr<KXComSearchBar> KXComHomeFeedViewController::createSearchBarWithPlaceholder(
+    const std::optional<std::string>& placeholder) {
+    const double width = view()->bounds().width();
+    auto bar = lx::View::make<KXComSearchBar>(lx::Rect(0, 0, width, kSearchBarHeight));
+    bar->set_autoresizing_mask(lx::AutoresizingFlexibleWidth);
+    if (placeholder)
+        bar->set_placeholder(*placeholder);
+    bar->set_frame({0, 0, width, 40});
+    bar->text_field()->set_delegate(weak_self());
+    bar->set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
+    return bar;
+}
+
 void KXComHomeFeedViewController::createSubControllers() {
     const double width = view()->bounds().width();
     std::vector<std::string> ranges(kDayRanges.begin(), kDayRanges.end());

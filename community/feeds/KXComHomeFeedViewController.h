@@ -92,6 +92,11 @@ public:
     void swipToLeftDirection();
     void swipToRightDirection();
     void customScrollViewEndDrag_lastPosition();
+    // A 40-point search bar of the screen's width that reports to this screen, with the
+    // placeholder when given; returned, not added. Nothing in the application calls it yet;
+    // kept for a tab that will carry a search bar of its own.
+    std::shared_ptr<KXComSearchBar> createSearchBarWithPlaceholder(
+        const std::optional<std::string>& placeholder);
 
     // Notification handlers.
     void refreshAllDataWhenLoginUserChange();

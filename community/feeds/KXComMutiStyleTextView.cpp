@@ -32,6 +32,13 @@ void KXComMutiStyleTextView::setText(const std::string& text) {
     text_ = text;
 }
 
+void KXComMutiStyleTextView::setPointOffset(lx::Point offset) {
+    if (pointOffset_ == offset)
+        return;
+    pointOffset_ = offset;
+    set_needs_display();
+}
+
 void KXComMutiStyleTextView::draw(lx::Painter& painter) {
     if (!framesetter_ || framesetter_->empty())
         return;
@@ -40,10 +47,10 @@ void KXComMutiStyleTextView::draw(lx::Painter& painter) {
         frameSize_ = bounds().size;
         recordRuns(*frame_);
     }
-    frame_->draw(painter, {0, 0});
+    frame_->draw(painter, pointOffset_);
     for (const auto& [rect, run] : runRectDictionary_) {
         if (run->isDrawSelf())
-            run->drawRunWithRect(painter, rect);
+            run->drawRunWithRect(painter, rect.translated(pointOffset_.x, pointOffset_.y));
     }
 }
 
@@ -79,7 +86,7 @@ void KXComMutiStyleTextView::tapInCerrentView(lx::Point location) {
     // its runs out here, as drawing would.
     if (runRectDictionary_.empty() && framesetter_ && !framesetter_->empty())
         recordRuns(lx::TextFrame(*framesetter_, bounds().size));
-    lx::Point point{location.x, location.y - kTapLift};
+    lx::Point point{location.x - pointOffset_.x, location.y - pointOffset_.y - kTapLift};
     std::shared_ptr<KXComMutiTextRun> hit;
     for (const auto& [rect, run] : runRectDictionary_) {
         if (rect.contains(point)) {

@@ -27,12 +27,17 @@ public:
     void setMutiStyleTextViewWithMutiText(const KXComMutiText& text);
     void setText(const std::string& text);
     void setClickOnlinkText(ClickBlock block) { clickOnlinkText_ = std::move(block); }
+    // Moves the drawn text by the offset (right and down) and the taps with it, so a run is hit
+    // where it shows. Nothing in the application moves a text yet; kept for an owner that
+    // indents its text without laying it out again.
+    lx::Point pointOffset() const { return pointOffset_; }
+    void setPointOffset(lx::Point offset);
 
     const std::string& text() const { return text_; }
     const KXComMutiTextRuns& runs() const { return runs_; }
     const std::shared_ptr<KXComMutiTextRun>& touchRun() const { return touchRun_; }
     // Where each run was laid out last, in record order: each rectangle reaches from a glyph
-    // run's baseline up by its ascent plus descent.
+    // run's baseline up by its ascent plus descent. The rectangles leave out `pointOffset`.
     const std::vector<std::pair<lx::Rect, std::shared_ptr<KXComMutiTextRun>>>& runRects() const {
         return runRectDictionary_;
     }
@@ -57,6 +62,7 @@ private:
     lx::Font font_ = lx::Font::system(13);
     lx::Color textColor_ = lx::Color::black();
     double lineSpace_ = 2.0;
+    lx::Point pointOffset_;
     KXComMutiTextRuns runs_;
     std::vector<std::pair<lx::Rect, std::shared_ptr<KXComMutiTextRun>>> runRectDictionary_;
     std::shared_ptr<KXComMutiTextRun> touchRun_;

@@ -72,6 +72,13 @@ KXComMutiText::KXComMutiText(const std::string& string) {
         attributedText_.emplace(string, font_, textColor_);
 }
 
+std::shared_ptr<KXComMutiText> KXComMutiText::initWithAttributedString(lx::RichText attributed) {
+    auto model = std::make_shared<KXComMutiText>();
+    if (!attributed.empty())
+        model->attributedText_ = std::move(attributed);
+    return model;
+}
+
 void KXComMutiText::setMutiTextWithSize_font_string_lineSpace_checkWords(
     lx::Size size,
     const lx::Font& font,

@@ -45,6 +45,11 @@ public:
     KXComMutiText() = default;
     // initWithString: no attributed text for an empty string.
     explicit KXComMutiText(const std::string& string);
+    // A model of text already styled: the defaults, then that text (none when it is empty).
+    // The set-up then lays it out: it sets the font over the whole and the runs over theirs,
+    // and leaves the colours it was given. The plain `text` stays the caller's to set. Nothing
+    // in the application builds one yet; kept for texts that arrive styled.
+    static std::shared_ptr<KXComMutiText> initWithAttributedString(lx::RichText attributed);
 
     // The set-up: font, line breaks, line spacing, paragraph style, then runs and measure.
     // The string is not read: the text is already in the model.

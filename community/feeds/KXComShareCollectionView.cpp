@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr double kSpacing = 2;
+
 // The one place the panel reaches the share handler: the share manager's, which holds the app key.
 const std::shared_ptr<KXComShareDelegate>& share_handler() {
     return KXComShareManager::shareInstance().shareHadleDelegate();
@@ -59,13 +61,21 @@ void KXComShareCollectionView::resetSubViewsFrame() {
 
     // Four cells and half of a fifth show at once; the strip scrolls sideways.
     const double side = w / 4.61;
-    constexpr double kSpacing = 2;
     shareCollectionView_ =
         lx::View::make<lx::ScrollView>(lx::Rect(0, (h - 30) / 2 + 30 - side / 2, w, side));
     shareCollectionView_->set_background_color(lx::Color::white(1));
     shareCollectionView_->set_shows_horizontal_scroll_indicator(false);
     add_subview(shareCollectionView_);
+    reloadData();
+}
+
+void KXComShareCollectionView::reloadData() {
+    if (!shareCollectionView_)
+        return;
+    for (const auto& cell : cells_)
+        cell->remove_from_superview();
     cells_.clear();
+    const double side = shareCollectionView_->bounds().height();
     for (std::size_t i = 0; i < titleList_.size(); ++i) {
         auto cell = lx::View::make<KXComCollectionViewCell>(
             lx::Rect(static_cast<double>(i) * (side + kSpacing), 0, side, side));

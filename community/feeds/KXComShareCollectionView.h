@@ -37,6 +37,8 @@ public:
     const std::vector<std::shared_ptr<KXComCollectionViewCell>>& cells() const { return cells_; }
 
     void resetSubViewsFrame();
+    // Makes the platform cells anew from the lists, one a platform, in order.
+    void reloadData();
     void shareViewShow();
     void dismiss();
 

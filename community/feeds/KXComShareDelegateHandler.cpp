@@ -24,6 +24,9 @@ void KXComShareDelegateHandler::registerWithShareManager() {
         auto delegate = std::make_shared<KXComShareDelegate>();
         delegate->setAppKey = [handler](const std::string& key) { handler->setAppKey(key); };
         delegate->isWechatInstalled = [handler] { return handler->isWechatInstalled(); };
+        delegate->handleOpenURL = [handler](const std::string& url) {
+            return handler->handleOpenURL(url);
+        };
         delegate->didSelectPlatformAtIndex_feed_viewController =
             [handler](int index, const std::shared_ptr<CommunityFeed>& feed,
                       const std::shared_ptr<lx::ViewController>& screen) {
@@ -39,6 +42,10 @@ void KXComShareDelegateHandler::setAppKey(const std::string& app_key) {
 
 bool KXComShareDelegateHandler::isWechatInstalled() const {
     return SocialShareService::shared().is_wechat_available();
+}
+
+bool KXComShareDelegateHandler::handleOpenURL(const std::string& url) {
+    return SocialShareService::shared().handle_open_url(url);
 }
 
 std::string KXComShareDelegateHandler::weiboText(const std::string& text, const std::string& link) {

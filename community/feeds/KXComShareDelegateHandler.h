@@ -32,6 +32,10 @@ public:
 
     void setAppKey(const std::string& app_key);
     bool isWechatInstalled() const;
+    // Whether the address is a share platform's callback that the sharing service takes. The
+    // share manager asks it; nothing in the application hands the manager an address yet (the
+    // login gate takes them).
+    bool handleOpenURL(const std::string& url);
     // Starts the share of the post (its origin's content for a forward) to platform `index`.
     void didSelectPlatformAtIndex_feed_viewController(
         int index,

@@ -37,6 +37,20 @@ std::shared_ptr<KXComBarButtonItem> title_item(const std::string& title,
     return item;
 }
 
+size_t stack_size(lx::ViewController& controller) {
+    auto navigation = controller.navigation_controller();
+    return navigation ? navigation->view_controllers().size() : 0;
+}
+
+void set_left_back_item(lx::ViewController& controller,
+                        const std::shared_ptr<KXComBarButtonItem>& item) {
+    if (!item)
+        return;
+    if (auto navigation = controller.navigation_controller())
+        navigation->navigation_item().set_left_item(nullptr);
+    controller.navigation_item().set_left_item(item);
+}
+
 }  // namespace
 
 void KXComAddition::setForumUIBackButton(lx::ViewController& controller, Action action) {
@@ -100,6 +114,40 @@ void KXComAddition::setRightButtonWithTitle_action(lx::ViewController& controlle
                                                    Action action) {
     if (auto item = title_item(title, std::move(action)))
         controller.navigation_item().set_right_item(item);
+}
+
+void KXComAddition::setRightButtonWithImageName_action(lx::ViewController& controller,
+                                                       const std::string& name,
+                                                       Action action) {
+    if (auto item =
+            KXComBarButtonItem::initWithNormalImageName_target_action(name, std::move(action)))
+        controller.navigation_item().set_right_item(item);
+}
+
+void KXComAddition::setLeftButtonWithTitle_action(lx::ViewController& controller,
+                                                  const std::string& title,
+                                                  Action action) {
+    if (auto item = title_item(title, std::move(action)))
+        controller.navigation_item().set_left_item(item);
+}
+
+void KXComAddition::setBackButtonWithTitle(lx::ViewController& controller,
+                                           const std::string& title) {
+    if (stack_size(controller) != 1)
+        return;
+    set_left_back_item(controller, title_item(title, go_back(controller)));
+}
+
+void KXComAddition::setBackButtonWithImage(lx::ViewController& controller) {
+    if (stack_size(controller) >= 2)
+        return;
+    auto item =
+        KXComBarButtonItem::initWithNormalImageName_target_action("Backx", go_back(controller));
+    if (!item)
+        return;
+    // The item's custom view is the picture button itself, so the picture's frame is the item's.
+    item->customButtonView()->set_frame({5, 0, 20, 20});
+    set_left_back_item(controller, item);
 }
 
 std::shared_ptr<lx::Label> KXComAddition::creatTipLabel(lx::ViewController& controller) {

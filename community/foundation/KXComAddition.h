@@ -46,6 +46,21 @@ public:
                                                const std::string& title,
                                                Action action);
 
+    // Nothing in the application calls the four below yet; kept for community screens that
+    // want a picture on the right, a title on the left, or a back item of their own.
+    static void setRightButtonWithImageName_action(lx::ViewController& controller,
+                                                   const std::string& name,
+                                                   Action action);
+    static void setLeftButtonWithTitle_action(lx::ViewController& controller,
+                                              const std::string& title,
+                                              Action action);
+    // The title as a back item (`goBack`), only while the controller is alone on its stack; the
+    // navigation controller's own left item is cleared.
+    static void setBackButtonWithTitle(lx::ViewController& controller, const std::string& title);
+    // The picture "Backx" as a back item (`goBack`), only while fewer than two controllers are
+    // on the stack; the navigation controller's own left item is cleared.
+    static void setBackButtonWithImage(lx::ViewController& controller);
+
     // A blue strip with the title slides down from the top of the view, stays a second and
     // slides back up.
     static void showTipLableFromTopWithTitle(lx::ViewController& controller,

@@ -59,3 +59,9 @@ std::shared_ptr<KXComBarButtonItem> KXComBarButtonItem::initWithCustomView(
     item->set_custom_view(std::move(view));
     return item;
 }
+
+void KXComBarButtonItem::setItemFrame(lx::Rect frame) {
+    item_frame_ = frame;
+    if (custom_button_)
+        custom_button_->set_frame(frame);
+}

@@ -32,7 +32,10 @@ public:
 
     const std::shared_ptr<KXComButton>& customButtonView() const { return custom_button_; }
 
+    // The frame last set, which the picture button takes too. Nothing in the application sets
+    // it yet.
     lx::Rect itemFrame() const { return item_frame_; }
+    void setItemFrame(lx::Rect frame);
 
 private:
     std::shared_ptr<KXComButton> custom_button_;

@@ -35,3 +35,7 @@ std::string KXComButton::highlightedImageName(const std::string& name) {
 }
 
 KXComButton::KXComButton(lx::Rect frame) : lx::Button(frame, lx::ButtonType::Custom) {}
+
+void KXComButton::setOrigin(lx::Point origin) {
+    set_frame(lx::Rect(origin, frame().size));
+}

@@ -26,4 +26,7 @@ public:
 
     explicit KXComButton(lx::Rect frame = {});
     const char* class_name() const override { return "KXComButton"; }
+
+    // Moves the button, keeping its size. Nothing in the application calls it yet.
+    void setOrigin(lx::Point origin);
 };

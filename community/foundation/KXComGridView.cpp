@@ -14,6 +14,16 @@ KXComGridView::KXComGridView(lx::Rect frame) : lx::View(frame) {
         [this](lx::GestureRecognizer& recognizer) { tapImageView(recognizer); }));
 }
 
+std::shared_ptr<KXComGridView> KXComGridView::initWithArray_placeholder_cellPad(
+    std::vector<CommunityImageUrl> images,
+    lx::ImageRef placeholder,
+    unsigned pad,
+    lx::Rect frame) {
+    auto grid = lx::View::make<KXComGridView>(frame);
+    grid->setImages_placeholder_cellPad(std::move(images), std::move(placeholder), pad);
+    return grid;
+}
+
 void KXComGridView::setImages_placeholder_cellPad(std::vector<CommunityImageUrl> images,
                                                   lx::ImageRef placeholder,
                                                   unsigned pad) {
@@ -21,7 +31,9 @@ void KXComGridView::setImages_placeholder_cellPad(std::vector<CommunityImageUrl>
     array_image_view_.clear();
     cell_pad_ = pad;
     placeholder_ = std::move(placeholder);
-    image_delta_width_ = static_cast<float>((frame().width() - 2.0 * pad) / kColumns);
+    // A grid narrower than its two gaps has no room: its thumbnails are empty, never negative.
+    image_delta_width_ =
+        static_cast<float>(std::max(0.0, (frame().width() - 2.0 * pad) / kColumns));
 
     const double side = std::trunc(image_delta_width_);
     const double step = side + pad;

@@ -31,6 +31,14 @@ public:
         std::function<void(std::shared_ptr<KXComGridViewerController> viewer, lx::ImageView&)>;
 
     explicit KXComGridView(lx::Rect frame = {});
+    // A grid of the frame's width made with its pictures at once, its thumbnails laid out as
+    // setImages_placeholder_cellPad lays them. Nothing in the application makes one this way
+    // yet: the feed and comment cells fill the grid they hold.
+    static std::shared_ptr<KXComGridView> initWithArray_placeholder_cellPad(
+        std::vector<CommunityImageUrl> images,
+        lx::ImageRef placeholder,
+        unsigned pad,
+        lx::Rect frame);
 
     const char* class_name() const override { return "KXComGridView"; }
 

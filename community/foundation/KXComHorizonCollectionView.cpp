@@ -70,6 +70,11 @@ void KXComHorizonCollectionView::setItemSpace(double space) {
     reload_data();
 }
 
+void KXComHorizonCollectionView::setItemCount(int count) {
+    item_count_ = count;
+    reload_data();
+}
+
 void KXComHorizonCollectionView::setBottomLineHeight(double height) {
     const lx::Rect b = bounds();
     lx::Rect frame(0, b.height() - height, b.width(), height);

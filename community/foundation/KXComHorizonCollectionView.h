@@ -62,7 +62,10 @@ public:
 
     double itemSpace() const { return item_space_; }
     void setItemSpace(double space);
+    // The number of cells when the delegate does not give one; setting it reloads the strip and
+    // keeps the selection.
     int itemCount() const { return item_count_; }
+    void setItemCount(int count);
     // For the topic page and the user profile header, still to come.
     void setBottomLineHeight(double height);
     void setIndicatorLineHeight(double height);

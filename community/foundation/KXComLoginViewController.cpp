@@ -364,6 +364,8 @@ CommunityUserAccount KXComLoginViewController::getUserAccountFromUserObj(
     account.usid = lx::Record::string(user, "source_uid").value_or("");
     account.custom = kCustomText;
     account.name = lx::Record::string(user, "name").value_or("");
+    if (const nlohmann::json* icon = lx::Record::object(user, "icon_url"))
+        account.icon_url = lx::Record::string(*icon, "middle").value_or("");
     if (auto gender = lx::Record::integer(user, "gender"))
         account.gender = static_cast<int>(*gender != 0);
     return account;

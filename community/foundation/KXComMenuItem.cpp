@@ -17,6 +17,18 @@ std::shared_ptr<KXComMenuItem> KXComMenuItem::itemWithTitle_imageName_highLightI
     return item;
 }
 
+std::shared_ptr<KXComMenuItem>
+KXComMenuItem::itemWithTitle_imageName_highLightTitle_highLightImageName(
+    std::string title,
+    std::string image_name,
+    std::string highlight_title,
+    std::string highlight_image_name) {
+    auto item = itemWithTitle_imageName_highLightImageName(std::move(title), std::move(image_name),
+                                                           std::move(highlight_image_name));
+    item->highLightTitle = std::move(highlight_title);
+    return item;
+}
+
 std::shared_ptr<KXComMenuItem> KXComMenuItem::itemWithTitle_imageName_highLightType_itemViewType(
     std::string title,
     std::string image_name,

@@ -17,6 +17,13 @@ public:
         std::string title,
         std::string image_name,
         std::string highlight_image_name);
+    // An item whose highlight (type 3) shows another title. Nothing in the application makes
+    // one yet.
+    static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName_highLightTitle_highLightImageName(
+        std::string title,
+        std::string image_name,
+        std::string highlight_title,
+        std::string highlight_image_name);
     static std::shared_ptr<KXComMenuItem> itemWithTitle_imageName_highLightType_itemViewType(
         std::string title,
         std::string image_name,

@@ -28,6 +28,11 @@ KXComMenuItemView::KXComMenuItemView(lx::Rect frame) : lx::View(frame) {
     add_gesture_recognizer(tap);
 }
 
+std::shared_ptr<KXComMenuItemView> KXComMenuItemView::menuItemViewWithMenuItem(
+    const std::shared_ptr<KXComMenuItem>& /*item*/) {
+    return lx::View::make<KXComMenuItemView>(lx::Rect(0, 0, 1, 1));
+}
+
 void KXComMenuItemView::highLight() {
     if (!item_)
         return;
@@ -60,6 +65,22 @@ void KXComMenuItemView::nomal() {
     title_label_->set_text_color(item_->textCorlor);
     image_view_->set_image(KXComResources::image(item_->imageName));
     set_background_color(item_->bgColor);
+}
+
+void KXComMenuItemView::reloadWithTitle_image_index(const std::string& title,
+                                                    lx::ImageRef image,
+                                                    int index) {
+    index_ = index;
+    title_label_->set_text(title);
+    image_view_->set_image(std::move(image));
+}
+
+void KXComMenuItemView::reloadWithTitle_image(const std::optional<std::string>& title,
+                                              lx::ImageRef image) {
+    if (title)
+        title_label_->set_text(*title);
+    if (image)
+        image_view_->set_image(std::move(image));
 }
 
 void KXComMenuItemView::didClickOnItem() {

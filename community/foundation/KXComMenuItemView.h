@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Image.h"
@@ -21,6 +22,9 @@ public:
     using ClickBlock = std::function<void(KXComMenuItemView&, int)>;
 
     explicit KXComMenuItemView(lx::Rect frame = {});
+    // A 1 x 1 item view; the item is not attached (the caller sets it and the frame).
+    static std::shared_ptr<KXComMenuItemView> menuItemViewWithMenuItem(
+        const std::shared_ptr<KXComMenuItem>& item);
     const char* class_name() const override { return "KXComMenuItemView"; }
 
     const std::shared_ptr<lx::Label>& titleLabel() const { return title_label_; }
@@ -35,6 +39,10 @@ public:
 
     void highLight();
     void nomal();
+    // Nothing in the application calls these two yet; kept for menus that change an item in
+    // place. The first sets all three; the second only what it is given (a title, a picture).
+    void reloadWithTitle_image_index(const std::string& title, lx::ImageRef image, int index);
+    void reloadWithTitle_image(const std::optional<std::string>& title, lx::ImageRef image);
     void didClickOnItem();
 
 private:

@@ -42,6 +42,16 @@ std::shared_ptr<KXComPageControlView> KXComPageControlView::initWithFrame_itemTi
     return control;
 }
 
+std::shared_ptr<KXComPageControlView> KXComPageControlView::initWithFrame_itemImages_currentPage(
+    lx::Rect frame,
+    const std::vector<lx::ImageRef>& images,
+    int current_page) {
+    auto control = lx::View::make<KXComPageControlView>(frame);
+    control->current_page_ = current_page;
+    control->setItemImages(images);
+    return control;
+}
+
 std::shared_ptr<KXComPageNumberView> KXComPageControlView::add_item(lx::Rect frame) {
     auto item = lx::View::make<KXComPageNumberView>(frame);
     items_.push_back(item);
@@ -104,11 +114,27 @@ void KXComPageControlView::setItemTitles(const std::vector<std::string>& titles)
     });
 }
 
+void KXComPageControlView::setItemImages(const std::vector<lx::ImageRef>& images) {
+    set_cells(images.size(), [&](KXComPageNumberView& item, std::size_t i) {
+        item.itemImageView()->set_image(images[i]);
+    });
+}
+
 void KXComPageControlView::setCurrentPage(int index) {
     if (index < 0 || index >= static_cast<int>(items_.size()))
         return;
     last_page_ = current_page_;
     current_page_ = index;
+    reloadPages();
+}
+
+void KXComPageControlView::setSelectedColor(lx::Color color) {
+    selected_color_ = color;
+    reloadPages();
+}
+
+void KXComPageControlView::setUnselectedColor(lx::Color color) {
+    unselected_color_ = color;
     reloadPages();
 }
 

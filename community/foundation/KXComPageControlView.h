@@ -26,6 +26,10 @@ public:
         lx::Rect frame,
         const std::vector<std::string>& titles,
         int current_page);
+    static std::shared_ptr<KXComPageControlView> initWithFrame_itemImages_currentPage(
+        lx::Rect frame,
+        const std::vector<lx::ImageRef>& images,
+        int current_page);
     const char* class_name() const override { return "KXComPageControlView"; }
 
     int currentPage() const { return current_page_; }
@@ -36,10 +40,18 @@ public:
 
     // Dots: n squares as high as the row, with equal gaps around them.
     void resetPagesWithTotalPages(int count);
+    // Titles or pictures: the items share the row's width; a row that already had enough
+    // items keeps their frames and drops the rest.
     void setItemTitles(const std::vector<std::string>& titles);
+    // Only the current item shows its picture.
+    void setItemImages(const std::vector<lx::ImageRef>& images);
 
     // Ignored unless the index names an item.
     void setCurrentPage(int index);
+    lx::Color selectedColor() const { return selected_color_; }
+    void setSelectedColor(lx::Color color);
+    lx::Color unselectedColor() const { return unselected_color_; }
+    void setUnselectedColor(lx::Color color);
     void setIndexesOfNotices(std::vector<int> indexes);
     void setDidSelectedAtIndexBlock(std::function<void(int)> block);
     void reloadPages();

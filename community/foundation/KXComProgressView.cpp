@@ -21,6 +21,16 @@ void KXComProgressView::setProgress(float progress) {
     set_needs_display();
 }
 
+void KXComProgressView::setProgressColor(lx::Color color) {
+    progress_color_ = color;
+    set_needs_display();
+}
+
+void KXComProgressView::setBackgroundColor(lx::Color color) {
+    track_color_ = color;
+    set_needs_display();
+}
+
 void KXComProgressView::setTextColor(lx::Color color) {
     text_color_ = color;
     set_needs_display();

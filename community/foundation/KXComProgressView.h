@@ -19,7 +19,10 @@ public:
     void setProgress(float progress);
     lx::Color schemeColor() const { return scheme_color_; }
     lx::Color progressColor() const { return progress_color_; }
+    void setProgressColor(lx::Color color);
     lx::Color backgroundColor() const { return track_color_; }
+    // The ring's track; the view's own background stays clear.
+    void setBackgroundColor(lx::Color color);
     lx::Color textColor() const { return text_color_; }
     void setTextColor(lx::Color color);
 

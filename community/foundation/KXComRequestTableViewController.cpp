@@ -1,5 +1,7 @@
 #include "community/foundation/KXComRequestTableViewController.h"
 
+#include <algorithm>
+
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
@@ -40,6 +42,21 @@ std::weak_ptr<KXComRequestTableViewController> KXComRequestTableViewController::
 
 bool KXComRequestTableViewController::haveNextPage() const {
     return fetchRequest && fetchRequest->hasNextPage();
+}
+
+bool KXComRequestTableViewController::hasLoadedFirstPage(
+    const std::shared_ptr<CommunityListRequest>& request) const {
+    return request && std::any_of(loaded_requests_.begin(), loaded_requests_.end(),
+                                  [&](const auto& loaded) { return loaded.lock() == request; });
+}
+
+void KXComRequestTableViewController::remember_first_page(
+    const std::shared_ptr<CommunityListRequest>& request) {
+    if (hasLoadedFirstPage(request))
+        return;
+    // Lists that replace their request (a new position, a new search) let the old ones go.
+    std::erase_if(loaded_requests_, [](const auto& loaded) { return loaded.expired(); });
+    loaded_requests_.push_back(request);
 }
 
 bool KXComRequestTableViewController::checkGuestMode() const {
@@ -109,6 +126,10 @@ void KXComRequestTableViewController::view_will_appear(bool) {
             refreshNewDataFromServer({});
     }
     isAutoStartLoadData = false;
+    show_footer_for_mode();
+}
+
+void KXComRequestTableViewController::show_footer_for_mode() {
     if (visitMoreDataMode == VisitMoreNone || !checkGuestMode())
         return;
     switch (visitMoreDataMode) {
@@ -289,8 +310,15 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
             self->loadMoreStatusView->set_hidden(true);
         if (self->noDataTipLabel)
             self->noDataTipLabel->set_hidden(error || !no_items);
-        if (!error)
+        if (!error) {
             self->visitMoreDataMode = has_next ? VisitMoreFirstPageMore : VisitMoreFirstPageLast;
+            // Lists that count their rows themselves do not set the footer from the count: it
+            // says what this page said, not the pull-up it was made with.
+            if (self->loadMoreStatusView)
+                self->loadMoreStatusView->setHaveNextPage(has_next);
+            self->show_footer_for_mode();
+            self->remember_first_page(request);
+        }
         self->hand_page(request, [&](KXComTableViewHandleDataDelegate1& delegate) {
             delegate.handleServerDataWithData_error_dataHandleFinish(items, error,
                                                                      self->reload_table());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "community/foundation/KXComScrollViewDelegate.h"
 #include "community/foundation/KXComTableViewHandleDataDelegate1.h"
@@ -70,6 +71,12 @@ public:
     const std::shared_ptr<CommunityListRequest>& pageRequest() const { return page_request_; }
 
     bool haveNextPage() const;
+    // Whether a first page of `request` has come from the server without error.
+    bool hasLoadedFirstPage(const std::shared_ptr<CommunityListRequest>& request) const;
+    // A list with a request whose first page has not come yet. Such a list takes no rows from
+    // elsewhere (a follow, a like, a new post): its first load brings them, and a row put in
+    // before it would stand in for the whole list (a list with rows does not load by itself).
+    bool awaitsFirstLoad() const { return fetchRequest && !hasLoadedFirstPage(fetchRequest); }
     // Whether further pages may be read: always for a login user, else as the server says.
     bool checkGuestMode() const;
 
@@ -144,6 +151,9 @@ private:
                       const std::optional<lx::Error>& error,
                       const Finish& finish);
     void set_footer_status(int status);
+    // The footer's state for what the last server page said (nothing before any).
+    void show_footer_for_mode();
+    void remember_first_page(const std::shared_ptr<CommunityListRequest>& request);
     void end_refreshing();
 
     // Runs a data hook with pageRequest() answering `request`.
@@ -153,6 +163,8 @@ private:
     std::shared_ptr<lx::TableView> table_;
     std::shared_ptr<lx::RefreshControl> refresh_;
     std::shared_ptr<CommunityListRequest> page_request_;
+    // The requests whose first page has come; a list has one or two (the post detail).
+    std::vector<std::weak_ptr<CommunityListRequest>> loaded_requests_;
     // Tells the answer of a load whether it was abandoned since it started.
     uint64_t load_generation_ = 0;
 };

@@ -17,6 +17,11 @@ void KXComTableViewCell::setCustomSpace(double space) {
     set_needs_display();
 }
 
+void KXComTableViewCell::setCustomSpaceColor(lx::Color color) {
+    custom_space_color_ = color;
+    set_needs_display();
+}
+
 lx::Rect KXComTableViewCell::spaceRect() const {
     const lx::Rect b = bounds();
     return {custom_left_edge_, b.height() - custom_space_, b.width() - custom_left_edge_,

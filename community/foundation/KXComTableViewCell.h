@@ -18,6 +18,7 @@ public:
     double customSpace() const { return custom_space_; }
     void setCustomSpace(double space);
     lx::Color customSpaceColor() const { return custom_space_color_; }
+    void setCustomSpaceColor(lx::Color color);
 
     // The strip in the cell's bounds.
     lx::Rect spaceRect() const;

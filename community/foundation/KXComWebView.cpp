@@ -1,7 +1,34 @@
 #include "community/foundation/KXComWebView.h"
 
+#include <cstdio>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Url.h"
+
+namespace {
+
+constexpr std::string_view kHeadEnd = "</head>";
+
+// A number as the page's own script would write it into a style ("%f").
+std::string css_number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+// The HTML with a style sheet that keeps every picture within `max_width` points. The sheet
+// goes before the first "</head>", or in front of a page without one; it outranks the page's
+// own rules, as a style set on each picture would.
+std::string with_pictures_within(const std::string& html, double max_width, bool keep_proportion) {
+    std::string sheet = "<style>img{max-width:" + css_number(max_width) + "px !important" +
+                        (keep_proportion ? ";height:auto !important" : "") + "}</style>";
+    std::string result = html;
+    const auto head_end = result.find(kHeadEnd);
+    result.insert(head_end == std::string::npos ? 0 : head_end, sheet);
+    return result;
+}
+
+}  // namespace
 
 bool KXComWebView::isWebAddress(const std::string& url) {
     auto parsed = lx::Url::parse(url);
@@ -49,6 +76,34 @@ std::optional<lx::Error> KXComWebView::loadRequest_error(const std::string& url)
     remote_url_ = url;
     load_request(url);
     return std::nullopt;
+}
+
+std::string KXComWebView::htmlAdjustWithPageWidth(double page_width,
+                                                  const std::string& html,
+                                                  const lx::View& web_view) {
+    if (!(page_width > 0))
+        return html;
+    const std::string viewport = "<meta name=\"viewport\" content=\" initial-scale=" +
+                                 css_number(web_view.frame().width() / page_width) +
+                                 ", minimum-scale=0.1, maximum-scale=2.0, user-scalable=yes\">";
+    std::string result;
+    std::size_t from = 0;
+    for (auto at = html.find(kHeadEnd); at != std::string::npos; at = html.find(kHeadEnd, from)) {
+        result.append(html, from, at - from).append(viewport).append(kHeadEnd);
+        from = at + kHeadEnd.size();
+    }
+    return result.append(html, from);
+}
+
+std::string KXComWebView::processSencondLoadHTMLStringAutoFitWebViewWithd() const {
+    // The width the page takes now, as the page itself would report it.
+    const double page_width = has_page() ? content_size().width : 0;
+    return htmlAdjustWithPageWidth(
+        page_width, with_pictures_within(local_html_, kNarrowPictureWidth, true), *this);
+}
+
+std::string KXComWebView::processIMGAutoFitInWebView() const {
+    return with_pictures_within(local_html_, bounds().width() - kPictureMargin, false);
 }
 
 bool KXComWebView::web_view_should_start_load(lx::WebView&,

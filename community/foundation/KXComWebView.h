@@ -37,6 +37,24 @@ public:
     // Lets the same content load again.
     void setReloadWebViewState() { webviewState_ = ReloadRequested; }
 
+    // --- Fitting a page to the view ---
+    // No script runs in the view, so the fits below hand back HTML for the owner to load
+    // instead of changing the page on show. Nothing in the application calls them yet; kept
+    // for a post body that will be fitted to its view.
+    static constexpr double kNarrowPictureWidth = 380;
+    static constexpr double kPictureMargin = 20;
+
+    // The HTML with a viewport before every "</head>" whose initial scale is the web view's
+    // width over the page width. The HTML unchanged for a page width that is not positive.
+    static std::string htmlAdjustWithPageWidth(double page_width,
+                                               const std::string& html,
+                                               const lx::View& web_view);
+    // The HTML on show, every picture wider than 380 points narrowed to 380 with its height in
+    // proportion, and a viewport for the width the page on show takes.
+    std::string processSencondLoadHTMLStringAutoFitWebViewWithd() const;
+    // The HTML on show, no picture wider than the view less 20 points.
+    std::string processIMGAutoFitInWebView() const;
+
     std::shared_ptr<KXComWebViewDelegate> kxComWebViewDelegate() const { return owner_.lock(); }
     void setKXComWebViewDelegate(std::weak_ptr<KXComWebViewDelegate> owner) {
         owner_ = std::move(owner);

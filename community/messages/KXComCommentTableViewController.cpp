@@ -195,7 +195,8 @@ void KXComCommentTableViewController::postComment_comment_feed(
             // the received list only when it answers the user's own comment.
             const bool own = comment && comment->creator &&
                              comment->creator->uid == CommunitySession::shareInstance().uid();
-            if (reply && (self->isSentList() || own)) {
+            // Before its first page the list leaves the reply to that page.
+            if (reply && !self->awaitsFirstLoad() && (self->isSentList() || own)) {
                 std::vector<CommentRow> rows{self->commentDictionaryWithComment(reply)};
                 rows.insert(rows.end(), self->rows_.begin(), self->rows_.end());
                 self->setRows(std::move(rows));

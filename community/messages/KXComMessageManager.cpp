@@ -16,6 +16,7 @@ namespace {
 struct MessageState {
     std::shared_ptr<KXComMessageDelegate> delegate;
     std::optional<std::string> app_key;
+    std::function<void()> push_view_block;
 };
 
 MessageState& state() {
@@ -64,6 +65,10 @@ void KXComMessageManager::setMessageDelegate(std::shared_ptr<KXComMessageDelegat
         return;
     }
     state().delegate = std::move(delegate);
+}
+
+std::shared_ptr<KXComMessageDelegate> KXComMessageManager::messageDelegate() {
+    return state().delegate;
 }
 
 void KXComMessageManager::setAppkey(const std::optional<std::string>& app_key) {
@@ -131,6 +136,14 @@ void KXComMessageManager::handleUserInfo(const nlohmann::json& user_info) {
     } else if (*screen == remoteNoticeScreen) {
         present_after_login(remote_notices);
     }
+}
+
+void KXComMessageManager::remoteNotificationForEnterDetailView(std::function<void()> block) {
+    state().push_view_block = std::move(block);
+}
+
+const std::function<void()>& KXComMessageManager::pushViewBlock() {
+    return state().push_view_block;
 }
 
 void KXComMessageManager::addAlias_type_response(const std::string& alias,

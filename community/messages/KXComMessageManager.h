@@ -51,6 +51,8 @@ public:
 
     // Nothing given logs and changes nothing.
     static void setMessageDelegate(std::shared_ptr<KXComMessageDelegate> delegate);
+    // The handler set, or nothing.
+    static std::shared_ptr<KXComMessageDelegate> messageDelegate();
 
     // Stores the key (nothing given is logged and not stored) and, while an earlier alias
     // failed, adds the login user's alias again.
@@ -65,6 +67,10 @@ public:
     // notices over the top-most presented screen. The payload only picks one of those two
     // screens; any other name opens nothing.
     static void handleUserInfo(const nlohmann::json& user_info);
+    // Keeps the block a handler gives for opening a notification's screen itself. Nothing in
+    // the application calls these yet; kept for a handler that will.
+    static void remoteNotificationForEnterDetailView(std::function<void()> block);
+    static const std::function<void()>& pushViewBlock();
 
     static void addAlias_type_response(const std::string& alias,
                                        const std::string& type,

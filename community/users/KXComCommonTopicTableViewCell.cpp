@@ -29,6 +29,8 @@ KXComCommonTopicTableViewCell::KXComCommonTopicTableViewCell(lx::Size cell_size)
     name_label_ = lx::View::make<lx::Label>(lx::Rect(h, 16, w - h - 105, 15));
     name_label_->set_font(KXComResources::font(15));
     name_label_->set_text_color(KXComTools::colorWithHexString("#178DE7"));
+    // A long name keeps both of its number signs.
+    name_label_->set_line_break_mode(lx::LineBreakMode::TruncateMiddle);
     content_view()->add_subview(name_label_);
 
     detail_label_ = lx::View::make<lx::Label>(lx::Rect(h, 40, w - h - 105, 12));
@@ -46,10 +48,8 @@ KXComCommonTopicTableViewCell::KXComCommonTopicTableViewCell(lx::Size cell_size)
 }
 
 void KXComCommonTopicTableViewCell::reloadWithTopic(const CommunityTopic& topic) {
-    name_label_->set_text("#" + topic.name + "#");
-    detail_label_->set_text(topic.descriptor);
-    icon_->setPlaceholderImage(KXComResources::image("kx_forum_topic_list"));
-    icon_->setImageURL(topic.icon_url);
+    reloadWithIconUrl_topicName_topicDetail(topic.icon_url, "#" + topic.name + "#",
+                                            topic.descriptor);
     if (topic.is_focused) {
         button_->set_title(KXComResources::string("kx_com_hasFocused", "取消关注"));
         button_->set_background_image(KXComResources::image("kx_forum_focuse_nomal"));
@@ -59,6 +59,16 @@ void KXComCommonTopicTableViewCell::reloadWithTopic(const CommunityTopic& topic)
         button_->set_background_image(KXComResources::image("kx_forum_focuse_highlight"));
         button_->set_title_color(KXComTools::colorWithHexString("#FF9D0F"));
     }
+}
+
+void KXComCommonTopicTableViewCell::reloadWithIconUrl_topicName_topicDetail(
+    const std::string& iconUrl,
+    const std::string& topicName,
+    const std::string& topicDetail) {
+    name_label_->set_text(topicName);
+    detail_label_->set_text(topicDetail);
+    icon_->setPlaceholderImage(KXComResources::image("kx_forum_topic_list"));
+    icon_->setImageURL(iconUrl);
 }
 
 void KXComCommonTopicTableViewCell::draw(lx::Painter& painter) {

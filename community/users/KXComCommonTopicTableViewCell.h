@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/TableViewCell.h"
 
@@ -21,11 +22,17 @@ public:
     const char* class_name() const override { return "KXComCommonTopicTableViewCell"; }
 
     void reloadWithTopic(const CommunityTopic& topic);
+    // Puts the name and the detail into the labels as they are and loads the icon. Nothing in
+    // the application calls it yet.
+    void reloadWithIconUrl_topicName_topicDetail(const std::string& iconUrl,
+                                                 const std::string& topicName,
+                                                 const std::string& topicDetail);
 
     // Runs when the follow button is tapped.
     std::function<void(KXComCommonTopicTableViewCell& cell)> clickOnButton;
     int index = 0;
 
+    const std::shared_ptr<CommunityRemoteImageView>& topicIcon() const { return icon_; }
     const std::shared_ptr<lx::Label>& topicNameLabel() const { return name_label_; }
     const std::shared_ptr<lx::Label>& topicDetailLabel() const { return detail_label_; }
     const std::shared_ptr<lx::Button>& button() const { return button_; }

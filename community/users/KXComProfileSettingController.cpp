@@ -1,10 +1,12 @@
 #include "community/users/KXComProfileSettingController.h"
 
+#include "community/editors/KXImagePickerController.h"
 #include "community/foundation/KXComAccountCheck.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComBarButtonItem.h"
 #include "community/foundation/KXComButton.h"
 #include "community/foundation/KXComLoginManager.h"
+#include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
@@ -16,6 +18,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NetworkActivityIndicator.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
@@ -100,6 +104,12 @@ void KXComProfileSettingController::build_form() {
     portrait_->set_corner_radius(kSettingAvatarSize / 2);
     portrait_->set_clips_to_bounds(true);
     portrait_->setNeedCutOff(true);
+    portrait_->set_user_interaction_enabled(true);
+    auto weak = weak_self();
+    portrait_->add_gesture_recognizer(std::make_shared<lx::TapGestureRecognizer>([weak](auto&) {
+        if (auto self = weak.lock())
+            self->onClickChangeUserImage();
+    }));
     view()->add_subview(portrait_);
 
     auto add_caption = [&](double y, const std::string& text) {
@@ -151,7 +161,6 @@ void KXComProfileSettingController::build_form() {
         row->set_title(gender ? male_text() : female_text());
         row->set_title_color(lx::Color::black());
         row->set_tag(gender);
-        auto weak = weak_self();
         row->add_action(lx::ControlEventTouchUpInside, [weak](lx::Control& sender) {
             if (auto self = weak.lock())
                 self->pickGender(sender.tag());
@@ -175,6 +184,46 @@ void KXComProfileSettingController::setUserProfile() {
 
 void KXComProfileSettingController::setGender(int gender) {
     gender_button_->set_title(gender != 0 ? male_text() : female_text());
+}
+
+void KXComProfileSettingController::onClickChangeUserImage() {
+    if (!KXImagePickerController::isAccessible())
+        return;
+    auto picker = lx::ViewController::make<KXImagePickerController>();
+    picker->allowsEditing = true;
+    picker->minimumNumberOfSelection = 1;
+    picker->maximumNumberOfSelection = 1;
+    picker->delegate = std::static_pointer_cast<KXImagePickerControllerDelegate>(
+        std::static_pointer_cast<KXComProfileSettingController>(shared_from_this()));
+    present(lx::ViewController::make<KXComNavigationController>(picker), true);
+}
+
+lx::ImageRef KXComProfileSettingController::fixOrientation(const lx::OrientedImage& image) {
+    return image.upright();
+}
+
+void KXComProfileSettingController::imagePickerController_didFinishPickingMediaWithInfo(
+    const lx::ImagePickerMediaInfo& info) {
+    if (!info.editedImage || !info.editedImage->image)
+        return;
+    lx::ImageRef image = fixOrientation(*info.editedImage);
+    if (!image)
+        return;
+    // The picture stands in for whatever the old address was still loading.
+    portrait_->cancelImageLoad();
+    portrait_->set_image(image);
+    userAccount->iconImage = image;
+    // The reply keeps the screen alive: the upload finishes, and is announced, also when the
+    // screen was left without saving.
+    auto self = std::static_pointer_cast<KXComProfileSettingController>(shared_from_this());
+    auto activity = std::make_shared<lx::NetworkActivityIndicator::Activity>(
+        lx::NetworkActivityIndicator::begin());
+    CommunityWriteRequests::updateUserIcon(
+        image,
+        [self, activity](const std::optional<CommunityImageUrl>&, const std::optional<lx::Error>&) {
+            activity->end();
+            lx::NotificationCenter::default_center().post(updateSuccessNotification, self);
+        });
 }
 
 void KXComProfileSettingController::onClickChangeGender() {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "community/editors/KXImagePickerControllerDelegate.h"
 #include "community/foundation/KXComViewController.h"
 #include "platform/foundation/Error.h"
+#include "platform/graphics/OrientedImage.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "services/community/CommunityUserAccount.h"
 
@@ -17,10 +19,16 @@ class TextField;
 class View;
 }  // namespace lx
 
-// The login user's account settings: nickname, gender, the push status and a logout button.
-// Save stores name and gender through the community service, or hands the edited account to
-// `settingCompletion` when the login gate repairs a refused name. Main thread only.
-class KXComProfileSettingController : public KXComViewController, public lx::TextFieldDelegate {
+// The login user's account settings: avatar, nickname, gender, the push status and a logout
+// button. Save stores name and gender through the community service, or hands the edited
+// account to `settingCompletion` when the login gate repairs a refused name. A tap on the avatar
+// opens the photo picker with its square crop; the chosen square shows at once and is uploaded
+// at once, apart from Save (so also when the screen is then left without saving), and its reply
+// posts "update user profile success!", on which the screens showing the login user's avatar
+// show the new one. Main thread only.
+class KXComProfileSettingController : public KXComViewController,
+                                      public lx::TextFieldDelegate,
+                                      public KXImagePickerControllerDelegate {
 public:
     using Account = std::shared_ptr<CommunityUserAccount>;
 
@@ -50,6 +58,13 @@ public:
     int selectedGender() const { return selected_gender_; }
 
     void onClickSave();
+    // The avatar's tap: the photo picker, one photo, with the square crop.
+    void onClickChangeUserImage();
+    // The picture redrawn upright; an upright one comes back as it is.
+    static lx::ImageRef fixOrientation(const lx::OrientedImage& image);
+    // KXImagePickerControllerDelegate: the chosen square becomes the avatar and is uploaded.
+    void imagePickerController_didFinishPickingMediaWithInfo(
+        const lx::ImagePickerMediaInfo& info) override;
     void onClickClose();
     void onClickChangeGender();
     void pickGender(int gender);

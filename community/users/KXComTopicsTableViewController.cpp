@@ -149,7 +149,8 @@ void KXComTopicsTableViewController::handleFollowTopicNotification(
 
 void KXComTopicsTableViewController::insertTopicToTableView(
     const std::shared_ptr<CommunityTopic>& topic) {
-    if (std::find(dataArray.begin(), dataArray.end(), topic) != dataArray.end())
+    if (awaitsFirstLoad() ||
+        std::find(dataArray.begin(), dataArray.end(), topic) != dataArray.end())
         return;
     dataArray.insert(dataArray.begin(), topic);
     tableView()->reload_data();

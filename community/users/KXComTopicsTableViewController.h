@@ -35,6 +35,7 @@ public:
     void followTopicAtCell_index(const lx::IndexPath& index_path);
     // Pushes the row's topic page; a row tap calls it.
     void showTopicPostTableViewWithTopicAtIndexPath(const lx::IndexPath& index_path);
+    // Puts the topic first, once; a list whose first page has not come leaves it to that page.
     void insertTopicToTableView(const std::shared_ptr<CommunityTopic>& topic);
     void deleteTopicFromTableView(const std::shared_ptr<CommunityTopic>& topic);
 

@@ -9,6 +9,7 @@
 #include "community/foundation/KXComShowToast.h"
 #include "community/messages/KXComPrivateChatTableViewController.h"
 #include "community/users/KXComPhotoAlbumViewController.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserProfileDetailView.h"
 #include "platform/ui/ActionSheet.h"
@@ -70,6 +71,11 @@ bool KXComUserCenterViewController::isPrivateLetterItemShow() const {
     return may_write_privately(user_->atype) || (me && may_write_privately(me->atype));
 }
 
+KXComUserCenterViewController::~KXComUserCenterViewController() {
+    if (profile_observer_)
+        lx::NotificationCenter::default_center().remove_observer(*profile_observer_);
+}
+
 void KXComUserCenterViewController::view_did_load() {
     KXComViewController::view_did_load();
     view()->set_clips_to_bounds(true);
@@ -79,6 +85,15 @@ void KXComUserCenterViewController::view_did_load() {
     creatDetailView();
     getCurrentUserRequest();
     creatChildViewControllers();
+    auto weak = weak_self();
+    profile_observer_ = lx::NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification, [weak](const lx::Notification&) {
+            auto self = weak.lock();
+            if (!self || !self->showsLoginUser())
+                return;
+            if (const auto& me = CommunitySession::shareInstance().loginUser())
+                self->header_->reloadSubViewsWithUser(me);
+        });
 }
 
 void KXComUserCenterViewController::creatNavigationItemList() {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "community/foundation/KXComScrollViewDelegate.h"
 #include "community/foundation/KXComViewController.h"
 #include "community/users/KXComUserProfileDetaiViewDelegate.h"
 #include "community/users/KXComUserTableViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheetDelegate.h"
 
 class CommunityUser;
@@ -32,6 +34,7 @@ public:
     static constexpr double collapseDuration = 0.3;
 
     explicit KXComUserCenterViewController(std::shared_ptr<CommunityUser> user);
+    ~KXComUserCenterViewController() override;
     const char* class_name() const override { return "KXComUserCenterViewController"; }
 
     // The row action of the user lists that open centres: pushes the user's centre onto the
@@ -96,6 +99,8 @@ private:
     KXComUserTableViewController* userPage(Page index) const;
 
     std::shared_ptr<CommunityUser> user_;
+    // The login user's own centre shows a changed profile (a new avatar) at once.
+    std::optional<lx::NotificationCenter::Token> profile_observer_;
     std::shared_ptr<UserProfileRequest> user_profile_request_;
     std::shared_ptr<KXComUserProfileDetailView> header_;
     std::shared_ptr<KXComBarButtonItem> private_letter_item_;

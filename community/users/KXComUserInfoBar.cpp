@@ -5,6 +5,7 @@
 #include "community/foundation/KXComImageView.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -65,6 +66,30 @@ KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width
     createMedalViews();
     name_->set_text_color(KXComTools::colorWithHexString("#666666"));
     name_->set_font(KXComResources::font(15));
+}
+
+KXComUserInfoBar::~KXComUserInfoBar() {
+    stopObservingProfile();
+}
+
+void KXComUserInfoBar::did_move_to_window() {
+    // From its first showing on, and also while its screen is covered, so it is right again
+    // when uncovered.
+    if (profile_observer_ || !window())
+        return;
+    std::weak_ptr<KXComUserInfoBar> weak =
+        std::static_pointer_cast<KXComUserInfoBar>(shared_from_this());
+    profile_observer_ = lx::NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification, [weak](const lx::Notification&) {
+            if (auto self = weak.lock())
+                self->refresh();
+        });
+}
+
+void KXComUserInfoBar::stopObservingProfile() {
+    if (profile_observer_)
+        lx::NotificationCenter::default_center().remove_observer(*profile_observer_);
+    profile_observer_.reset();
 }
 
 std::weak_ptr<KXComImageViewDelegate> KXComUserInfoBar::self_listener() {

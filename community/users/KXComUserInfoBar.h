@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "community/users/KXComMedalImageView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 
 class KXComImageView;
@@ -13,14 +15,16 @@ class Label;
 
 // The login user at a glance: avatar, name with the first medal, level, fans, following and
 // score; a login tip while nobody is logged in. It does not follow logins by itself: its owner
-// calls refresh after making it and after each login, and adds its own tap handling. Main
-// thread only.
+// calls refresh after making it and after each login, and adds its own tap handling. Once it has
+// been in a window it refreshes itself when the user changes their profile ("update user
+// profile success!"), so a new avatar shows at once. Main thread only.
 class KXComUserInfoBar : public lx::View, public KXComImageViewDelegate {
 public:
     static constexpr double height = 80;
 
     // The bar for a width; make it with lx::View::make.
     explicit KXComUserInfoBar(double width);
+    ~KXComUserInfoBar() override;
     const char* class_name() const override { return "KXComUserInfoBar"; }
 
     void refresh();
@@ -36,6 +40,8 @@ public:
 
     void kxcomImageViewLoadedImage(KXComImageView&) override { layoutMedalViews(); }
 
+    void did_move_to_window() override;
+
     const std::shared_ptr<KXComImageView>& avatar() const { return avatar_; }
     const std::shared_ptr<lx::Label>& name() const { return name_; }
     const std::shared_ptr<lx::Label>& status() const { return status_; }
@@ -49,6 +55,9 @@ public:
 
 private:
     std::weak_ptr<KXComImageViewDelegate> self_listener();
+    void stopObservingProfile();
+
+    std::optional<lx::NotificationCenter::Token> profile_observer_;
 
     std::shared_ptr<KXComImageView> avatar_;
     std::shared_ptr<lx::Label> name_;

@@ -18,6 +18,7 @@ KXComUserTableViewController::KXComUserTableViewController(Completion completion
 void KXComUserTableViewController::view_did_load() {
     KXComRequestTableViewController::view_did_load();
     tableView()->set_row_height(KXComUserTableViewCell::rowHeight);
+    tableView()->set_separator_style(lx::TableViewCellSeparatorStyle::None);
     KXComAddition::setForumUITitle(
         *this, title().empty() ? KXComResources::string("userList", "用户列表") : title());
     if (!userList.empty()) {
@@ -32,6 +33,11 @@ void KXComUserTableViewController::view_did_load() {
                     self->onClickNext();
             }));
     }
+}
+
+void KXComUserTableViewController::view_will_appear(bool animated) {
+    KXComRequestTableViewController::view_will_appear(animated);
+    tableView()->reload_data();
 }
 
 void KXComUserTableViewController::onClickNext() {
@@ -101,10 +107,6 @@ void KXComUserTableViewController::customObj_clickOnFollowUser(
                         delegate->focusedUserOperationFinish(user);
                 });
         });
-}
-
-bool KXComUserTableViewController::awaitsFirstLoad() const {
-    return fetchRequest && isAutoStartLoadData;
 }
 
 void KXComUserTableViewController::insertUserToTableView(

@@ -41,8 +41,8 @@ public:
     // Follows or unfollows the user, after the login gate.
     void customObj_clickOnFollowUser(const std::shared_ptr<CommunityUser>& user);
     // Puts the user first, unless a row already shows a user of that uid. A list whose first
-    // load is still to come (it loads when first shown) is left alone by both: that load brings
-    // the follow made meanwhile, and a row put in now would stand in for it.
+    // page has not come yet is left alone by both (awaitsFirstLoad): that load brings the
+    // follow made meanwhile.
     void insertUserToTableView(const std::shared_ptr<CommunityUser>& user);
     void deleteUserFromTableView(const std::shared_ptr<CommunityUser>& user);
 
@@ -55,10 +55,12 @@ public:
 
 protected:
     void view_did_load() override;
+    // Every showing draws the rows again: a follow made on a screen above changed the user's
+    // follow state and fan count.
+    void view_will_appear(bool animated) override;
 
 private:
     std::shared_ptr<CommunityUser> user_at(int row) const;
-    bool awaitsFirstLoad() const;
 
     bool has_next_button_ = false;
 };

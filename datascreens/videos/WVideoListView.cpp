@@ -1,7 +1,6 @@
 #include "datascreens/videos/WVideoListView.h"
 
 #include "datascreens/videos/WVideoListCell.h"
-#include "datascreens/videos/WYKVideoApi.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -33,18 +32,19 @@ void WVideoListView::reset_keywords(std::vector<std::string> words) {
 std::optional<nlohmann::json> WVideoListView::get_query_count(int search_type,
                                                               const std::vector<std::string>& words,
                                                               int page,
-                                                              int count) {
+                                                              int count,
+                                                              bool* too_large) {
     nlohmann::json params = {{"page", page}, {"count", count}};
     switch (search_type) {
         case 1:
             params["keyword"] = words;
-            return WYKVideoApi::get_video_by_keywords(params);
+            return WYKVideoApi::get_video_by_keywords(params, too_large);
         case 2:
             params["tag"] = words;
-            return WYKVideoApi::get_video_by_tags(params);
+            return WYKVideoApi::get_video_by_tags(params, too_large);
         case 3:
             params["show_id"] = words.empty() ? "" : words.front();
-            return WYKVideoApi::get_video_by_show_id(params);
+            return WYKVideoApi::get_video_by_show_id(params, too_large);
         default:
             return std::nullopt;
     }
@@ -66,6 +66,10 @@ std::string WVideoListView::get_icon_url(const nlohmann::json& video) {
 
 std::string WVideoListView::get_link(const nlohmann::json& video) {
     return lx::Record::string(video, "link").value_or("");
+}
+
+std::string WVideoListView::get_play_link(const nlohmann::json& video) {
+    return lx::Record::string(video, "play_link").value_or("");
 }
 
 std::int64_t WVideoListView::get_view_cnt(const nlohmann::json& video) {
@@ -112,23 +116,26 @@ void WVideoListView::getRecordDataFromSrv_page_size(int page, int size) {
         show_status_when_empty(kNotSetText);
         return;
     }
-    load_page<std::optional<nlohmann::json>>(
+    load_page<WYKVideoApi::Reply>(
         [type = search_type_, words = array_key_words_, page, size] {
-            return get_query_count(type, words, page, size);
+            WYKVideoApi::Reply reply;
+            reply.object = get_query_count(type, words, page, size, &reply.too_large);
+            return reply;
         },
-        [this, page](std::optional<nlohmann::json> reply) { take_reply(page, std::move(reply)); });
+        [this, page](WYKVideoApi::Reply reply) { take_reply(page, std::move(reply)); });
 }
 
-void WVideoListView::take_reply(int page, std::optional<nlohmann::json> reply) {
+void WVideoListView::take_reply(int page, WYKVideoApi::Reply fetched) {
     auto& table = *this->table();
     table.o_isLoading = false;
     table.o_isRefreshing = false;
-    if (!reply) {
-        lx::ProgressHUD::show_error(kNetworkErrorText);
-        show_status_when_empty(kOfflineText);
+    if (!fetched.object) {
+        lx::ProgressHUD::show_error(fetched.too_large ? kTooLargeText : kNetworkErrorText);
+        show_status_when_empty(fetched.too_large ? kTooLargeText : kOfflineText);
         return;
     }
-    for (const auto& video : get_item_array(*reply)) {
+    const nlohmann::json& reply = *fetched.object;
+    for (const auto& video : get_item_array(reply)) {
         if (!video.is_object())
             continue;
         // A page that shifted since the last one may repeat videos already listed.
@@ -137,7 +144,7 @@ void WVideoListView::take_reply(int page, std::optional<nlohmann::json> reply) {
         array_.push_back(video);
     }
     next_page_ = page + 1;
-    table.setHasMore_retData(static_cast<std::int64_t>(array_.size()), &*reply);
+    table.setHasMore_retData(static_cast<std::int64_t>(array_.size()), &reply);
     table.reload_data();
     show_status_when_empty(kNothingText);
 }

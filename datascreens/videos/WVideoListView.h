@@ -11,15 +11,17 @@
 #include <nlohmann/json.hpp>
 
 #include "datascreens/lists/WAdRowListView.h"
+#include "datascreens/videos/WYKVideoApi.h"
 
 // One video list: a fixed search of the video interface (1 by keywords, 2 by tags, 3 a show's
 // videos, the show id being the first word), loaded 20 at a time on a background queue. A
 // refresh starts again at page 1; a pull-up asks the next page while fewer videos are listed
 // than the reply's "total". A video already listed (same "id") is not listed again. A page
-// that did not come says "网络错误" and leaves the list and its next page as they were; while
-// the list is empty the view keeps saying so (a pull-down tries again). While the video
-// interface is not set, nothing is asked and the view says which settings are missing. A tap
-// opens the video's page in the in-app web screen.
+// that did not come says "网络错误" ("内容过大" for a reply over the interface's limit) and
+// leaves the list and its next page as they were; while the list is empty the view keeps
+// saying so (a pull-down tries again). While the video interface is not set, nothing is asked
+// and the view says which settings are missing. A tap opens the video's page in the in-app web
+// screen.
 class WVideoListView : public WAdRowListView {
 public:
     explicit WVideoListView(lx::Rect frame = {});
@@ -32,17 +34,22 @@ public:
     void reset_keywords(std::vector<std::string> words);
 
     // The reply of one page of a search, or nothing (no reply, or a search type without a
-    // request). Blocks; takes its own copy of the words, so it may run on any thread.
+    // request); `too_large`, when given, says whether the reply passed the interface's limit.
+    // Blocks; takes its own copy of the words, so it may run on any thread.
     static std::optional<nlohmann::json> get_query_count(int search_type,
                                                          const std::vector<std::string>& words,
                                                          int page,
-                                                         int count);
+                                                         int count,
+                                                         bool* too_large = nullptr);
 
     static const nlohmann::json& get_item_array(const nlohmann::json& reply);
     static std::string get_name(const nlohmann::json& video);
     static std::string get_icon_url(const nlohmann::json& video);
     static std::string get_link(const nlohmann::json& video);
     static std::int64_t get_view_cnt(const nlohmann::json& video);
+    // The address of the video's player, "" when it has none. Nothing in the application calls
+    // it: a tap opens the video's page (get_link).
+    static std::string get_play_link(const nlohmann::json& video);
     // A count of a reply or a video: a JSON number, or the whole number a text begins with.
     static std::int64_t get_count(const nlohmann::json& record, std::string_view key);
 
@@ -58,6 +65,7 @@ public:
 
     static constexpr int kPageSize = 20;
     static constexpr const char* kNetworkErrorText = "网络错误";
+    static constexpr const char* kTooLargeText = "内容过大";
     static constexpr const char* kNotSetText =
         "未设置视频接口\n请在 settings.json 中设置 video_api_url 和 video_client_id";
 
@@ -68,7 +76,7 @@ protected:
 
 private:
     void getRecordDataFromSrv_page_size(int page, int size);
-    void take_reply(int page, std::optional<nlohmann::json> reply);
+    void take_reply(int page, WYKVideoApi::Reply fetched);
 
     std::vector<nlohmann::json> array_;
     std::set<std::string> listed_ids_;

@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr std::string_view kByKeyword = "searches/video/by_keyword.json";
-constexpr std::string_view kByTag = "searches/video/by_tag.json";
-constexpr std::string_view kByShow = "shows/videos.json";
-constexpr std::string_view kShowsByKeyword = "searches/show/by_keyword.json";
-constexpr std::string_view kShowsByRelated = "shows/by_related.json";
-
-// A page of twenty videos is a few kilobytes.
-constexpr size_t kMaxReplyBytes = 2 * 1024 * 1024;
+std::optional<nlohmann::json> answer(WYKVideoApi::Reply reply, bool* too_large) {
+    if (too_large)
+        *too_large = reply.too_large;
+    return std::move(reply.object);
+}
 
 // The words of a list parameter, each encoded, joined by the separator; empty words add
 // nothing, so no separator leads or trails.
@@ -48,11 +45,11 @@ std::string WYKVideoApi::request_url(std::string_view path, const nlohmann::json
     url += "?client_id=" + lx::Url::percent_encode(lx::Settings::shared().string(kClientIdSetting));
     const std::string show_id =
         "&show_id=" + lx::Url::percent_encode(lx::Record::string(params, "show_id").value_or(""));
-    if (path == kByKeyword || path == kShowsByKeyword)
+    if (path == kVideosByKeyword || path == kShowsByKeyword)
         url += "&keyword=" + joined(params, "keyword", "%20") + "&unite=0";
-    else if (path == kByTag)
+    else if (path == kVideosByTag)
         url += "&tag=" + joined(params, "tag", ",");
-    else if (path == kByShow)
+    else if (path == kVideosByShow)
         url += show_id;
     else if (path == kShowsByRelated)
         return url + show_id;  // one page of related shows: no page or count
@@ -71,34 +68,38 @@ bool WYKVideoApi::is_configured() {
            !lx::Settings::shared().string(kClientIdSetting).empty();
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get(std::string_view path,
-                                               const nlohmann::json& params) {
+WYKVideoApi::Reply WYKVideoApi::get_reply(std::string_view path, const nlohmann::json& params) {
     if (!is_configured())
-        return std::nullopt;
+        return {};
     lx::HttpOptions options;
     options.max_body_bytes = kMaxReplyBytes;
-    auto body = lx::HttpClient::get(request_url(path, params), options).body_if_ok();
+    auto result = lx::HttpClient::get(request_url(path, params), options);
+    auto body = result.body_if_ok();
     if (!body)
-        return std::nullopt;
-    return parse_reply(*body);
+        return {std::nullopt, result.error.domain == lx::HttpClient::error_domain &&
+                                  result.error.code == lx::HttpClient::TooLarge};
+    return {parse_reply(*body)};
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get_video_by_keywords(const nlohmann::json& params) {
-    return get(kByKeyword, params);
+std::optional<nlohmann::json> WYKVideoApi::get_video_by_keywords(const nlohmann::json& params,
+                                                                 bool* too_large) {
+    return answer(get_reply(kVideosByKeyword, params), too_large);
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get_video_by_tags(const nlohmann::json& params) {
-    return get(kByTag, params);
+std::optional<nlohmann::json> WYKVideoApi::get_video_by_tags(const nlohmann::json& params,
+                                                             bool* too_large) {
+    return answer(get_reply(kVideosByTag, params), too_large);
 }
 
-std::optional<nlohmann::json> WYKVideoApi::get_video_by_show_id(const nlohmann::json& params) {
-    return get(kByShow, params);
+std::optional<nlohmann::json> WYKVideoApi::get_video_by_show_id(const nlohmann::json& params,
+                                                                bool* too_large) {
+    return answer(get_reply(kVideosByShow, params), too_large);
 }
 
 std::optional<nlohmann::json> WYKVideoApi::get_show_by_keywords(const nlohmann::json& params) {
-    return get(kShowsByKeyword, params);
+    return get_reply(kShowsByKeyword, params).object;
 }
 
 std::optional<nlohmann::json> WYKVideoApi::get_show_by_related(const nlohmann::json& params) {
-    return get(kShowsByRelated, params);
+    return get_reply(kShowsByRelated, params).object;
 }

@@ -16,6 +16,7 @@ struct Authorization {
     LocationAuthorization status = LocationAuthorization::NotDetermined;
     LocationAuthorization answer = LocationAuthorization::WhenInUse;
     bool question_open = false;
+    bool services_enabled = true;
 };
 
 Authorization& authorization() {
@@ -50,6 +51,14 @@ LocationAuthorization LocationManager::authorization_status() {
 
 void LocationManager::set_authorization_status(LocationAuthorization status) {
     authorization().status = status;
+}
+
+bool LocationManager::location_services_enabled() {
+    return authorization().services_enabled;
+}
+
+void LocationManager::set_location_services_enabled(bool enabled) {
+    authorization().services_enabled = enabled;
 }
 
 void LocationManager::set_authorization_answer(LocationAuthorization answer) {
@@ -100,7 +109,9 @@ void LocationManager::start_updating_location() {
     updating_ = true;
     ++run_;
     const auto status = authorization_status();
-    if (allowed(status))
+    if (!location_services_enabled())
+        fail(Denied);
+    else if (allowed(status))
         locate();
     else if (refused(status))
         fail(Denied);

@@ -28,6 +28,10 @@ public:
     }
 
     static LocationAuthorization authorization_status();
+    // Whether the device's location services are on; the user may switch them off for every
+    // app. On unless set otherwise. While they are off, updating fails as refused.
+    static bool location_services_enabled();
+    static void set_location_services_enabled(bool enabled);
     static void set_authorization_status(LocationAuthorization status);
     // What the user answers the next question; allowing when in use unless set otherwise.
     static void set_authorization_answer(LocationAuthorization answer);

@@ -13,6 +13,7 @@
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
@@ -88,6 +89,20 @@ TEST_F(WSettingViewControllerTest, LogoutPostsOnceAndShowsTheLoginPrompt) {
     EXPECT_TRUE(driver().find_text(WSettingViewController::loginTitle));
     EXPECT_FALSE(driver().find_text(WSettingViewController::logoutTitle));
     NotificationCenter::default_center().remove_observer(token);
+}
+
+TEST_F(WSettingViewControllerTest, ANewAvatarShowsAtOnce) {
+    auto me = login_guest("换头像的玩家");
+    auto settings = show_settings();
+    bool uploaded = false;
+    CommunityWriteRequests::updateUserIcon(Image::solid(Color::red()),
+                                           [&](auto, auto) { uploaded = true; });
+    ASSERT_TRUE(wait_for([&] { return uploaded; }));
+    ASSERT_FALSE(me->icon_url.small_url_string.empty());
+    EXPECT_NE(settings->avatar()->imageURL(), me->icon_url.small_url_string);
+    NotificationCenter::default_center().post(
+        KXComProfileSettingController::updateSuccessNotification);
+    EXPECT_EQ(settings->avatar()->imageURL(), me->icon_url.small_url_string);
 }
 
 TEST_F(WSettingViewControllerTest, TableFitsBetweenTheAccountAndTheLogoutButton) {

@@ -279,6 +279,31 @@ TEST_F(WFeedListViewTest, ANewPostGoesBeforeTheFirstUnpinnedRowOfTheListsItBelon
     EXPECT_TRUE(empty->rows().empty());
 }
 
+TEST_F(WFeedListViewTest, AnotherRequestReplacesTheRowsFromItsFirstPage) {
+    login_guest();
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    pull_up(*list);
+    ASSERT_EQ(list->rows().size(), 20u);
+
+    // The new request starts at its own first page, even though the list had two pages.
+    auto topic = std::make_shared<TopicFeedsListRequest>(kAnnouncementTopic, 10, 0, true);
+    list->reset_req(topic);
+    EXPECT_TRUE(list->rows().empty());
+    wait_loaded(*list);
+    EXPECT_EQ(list->request(), topic);
+    ASSERT_FALSE(list->rows().empty());
+    EXPECT_EQ(list->rows()[0].feed->feedID, kAnnouncement);
+    // The same rows as a list made for that request.
+    auto direct = show(std::make_shared<TopicFeedsListRequest>(kAnnouncementTopic, 10, 0, true));
+    auto ids = [](const WFeedListView& shown) {
+        std::vector<std::string> found;
+        for (const auto& row : shown.rows())
+            found.push_back(row.feed->feedID);
+        return found;
+    };
+    EXPECT_EQ(ids(*list), ids(*direct));
+}
+
 TEST_F(WFeedListViewTest, AStoredPostOfOneOutsizedCharacterStillDraws) {
     login_guest();
     // A post stored before texts were bounded: "Z" and 50,000 accents, one character of 100 KB.

@@ -319,4 +319,24 @@ TEST_F(WFeedTabsViewControllerTest, TheTabRootsGearOpensTheSettings) {
         std::dynamic_pointer_cast<WSettingViewController>(navigation->top_view_controller()));
 }
 
+class WFeedBaseTabViewTest : public WFeedTabsViewControllerTest {};
+
+TEST_F(WFeedBaseTabViewTest, AnotherRequestGoesToThePageAndItsList) {
+    login_guest("玩家甲");
+    post_in("56a48b1bee78503a415996ae", "后羿出装：攻速流");
+    post_in("56a48b157019c94c942bc1b2", "后羿连招心得");
+    auto screen = show<WMainSelfMadeViewController>();
+    auto page = screen->page(0);
+    ASSERT_TRUE(wait_for([&] { return loaded(page); }));
+    ASSERT_TRUE(lists(page, "后羿出装：攻速流"));
+
+    auto combos = std::make_shared<TopicFeedsListRequest>("56a48b157019c94c942bc1b2", 10, 0, true);
+    page->reset_req(combos);
+    EXPECT_EQ(page->request(), combos);
+    EXPECT_EQ(page->list()->request(), combos);
+    ASSERT_TRUE(wait_for([&] { return loaded(page); }));
+    EXPECT_TRUE(lists(page, "后羿连招心得"));
+    EXPECT_FALSE(lists(page, "后羿出装：攻速流"));
+}
+
 }  // namespace lx::test

@@ -121,6 +121,40 @@ TEST_F(WHeroPickViewControllerTest, AFavouriteIsListedFirstAndUnpickedFromAnySec
     EXPECT_EQ(keys_of(picker->array_pick()), (Keys{"a"}));
 }
 
+// A picker that shows its pick: counts the redraws and what each one saw.
+class MarkingHeroPicker : public WHeroPickViewController {
+public:
+    explicit MarkingHeroPicker(std::shared_ptr<HeroRecorder> recorder)
+        : recorder_(std::move(recorder)) {}
+    void redraw_pick_view() override {
+        seen.emplace_back(array_pick().size(), recorder_->calls.size());
+    }
+    // (picked, submits heard so far) at each redraw.
+    std::vector<std::pair<size_t, size_t>> seen;
+
+private:
+    std::shared_ptr<HeroRecorder> recorder_;
+};
+
+TEST_F(WHeroPickViewControllerTest, EveryChangeOfThePickRedrawsBeforeAnySubmit) {
+    auto picker = std::make_shared<MarkingHeroPicker>(recorder_);
+    picker->set_delegate(recorder_);
+    push(picker);
+    EXPECT_TRUE(picker->array_except().empty());
+    EXPECT_FALSE(picker->need_pick_full());
+    EXPECT_EQ(picker->get_ad_cell(*picker->table()), nullptr);
+
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, 0));  // picks and submits
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, 0));  // unpicks
+    EXPECT_EQ(picker->seen, (std::vector<std::pair<size_t, size_t>>{{1, 0}, {0, 1}}));
+    EXPECT_EQ(recorder_->calls.size(), 1u);
+    // A nil record changes nothing and redraws nothing.
+    auto cell = std::dynamic_pointer_cast<WMainHeroCell>(picker->table()->cell_for_row_at({0, 0}));
+    ASSERT_TRUE(cell);
+    picker->click_hero_hero_cell(nullptr, *cell);
+    EXPECT_EQ(picker->seen.size(), 2u);
+}
+
 TEST_F(WHeroPickViewControllerTest, SubmitSendsThePickAsItStandsAndNeedsADelegate) {
     auto picker = open();
     ASSERT_TRUE(driver().tap_text("提交"));

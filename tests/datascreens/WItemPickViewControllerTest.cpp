@@ -105,6 +105,29 @@ TEST_F(WItemPickViewControllerTest, FirstTapSubmitsAndTheSameKeyUnpicks) {
     EXPECT_EQ(recorder_->calls, (std::vector<Keys>{{"bow"}, Keys{}}));
 }
 
+// Counts the redraws of the pick and the size each one saw.
+class MarkingItemPicker : public WItemPickViewController {
+public:
+    void redraw_pick_view() override { seen.push_back(array_pick().size()); }
+    std::vector<size_t> seen;
+};
+
+TEST_F(WItemPickViewControllerTest, EveryChangeOfThePickRedraws) {
+    auto picker = std::make_shared<MarkingItemPicker>();
+    picker->set_delegate(recorder_);
+    push(picker);
+    EXPECT_TRUE(picker->array_except().empty());
+    EXPECT_FALSE(picker->need_pick_full());
+    EXPECT_EQ(picker->get_ad_cell(*picker->table()), nullptr);
+
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, 1));  // picks and submits
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, 0));  // a second pick
+    ASSERT_TRUE(tap_tile(driver(), *picker->table(), {0, 0}, 1));  // unpicks the first
+    EXPECT_EQ(picker->seen, (std::vector<size_t>{1, 2, 1}));
+    ASSERT_TRUE(driver().tap_text("提交"));
+    EXPECT_EQ(picker->seen.size(), 3u);  // a submit changes nothing
+}
+
 TEST_F(WItemPickViewControllerTest, ATierWordKeepsOnlyItsItems) {
     auto picker = open();
     picker->setup_data_with_filter("高级");

@@ -83,6 +83,28 @@ TEST_F(DataTabsTest, WordsSwitchPagesMadeOnce) {
         EXPECT_EQ(button->current_title_color(), lx::Color::black());
 }
 
+// The data pages build their whole lists at each refresh: asking one for a page of a server
+// starts nothing and leaves the list as it is.
+TEST_F(DataTabsTest, AskingADataPageForAServerPageChangesNothing) {
+    choose(1);
+    choose(2);
+    const void* hero_lists = &home_->hero_view()->sections();
+    const void* item_lists = &home_->item_view()->sections();
+    const void* rune_lists = &home_->rune_view()->sections();
+    home_->hero_view()->getRecordDataFromSrv_page_size(2, 20);
+    home_->item_view()->getRecordDataFromSrv_page_size(2, 20);
+    home_->rune_view()->getRecordDataFromSrv_page_size(2, 20);
+    settle();
+    EXPECT_FALSE(lx::ProgressHUD::is_visible());
+    EXPECT_EQ(&home_->hero_view()->sections(), hero_lists);
+    EXPECT_EQ(&home_->item_view()->sections(), item_lists);
+    EXPECT_EQ(&home_->rune_view()->sections(), rune_lists);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_FALSE(table_and_foot(page).first->o_isLoading) << page;
+    // The hero page has no ad row.
+    EXPECT_EQ(home_->hero_view()->get_ad_cell(*home_->hero_view()->table()), nullptr);
+}
+
 // The pictures the visible rows of a page's table show.
 size_t pictures_shown(WHFTableView& table) {
     size_t count = 0;

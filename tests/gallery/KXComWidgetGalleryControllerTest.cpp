@@ -4,11 +4,14 @@
 #include "community/feeds/KXComHotFeedMenuViewController.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComPageControlView.h"
+#include "community/foundation/KXComPageNumberView.h"
 #include "community/messages/KXComMenuControlView.h"
 #include "gallery/DemoGalleryController.h"
 #include "gallery/KXComWidgetGallery.h"
 #include "gallery/KXComWidgetGalleryController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -63,6 +66,31 @@ TEST_F(KXComWidgetGalleryControllerTest, TheTopicRowAndTheTwoItemMenuAnswerTaps)
     auto menu = std::static_pointer_cast<KXComMenuControlView>(menus.front());
     ASSERT_TRUE(driver().tap(menu->rightButton()));
     EXPECT_TRUE(driver().find_text("已选：评论我的"));
+}
+
+TEST_F(KXComWidgetGalleryControllerTest, PictureItemsBesideTheDotsShowTheCurrentPicture) {
+    auto page = ViewController::make<KXComWidgetGalleryController>();
+    window().set_root_view_controller(ViewController::make<KXComNavigationController>(page));
+    settle();
+    std::shared_ptr<KXComPageControlView> pictures;
+    for (const auto& view : driver().find_type("KXComPageControlView")) {
+        auto control = std::static_pointer_cast<KXComPageControlView>(view);
+        if (control->pageNumArray().size() == 3 &&
+            control->pageNumArray()[0]->itemImageView()->image())
+            pictures = control;
+    }
+    ASSERT_TRUE(pictures);
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(pictures->superview());
+    ASSERT_TRUE(scroll);
+    scroll->set_content_offset({0, pictures->frame().y() - 100});
+    settle();
+    const auto& items = pictures->pageNumArray();
+    EXPECT_FALSE(items[0]->itemImageView()->is_hidden());
+    EXPECT_TRUE(items[2]->itemImageView()->is_hidden());
+    ASSERT_TRUE(driver().tap(items[2]));
+    EXPECT_EQ(pictures->currentPage(), 2);
+    EXPECT_FALSE(items[2]->itemImageView()->is_hidden());
+    EXPECT_TRUE(items[0]->itemImageView()->is_hidden());
 }
 
 TEST_F(KXComWidgetGalleryControllerTest, RegistersItsPagesWithTheGallery) {

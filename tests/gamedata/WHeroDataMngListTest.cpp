@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -87,6 +88,27 @@ TEST_F(WHeroDataMngListTest, FiltersByEveryTag) {
         SCOPED_TRACE(testing::PrintToString(c.tags));
         EXPECT_EQ(keys_of(mng().get_hero_list(c.tags)), c.expected);
     }
+}
+
+TEST_F(WHeroDataMngListTest, OneRecordMatchesByTheRulesOfTheLists) {
+    configure({{"ios_new_skin", "libai"}});
+    mng().set_fav_hero_add("daji", true);
+    const std::vector<std::vector<std::string>> tag_sets = {
+        {}, {"全部"}, {"法师"}, {"刺客", "突进"}, {"新增皮肤"}, {"收藏"}, {"收藏", "坦克"}};
+    for (const auto& tags : tag_sets) {
+        SCOPED_TRACE(testing::PrintToString(tags));
+        const Keys listed = keys_of(mng().get_hero_list(tags));
+        for (const auto& hero : heroes) {
+            const std::string key = hero["key"];
+            const bool in_list = std::find(listed.begin(), listed.end(), key) != listed.end();
+            EXPECT_EQ(mng().is_match_filter_hero(tags, hero), in_list) << key;
+        }
+    }
+    // A record the file does not hold (a new hero's online detail) is matched all the same.
+    const nlohmann::json detail = {{"key", "houyi"}, {"filter", "射手"}};
+    EXPECT_TRUE(mng().is_match_filter_hero({"射手"}, detail));
+    EXPECT_FALSE(mng().is_match_filter_hero({"射手", "收藏"}, detail));
+    EXPECT_FALSE(mng().is_match_filter_hero({"法师"}, detail));
 }
 
 TEST_F(WHeroDataMngListTest, FavouritesAreSavedReadBackAndAnnounced) {

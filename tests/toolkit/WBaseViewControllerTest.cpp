@@ -1,11 +1,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/photos/AssetsLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/app/AppUiTest.h"
+#include "tests/support/AppHomeTest.h"
 #include "toolkit/WBaseNavigationController.h"
 #include "toolkit/WBaseViewController.h"
 
@@ -187,6 +189,52 @@ TEST_F(BaseScreenTest, ShownAndTappedBannersAreCountedPerNetwork) {
                                                             "qq_ad_show", "qq_ad_click"}));
     EXPECT_EQ(application().opened_urls(),
               (std::vector<std::string>{"https://ad.example/b", "https://ad.example/q"}));
+}
+
+using Source = WBaseViewController::SourceType;
+
+class WBaseViewControllerTest : public lx::test::AppHomeTest {
+protected:
+    void TearDown() override {
+        lx::AssetsLibrary::set_authorization_status(std::nullopt);
+        AppHomeTest::TearDown();
+    }
+};
+
+// This machine has no camera; its photo library keeps photos and videos.
+TEST_F(WBaseViewControllerTest, CameraAndPhotoLibraryQueries) {
+    EXPECT_FALSE(WBaseViewController::isCameraAvailable());
+    EXPECT_FALSE(WBaseViewController::isRearCameraAvailable());
+    EXPECT_FALSE(WBaseViewController::isFrontCameraAvailable());
+    EXPECT_FALSE(WBaseViewController::doesCameraSupportTakingPhotos());
+    EXPECT_TRUE(WBaseViewController::isPhotoLibraryAvailable());
+    EXPECT_TRUE(WBaseViewController::canUserPickVideosFromPhotoLibrary());
+    EXPECT_TRUE(WBaseViewController::canUserPickPhotosFromPhotoLibrary());
+
+    struct Case {
+        std::string media_type;
+        Source source;
+        bool offered;
+    };
+    for (const Case& c : {Case{"", Source::PhotoLibrary, false}, Case{"", Source::Camera, false},
+                          Case{"public.image", Source::SavedPhotosAlbum, true},
+                          Case{"public.movie", Source::PhotoLibrary, true},
+                          Case{"public.image", Source::Camera, false},
+                          Case{"public.audio", Source::PhotoLibrary, false},
+                          Case{"public.imag", Source::PhotoLibrary, false}}) {
+        EXPECT_EQ(WBaseViewController::cameraSupportsMedia_sourceType(c.media_type, c.source),
+                  c.offered)
+            << "\"" << c.media_type << "\" from " << static_cast<int>(c.source);
+    }
+
+    // A denial can be undone in the settings: the library still counts. Restricted, it is gone.
+    lx::AssetsLibrary::set_authorization_status(lx::AuthorizationStatus::Denied);
+    EXPECT_TRUE(WBaseViewController::isPhotoLibraryAvailable());
+    lx::AssetsLibrary::set_authorization_status(lx::AuthorizationStatus::Restricted);
+    EXPECT_FALSE(WBaseViewController::isPhotoLibraryAvailable());
+    EXPECT_FALSE(WBaseViewController::canUserPickPhotosFromPhotoLibrary());
+    EXPECT_FALSE(WBaseViewController::cameraSupportsMedia_sourceType("public.image",
+                                                                     Source::SavedPhotosAlbum));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
@@ -74,9 +75,31 @@ bool CommunityUtils::hasSpecialCharacters(std::string_view text) {
     return false;
 }
 
+namespace {
+
+std::mutex& log_observer_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(std::string_view)>& log_observer() {
+    static std::function<void(std::string_view)> observer;
+    return observer;
+}
+
+}  // namespace
+
 void CommunityUtils::log(std::string_view line) {
     // The debug log goes to standard error only when asked for, so tests and users see none.
     static const bool enabled = std::getenv("LINGXI_COMMUNITY_LOG") != nullptr;
     if (enabled)
         std::fprintf(stderr, "[community] %.*s\n", static_cast<int>(line.size()), line.data());
+    std::lock_guard lock(log_observer_mutex());
+    if (log_observer())
+        log_observer()(line);
+}
+
+void CommunityUtils::set_log_observer(std::function<void(std::string_view line)> observer) {
+    std::lock_guard lock(log_observer_mutex());
+    log_observer() = std::move(observer);
 }

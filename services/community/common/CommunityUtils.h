@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,4 +17,6 @@ public:
     // One debug line. Callers give operation names, codes and ids only: never passwords,
     // tokens, secrets or bodies.
     static void log(std::string_view line);
+    // Also hands every line to `observer` (none to stop); for tests. Any thread may log.
+    static void set_log_observer(std::function<void(std::string_view line)> observer);
 };

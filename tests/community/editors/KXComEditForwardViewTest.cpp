@@ -48,5 +48,33 @@ TEST_F(KXComEditForwardViewTest, TheAuthorLineHasRoomForItsWholeHeight) {
     EXPECT_GT(content->frame().y(), author->frame().max_y());
 }
 
+// A content longer than its 40-point view shows the whole lines that fit and nothing of the
+// next one; a content that fits keeps the 40 points.
+TEST_F(KXComEditForwardViewTest, ALongContentIsCutAtAWholeLine) {
+    auto panel = View::make<KXComEditForwardView>(Rect(0, 100, 375, 90));
+    window().add_subview(panel);
+    std::string content;
+    for (int i = 0; i < 12; ++i)
+        content += "这一段转发的内容很长很长。";
+    panel->reloadViewsWithForwardCreator_forwardContent_checkWords_urlString("@小明", content, {},
+                                                                             std::nullopt);
+    const auto& view = panel->forwardEditTextView();
+    const double area = view->bounds().height() - 2 * TextView::kInset;
+    const double width = view->bounds().width() - 2 * TextView::kInset;
+    ASSERT_GT(TextLayout::line_count(content, view->font(), width), 2);
+    int whole = 0;
+    while (TextLayout::measure(content, view->font(), width, whole + 1).height <= area)
+        ++whole;
+    ASSERT_GE(whole, 1);
+    EXPECT_LE(view->bounds().height(), KXComEditForwardView::kContentHeight);
+    // Less than a point of the next line's room shows.
+    EXPECT_LT(area - TextLayout::measure(content, view->font(), width, whole).height, 1);
+
+    panel->reloadViewsWithForwardCreator_forwardContent_checkWords_urlString("@小明", "短的", {},
+                                                                             std::nullopt);
+    EXPECT_EQ(panel->forwardEditTextView()->bounds().height(),
+              KXComEditForwardView::kContentHeight);
+}
+
 }  // namespace
 }  // namespace lx::test

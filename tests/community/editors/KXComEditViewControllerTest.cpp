@@ -708,6 +708,32 @@ TEST_F(KXComEditViewControllerTest, NinePicturesAreTheMostAndRefusedPermissionsS
     EXPECT_FALSE(navigation()->presented_view_controller());
 }
 
+TEST_F(KXComEditViewControllerTest, CameraPhotosStandUprightAndATenthIsDropped) {
+    auto editor = open(KXComEditViewController::init());
+    // A photo taken with the phone held upright: stored 6 wide and 3 high, turned clockwise.
+    ImageSurface surface({6, 3}, 1);
+    surface.painter().fill_rect(Rect(0, 0, 6, 3), Color::red());
+    ImagePickerMediaInfo info;
+    info.originalImage = {surface.image(), ImageOrientation::Right};
+    std::vector<ImageRef> eight(8, Image::solid(Color::blue()));
+    editor->originImages = eight;
+    editor->handleOriginImages(eight);
+    editor->imagePickerController_didFinishPickingMediaWithInfo(info);
+    settle();
+    ASSERT_EQ(editor->originImages.size(), 9u);
+    EXPECT_EQ(editor->originImages[8]->pixel_width(), 3);
+    EXPECT_EQ(editor->originImages[8]->pixel_height(), 6);
+    ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
+    EXPECT_EQ(editor->addedImageView()->arrayImages()[8]->image(), editor->originImages[8]);
+
+    // The tenth goes without a word.
+    editor->imagePickerController_didFinishPickingMediaWithInfo(info);
+    settle();
+    EXPECT_EQ(editor->originImages.size(), 9u);
+    EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
+    EXPECT_FALSE(shown_alert());
+}
+
 TEST_F(KXComEditViewControllerTest, TheEmojiToolSwapsKeyboardsWithoutMovingTheToolBar) {
     auto editor = open(KXComEditViewController::init());
     type("你好");

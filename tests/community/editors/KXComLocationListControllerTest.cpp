@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "community/editors/KXComLocationListController.h"
 #include "community/editors/KXComLocationTableViewCell.h"
 #include "community/foundation/KXComNavigationController.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "services/community/CommunityLocation.h"
+#include "services/community/common/CommunityUtils.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -97,6 +100,27 @@ TEST_F(KXComLocationListControllerTest, WithoutPermissionItSaysSoAndStaysEmpty) 
     driver().advance(1);
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(toast_text(), "定位失败");
+}
+
+TEST_F(KXComLocationListControllerTest, WithLocationServicesOffItLogsSoAndStaysEmpty) {
+    std::vector<std::string> lines;
+    CommunityUtils::set_log_observer([&](std::string_view line) { lines.emplace_back(line); });
+    LocationManager::set_location_services_enabled(false);
+    push();
+    driver().advance(1);
+    LocationManager::set_location_services_enabled(true);
+    CommunityUtils::set_log_observer({});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "---------- 未开启定位"), 1);
+    EXPECT_EQ(rows(), 0);
+
+    // With them on again a new list logs nothing of the kind.
+    lines.clear();
+    navigation->pop(false);
+    settle();
+    CommunityUtils::set_log_observer([&](std::string_view line) { lines.emplace_back(line); });
+    push();
+    CommunityUtils::set_log_observer({});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "---------- 未开启定位"), 0);
 }
 
 }  // namespace

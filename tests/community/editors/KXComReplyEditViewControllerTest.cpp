@@ -206,6 +206,23 @@ TEST_F(KXComReplyEditViewControllerTest, OnePictureFromTheAlbumsGoesWithTheReply
     EXPECT_EQ(sent_images[0]->pixel_width(), 30);
 }
 
+TEST_F(KXComReplyEditViewControllerTest, ACameraPhotoStandsUprightInTheReply) {
+    open("小明");
+    // A photo taken with the phone held upright: stored 6 wide and 3 high, turned clockwise.
+    ImageSurface surface({6, 3}, 1);
+    surface.painter().fill_rect(Rect(0, 0, 6, 3), Color::red());
+    ImagePickerMediaInfo info;
+    info.originalImage = {surface.image(), ImageOrientation::Right};
+    editor->imagePickerController_didFinishPickingMediaWithInfo(info);
+    auto panel = editor->postReplyEditView();
+    ASSERT_EQ(panel->pickedImageList().size(), 1u);
+    EXPECT_FALSE(panel->addImageButton()->is_user_interaction_enabled());
+    panel->commit();
+    ASSERT_EQ(sent_images.size(), 1u);
+    EXPECT_EQ(sent_images[0]->pixel_width(), 3);
+    EXPECT_EQ(sent_images[0]->pixel_height(), 6);
+}
+
 TEST_F(KXComReplyEditViewControllerTest, RefusedLibraryAndCameraShowTheirAlerts) {
     open("");
     AssetsLibrary::set_authorization_status(AuthorizationStatus::Denied);

@@ -6,6 +6,7 @@
 #include "community/editors/KXAssetsCollectionCell.h"
 #include "community/editors/KXAssetsCollectionController.h"
 #include "community/editors/KXAssetsCollectionGrid.h"
+#include "community/editors/KXImageCropViewController.h"
 #include "community/editors/KXImagePickerController.h"
 #include "community/editors/KXImagePickerGroupCell.h"
 #include "community/editors/KXImagePickerThumbnailView.h"
@@ -55,8 +56,14 @@ protected:
         }
     }
 
-    std::shared_ptr<KXImagePickerController> open(unsigned long minimum, unsigned long maximum) {
+    // With an editor the picker lets the one photo be cropped and tells the editor.
+    std::shared_ptr<KXImagePickerController> open(
+        unsigned long minimum,
+        unsigned long maximum,
+        std::shared_ptr<KXImagePickerControllerDelegate> editor = nullptr) {
         picker = ViewController::make<KXImagePickerController>();
+        picker->allowsEditing = editor != nullptr;
+        picker->delegate = editor;
         picker->minimumNumberOfSelection = minimum;
         picker->maximumNumberOfSelection = maximum;
         picker->finishHandle = [this](bool cancelled, const std::vector<AssetRef>& assets) {
@@ -281,6 +288,41 @@ TEST_F(KXImagePickerControllerTest, BlankTilesShareOneScaledSquare) {
     ViewRenderer::render_into(*grid->view(), surface);
     // The first row's tiles are shorter than the others: two sizes, two copies.
     EXPECT_EQ(ScaledImageCache::shared().count(), 2u);
+}
+
+struct MediaRecorder : KXImagePickerControllerDelegate {
+    void imagePickerController_didFinishPickingMediaWithInfo(
+        const ImagePickerMediaInfo& info) override {
+        media.push_back(info);
+    }
+    std::vector<ImagePickerMediaInfo> media;
+};
+
+TEST_F(KXImagePickerControllerTest, WithEditingOnePhotoGoesThroughTheSquareCrop) {
+    fill(AssetsLibrary::photos_dir(), 2);
+    auto recorder = std::make_shared<MediaRecorder>();
+    open(1, 1, recorder);
+    auto grid = open_album("相机胶卷");
+    ASSERT_TRUE(driver().tap(tile(*grid, 0)));
+    ASSERT_TRUE(driver().tap_text("完成"));
+    settle();
+    // Not done yet: the crop screen comes first, and back returns to the grid.
+    EXPECT_EQ(finishes, 0);
+    auto crop = std::dynamic_pointer_cast<KXImageCropViewController>(
+        picker->navigation_controller()->top_view_controller());
+    ASSERT_TRUE(crop);
+    ASSERT_TRUE(wait_for([&] { return crop->image() != nullptr; }));
+    settle();
+    ASSERT_TRUE(driver().tap_text("选取"));
+    settle();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(cancelled);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0]->path().filename(), "p1.png");
+    ASSERT_EQ(recorder->media.size(), 1u);
+    ASSERT_TRUE(recorder->media[0].editedImage);
+    EXPECT_EQ(recorder->media[0].editedImage->image->pixel_width(), 8);
+    EXPECT_FALSE(root->presented_view_controller());
 }
 
 TEST_F(KXImagePickerControllerTest, ARefusedLibraryListsNoAlbum) {

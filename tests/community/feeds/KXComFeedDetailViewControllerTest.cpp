@@ -15,6 +15,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -36,6 +37,7 @@ constexpr const char* kPlainPost = "5c7a4000000000000000000d";       // two comm
 constexpr const char* kRepliedPost = "5c7a4000000000000000000a";     // a chain of replies
 constexpr const char* kStructuredPost = "5c7a40000000000000000001";  // an item build
 constexpr const char* kForwardPost = "5c7a40000000000000000014";     // forwards the build
+constexpr const char* kLikedPost = "5c7a40000000000000000008";       // liked by 安琪拉不哭
 constexpr const char* kHtmlPost = "5c7a4000000000000000000e";        // a rich HTML body
 
 // Hears what the detail screen reports to its opener.
@@ -382,6 +384,43 @@ TEST_F(KXComFeedDetailViewControllerTest, TheBarsLikeButtonTogglesTitleAndTheLik
     EXPECT_EQ(opener->reloads, 2);
 }
 
+// A like made before the likes column was first chosen leaves that column to load in full:
+// the player and the one who liked the post before.
+TEST_F(KXComFeedDetailViewControllerTest, ALikeBeforeTheLikesLoadLeavesThemToLoadInFull) {
+    open(fetch(kLikedPost));
+    ASSERT_EQ(detail->feed()->likes_count, 1);
+    detail->didClickOnLike();
+    ASSERT_TRUE(wait_for([&] { return detail->feed()->liked; }));
+    settle();
+    EXPECT_EQ(detail->titleForColumn(1), "点赞 2");
+
+    load_likes();
+    std::vector<std::string> names;
+    for (const auto& user : detail->likeArray())
+        names.push_back(user->name);
+    EXPECT_EQ(names, (std::vector<std::string>{me->name, "安琪拉不哭"}));
+    EXPECT_EQ(detail->dataArray.size(), 2u);
+}
+
+// A comment sent while the comments have not loaded (their first page failed) does not stand
+// in for them: choosing the column again loads every comment.
+TEST_F(KXComFeedDetailViewControllerTest, ACommentBeforeTheCommentsLoadLeavesThemToLoadInFull) {
+    auto feed = fetch(kPlainPost);
+    CommunityService::setBackend(std::make_shared<RemoteCommunityBackend>("http://127.0.0.1:9/"));
+    open(feed);
+    CommunityService::setBackend(nullptr);
+    EXPECT_TRUE(detail->commentArray().empty());
+
+    detail->replyContent_toPost_fromComment_imageList("先到一步", feed, nullptr, {});
+    ASSERT_TRUE(wait_for([&] { return opener->reloads == 1; }));
+    settle();
+    detail->didSelectColumn(KXComFeedDetailViewController::kCommentColumn);
+    ASSERT_TRUE(wait_for([&] { return detail->commentArray().size() == 3; }));
+    settle();
+    EXPECT_EQ(comment_texts().front(), "先到一步");
+    EXPECT_EQ(detail->dataArray.size(), 3u);
+}
+
 TEST_F(KXComFeedDetailViewControllerTest, TheStarAndTheMoreSheetBothCollect) {
     open(fetch(kPlainPost));
     const auto& star = detail->collectionButton();
@@ -436,6 +475,30 @@ TEST_F(KXComFeedDetailViewControllerTest, TheCommentSheetOffersWhatTheViewerMayD
         auto comment = comment_by(c.own_comment ? me : other, "评论");
         EXPECT_EQ(detail->commentSheetEntries(*comment), c.entries);
     }
+}
+
+TEST_F(KXComFeedDetailViewControllerTest, TheSureQuestionAsksCancelOrYesAndChangesNothing) {
+    auto post = fetch(kPlainPost);
+    ASSERT_TRUE(post);
+    open(post);
+    const auto comments = comment_texts();
+    detail->showSureActionMessage("确定吗？");
+    settle();
+    std::shared_ptr<AlertView> alert;
+    for (const auto& view : window().subviews())
+        if (auto found = std::dynamic_pointer_cast<AlertView>(view))
+            alert = found;
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "确定吗？");
+    ASSERT_EQ(alert->number_of_buttons(), 2);
+    EXPECT_EQ(alert->button_title_at_index(alert->cancel_button_index()), "取消");
+    EXPECT_EQ(alert->button_title_at_index(alert->first_other_button_index()), "是");
+    alert->dismiss_with_clicked_button_index(alert->first_other_button_index(), false);
+    settle();
+    EXPECT_EQ(navigation->top_view_controller(), detail);
+    EXPECT_EQ(comment_texts(), comments);
+    EXPECT_EQ(opener->reloads, 0);
 }
 
 TEST_F(KXComFeedDetailViewControllerTest, ACommentLeavesTheListOnlyWhenTheServerDeletedIt) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -60,6 +61,27 @@ public:
     }
     void customObj_clickOnURL(View&, const std::string& url) override {
         reports.push_back("url:" + url);
+    }
+    void customObj_clickOnForward(View&, const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("forward:" + feed->feedID);
+    }
+    void customObj_clickOnLikeFeed(View&, const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("like:" + feed->feedID);
+    }
+    void customObj_clickOnComment_feed(View&,
+                                       const std::shared_ptr<CommunityComment>& comment,
+                                       const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back(std::string(comment ? "comment:" : "new comment:") + feed->feedID);
+    }
+    void customObj_clickOnFeedText(View&, const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("post:" + feed->feedID);
+    }
+    void customObj_clickOnOriginFeedText(View&,
+                                         const std::shared_ptr<CommunityFeed>& feed) override {
+        reports.push_back("forwarded:" + feed->feedID);
+    }
+    void customObj_clikeOnMoreButton(View&, Button& sender) override {
+        reports.push_back("more:" + sender.current_title());
     }
 
     std::shared_ptr<HtmlRowScreen> self() { return self_.lock(); }
@@ -258,6 +280,64 @@ TEST_F(KXComFeedDetailViewHtmlBodyCellTest, MarksSitWhereTheirKindPutsThem) {
         EXPECT_TRUE(row->loacationIMG()->is_hidden());
         EXPECT_TRUE(row->loacationName()->is_hidden());
     }
+}
+
+TEST_F(KXComFeedDetailViewHtmlBodyCellTest, ActionReportsCarryThePostOrTheSender) {
+    auto row = show(local_post("<p>正文</p>"));
+    auto more = View::make<Button>();
+    more->set_title("更多");
+    row->onClickUserProfile();
+    row->didClickOnForwardButton();
+    row->didClickOnLikeButton();
+    row->didClickOnCommentButton();
+    row->onClickOnMoreButton(*more);
+    const std::string id = "5c7a4000000000000000ff01";
+    EXPECT_EQ(screen_->reports,
+              (std::vector<std::string>{"user:作者", "forward:" + id, "like:" + id,
+                                        "new comment:" + id, "more:更多"}));
+
+    // Without a delegate nothing is reported.
+    screen_->reports.clear();
+    row->delegate.reset();
+    row->onClickUserProfile();
+    row->didClickOnLikeButton();
+    row->onClickOnMoreButton(*more);
+    EXPECT_TRUE(screen_->reports.empty());
+}
+
+TEST_F(KXComFeedDetailViewHtmlBodyCellTest, TextReportsFindThePostsOwnUsersTopicsAndForward) {
+    auto post = local_post("<p>正文</p>");
+    auto friend_user = std::make_shared<CommunityUser>();
+    friend_user->name = "小明";
+    post->related_user = {friend_user};
+    auto topic = std::make_shared<CommunityTopic>();
+    topic->name = "出装分享";
+    post->topics = {topic};
+    auto row = show(post);
+    row->clickInUserWithUserNameString("@小明");
+    row->clickInUserWithUserNameString("@路人");  // not mentioned by the post
+    row->clickInTopicWithTopicNameString("#出装分享#");
+    row->clickInTopicWithTopicNameString("#别的#");
+    row->goToFeedDetaiView();
+    row->tapOnImageGridView();  // no forward: the post itself
+    row->goToForwardDetailView();
+    const std::string id = "5c7a4000000000000000ff01";
+    EXPECT_EQ(screen_->reports, (std::vector<std::string>{"user:小明", "topic:出装分享",
+                                                          "post:" + id, "post:" + id}));
+
+    // A forward: its origin's author is found too, and the pictures open the origin unless it
+    // was removed.
+    auto origin = local_post("<p>原文</p>");
+    origin->feedID = "5c7a4000000000000000ff02";
+    origin->creator->name = "原作者";
+    post->origin_feed = origin;
+    screen_->reports.clear();
+    row->clickInUserWithUserNameString("@原作者");
+    row->tapOnImageGridView();
+    origin->status = CommunityFeed::DeletedByAuthor;
+    row->tapOnImageGridView();
+    EXPECT_EQ(screen_->reports,
+              (std::vector<std::string>{"user:原作者", "forwarded:5c7a4000000000000000ff02"}));
 }
 
 TEST_F(KXComFeedDetailViewHtmlBodyCellTest, AFailedLoadShowsTheErrorAndKeepsTheHeight) {

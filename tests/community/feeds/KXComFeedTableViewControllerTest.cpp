@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "community/feeds/KXComFeedsTableViewCell.h"
@@ -8,7 +11,9 @@
 #include "community/feeds/KXComTopFeedTableViewHelper.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -22,8 +27,10 @@
 #include "platform/widgets/ToastView.h"
 #include "services/SocialShareService.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -128,6 +135,26 @@ TEST_F(KXComFeedTableViewControllerTest, ANewPostLandsBelowThePinnedRowsOnce) {
     list->insertFeedStyleToDataArrayWithFeed(fresh);
     list->insertFeedStyleToDataArrayWithFeed(fresh);
     EXPECT_EQ(row_texts(), (std::vector<std::string>{"置顶", "新的", "普通"}));
+    expect_one_list();
+}
+
+// A post made while the list has not loaded (the 关注 page before it is first shown) is left
+// to the list's first load, which brings every post.
+TEST_F(KXComFeedTableViewControllerTest, ANewPostBeforeTheFirstLoadLeavesTheListToLoadInFull) {
+    login_guest("玩家甲");
+    post("第一条");
+    list = ViewController::make<KXComFeedTableViewController>(
+        std::make_shared<NewFeedsListRequest>(20));
+    list->view();
+    list->insertFeedStyleToDataArrayWithFeed(post("第二条"));
+    EXPECT_TRUE(list->feedStyleList().empty());
+
+    navigation = ViewController::make<KXComNavigationController>(list);
+    window().set_root_view_controller(navigation);
+    settle();
+    ASSERT_TRUE(wait_for([&] { return list->hasLoadedFirstPage(list->fetchRequest); }));
+    settle();
+    EXPECT_EQ(row_texts(), (std::vector<std::string>{"第二条", "第一条"}));
     expect_one_list();
 }
 
@@ -429,6 +456,39 @@ TEST_F(KXComFeedTableViewControllerTest, TheReplyEditorCommentsAndRepliesThrough
     auto reply = std::dynamic_pointer_cast<CommunityComment>(comments.items->front());
     ASSERT_TRUE(reply && reply->reply_user);
     EXPECT_EQ(reply->reply_user->name, "玩家甲");
+}
+
+TEST_F(KXComFeedTableViewControllerTest, TheAuthorsRowsShowTheirNewAvatarAtOnce) {
+    login_guest("换头像的作者");
+    auto me = CommunitySession::shareInstance().loginUser();
+    post("头像换了");
+    show_list(std::make_shared<UserFeedsListRequest>(me->uid, 20, 0));
+    const auto avatars = [&] {
+        std::vector<std::string> urls;
+        std::function<void(const std::shared_ptr<View>&)> collect =
+            [&](const std::shared_ptr<View>& view) {
+                if (auto image = std::dynamic_pointer_cast<CommunityRemoteImageView>(view))
+                    urls.push_back(image->imageURL());
+                for (const auto& child : view->subviews())
+                    collect(child);
+            };
+        collect(list->tableView());
+        return urls;
+    };
+
+    bool uploaded = false;
+    CommunityWriteRequests::updateUserIcon(Image::solid(Color::red()),
+                                           [&](auto, auto) { uploaded = true; });
+    ASSERT_TRUE(wait_for([&] { return uploaded; }));
+    const std::string icon = me->iconUrlStrWithType(0);
+    ASSERT_FALSE(icon.empty());
+    auto before = avatars();
+    EXPECT_EQ(std::count(before.begin(), before.end(), icon), 0);
+    NotificationCenter::default_center().post(
+        KXComProfileSettingController::updateSuccessNotification);
+    list->tableView()->layout_if_needed();
+    auto after = avatars();
+    EXPECT_EQ(std::count(after.begin(), after.end(), icon), 1);
 }
 
 TEST_F(KXComFeedTableViewControllerTest, APostDeletedElsewhereLeavesTheListWithoutClosingIt) {

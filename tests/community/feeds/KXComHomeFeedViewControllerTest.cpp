@@ -13,6 +13,7 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComSearchBar.h"
 #include "community/foundation/KXComSegmentedControl.h"
+#include "community/foundation/KXComTools.h"
 #include "community/users/KXComFindViewController.h"
 #include "community/users/KXComMicroTopicSearchViewController.h"
 #include "community/users/KXComSearchViewController.h"
@@ -289,6 +290,23 @@ TEST_F(KXComHomeFeedViewControllerTest, OutsideGuestModeSearchWaitsForTheLoginGa
     EXPECT_EQ(navigation->children().size(), 2u);
 }
 
+TEST_F(KXComHomeFeedViewControllerTest, AMadeSearchBarIsFortyHighAndReportsToTheHome) {
+    show_home();
+    const double width = home->view()->bounds().width();
+    for (const std::optional<std::string>& placeholder :
+         {std::optional<std::string>("搜索话题"), std::optional<std::string>()}) {
+        auto bar = home->createSearchBarWithPlaceholder(placeholder);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->frame(), Rect(0, 0, width, 40));
+        EXPECT_FALSE(bar->superview());
+        EXPECT_EQ(bar->text_field()->placeholder(), placeholder.value_or("搜索"));  // the bar's own
+        EXPECT_EQ(bar->background_color(), KXComTools::colorWithHexString("#F5F6FA"));
+        // The home answers the bar's field: it never edits, it opens the search instead.
+        ASSERT_EQ(bar->text_field()->delegate(),
+                  std::dynamic_pointer_cast<TextFieldDelegate>(home));
+    }
+}
+
 TEST_F(KXComHomeFeedViewControllerTest, TheUnreadDotShowsForAnyUnreadNotice) {
     show_home();
     auto dot = home->itemNoticeView();
@@ -407,6 +425,10 @@ TEST_F(KXComHomeFeedViewControllerTest, CreatedAndDeletedPostsReachTheFollowedLi
         return false;
     };
     auto& center = NotificationCenter::default_center();
+    // The followed list not shown yet leaves the post to its first load.
+    center.post(KXComFeedOperationFinishDelegate::postFeedResultNotification, fresh);
+    EXPECT_FALSE(has_fresh(home->focusFeeds()));
+    select_tab(Home::FollowingTab);
     center.post(KXComFeedOperationFinishDelegate::postFeedResultNotification, fresh);
     EXPECT_TRUE(has_fresh(home->focusFeeds()));
     EXPECT_FALSE(has_fresh(home->recommendFeeds()));

@@ -116,6 +116,37 @@ TEST_F(KXComMutiStyleTextViewTest, TapThroughTheWindowAndNoBlockIgnoresTaps) {
     EXPECT_EQ(reports_.size(), 1u);
 }
 
+// The top-left corner of what a drawing of the view inked, in pixels.
+std::pair<int, int> ink_origin(KXComMutiStyleTextView& view) {
+    lx::ImageSurface surface({286, 200}, 1);
+    view.draw(surface.painter());
+    int left = surface.pixel_width(), top = surface.pixel_height();
+    for (int y = 0; y < surface.pixel_height(); ++y)
+        for (int x = 0; x < surface.pixel_width(); ++x)
+            if (surface.pixel(x, y).a > 0.5) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    return {left, top};
+}
+
+TEST_F(KXComMutiStyleTextViewTest, PointOffsetMovesTheTextAndItsHitAreasTogether) {
+    auto view = show("你好 @小明 说", {"@小明"});
+    const auto plain = ink_origin(*view);
+    const lx::Point user = run_center(*view, 0);
+    const auto rects = view->runRects();
+
+    view->setPointOffset({10, 30});
+    const auto moved = ink_origin(*view);
+    EXPECT_EQ(moved.first - plain.first, 10);
+    EXPECT_EQ(moved.second - plain.second, 30);
+    EXPECT_EQ(view->runRects(), rects);  // recorded without the offset
+    // The run is hit where it is drawn now, no longer where it was.
+    view->tapInCerrentView({user.x + 10, user.y + 30});
+    view->tapInCerrentView(user);
+    EXPECT_EQ(reports_, (std::vector<std::string>{"@小明", "<none>"}));
+}
+
 TEST_F(KXComMutiStyleTextViewTest, EmptyModelDrawsNothing) {
     auto view = show("");
     EXPECT_TRUE(view->runRects().empty());

@@ -145,6 +145,32 @@ TEST(KXComMutiTextTest, OneLineTakesItsWidthManyLinesTheConstraint) {
     EXPECT_GT(many->textSize().height, 2 * one->textSize().height);
 }
 
+TEST(KXComMutiTextTest, AStyledTextKeepsItsColoursAndGetsRunsAndASize) {
+    EXPECT_FALSE(KXComMutiText::initWithAttributedString(lx::RichText())->attributedText());
+
+    const std::string s = "红字 @bob 看 www.kx.com";
+    lx::RichText styled(s, lx::Font::system(20), lx::Color::black());
+    styled.set_color(range_of(s, "红字"), lx::Color::red());
+    auto text = KXComMutiText::initWithAttributedString(styled);
+    ASSERT_TRUE(text->attributedText());
+    EXPECT_TRUE(text->runs().empty());
+    EXPECT_FALSE(text->framesetterRef());
+    EXPECT_EQ(text->text(), "");
+
+    text->setMutiTextWithSize_font_string_lineSpace_checkWords(kUnlimited, kFont, "", 4, {"@bob"});
+    EXPECT_EQ(runs_of(*text), (std::vector<RunSeen>{
+                                  {"KXComMutiTextRunURL", "www.kx.com", range_of(s, "www.kx.com")},
+                                  {"KXComMutiTextRunClickUser", "@bob", range_of(s, "@bob")},
+                              }));
+    const auto& laid_out = *text->framesetterRef();
+    EXPECT_EQ(laid_out.text(), s);
+    EXPECT_EQ(laid_out.color_at(0), lx::Color::red());
+    EXPECT_EQ(laid_out.color_at(range_of(s, "看").location), lx::Color::black());
+    EXPECT_EQ(laid_out.color_at(range_of(s, "@bob").location), kRunColor);
+    EXPECT_EQ(laid_out.font_at(0), kFont);
+    EXPECT_EQ(text->textSize(), model(s)->textSize());
+}
+
 TEST(KXComMutiTextRunEmojiTest, ReplacesEveryEmojiName) {
     struct Case {
         std::string text;

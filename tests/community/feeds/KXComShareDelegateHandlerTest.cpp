@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "community/feeds/KXComShareDelegateHandler.h"
+#include "community/foundation/KXComShareManager.h"
 #include "platform/foundation/Text.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
@@ -156,6 +157,30 @@ TEST_F(KXComShareDelegateHandlerShareTest,
     const std::vector<std::pair<std::string, std::string>> expected = {
         {second->feedID, "wxsession"}, {first->feedID, "qq"}};
     EXPECT_EQ(backend->counted(), expected);
+}
+
+TEST_F(KXComShareDelegateHandlerShareTest, TheShareManagerAnswersWhatTheShareServiceTakes) {
+    SocialShareService::shared().register_qq("1105026571", "qq-key", "http://qq.cn");
+    KXComShareDelegateHandler::registerWithShareManager();
+    KXComShareManager manager;  // made after the registration, as at start-up
+    struct Case {
+        const char* url;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"tencent1105026571://response_from_qq?source=qq", true},
+        {"QQ41DD5E0B://response", true},   // the app id in hexadecimal
+        {"tencent999://response", false},  // another app's
+        {"wx123://oauth", false},          // WeChat is not registered
+        {"http://qq.cn/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(manager.askHandlerToOpenURL(c.url), c.taken);
+        EXPECT_EQ(KXComShareDelegateHandler::shareInstance()->handleOpenURL(c.url), c.taken);
+    }
+    KXComShareManager::registerClassNamed(KXComShareManager::kHandlerClassName, nullptr);
 }
 
 }  // namespace

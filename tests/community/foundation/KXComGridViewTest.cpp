@@ -69,6 +69,28 @@ TEST_F(KXComGridViewTest, LaysOutUpToNineThumbnailsInAtMostThreeRows) {
     }
 }
 
+TEST_F(KXComGridViewTest, AGridMadeWithItsPicturesLaysThemOutForItsWidth) {
+    auto grid = KXComGridView::initWithArray_placeholder_cellPad(pictures(4), placeholder_, 2,
+                                                                 lx::Rect(0, 0, 300, 10));
+    ASSERT_EQ(grid->arrayImageView().size(), 9u);
+    EXPECT_EQ(grid->placeholder(), placeholder_);
+    EXPECT_NEAR(grid->frame().height(), 2 + (2 + (300 - 4) / 3.0) * 2, 1e-4);
+    const auto& thumbnails = grid->arrayImageView();
+    for (size_t k = 0; k < thumbnails.size(); ++k) {
+        EXPECT_EQ(thumbnails[k]->tag(), 100 + static_cast<int>(k));
+        EXPECT_EQ(thumbnails[k]->cacheSeconds(), 604800);
+        EXPECT_EQ(thumbnails[k]->superview() == grid, k < 4) << k;
+    }
+    EXPECT_EQ(thumbnails[3]->frame(), lx::Rect(0, 100, 98, 98));
+    EXPECT_EQ(thumbnails[3]->imageURL(), grid->imageModels()[3].small_url_string);
+
+    // Without a width the thumbnails are empty squares, not negative ones.
+    auto narrow =
+        KXComGridView::initWithArray_placeholder_cellPad(pictures(1), placeholder_, 2, lx::Rect());
+    EXPECT_EQ(narrow->imageDeltaWidth(), 0);
+    EXPECT_EQ(narrow->arrayImageView()[0]->frame(), lx::Rect(0, 0, 0, 0));
+}
+
 TEST_F(KXComGridViewTest, AnEmptyListCollapsesAndARefillReplacesEveryThumbnail) {
     grid_->setImages_placeholder_cellPad(pictures(5), placeholder_, 2);
     const auto before = grid_->arrayImageView();

@@ -94,5 +94,34 @@ TEST_F(KXComHorizonCollectionViewTest, SelectionTellsTheDelegateAndSlidesTheIndi
                 cell(*view, 0)->frame().x() + view->indicatorLineWidth() * 0.5, 1e-9);
 }
 
+TEST_F(KXComHorizonCollectionViewTest, ANewItemCountReloadsAndKeepsTheSelection) {
+    auto view = strip(3);
+    view->titleHightColor = Color::red();
+    view->reload_data();
+    ASSERT_TRUE(driver().tap(cell(*view, 1)));
+    settle();
+    ASSERT_EQ(view->currentIndex(), 1);
+
+    view->setItemCount(2);
+    EXPECT_EQ(view->itemCount(), 2);
+    EXPECT_FALSE(cell(*view, 2));
+    EXPECT_EQ(view->currentIndex(), 1);
+    EXPECT_EQ(view->currentIndexPath()->row, 1);
+    EXPECT_EQ(cell(*view, 1)->label()->text_color(), Color::red());
+
+    // More cells than the width was shared for run on past the strip's right edge.
+    view->setItemCount(5);
+    view->layout_if_needed();
+    EXPECT_GT(view->content_size().width, 4 * view->itemSize().width);
+    EXPECT_EQ(view->currentIndex(), 1);
+
+    // A delegate's count still wins over itemCount.
+    auto delegate = std::make_shared<KXComHorizonCollectionViewDelegate>();
+    delegate->numberOfRowInHorizonCollectionView = [](auto&) { return 2; };
+    view->cellDelegate = delegate;
+    view->setItemCount(7);
+    EXPECT_EQ(view->number_of_items_in_section(0), 2);
+}
+
 }  // namespace
 }  // namespace lx::test

@@ -98,6 +98,39 @@ TEST_F(KXComHorizonMenuViewTest, HighlightTypesShowTheSelection) {
     EXPECT_EQ(bar->menuItemViews()[1]->titleLabel()->text(), "项1");
 }
 
+TEST_F(KXComHorizonMenuViewTest, AnItemWithAHighlightTitleShowsItWhenHighlighted) {
+    auto item = KXComMenuItem::itemWithTitle_imageName_highLightTitle_highLightImageName(
+        "关注", "kx_red", "已关注", "kx_red");
+    EXPECT_EQ(item->highLightImageName, "kx_red");
+    item->highLightType = 3;
+    auto view = KXComMenuItemView::menuItemViewWithMenuItem(item);
+    EXPECT_EQ(view->frame(), Rect(0, 0, 1, 1));
+    EXPECT_EQ(view->menuItem(), nullptr);
+    view->setMenuItem(item);
+    view->highLight();
+    EXPECT_EQ(view->titleLabel()->text(), "已关注");
+    view->nomal();
+    EXPECT_EQ(view->titleLabel()->text(), "关注");
+}
+
+TEST_F(KXComHorizonMenuViewTest, ReloadingAnItemViewSetsWhatItIsGiven) {
+    auto view = View::make<KXComMenuItemView>(Rect(0, 0, 60, 30));
+    const auto red = Image::solid(Color::red());
+    const auto blue = Image::solid(Color::blue());
+    view->reloadWithTitle_image_index("甲", red, 3);
+    EXPECT_EQ(view->index(), 3);
+    EXPECT_EQ(view->titleLabel()->text(), "甲");
+    EXPECT_EQ(view->imageView()->image(), red);
+
+    view->reloadWithTitle_image(std::nullopt, blue);
+    EXPECT_EQ(view->titleLabel()->text(), "甲");
+    EXPECT_EQ(view->imageView()->image(), blue);
+    view->reloadWithTitle_image("乙", nullptr);
+    EXPECT_EQ(view->titleLabel()->text(), "乙");
+    EXPECT_EQ(view->imageView()->image(), blue);
+    EXPECT_EQ(view->index(), 3);
+}
+
 TEST_F(KXComHorizonMenuViewTest, AddTileBorderIsDashedOnlyWhenAsked) {
     auto tile = View::make<KXComActionPickerAddView>(Rect(0, 0, 40, 40));
     for (bool dashed : {false, true}) {

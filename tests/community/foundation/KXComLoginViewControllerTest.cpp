@@ -249,16 +249,25 @@ TEST_F(KXComLoginViewControllerTest, PlatformButtonsSitAroundTheMiddle) {
 
 TEST_F(KXComLoginViewControllerTest, AccountFromASignUpReplyChecksEveryType) {
     auto account = KXComLoginViewController::getUserAccountFromUserObj(
-        {{"source_uid", "s-1"}, {"name", "峡谷玩家"}, {"gender", 0}});
+        {{"source_uid", "s-1"},
+         {"name", "峡谷玩家"},
+         {"gender", 0},
+         {"icon_url", {{"small", "img://s"}, {"middle", "img://m"}, {"large", "img://l"}}}});
     EXPECT_EQ(account.usid, "s-1");
     EXPECT_EQ(account.name, "峡谷玩家");
+    // The account carries the icon at its middle size.
+    EXPECT_EQ(account.icon_url, "img://m");
     EXPECT_EQ(account.gender, 0);
     EXPECT_EQ(account.snsType, CommunityUserAccount::Unset);
     // A reply of the wrong shapes gives an empty account, not an exception.
-    for (const auto& reply : {nlohmann::json{{"source_uid", 5}, {"name", nullptr}, {"gender", "x"}},
-                              nlohmann::json::array(), nlohmann::json("text")}) {
+    for (const auto& reply :
+         {nlohmann::json{
+              {"source_uid", 5}, {"name", nullptr}, {"gender", "x"}, {"icon_url", {{"middle", 7}}}},
+          nlohmann::json{{"icon_url", "img://m"}}, nlohmann::json::array(),
+          nlohmann::json("text")}) {
         account = KXComLoginViewController::getUserAccountFromUserObj(reply);
         EXPECT_EQ(account.usid, "");
+        EXPECT_EQ(account.icon_url, "");
         EXPECT_FALSE(account.gender);
     }
 }

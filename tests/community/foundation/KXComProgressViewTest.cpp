@@ -5,6 +5,7 @@
 #include "community/foundation/KXComProgressView.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -40,6 +41,35 @@ TEST(KXComProgressViewTest, TheArcFillsClockwiseFromTheTopAndTheTextCutsTowardsZ
         EXPECT_EQ(ring_at(*meter, 90).r > 0.5, c.right_lit) << c.progress;
         EXPECT_EQ(ring_at(*meter, 270).r > 0.5, c.left_lit) << c.progress;
     }
+}
+
+TEST(KXComProgressViewTest, ColourSettersRedrawTheArcAndTheTrack) {
+    auto window = lx::View::make<lx::Window>(lx::Rect(0, 0, 100, 100));
+    auto meter = lx::View::make<KXComProgressView>(lx::Color::white());
+    meter->setProgress(0.5f);
+    struct Case {
+        const char* name;
+        void (KXComProgressView::*set)(lx::Color);
+        lx::Color (KXComProgressView::*get)() const;
+        double degrees;  // where the colour shows: the loaded arc or the bare track
+    };
+    const lx::Color green = lx::Color::rgb255(0, 200, 0);
+    for (const Case& c :
+         {Case{"arc", &KXComProgressView::setProgressColor, &KXComProgressView::progressColor, 90},
+          Case{"track", &KXComProgressView::setBackgroundColor, &KXComProgressView::backgroundColor,
+               270}}) {
+        SCOPED_TRACE(c.name);
+        window->add_subview(meter);
+        window->clear_needs_redraw();
+        (meter.get()->*c.set)(green);
+        EXPECT_TRUE(window->needs_redraw());
+        EXPECT_EQ((meter.get()->*c.get)(), green);
+        const lx::Color drawn = ring_at(*meter, c.degrees);
+        EXPECT_GT(drawn.g, 0.6);
+        EXPECT_LT(drawn.r, 0.2);
+    }
+    // The view's own background stays clear.
+    EXPECT_TRUE(meter->background_color().is_clear());
 }
 
 }  // namespace

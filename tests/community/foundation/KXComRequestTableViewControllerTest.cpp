@@ -256,6 +256,36 @@ TEST_F(KXComRequestTableViewControllerTest, AFailedFirstPageShowsOneToastAndKeep
     EXPECT_EQ(ToastView::waiting_count(), 0u);
 }
 
+// A request counts as loaded from its first error-free server page on, not from the local page
+// or a failed first page; a request put in its place starts again unloaded.
+TEST_F(KXComRequestTableViewControllerTest, OnlyAFirstServerPageMakesARequestLoaded) {
+    login_guest("玩家己");
+    post_many(2);
+    auto first = std::make_shared<NewFeedsListRequest>(20);
+    show_list(first, false);
+    EXPECT_TRUE(list->awaitsFirstLoad());
+    EXPECT_TRUE(wait_for([&] { return recorder->calls.size() == 1; }));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"local:0"}));
+    EXPECT_TRUE(list->awaitsFirstLoad());
+    EXPECT_TRUE(wait_for([&] { return recorder->calls.size() == 2 && list->isLoadFinish; }));
+    EXPECT_TRUE(list->hasLoadedFirstPage(first));
+    EXPECT_FALSE(list->awaitsFirstLoad());
+
+    auto second = std::make_shared<NewFeedsListRequest>(20);
+    list->fetchRequest = second;
+    EXPECT_TRUE(list->awaitsFirstLoad());
+    Settings::shared().set("community_open", "0");
+    CommunityService::reset();
+    CommunitySession::shareInstance().setAppKey_withAppSecret(
+        Settings::shared().string("analytics_phone_app_key"),
+        Settings::shared().string("community_app_secret"));
+    list->refreshData();
+    EXPECT_TRUE(wait_for([&] { return recorder->calls.size() == 3 && list->isLoadFinish; }));
+    EXPECT_EQ(recorder->calls.back(), "server:error 70017");
+    EXPECT_TRUE(list->awaitsFirstLoad());
+    EXPECT_TRUE(list->hasLoadedFirstPage(first));
+}
+
 TEST_F(KXComRequestTableViewControllerTest, PullingDownRefreshesOnceAtATime) {
     show_list(std::make_shared<NewFeedsListRequest>(20));
     auto refresh = list->refreshControl();

@@ -109,6 +109,83 @@ TEST_F(KXComViewControllerTest, BarItemsNeedANameOrTitle) {
     EXPECT_TRUE(back->background_image_for_state(ControlStateHighlighted));
 }
 
+TEST_F(KXComViewControllerTest, PictureAndTitleItemsRunTheirActions) {
+    auto root = ViewController::make<KXComViewController>();
+    show({root});
+    int right = 0;
+    int left = 0;
+    KXComAddition::setRightButtonWithImageName_action(*root, "Backx", [&] { ++right; });
+    KXComAddition::setLeftButtonWithTitle_action(*root, "取消", [&] { ++left; });
+    ASSERT_EQ(root->navigation_item().right_items().size(), 1u);
+    auto right_view = root->navigation_item().right_items().front()->custom_view();
+    ASSERT_EQ(right_view->class_name(), std::string("KXComButton"));
+    auto left_item =
+        std::static_pointer_cast<KXComBarButtonItem>(root->navigation_item().left_items().front());
+    EXPECT_EQ(left_item->customButtonView()->frame().size, (Size{40, 35}));
+    EXPECT_EQ(left_item->customButtonView()->current_title(), "取消");
+    settle();
+    ASSERT_TRUE(driver().tap(right_view));
+    ASSERT_TRUE(driver().tap(left_item->customButtonView()));
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(left, 1);
+
+    // No picture or no title: the items stay as they were.
+    KXComAddition::setRightButtonWithImageName_action(*root, "no_such_picture", [] {});
+    KXComAddition::setLeftButtonWithTitle_action(*root, "", [] {});
+    EXPECT_EQ(root->navigation_item().right_items().front()->custom_view(), right_view);
+    EXPECT_EQ(root->navigation_item().left_items().front(), left_item);
+}
+
+TEST_F(KXComViewControllerTest, BackItemsOfTheirOwnOnlyAtTheRootOfTheStack) {
+    auto root = ViewController::make<KXComViewController>();
+    auto second = ViewController::make<KXComViewController>();
+    auto navigation = show({root, second});
+    const auto second_back = second->navigation_item().left_items();
+    KXComAddition::setBackButtonWithTitle(*second, "返回");
+    KXComAddition::setBackButtonWithImage(*second);
+    EXPECT_EQ(second->navigation_item().left_items(), second_back);
+
+    // Alone on its stack, a presented screen takes the title item, which dismisses it; the
+    // navigation controller's own left item is cleared.
+    auto presented = ViewController::make<KXComViewController>();
+    presented->setDoNotShowBackButton(true);
+    auto presented_navigation = ViewController::make<KXComNavigationController>(presented);
+    presented_navigation->navigation_item().set_left_item(
+        KXComBarButtonItem::initWithTitle_target_action("旧", [] {}));
+    second->present(presented_navigation, false);
+    settle();
+    KXComAddition::setBackButtonWithTitle(*presented, "返回");
+    EXPECT_TRUE(presented_navigation->navigation_item().left_items().empty());
+    auto title_item = std::static_pointer_cast<KXComBarButtonItem>(
+        presented->navigation_item().left_items().front());
+    EXPECT_EQ(title_item->customButtonView()->current_title(), "返回");
+    EXPECT_EQ(title_item->customButtonView()->frame().size, (Size{40, 35}));
+
+    KXComAddition::setBackButtonWithImage(*presented);
+    auto picture_item = std::static_pointer_cast<KXComBarButtonItem>(
+        presented->navigation_item().left_items().front());
+    ASSERT_NE(picture_item, title_item);
+    EXPECT_EQ(picture_item->customButtonView()->frame(), Rect(5, 0, 20, 20));
+    ASSERT_TRUE(driver().tap(picture_item->customButtonView()));
+    settle();
+    EXPECT_FALSE(second->presented_view_controller());
+    EXPECT_EQ(navigation->view_controllers().size(), 2u);
+}
+
+TEST_F(KXComViewControllerTest, AnItemFrameGoesToItsButtonAndAButtonMovesWhole) {
+    auto item = KXComBarButtonItem::initWithTitle_target_action("下一步", [] {});
+    ASSERT_TRUE(item);
+    item->setItemFrame(Rect(3, 4, 50, 30));
+    EXPECT_EQ(item->itemFrame(), Rect(3, 4, 50, 30));
+    EXPECT_EQ(item->customButtonView()->frame(), Rect(3, 4, 50, 30));
+
+    auto button = KXComButton::initWithNormalImageName_target_action("Backx", {});
+    ASSERT_TRUE(button);
+    const Size size = button->frame().size;
+    button->setOrigin({12, 7});
+    EXPECT_EQ(button->frame(), Rect(Point{12, 7}, size));
+}
+
 TEST_F(KXComViewControllerTest, TransitionsWithBadIndexesOnlyComplete) {
     auto parent = ViewController::make<KXComViewController>();
     show({parent});

@@ -45,6 +45,15 @@ protected:
     bool loaded() {
         return wait_until([&] { return web_->webviewState() != KXComWebView::Loading; });
     }
+    // The height of the HTML laid out in a view wider than its pictures, once they (at least
+    // `minimum` points of page) have arrived.
+    double laid_out_height(const std::string& html, double minimum) {
+        auto probe = lx::View::make<KXComWebView>(lx::Rect(0, 0, 1000, 400));
+        EXPECT_FALSE(probe->loadHTMLString_baseURL_error(html));
+        EXPECT_TRUE(wait_until([&] { return probe->content_size().height >= minimum; }));
+        settle();
+        return probe->content_size().height;
+    }
 
     std::shared_ptr<KXComWebView> web_;
     std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();
@@ -166,6 +175,57 @@ TEST_F(KXComWebViewTest, LinksLeaveOnlyForTheWebAndOnlyWhenTheOwnerAgrees) {
     EXPECT_TRUE(web_->web_view_should_start_load(*web_, next, lx::WebNavigationType::LinkClicked));
     EXPECT_TRUE(
         web_->web_view_should_start_load(*web_, "about:blank", lx::WebNavigationType::Other));
+}
+
+TEST_F(KXComWebViewTest, TheViewportTakesTheViewOverThePageWidthBeforeEveryHeadEnd) {
+    const std::string viewport =
+        "<meta name=\"viewport\" content=\" initial-scale=0.500000, minimum-scale=0.1, "
+        "maximum-scale=2.0, user-scalable=yes\">";
+    struct Case {
+        double page_width;
+        std::string html;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {640, "<html><head></head><body>x</body></html>",
+         "<html><head>" + viewport + "</head><body>x</body></html>"},
+        {640, "</head>a</head>", viewport + "</head>a" + viewport + "</head>"},
+        {640, "<p>没有头</p>", "<p>没有头</p>"},
+        {0, "<head></head>", "<head></head>"},  // nothing measured: left as it is
+        {-1, "<head></head>", "<head></head>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(KXComWebView::htmlAdjustWithPageWidth(c.page_width, c.html, *web_), c.expected);
+    }
+}
+
+TEST_F(KXComWebViewTest, FitsNarrowWidePicturesInTheHtmlTheyHandBack) {
+    const std::string wide = serve_picture("/wide.png", lx::Color::red(), {600, 300});
+    const std::string small = serve_picture("/small.png", lx::Color::blue(), {200, 100});
+    const std::string html = "<html><head></head><body><p><img src=\"" + wide +
+                             "\"></p><p><img src=\"" + small + "\"></p></body></html>";
+    ASSERT_FALSE(web_->loadHTMLString_baseURL_error(html));
+    ASSERT_TRUE(loaded());
+    // The wide picture makes the page wider than the view.
+    ASSERT_TRUE(wait_until([&] { return web_->content_size().height >= 400; }));
+    const double page_width = web_->content_size().width;
+    ASSERT_GE(page_width, 600);
+
+    const double whole = laid_out_height(html, 400);
+
+    // Over 380 wide: 380 wide and 190 high; the small picture stays.
+    const std::string second = web_->processSencondLoadHTMLStringAutoFitWebViewWithd();
+    EXPECT_NE(second.find("initial-scale=" + std::to_string(320 / page_width) + ","),
+              std::string::npos);
+    EXPECT_EQ(whole - laid_out_height(second, 290), 110);
+
+    // Within the view less 20: 300 wide and 150 high.
+    const std::string fitted = web_->processIMGAutoFitInWebView();
+    EXPECT_EQ(fitted.find("initial-scale"), std::string::npos);
+    EXPECT_EQ(whole - laid_out_height(fitted, 250), 150);
+    // The page on show is left as it was.
+    EXPECT_EQ(web_->localHtmlData(), html);
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ TEST_F(KXComMessageManagerTest, AliasGoesToTheHandlerAndAFailedOneIsRetriedWithT
         added.push_back(alias + "/" + type);
         response(nlohmann::json::object(), outcome);
     };
+    EXPECT_EQ(KXComMessageManager::messageDelegate(), nullptr);
     KXComMessageManager::setMessageDelegate(handler);
     KXComMessageManager::setMessageDelegate(nullptr);  // refused: the handler stays
+    EXPECT_EQ(KXComMessageManager::messageDelegate(), handler);
 
     // Without a failed alias the key is only stored; with one, the alias is added again, also
     // when no key is given (which is not stored).
@@ -116,6 +118,19 @@ TEST_F(KXComMessageManagerTest, OpenedPayloadsOpenOneOfTheTwoScreens) {
         {{"tavlo_comm_afteropen_controller", "KXComFeedDetailViewController"}, {"feed_id", 42}}));
     EXPECT_FALSE(opened({{"tavlo_comm_afteropen_controller", "KXComUserCenterViewController"}}));
     EXPECT_FALSE(opened({{"feed_id", "5c7a40000000000000000001"}}));
+}
+
+TEST_F(KXComMessageManagerTest, KeepsTheLatestDetailViewBlockUntilReset) {
+    EXPECT_FALSE(KXComMessageManager::pushViewBlock());
+    std::vector<int> ran;
+    KXComMessageManager::remoteNotificationForEnterDetailView([&] { ran.push_back(1); });
+    KXComMessageManager::remoteNotificationForEnterDetailView([&] { ran.push_back(2); });
+    EXPECT_TRUE(ran.empty());  // kept, not run
+    ASSERT_TRUE(KXComMessageManager::pushViewBlock());
+    KXComMessageManager::pushViewBlock()();
+    EXPECT_EQ(ran, std::vector<int>{2});
+    KXComMessageManager::reset();
+    EXPECT_FALSE(KXComMessageManager::pushViewBlock());
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
+#include "community/editors/KXImagePickerController.h"
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -124,6 +129,69 @@ TEST_F(KXComProfileSettingControllerTest, LogoutAtTheRootClosesTheStack) {
     EXPECT_FALSE(CommunitySession::shareInstance().isLogin());
     EXPECT_FALSE(window().root_view_controller()->presented_view_controller());
     NotificationCenter::default_center().remove_observer(token);
+}
+
+TEST_F(KXComProfileSettingControllerTest, TheAvatarTapOpensThePickerWithItsSquareCrop) {
+    login_guest("玩家丁");
+    auto screen = show();
+    ASSERT_TRUE(driver().tap(screen->userPortrait()));
+    settle();
+    auto navigation =
+        std::dynamic_pointer_cast<NavigationController>(screen->presented_view_controller());
+    ASSERT_TRUE(navigation);
+    auto picker =
+        std::dynamic_pointer_cast<KXImagePickerController>(navigation->view_controllers().front());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->allowsEditing);
+    EXPECT_EQ(picker->minimumNumberOfSelection, 1u);
+    EXPECT_EQ(picker->maximumNumberOfSelection, 1u);
+    EXPECT_EQ(picker->delegate.lock(),
+              std::static_pointer_cast<KXImagePickerControllerDelegate>(screen));
+}
+
+TEST_F(KXComProfileSettingControllerTest, APickedAvatarShowsUprightAtOnceAndIsUploadedUnsaved) {
+    login_guest("玩家戊");
+    int notices = 0;
+    auto token = NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification,
+        [&](const Notification&) { ++notices; });
+    auto screen = show();
+    // Nothing chosen: nothing happens.
+    screen->imagePickerController_didFinishPickingMediaWithInfo({});
+    settle();
+    EXPECT_EQ(notices, 0);
+
+    // A square as a phone held upright stores it: 4 wide, 2 high, to be turned clockwise.
+    ImageSurface surface({4, 2}, 1);
+    surface.painter().fill_rect(Rect(0, 0, 4, 2), Color::red());
+    ImagePickerMediaInfo info;
+    info.editedImage = OrientedImage{surface.image(), ImageOrientation::Right};
+    screen->imagePickerController_didFinishPickingMediaWithInfo(info);
+    const auto shown = screen->userPortrait()->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixel_width(), 2);
+    EXPECT_EQ(shown->pixel_height(), 4);
+    EXPECT_EQ(screen->userAccount->iconImage, shown);
+    EXPECT_TRUE(NetworkActivityIndicator::is_visible());
+
+    // Left without saving, the upload still lands and is announced.
+    screen->onClickClose();
+    std::weak_ptr<KXComProfileSettingController> gone = screen;
+    screen.reset();
+    ASSERT_TRUE(wait_for([&] { return notices == 1; }));
+    settle();
+    EXPECT_FALSE(NetworkActivityIndicator::is_visible());
+    const auto& me = CommunitySession::shareInstance().loginUser();
+    EXPECT_EQ(me->icon_url.small_url_string.rfind("community-image://", 0), 0u);
+    // Once the reply has run, nothing holds the screen.
+    EXPECT_TRUE(wait_for([&] { return gone.expired(); }));
+    NotificationCenter::default_center().remove_observer(token);
+}
+
+TEST_F(KXComProfileSettingControllerTest, AnUprightAvatarIsNotRedrawn) {
+    auto picture = Image::solid(Color::red());
+    const OrientedImage upright{picture, ImageOrientation::Up};
+    EXPECT_EQ(KXComProfileSettingController::fixOrientation(upright), picture);
 }
 
 }  // namespace

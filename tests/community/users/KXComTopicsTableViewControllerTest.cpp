@@ -77,7 +77,7 @@ TEST_F(KXComTopicsTableViewControllerTest, FollowedTopicsGainAndLoseRows) {
     list->fetchRequest = std::make_shared<FollowedTopicsListRequest>(user->uid, 20);
     window().set_root_view_controller(ViewController::make<KXComNavigationController>(list));
     settle();
-    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    ASSERT_TRUE(wait_for([&] { return list->hasLoadedFirstPage(list->fetchRequest); }));
     EXPECT_TRUE(list->dataArray.empty());
     auto topic = std::make_shared<CommunityTopic>();
     topic->topicID = "t1";
@@ -89,6 +89,35 @@ TEST_F(KXComTopicsTableViewControllerTest, FollowedTopicsGainAndLoseRows) {
     same_id->topicID = "t1";
     list->deleteTopicFromTableView(same_id);
     EXPECT_TRUE(list->dataArray.empty());
+}
+
+// The login user's followed topics, made but not shown yet (their first load is still to
+// come), take no row from a follow: that load lists every followed topic.
+TEST_F(KXComTopicsTableViewControllerTest, AFollowBeforeTheFirstLoadLeavesTheListToLoadInFull) {
+    auto user = login_guest("玩家丁");
+    auto topic_with_id = [](const std::string& id, const std::string& name) {
+        auto topic = std::make_shared<CommunityTopic>();
+        topic->topicID = id;
+        topic->name = name;
+        return topic;
+    };
+    auto version = topic_with_id("5c7a10000000000000000001", "版本讨论");
+    auto newbie = topic_with_id("5c7a10000000000000000002", "新手求助");
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(version, true, done); }));
+    auto list = ViewController::make<KXComTopicsTableViewController>();
+    list->fetchRequest = std::make_shared<FollowedTopicsListRequest>(user->uid, 20);
+    list->view();
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followTopic(newbie, true, done); }));
+    settle();
+    EXPECT_TRUE(list->dataArray.empty());
+
+    window().set_root_view_controller(ViewController::make<KXComNavigationController>(list));
+    settle();
+    ASSERT_TRUE(wait_for([&] { return list->hasLoadedFirstPage(list->fetchRequest); }));
+    settle();
+    EXPECT_EQ(list->dataArray.size(), 2u);
 }
 
 // The login user's follows change the login user's own followed topics only: another user's

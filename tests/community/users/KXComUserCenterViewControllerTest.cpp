@@ -7,9 +7,11 @@
 #include "community/foundation/KXComResources.h"
 #include "community/messages/KXComPrivateChatTableViewController.h"
 #include "community/users/KXComPhotoAlbumViewController.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserCenterViewController.h"
 #include "community/users/KXComUserProfileDetailView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -124,6 +126,25 @@ TEST_F(KXComUserCenterViewControllerTest, TheBarAndHeaderFollowWhoIsShown) {
     EXPECT_TRUE(own->navigation_item().right_items().empty());
     EXPECT_TRUE(own->detailView()->focuseButton()->is_hidden());
     EXPECT_FALSE(own->isPrivateLetterItemShow());
+}
+
+TEST_F(KXComUserCenterViewControllerTest, TheOwnCentreShowsANewAvatarAtOnce) {
+    login_guest("换头像的人");
+    post("旧头像时发的帖子");
+    auto me = CommunitySession::shareInstance().loginUser();
+    auto own = show(me);
+    // The profile is asked for before the posts: with the posts in, the header is settled.
+    ASSERT_TRUE(
+        wait_for([&] { return loaded(own->page(KXComUserCenterViewController::PostsPage)); }));
+    bool uploaded = false;
+    CommunityWriteRequests::updateUserIcon(Image::solid(Color::red()),
+                                           [&](auto, auto) { uploaded = true; });
+    ASSERT_TRUE(wait_for([&] { return uploaded; }));
+    ASSERT_FALSE(me->icon_url.small_url_string.empty());
+    EXPECT_NE(own->detailView()->avatarImageView()->imageURL(), me->icon_url.small_url_string);
+    NotificationCenter::default_center().post(
+        KXComProfileSettingController::updateSuccessNotification);
+    EXPECT_EQ(own->detailView()->avatarImageView()->imageURL(), me->icon_url.small_url_string);
 }
 
 TEST_F(KXComUserCenterViewControllerTest, TheLetterShowsWhenEitherSideMayWritePrivately) {

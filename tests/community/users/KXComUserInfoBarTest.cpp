@@ -1,8 +1,12 @@
+#include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComUserInfoBar.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -50,6 +54,23 @@ TEST_F(KXComUserInfoBarTest, ShowsTheLoginUserAndTheLoginTipWithoutOne) {
     EXPECT_TRUE(bar->score()->is_hidden());
     EXPECT_TRUE(bar->medalViewArray()[0]->is_hidden());
     EXPECT_NE(bar->avatar()->image(), nullptr);  // the default avatar
+}
+
+TEST_F(KXComUserInfoBarTest, ANewAvatarShowsAtOnce) {
+    login_guest("玩家丙");
+    auto me = CommunitySession::shareInstance().loginUser();
+    auto bar = View::make<KXComUserInfoBar>(375);
+    window().add_subview(bar);
+    bar->refresh();
+    bool uploaded = false;
+    CommunityWriteRequests::updateUserIcon(Image::solid(Color::red()),
+                                           [&](auto, auto) { uploaded = true; });
+    ASSERT_TRUE(wait_for([&] { return uploaded; }));
+    ASSERT_FALSE(me->icon_url.small_url_string.empty());
+    EXPECT_NE(bar->avatar()->imageURL(), me->icon_url.small_url_string);
+    NotificationCenter::default_center().post(
+        KXComProfileSettingController::updateSuccessNotification);
+    EXPECT_EQ(bar->avatar()->imageURL(), me->icon_url.small_url_string);
 }
 
 TEST_F(KXComUserInfoBarTest, ALongNameMakesRoomForTheMedal) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComViewController.h"
 #include "community/users/KXComUserTableViewCell.h"
 #include "platform/foundation/Settings.h"
@@ -82,6 +83,11 @@ TEST_F(KXComUserNearbyViewControllerTest, AskedWhenInUseItListsUsersWithTheirDis
     }
     EXPECT_EQ(rows,
               (std::vector<std::string>{"月下剑仙 850m", "安琪拉不哭 1.2km", "野区小霸王 10km+"}));
+    // One page holds them all: the footer under the rows says so.
+    const auto& footer = nearby->loadMoreStatusView;
+    EXPECT_FALSE(footer->is_hidden());
+    EXPECT_EQ(footer->statusLable()->text(), "已经是最后一页了");
+    EXPECT_FALSE(footer->statusLable()->is_hidden());
 
     // Leaving stops locating; back on screen it locates again, but the device has not moved
     // 50 metres, so the list is not asked again.

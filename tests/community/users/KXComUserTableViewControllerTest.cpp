@@ -1,4 +1,5 @@
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComResources.h"
 #include "community/users/KXComUserTableViewCell.h"
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/Settings.h"
@@ -9,6 +10,7 @@
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -57,6 +59,35 @@ TEST_F(KXComUserTableViewControllerTest, RowsShowCountsAndFollowTheUser) {
     EXPECT_EQ(list->dataArray.size(), 2u);
     list->deleteUserFromTableView(copy);
     EXPECT_EQ(list->dataArray.size(), 1u);
+}
+
+// A follow made on a screen above the list (the user's centre): back on the list, the row
+// shows the follow and the new fan count. The rows draw no separators of the table's.
+TEST_F(KXComUserTableViewControllerTest, BackOnTheListARowShowsAFollowMadeAbove) {
+    auto other = login_guest("玩家甲");
+    login_guest("玩家乙");
+    auto list = ViewController::make<KXComUserTableViewController>();
+    list->userList = {other};
+    auto navigation = ViewController::make<KXComNavigationController>(list);
+    window().set_root_view_controller(navigation);
+    settle();
+    EXPECT_EQ(list->tableView()->separator_style(), TableViewCellSeparatorStyle::None);
+    auto row = [&] {
+        return std::dynamic_pointer_cast<KXComUserTableViewCell>(
+            list->tableView()->cell_for_row_at({0, 0}));
+    };
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->followersCountLabel()->text(), "粉丝数:0");
+
+    navigation->push(ViewController::make<ViewController>(), false);
+    settle();
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::followUser(other, true, done); }));
+    navigation->pop(false);
+    settle();
+    EXPECT_EQ(row()->followersCountLabel()->text(), "粉丝数:1");
+    EXPECT_EQ(row()->followButton()->current_background_image(),
+              KXComResources::image("kx_forum_user_hasfocused"));
 }
 
 }  // namespace

@@ -208,6 +208,33 @@ TEST_F(WVideoListViewTest, AFailedPageKeepsTheListAndOddRepliesAreEmptyPages) {
     }
 }
 
+// A reply over the 2 MB the interface may send did come: the list says it is too large, as a
+// picture tile does, rather than blame the network, and keeps what it listed.
+TEST_F(WVideoListViewTest, AnOversizedReplySaysTheContentIsTooLarge) {
+    const std::string oversized(WYKVideoApi::kMaxReplyBytes + 1, ' ');
+    {
+        std::lock_guard lock(mutex_);
+        replies_[1] = oversized;
+    }
+    show_video_tab();
+    EXPECT_EQ(hud_text(), "内容过大");
+    EXPECT_TRUE(list()->array().empty());
+    ASSERT_TRUE(driver().is_visible(*list()->label_status()));
+    EXPECT_EQ(list()->label_status()->text(), "内容过大");
+
+    serve_page(1, 20, 60, 0);
+    {
+        std::lock_guard lock(mutex_);
+        replies_[2] = oversized;
+    }
+    pull_down();
+    pull_up();
+    EXPECT_EQ(hud_text(), "内容过大");
+    EXPECT_EQ(list()->array().size(), 20u);
+    EXPECT_EQ(list()->next_page(), 2);
+    EXPECT_TRUE(list()->label_status()->is_hidden());
+}
+
 TEST_F(WVideoListViewTest, ATotalGivenAsDigitTextCountsAsItsNumber) {
     serve_page(1, 20, "45", 0);
     serve_page(2, 20, "45", 20);
@@ -323,6 +350,25 @@ TEST_F(WVideoListViewTest, RowsCountsAdAndChannels) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
     lx::FileSystem::create_directories(folder);
     EXPECT_TRUE(lx::ViewRenderer::write_png(window(), (folder / "video-tab.png").string()));
+}
+
+TEST_F(WVideoListViewTest, AVideosFieldsAreReadWithBlanksForMissingOnes) {
+    const nlohmann::json video = {{"title", "五杀"},
+                                  {"thumbnail", "http://img.example/1.jpg"},
+                                  {"link", "http://v.example/page/1"},
+                                  {"play_link", "http://v.example/play/1"},
+                                  {"view_count", "1234"}};
+    EXPECT_EQ(WVideoListView::get_name(video), "五杀");
+    EXPECT_EQ(WVideoListView::get_icon_url(video), "http://img.example/1.jpg");
+    EXPECT_EQ(WVideoListView::get_link(video), "http://v.example/page/1");
+    EXPECT_EQ(WVideoListView::get_play_link(video), "http://v.example/play/1");
+    EXPECT_EQ(WVideoListView::get_view_cnt(video), 1234);
+
+    for (const auto& odd :
+         {nlohmann::json::object(), nlohmann::json{{"play_link", 7}}, nlohmann::json::array()}) {
+        EXPECT_EQ(WVideoListView::get_play_link(odd), "") << odd;
+        EXPECT_EQ(WVideoListView::get_link(odd), "") << odd;
+    }
 }
 
 TEST_F(WVideoListViewTest, HeroDetailOpensTheHeroVideos) {

@@ -67,6 +67,7 @@ TEST_F(WYKVideoApiTest, RepliesAndFailures) {
         int status;
         std::string body;
         std::optional<nlohmann::json> reply;
+        bool too_large = false;
     };
     const Case cases[] = {
         {"object", 200, R"({"total":3,"videos":[{"id":"a"}]})",
@@ -77,14 +78,20 @@ TEST_F(WYKVideoApiTest, RepliesAndFailures) {
         {"string", 200, "\"videos\"", nlohmann::json::object()},
         {"500", 500, R"({"total":3})", std::nullopt},
         {"404", 404, "", std::nullopt},
+        {"over the limit", 200, std::string(WYKVideoApi::kMaxReplyBytes + 1, ' '), std::nullopt,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.serve(path, c.body, c.status, "application/json");
         EXPECT_EQ(WYKVideoApi::get_video_by_keywords(params), c.reply);
+        const auto reply = WYKVideoApi::get_reply(WYKVideoApi::kVideosByKeyword, params);
+        EXPECT_EQ(reply.object, c.reply);
+        EXPECT_EQ(reply.too_large, c.too_large);
     }
     lx::Settings::shared().set(WYKVideoApi::kHostSetting, "http://127.0.0.1:1");
     EXPECT_EQ(WYKVideoApi::get_video_by_keywords(params), std::nullopt);
+    EXPECT_FALSE(WYKVideoApi::get_reply(WYKVideoApi::kVideosByKeyword, params).too_large);
 }
 
 TEST_F(WYKVideoApiTest, ShowSearchesAskTheirOwnPaths) {
