@@ -104,6 +104,58 @@ TEST_F(WWebSpiderTest, PageAddressesOfEveryKind) {
     EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(5, 1, std::nullopt));
 }
 
+TEST_F(WWebSpiderTest, EachKindAsksItsPageThroughItsOwnOperation) {
+    struct Case {
+        const char* name;
+        std::optional<Records> (*get)(bool*);
+        std::string path;
+    };
+    const Case cases[] = {
+        {"hot", [](bool* big) { return WWebSpider::get_gl_hot_list(2, big); },
+         kGlList + "m13450/list_2.shtml"},
+        {"adventure", [](bool* big) { return WWebSpider::get_gl_maoxian_list(2, big); },
+         kGlList + "15642/m13450/list_2.shtml"},
+        {"hero", [](bool* big) { return WWebSpider::get_gl_hero_list(2, big); },
+         kGlList + "15641/m13455/list_2.shtml"},
+        {"beginner", [](bool* big) { return WWebSpider::get_gl_xinshou_list(2, big); },
+         kGlList + "15643/m13450/list_2.shtml"},
+        {"one hero", [](bool* big) { return WWebSpider::get_gl_one_hero_key(2, "77", big); },
+         kGlList + "15641/77/m13273/list_2.shtml"},
+        {"news", [](bool* big) { return WWebSpider::get_news_zx_key(2, "x", big); },
+         kNewsList + "?page=2&type=zx"},
+        {"news guides", [](bool* big) { return WWebSpider::get_news_gl_key(2, std::nullopt, big); },
+         kNewsList + "?page=2&type=gl"},
+        {"news beginner", [](bool* big) { return WWebSpider::get_news_xs_key(2, "x", big); },
+         kNewsList + "?page=2&type=xs"},
+    };
+    const std::string gl_page = gl_item("/a.shtml", "<img src=\"/a.jpg\">", "一", "1");
+    const std::string news_page = news_item("/n.html", "/n.jpg", "闻", "2");
+    const std::string oversized(WWebSpider::kMaxPageBytes + 1, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool news = c.path.starts_with(kNewsList);
+        if (news)
+            server_.serve(c.path, news_page, 200, "text/html");
+        else
+            serve_gb(c.path, gl_page);
+        bool too_large = true;
+        auto records = c.get(&too_large);
+        ASSERT_TRUE(records);
+        ASSERT_EQ(titles(*records), std::vector<std::string>{news ? "闻" : "一"});
+        EXPECT_FALSE(too_large);
+        EXPECT_EQ(server_.request_count(c.path), 1);
+
+        // A page over the limit does not come, and says why; a missing one does not say so.
+        server_.serve(c.path, oversized, 200, "text/html");
+        EXPECT_FALSE(c.get(&too_large));
+        EXPECT_TRUE(too_large);
+        server_.serve(c.path, gl_page, 404, "text/html");
+        EXPECT_FALSE(c.get(&too_large));
+        EXPECT_FALSE(too_large);
+        EXPECT_FALSE(c.get(nullptr));
+    }
+}
+
 TEST_F(WWebSpiderTest, OfficialPageInGb18030) {
     const std::string path = kGlList + "15642/m13450/list_3.shtml";
     serve_gb(path,
