@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,23 +135,36 @@ TEST_F(WWebSpiderTest, EachKindAsksItsPageThroughItsOwnOperation) {
     const std::string oversized(WWebSpider::kMaxPageBytes + 1, 'x');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool news = c.path.starts_with(kNewsList);
-        if (news)
-            server_.serve(c.path, news_page, 200, "text/html");
-        else
-            serve_gb(c.path, gl_page);
+        // The server matches paths alone: a news page answers only for its own query.
+        const auto query = c.path.find('?');
+        const std::string path = c.path.substr(0, query);
+        const std::string wanted = query == std::string::npos ? "" : c.path.substr(query + 1);
+        auto answer = [&](const std::string& body, int status) {
+            server_.handle(path, [=](const httplib::Request& request, httplib::Response& response) {
+                const std::string asked = request.target.substr(request.target.find('?') + 1);
+                if (!wanted.empty() && asked != wanted) {
+                    response.status = 404;
+                    return;
+                }
+                response.status = status;
+                response.set_content(body, "text/html");
+            });
+        };
+        const bool news = !wanted.empty();
+        answer(news ? news_page : *lx::TextEncoding::utf8_to_gb18030(gl_page), 200);
+        const int asked_before = server_.request_count(path);
         bool too_large = true;
         auto records = c.get(&too_large);
         ASSERT_TRUE(records);
         ASSERT_EQ(titles(*records), std::vector<std::string>{news ? "闻" : "一"});
         EXPECT_FALSE(too_large);
-        EXPECT_EQ(server_.request_count(c.path), 1);
+        EXPECT_EQ(server_.request_count(path), asked_before + 1);
 
         // A page over the limit does not come, and says why; a missing one does not say so.
-        server_.serve(c.path, oversized, 200, "text/html");
+        answer(oversized, 200);
         EXPECT_FALSE(c.get(&too_large));
         EXPECT_TRUE(too_large);
-        server_.serve(c.path, gl_page, 404, "text/html");
+        answer(gl_page, 404);
         EXPECT_FALSE(c.get(&too_large));
         EXPECT_FALSE(too_large);
         EXPECT_FALSE(c.get(nullptr));
