@@ -107,10 +107,13 @@ void AppDelegate::do_regist_sdks(lx::Application& application) {
 }
 
 void AppDelegate::notify_KXOnlincfgOK() {
-    // Both jobs block (configuration readings, downloads) and take their own locks.
+    // The jobs block (configuration readings, downloads) and take their own locks.
     job_queue_->async([] { WGlobalDataMng::shareInstance().init_KX_import_para(); });
+    job_queue_->async([] { do_check_a_v(); });
     job_queue_->async([] { WGlobalDataMng::shareInstance().check_data_update(); });
 }
+
+void AppDelegate::do_check_a_v() {}
 
 void AppDelegate::notify_update_data_done() {
     show_top_banner(update_done_text, update_banner_font_size, kUpdateBannerSeconds);

@@ -63,6 +63,10 @@ private:
     void add_notify();
     void do_regist_sdks(lx::Application& application);
     void notify_KXOnlincfgOK();
+    // The check of the application's version against the online configuration's, run with the
+    // other jobs when the configuration arrives. There is no version check to make: the
+    // application is updated by its package, so this does nothing.
+    static void do_check_a_v();
     void notify_update_data_done();
     // A black strip across the top of the window with the text, gone after `seconds`.
     void show_top_banner(const std::string& text, double font_size, double seconds);

@@ -60,11 +60,16 @@ void WTabBarView::layoutBtn() {
         lx::Rect frame(i * width, 0, width, kHeight);
         auto button = View::make<lx::Button>(frame, lx::ButtonType::Custom);
         button->set_tag(kButtonTagBase + i);
-        button->add_action(lx::ControlEventTouchUpInside,
-                           [this, alive = std::weak_ptr<const bool>(alive_)](lx::Control& sender) {
-                               if (!alive.expired())
-                                   actionClick(sender);
-                           });
+        auto action = [this, alive = std::weak_ptr<const bool>(alive_)](
+                          void (WTabBarView::*handler)(lx::Control&)) {
+            return [this, alive, handler](lx::Control& sender) {
+                if (!alive.expired())
+                    (this->*handler)(sender);
+            };
+        };
+        button->add_action(lx::ControlEventTouchUpInside, action(&WTabBarView::actionClick));
+        button->add_action(lx::ControlEventTouchDown, action(&WTabBarView::actionTouchDown));
+        button->add_action(lx::ControlEventTouchDragExit, action(&WTabBarView::actionDragOutside));
 
         auto background = View::make<lx::View>(frame);
         background->set_background_color(lx::Color::white());
@@ -104,6 +109,10 @@ void WTabBarView::setCurIndex(int64_t index) {
     if (auto delegate = delegate_.lock())
         delegate->touchWTabBarAtIndex(curIdx_);
 }
+
+void WTabBarView::actionTouchDown(lx::Control&) {}
+
+void WTabBarView::actionDragOutside(lx::Control&) {}
 
 void WTabBarView::actionClick(lx::Control& sender) {
     curIdx_ = sender.tag() - kButtonTagBase;

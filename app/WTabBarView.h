@@ -55,6 +55,10 @@ private:
     void layoutView();
     void layoutBtn();
     void actionClick(lx::Control& sender);
+    // A finger coming down on a tab, or dragged off it: the tab changes only when it lifts
+    // (actionClick), so these do nothing.
+    void actionTouchDown(lx::Control& sender);
+    void actionDragOutside(lx::Control& sender);
     void drawViewByIdx();
 
     // Lets the buttons' actions see whether the bar still exists. The buttons are made while

@@ -111,7 +111,15 @@ std::optional<std::string> WAddFeedItemViewController::failed_check() {
 
 std::optional<std::string> WAddFeedItemViewController::get_json() {
     auto blocks = nlohmann::json::array();
-    for (size_t s = 0; s < kSections; ++s)
-        blocks.push_back(block(kHeadings[s], text_dess_[s]->text(), array_s_[s].get()));
+    for (int s = 0; s < kSections; ++s)
+        blocks.push_back(_get_secsion_array4json(s));
     return post_text(text_title_->text(), kTypeKey, blocks);
+}
+
+nlohmann::json WAddFeedItemViewController::_get_secsion_array4json(int section) const {
+    if (section < 0 || section >= kSections)
+        return nlohmann::json::object();
+    const auto s = static_cast<size_t>(section);
+    const auto& des = text_dess_[s];
+    return block(kHeadings[s], des ? std::optional(des->text()) : std::nullopt, array_s_[s].get());
 }

@@ -30,6 +30,9 @@ public:
     void tappedCancel() override { resign_all(); }
     void resign_all();
     std::optional<std::string> get_json() override;
+    // The block of a section (0..2) in the post: its heading, description and item keys; an
+    // empty object for any other section.
+    nlohmann::json _get_secsion_array4json(int section) const;
 
     // WItemPickDelegate
     void didPickItemOK_items(WItemPickViewController& picker,

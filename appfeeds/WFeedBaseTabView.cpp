@@ -85,20 +85,33 @@ void WFeedBaseTabView::setup_list_request(lx::Rect frame,
 
     const auto& kind_info = info_of(kind_);
     if (kind_info.filter_title) {
-        add_bottom_button(kAddButtonTag, lx::Rect(20, h - 40, w - 130, 30), kind_info.add_title);
-        add_bottom_button(kFilterButtonTag, lx::Rect(w - 100, h - 40, 80, 30),
-                          kind_info.filter_title);
+        setup_bottom_2();
+        set_bottom_title(kAddButtonTag, kind_info.add_title);
+        set_bottom_title(kFilterButtonTag, kind_info.filter_title);
     } else if (kind_info.add_title) {
-        add_bottom_button(kAddButtonTag, lx::Rect(30, h - 40, w - 60, 30), kind_info.add_title);
+        setup_bottom_1();
+        set_bottom_title(kAddButtonTag, kind_info.add_title);
     }
 }
 
-void WFeedBaseTabView::add_bottom_button(int tag, lx::Rect frame, const std::string& title) {
+void WFeedBaseTabView::setup_bottom_1() {
+    const double w = frame().width();
+    const double h = frame().height();
+    add_bottom_button(kAddButtonTag, lx::Rect(30, h - 40, w - 60, 30));
+}
+
+void WFeedBaseTabView::setup_bottom_2() {
+    const double w = frame().width();
+    const double h = frame().height();
+    add_bottom_button(kAddButtonTag, lx::Rect(20, h - 40, w - 130, 30));
+    add_bottom_button(kFilterButtonTag, lx::Rect(w - 100, h - 40, 80, 30));
+}
+
+void WFeedBaseTabView::add_bottom_button(int tag, lx::Rect frame) {
     auto button = lx::View::make<lx::Button>(frame);
     button->set_tag(tag);
     button->set_corner_radius(3);
     button->set_clips_to_bounds(true);
-    button->set_title(title);
     button->set_title_color(lx::Color::white(1));
     button->set_title_color(lx::Color::white(1), lx::ControlStateSelected);
     button->set_background_image(
@@ -115,6 +128,11 @@ void WFeedBaseTabView::add_bottom_button(int tag, lx::Rect frame, const std::str
             self->action_filter();
     });
     add_subview(button);
+}
+
+void WFeedBaseTabView::set_bottom_title(int tag, const std::string& title) {
+    if (auto button = std::dynamic_pointer_cast<lx::Button>(view_with_tag(tag)))
+        button->set_title(title);
 }
 
 void WFeedBaseTabView::after_login(std::function<void(WFeedBaseTabView&)> step) {

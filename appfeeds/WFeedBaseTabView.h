@@ -59,6 +59,10 @@ public:
     // calls it yet; kept for a page that changes what it lists.
     void reset_req(std::shared_ptr<CommunityListRequest> request);
 
+    // The buttons along the page's foot, untitled: add alone (setup_bottom_1), or add and the
+    // zone filter (setup_bottom_2).
+    void setup_bottom_1();
+    void setup_bottom_2();
     void action_add();
     void action_filter();
 
@@ -74,7 +78,8 @@ public:
 
 private:
     std::shared_ptr<CommunityListRequest> default_request() const;
-    void add_bottom_button(int tag, lx::Rect frame, const std::string& title);
+    void add_bottom_button(int tag, lx::Rect frame);
+    void set_bottom_title(int tag, const std::string& title);
     // Runs `step` at once for a user, else after a successful login.
     void after_login(std::function<void(WFeedBaseTabView&)> step);
     void do_add();

@@ -61,7 +61,7 @@ BENCHMARK(BM_ItemTabRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_RuneTabRefresh(benchmark::State& state) {
     refresh<WRuneTabView>(state, [](WRuneTabView&) {
-        benchmark::DoNotOptimize(WRuneTabView::build_sections("五级", {}));
+        benchmark::DoNotOptimize(WRuneTabView::setup_data_with_filter_pro("五级", {}));
     });
 }
 BENCHMARK(BM_RuneTabRefresh)->Unit(benchmark::kMillisecond);

@@ -62,7 +62,7 @@ const std::vector<WRuneTabView::Colour>& WRuneTabView::colours() {
     return *list;
 }
 
-std::shared_ptr<const WRuneTabView::Sections> WRuneTabView::build_sections(
+std::shared_ptr<const WRuneTabView::Sections> WRuneTabView::setup_data_with_filter_pro(
     const std::string& level,
     const std::vector<std::string>& props) {
     auto built = std::make_shared<Sections>();
@@ -121,7 +121,7 @@ void WRuneTabView::refreshData(WHFTableView& table) {
         lx::DispatchQueue::global(),
         [level = filter_] {
             WRuneDataMng::shareInstance().check_force_reload_data();
-            return build_sections(level, {});
+            return setup_data_with_filter_pro(level, {});
         },
         [weak](std::shared_ptr<const Sections> built) {
             if (auto page = weak.lock())

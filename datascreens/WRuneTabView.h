@@ -52,9 +52,11 @@ public:
 
     static const std::vector<std::string>& foot_menu_words();
     static const std::vector<Colour>& colours();
-    // Builds every list for the level word from the rune manager; safe on any thread.
-    static std::shared_ptr<const Sections> build_sections(const std::string& level,
-                                                          const std::vector<std::string>& props);
+    // Builds every list for the level word and the favoured property names from the rune
+    // manager: a section per colour with runes, in file order; safe on any thread.
+    static std::shared_ptr<const Sections> setup_data_with_filter_pro(
+        const std::string& level,
+        const std::vector<std::string>& props);
 
     void setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
                          lx::Rect frame) override;

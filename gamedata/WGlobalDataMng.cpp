@@ -293,13 +293,13 @@ std::optional<nlohmann::json> WGlobalDataMng::get_topic_by_id(
     };
     if (auto topic = lookup())
         return topic;
-    fetch_topics();
+    _get_topics_from_srv();
     lx::ThreadPool::BlockingScope waiting;
     std::this_thread::sleep_for(std::chrono::duration<double>(topic_wait_seconds));
     return lookup();
 }
 
-void WGlobalDataMng::fetch_topics() {
+void WGlobalDataMng::_get_topics_from_srv() {
     {
         std::lock_guard lock(lock_feed_);
         if (!dic_topic_x_.empty())

@@ -90,7 +90,7 @@ public:
     std::optional<nlohmann::json> get_topic_by_id(const std::optional<std::string>& topic_id);
     // Starts a fetch of the community's topics on the blocking pool unless they are known; one
     // fetch waits for the reply before it.
-    void fetch_topics();
+    void _get_topics_from_srv();
     // How long a fetch waits for the reply of the fetch before it (20 s, twice the request
     // time-out) before going ahead on its own.
     void set_topic_reply_wait(double seconds);

@@ -78,8 +78,14 @@ KXComDolmKind KXComDolmCardLayout::kind_of(const json& dolm) {
 }
 
 KXComDolmCardLayout KXComDolmCardLayout::lay_out(const json& dolm, double width) {
+    return lay_out_as(kind_of(dolm), dolm, width);
+}
+
+KXComDolmCardLayout KXComDolmCardLayout::lay_out_as(KXComDolmKind kind,
+                                                    const json& dolm,
+                                                    double width) {
     KXComDolmCardLayout layout;
-    layout.kind_ = kind_of(dolm);
+    layout.kind_ = kind;
     if (layout.kind_ == KXComDolmKind::None) {
         layout.height_ = kUnknownKindHeight;
         return layout;

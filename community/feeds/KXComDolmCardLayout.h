@@ -61,6 +61,11 @@ public:
     static KXComDolmKind kind_of(const nlohmann::json& dolm);
     // The parts of the card; a kind that no card knows has none and measures 100.
     static KXComDolmCardLayout lay_out(const nlohmann::json& dolm, double width);
+    // The parts of the card laid out as the given kind, whatever the post says it is; None has
+    // none and measures 100.
+    static KXComDolmCardLayout lay_out_as(KXComDolmKind kind,
+                                          const nlohmann::json& dolm,
+                                          double width);
 
     KXComDolmKind kind() const { return kind_; }
     const std::vector<Part>& parts() const { return parts_; }

@@ -102,13 +102,17 @@ void KXComFeedDetailViewController::view_will_appear(bool animated) {
     auto& center = lx::NotificationCenter::default_center();
     observers_.push_back(center.add_observer(kPostFeedResultNotification, [weak](const auto&) {
         if (auto self = weak.lock())
-            self->reloadTable();
+            self->postFeedCompleteSucceed();
     }));
     observers_.push_back(center.add_observer(CommunityService::feedDeletedNotification,
                                              [weak](const lx::Notification& notification) {
                                                  if (auto self = weak.lock())
                                                      self->feedDeletedCompletion(notification);
                                              }));
+}
+
+void KXComFeedDetailViewController::postFeedCompleteSucceed() {
+    reloadTable();
 }
 
 void KXComFeedDetailViewController::view_did_appear(bool animated) {

@@ -126,6 +126,8 @@ public:
                                       const std::shared_ptr<CommunityComment>& comment) override;
     void customObj_clickOnFeedText(lx::View&, const std::shared_ptr<CommunityFeed>&) override {}
     void feedDeletedCompletion(const lx::Notification& notification);
+    // A post was sent from anywhere: the table shows the current counts and comments again.
+    void postFeedCompleteSucceed();
     void will_present_action_sheet(lx::ActionSheet& sheet) override;
     // Asks the message with "取消" and "是"; the answer changes nothing. Nothing in the
     // application calls it yet; kept for a question the screen will ask.

@@ -231,5 +231,39 @@ std::optional<json> KXComFeedStyle::get_dolm_feed(const std::optional<std::strin
 }
 
 double KXComFeedStyle::get_dolm_heigh(const json& dolm) const {
-    return KXComDolmCardLayout::lay_out(dolm, subViewWidth_).height();
+    switch (KXComDolmCardLayout::kind_of(dolm)) {
+        case KXComDolmKind::ItemBuild:
+            return _get_dolm_item_heigh(dolm);
+        case KXComDolmKind::SkillCombo:
+            return _get_dolm_skill_heigh(dolm);
+        case KXComDolmKind::RunePage:
+            return _get_dolm_rune_heigh(dolm);
+        case KXComDolmKind::PlayTeam:
+            return _get_dolm_playteam_heigh(dolm);
+        case KXComDolmKind::Lineup:
+            return _get_dolm_team_heigh(dolm);
+        case KXComDolmKind::None:
+            break;
+    }
+    return KXComDolmCardLayout::lay_out_as(KXComDolmKind::None, dolm, subViewWidth_).height();
+}
+
+double KXComFeedStyle::_get_dolm_item_heigh(const json& dolm) const {
+    return KXComDolmCardLayout::lay_out_as(KXComDolmKind::ItemBuild, dolm, subViewWidth_).height();
+}
+
+double KXComFeedStyle::_get_dolm_skill_heigh(const json& dolm) const {
+    return KXComDolmCardLayout::lay_out_as(KXComDolmKind::SkillCombo, dolm, subViewWidth_).height();
+}
+
+double KXComFeedStyle::_get_dolm_team_heigh(const json& dolm) const {
+    return KXComDolmCardLayout::lay_out_as(KXComDolmKind::Lineup, dolm, subViewWidth_).height();
+}
+
+double KXComFeedStyle::_get_dolm_rune_heigh(const json& dolm) const {
+    return KXComDolmCardLayout::lay_out_as(KXComDolmKind::RunePage, dolm, subViewWidth_).height();
+}
+
+double KXComFeedStyle::_get_dolm_playteam_heigh(const json& dolm) const {
+    return KXComDolmCardLayout::lay_out_as(KXComDolmKind::PlayTeam, dolm, subViewWidth_).height();
 }

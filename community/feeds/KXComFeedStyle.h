@@ -40,8 +40,15 @@ public:
     // The structured post ("json:" and an object) that a post text carries, or nothing. A text
     // cut short inside its blocks is read back with the complete blocks before the cut.
     static std::optional<nlohmann::json> get_dolm_feed(const std::optional<std::string>& text);
-    // The height of a structured post's card in the row's content width.
+    // The height of a structured post's card in the row's content width: the measure of the
+    // post's kind below, or 100 for a kind no card knows.
     double get_dolm_heigh(const nlohmann::json& dolm) const;
+    // One measure per kind of card, each measuring the post as that kind.
+    double _get_dolm_item_heigh(const nlohmann::json& dolm) const;
+    double _get_dolm_skill_heigh(const nlohmann::json& dolm) const;
+    double _get_dolm_team_heigh(const nlohmann::json& dolm) const;
+    double _get_dolm_rune_heigh(const nlohmann::json& dolm) const;
+    double _get_dolm_playteam_heigh(const nlohmann::json& dolm) const;
 
     // Texts longer than this many composed characters are cut in lists.
     static constexpr std::size_t kListTextLimit = 300;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "community/feeds/KXComClickActionDelegate.h"
+#include "community/feeds/KXComDolmCardLayout.h"
 #include "community/feeds/KXComFeedStyle.h"
 #include "community/feeds/KXComMedalRow.h"
 #include "platform/ui/IndexPath.h"
@@ -124,7 +125,16 @@ private:
     void reloadMenuBgViewWithFeed_originHeigt(const CommunityFeed& feed, double y);
     void hook_text_view(const std::shared_ptr<KXComMutiStyleTextView>& view);
     void add_card(const nlohmann::json& dolm, lx::View& parent, lx::Rect frame, int tag);
+    // Chooses the drawer of the post's kind; a kind no card knows leaves the container as is.
     void draw_dolm_view(const nlohmann::json& dolm, lx::View& container);
+    // One drawer per kind of card: each lays the post out as its kind in the container's width
+    // and adds the card's labels and buttons to the container.
+    void _draw_dolm_item_view(const nlohmann::json& dolm, lx::View& container);
+    void _draw_dolm_skill_view(const nlohmann::json& dolm, lx::View& container);
+    void _draw_dolm_team_view(const nlohmann::json& dolm, lx::View& container);
+    void _draw_dolm_rune_view(const nlohmann::json& dolm, lx::View& container);
+    void _draw_dolm_playteam_view(const nlohmann::json& dolm, lx::View& container);
+    void draw_card(KXComDolmKind kind, const nlohmann::json& dolm, lx::View& container);
 
     void clickInUrl(const std::string& url);
     void clickInUserWithUserNameString(const std::string& mention);

@@ -103,11 +103,59 @@ void KXComFeedsTableViewCell::add_card(const nlohmann::json& dolm,
 }
 
 void KXComFeedsTableViewCell::draw_dolm_view(const nlohmann::json& dolm, lx::View& container) {
-    auto layout = KXComDolmCardLayout::lay_out(dolm, container.frame().width());
-    if (layout.kind() == KXComDolmKind::None)
-        return;
+    switch (KXComDolmCardLayout::kind_of(dolm)) {
+        case KXComDolmKind::ItemBuild:
+            _draw_dolm_item_view(dolm, container);
+            break;
+        case KXComDolmKind::SkillCombo:
+            _draw_dolm_skill_view(dolm, container);
+            break;
+        case KXComDolmKind::RunePage:
+            _draw_dolm_rune_view(dolm, container);
+            break;
+        case KXComDolmKind::PlayTeam:
+            _draw_dolm_playteam_view(dolm, container);
+            break;
+        case KXComDolmKind::Lineup:
+            _draw_dolm_team_view(dolm, container);
+            break;
+        case KXComDolmKind::None:
+            break;
+    }
+}
+
+void KXComFeedsTableViewCell::_draw_dolm_item_view(const nlohmann::json& dolm,
+                                                   lx::View& container) {
+    draw_card(KXComDolmKind::ItemBuild, dolm, container);
+}
+
+void KXComFeedsTableViewCell::_draw_dolm_skill_view(const nlohmann::json& dolm,
+                                                    lx::View& container) {
+    draw_card(KXComDolmKind::SkillCombo, dolm, container);
+}
+
+void KXComFeedsTableViewCell::_draw_dolm_team_view(const nlohmann::json& dolm,
+                                                   lx::View& container) {
+    draw_card(KXComDolmKind::Lineup, dolm, container);
+}
+
+void KXComFeedsTableViewCell::_draw_dolm_rune_view(const nlohmann::json& dolm,
+                                                   lx::View& container) {
+    draw_card(KXComDolmKind::RunePage, dolm, container);
+}
+
+void KXComFeedsTableViewCell::_draw_dolm_playteam_view(const nlohmann::json& dolm,
+                                                       lx::View& container) {
+    draw_card(KXComDolmKind::PlayTeam, dolm, container);
+}
+
+// The parts the card layout places for the kind, as labels and buttons; the container's
+// colour was only there for a kind no drawer knows.
+void KXComFeedsTableViewCell::draw_card(KXComDolmKind kind,
+                                        const nlohmann::json& dolm,
+                                        lx::View& container) {
+    auto layout = KXComDolmCardLayout::lay_out_as(kind, dolm, container.frame().width());
     container.set_background_color(lx::Color::clear());
-    const KXComDolmKind kind = layout.kind();
     auto button_over = [&](const Part& part,
                            void (KXComFeedsTableViewCell::*action)(WImageButton&)) {
         auto button = lx::View::make<WImageButton>(part.frame);

@@ -357,6 +357,8 @@ void KXComLoginViewController::registerAccount() {
         navigation->push(screen, true);
 }
 
+void KXComLoginViewController::checkWechatInstallStatus() {}
+
 CommunityUserAccount KXComLoginViewController::getUserAccountFromUserObj(
     const nlohmann::json& user) {
     // A server reply: every field is read with its type checked.

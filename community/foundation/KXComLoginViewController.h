@@ -42,6 +42,10 @@ public:
     void forgotPassword();
     void onClickLogin(int tag);
     void hideKeyboard();
+    // The screen offers the WeChat login whether or not the client is installed (the sharing
+    // client says so when it is asked to log in), so there is nothing to check. Nothing in the
+    // application calls it yet.
+    void checkWechatInstallStatus();
 
     // The account that logs a newly registered user in: the sign-up reply's user record.
     static CommunityUserAccount getUserAccountFromUserObj(const nlohmann::json& user);

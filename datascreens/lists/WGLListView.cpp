@@ -70,17 +70,19 @@ void WGLListView::getRecordDataFromSrv() {
         show_status_when_empty(*not_set);
         return;
     }
-    load_page<WWebSpider::Page>(
-        [kind = spide_type_, page = web_idx_, key = key_word_]() -> WWebSpider::Page {
+    load_page<Fetched>(
+        [kind = spide_type_, page = web_idx_, key = key_word_]() -> Fetched {
             // A kind or key word without a list is an empty list, not a failure.
             if (!WWebSpider::page_url(kind, page, key))
                 return {WWebSpider::Records()};
-            return WWebSpider::get_page(kind, page, key);
+            Fetched fetched;
+            fetched.records = WWebSpider::get_gl_com_idx_key(kind, page, key, &fetched.too_large);
+            return fetched;
         },
-        [this](WWebSpider::Page page) { take_page(std::move(page)); });
+        [this](Fetched page) { take_page(std::move(page)); });
 }
 
-void WGLListView::take_page(WWebSpider::Page fetched) {
+void WGLListView::take_page(Fetched fetched) {
     auto& table = *this->table();
     table.o_isLoading = false;
     table.o_isRefreshing = false;

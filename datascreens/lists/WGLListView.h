@@ -58,7 +58,12 @@ protected:
 
 private:
     void getRecordDataFromSrv();
-    void take_page(WWebSpider::Page page);
+    // A page as the spider gave it, and whether it was over the spider's limit.
+    struct Fetched {
+        std::optional<WWebSpider::Records> records;
+        bool too_large = false;
+    };
+    void take_page(Fetched page);
 
     WWebSpider::Records array_;
     int spide_type_ = 1;

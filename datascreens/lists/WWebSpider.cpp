@@ -142,18 +142,84 @@ const char* WWebSpider::source_setting(int kind) {
     }
 }
 
-std::optional<WWebSpider::Records>
-WWebSpider::get_gl_com_idx_key(int kind, int page, const std::optional<std::string>& key_word) {
-    return get_page(kind, page, key_word).records;
+std::optional<WWebSpider::Records> WWebSpider::get_gl_com_idx_key(
+    int kind,
+    int page,
+    const std::optional<std::string>& key_word,
+    bool* too_large) {
+    if (too_large)
+        *too_large = false;
+    switch (kind) {
+        case 1:
+            return get_gl_hot_list(page, too_large);
+        case 2:
+            return get_gl_maoxian_list(page, too_large);
+        case 3:
+            return get_gl_hero_list(page, too_large);
+        case 4:
+            return get_gl_xinshou_list(page, too_large);
+        case 7:
+            return get_gl_one_hero_key(page, key_word, too_large);
+        case 10:
+            return get_news_zx_key(page, key_word, too_large);
+        case 11:
+            return get_news_gl_key(page, key_word, too_large);
+        case 12:
+            return get_news_xs_key(page, key_word, too_large);
+        default:
+            return std::nullopt;
+    }
 }
 
-WWebSpider::Page WWebSpider::get_page(int kind,
-                                      int page,
-                                      const std::optional<std::string>& key_word) {
+std::optional<WWebSpider::Records> WWebSpider::get_gl_hot_list(int page, bool* too_large) {
+    return get_kind_page(1, page, std::nullopt, too_large);
+}
+
+std::optional<WWebSpider::Records> WWebSpider::get_gl_maoxian_list(int page, bool* too_large) {
+    return get_kind_page(2, page, std::nullopt, too_large);
+}
+
+std::optional<WWebSpider::Records> WWebSpider::get_gl_hero_list(int page, bool* too_large) {
+    return get_kind_page(3, page, std::nullopt, too_large);
+}
+
+std::optional<WWebSpider::Records> WWebSpider::get_gl_xinshou_list(int page, bool* too_large) {
+    return get_kind_page(4, page, std::nullopt, too_large);
+}
+
+std::optional<WWebSpider::Records> WWebSpider::get_gl_one_hero_key(
+    int page,
+    const std::optional<std::string>& key_word,
+    bool* too_large) {
+    return get_kind_page(7, page, key_word, too_large);
+}
+
+std::optional<WWebSpider::Records>
+WWebSpider::get_news_zx_key(int page, const std::optional<std::string>& key_word, bool* too_large) {
+    return get_kind_page(10, page, key_word, too_large);
+}
+
+std::optional<WWebSpider::Records>
+WWebSpider::get_news_gl_key(int page, const std::optional<std::string>& key_word, bool* too_large) {
+    return get_kind_page(11, page, key_word, too_large);
+}
+
+std::optional<WWebSpider::Records>
+WWebSpider::get_news_xs_key(int page, const std::optional<std::string>& key_word, bool* too_large) {
+    return get_kind_page(12, page, key_word, too_large);
+}
+
+std::optional<WWebSpider::Records> WWebSpider::get_kind_page(
+    int kind,
+    int page,
+    const std::optional<std::string>& key_word,
+    bool* too_large) {
+    if (too_large)
+        *too_large = false;
     auto url = page_url(kind, page, key_word);
     if (!url)
-        return {};
-    return news_type(kind) ? _get_news_com(*url) : _get_gl_com(*url);
+        return std::nullopt;
+    return news_type(kind) ? _get_news_com(*url, too_large) : _get_gl_com(*url, too_large);
 }
 
 WWebSpider::Records WWebSpider::get_gl_rune_list(int) {
@@ -164,19 +230,25 @@ WWebSpider::Records WWebSpider::get_gl_answer_list(int) {
     return {};
 }
 
-WWebSpider::Page WWebSpider::_get_gl_com(const std::string& url) {
+std::optional<WWebSpider::Records> WWebSpider::_get_gl_com(const std::string& url,
+                                                           bool* too_large) {
     // A stray byte costs one character (U+FFFD), never the page's entries.
     auto fetched = fetch(url, "GB18030", lx::InvalidInput::Substitute);
+    if (too_large)
+        *too_large = fetched.too_large;
     if (!fetched.text)
-        return {std::nullopt, fetched.too_large};
-    return {cut_gl_page(*fetched.text, WSourceSetting::address(kOfficialSiteSetting).value_or(""))};
+        return std::nullopt;
+    return cut_gl_page(*fetched.text, WSourceSetting::address(kOfficialSiteSetting).value_or(""));
 }
 
-WWebSpider::Page WWebSpider::_get_news_com(const std::string& url) {
+std::optional<WWebSpider::Records> WWebSpider::_get_news_com(const std::string& url,
+                                                             bool* too_large) {
     auto fetched = fetch(url, "UTF-8", lx::InvalidInput::Reject);
+    if (too_large)
+        *too_large = fetched.too_large;
     if (!fetched.text)
-        return {std::nullopt, fetched.too_large};
-    return {cut_news_page(*fetched.text)};
+        return std::nullopt;
+    return cut_news_page(*fetched.text);
 }
 
 std::string WWebSpider::page_text(std::string_view body,

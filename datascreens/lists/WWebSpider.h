@@ -31,18 +31,33 @@ public:
     // The entries of one page, or nothing when there is no list, the key word cannot name one,
     // or the page did not come (no reply, or a status other than 200). A guide page's bytes
     // that do not decode read as U+FFFD, so the entries around them stay; a news page that does
-    // not decode, or one that holds no complete entry, gives an empty list.
+    // not decode, or one that holds no complete entry, gives an empty list. `too_large`, when
+    // given, is set to whether the page was cut off for passing kMaxPageBytes, so a list can
+    // say the page is too large rather than blame the network. Hands the page to the kind's
+    // own operation below.
     static std::optional<Records> get_gl_com_idx_key(int kind,
                                                      int page,
-                                                     const std::optional<std::string>& key_word);
+                                                     const std::optional<std::string>& key_word,
+                                                     bool* too_large = nullptr);
 
-    // A page as get_gl_com_idx_key gives it, telling a reply over kMaxPageBytes from one that
-    // did not come, so the list can say the page is too large rather than blame the network.
-    struct Page {
-        std::optional<Records> records;
-        bool too_large = false;
-    };
-    static Page get_page(int kind, int page, const std::optional<std::string>& key_word);
+    // One operation per list kind, as get_gl_com_idx_key answers for it: 1, 2, 3, 4 take the
+    // page; 7 also takes the hero's channel id; 10, 11, 12 take a key word and ignore it.
+    static std::optional<Records> get_gl_hot_list(int page, bool* too_large = nullptr);
+    static std::optional<Records> get_gl_maoxian_list(int page, bool* too_large = nullptr);
+    static std::optional<Records> get_gl_hero_list(int page, bool* too_large = nullptr);
+    static std::optional<Records> get_gl_xinshou_list(int page, bool* too_large = nullptr);
+    static std::optional<Records> get_gl_one_hero_key(int page,
+                                                      const std::optional<std::string>& key_word,
+                                                      bool* too_large = nullptr);
+    static std::optional<Records> get_news_zx_key(int page,
+                                                  const std::optional<std::string>& key_word,
+                                                  bool* too_large = nullptr);
+    static std::optional<Records> get_news_gl_key(int page,
+                                                  const std::optional<std::string>& key_word,
+                                                  bool* too_large = nullptr);
+    static std::optional<Records> get_news_xs_key(int page,
+                                                  const std::optional<std::string>& key_word,
+                                                  bool* too_large = nullptr);
 
     // Every list page is a plain HTML page of a few tens of kilobytes.
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
@@ -87,6 +102,11 @@ public:
     static constexpr const char* kNewsSiteSetting = WSourceSetting::kNewsSite;
 
 private:
-    static Page _get_gl_com(const std::string& url);
-    static Page _get_news_com(const std::string& url);
+    // The kind's page at its address, cut by the kind's site's cutter; nothing without a list.
+    static std::optional<Records> get_kind_page(int kind,
+                                                int page,
+                                                const std::optional<std::string>& key_word,
+                                                bool* too_large);
+    static std::optional<Records> _get_gl_com(const std::string& url, bool* too_large);
+    static std::optional<Records> _get_news_com(const std::string& url, bool* too_large);
 };

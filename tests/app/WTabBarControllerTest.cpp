@@ -202,6 +202,21 @@ TEST_F(TabShellTest, AButtonKeptPastItsBarTellsNobody) {
     EXPECT_EQ(delegate->chosen, (std::vector<int64_t>{1}));
 }
 
+TEST_F(TabShellTest, ATabIsChosenOnlyWhenTheFingerLifts) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto bar = lx::View::make<WTabBarView>(lx::Rect(0, 0, 375, 44), delegate);
+    auto button = bar->arrayBtns()[2];
+    button->send_actions(lx::ControlEventTouchDown);
+    button->send_actions(lx::ControlEventTouchDragExit);
+    EXPECT_EQ(bar->curIdx(), 0);
+    EXPECT_TRUE(delegate->chosen.empty());
+
+    // Past its bar too, a button's touches reach nothing.
+    bar.reset();
+    button->send_actions(lx::ControlEventTouchDown | lx::ControlEventTouchDragExit);
+    EXPECT_TRUE(delegate->chosen.empty());
+}
+
 TEST_F(TabShellTest, NarrowScreenButtonsAreSixtyFourPointsWide) {
     lx::Device::set_current(lx::Device::phone_small());
     auto delegate = std::make_shared<RecordingDelegate>();

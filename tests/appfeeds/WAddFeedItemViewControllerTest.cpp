@@ -97,7 +97,10 @@ TEST_F(WAddFeedItemViewControllerTest, ChecksRunInOrderAndTheBuildIsPostedIntoIt
     for (size_t s = 0; s < 3; ++s) {
         EXPECT_EQ(blocks[s]["name"], names[s]);
         EXPECT_EQ(blocks[s]["items"].size(), counts[s]);
+        EXPECT_EQ(composer->_get_secsion_array4json(static_cast<int>(s)), blocks[s]);
     }
+    EXPECT_EQ(composer->_get_secsion_array4json(3), nlohmann::json::object());
+    EXPECT_EQ(composer->_get_secsion_array4json(-1), nlohmann::json::object());
     EXPECT_EQ(blocks[0]["des"], "先买鞋");
     EXPECT_EQ(blocks[1]["des"], "");
     EXPECT_EQ(blocks[2]["items"][0], composer->slots(2)[0]["key"]);

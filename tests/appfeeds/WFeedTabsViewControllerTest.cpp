@@ -377,4 +377,27 @@ TEST_F(WFeedBaseTabViewTest, AnotherRequestGoesToThePageAndItsList) {
     EXPECT_FALSE(lists(page, "后羿出装：攻速流"));
 }
 
+TEST_F(WFeedBaseTabViewTest, BottomButtonsSitAlongThePagesFoot) {
+    auto bottom = [](const std::shared_ptr<WFeedBaseTabView>& page, int tag) {
+        return std::dynamic_pointer_cast<Button>(page->view_with_tag(tag));
+    };
+    auto item_page = show<WMainSelfMadeViewController>()->page(0);
+    double w = item_page->frame().width();
+    double h = item_page->frame().height();
+    ASSERT_TRUE(bottom(item_page, WFeedBaseTabView::kAddButtonTag));
+    EXPECT_EQ(bottom(item_page, WFeedBaseTabView::kAddButtonTag)->frame(),
+              Rect(30, h - 40, w - 60, 30));
+    EXPECT_FALSE(bottom(item_page, WFeedBaseTabView::kFilterButtonTag));
+
+    auto team_up_page = show<WMainSNSViewController>()->page(0);
+    w = team_up_page->frame().width();
+    h = team_up_page->frame().height();
+    auto add = bottom(team_up_page, WFeedBaseTabView::kAddButtonTag);
+    auto filter = bottom(team_up_page, WFeedBaseTabView::kFilterButtonTag);
+    ASSERT_TRUE(add && filter);
+    EXPECT_EQ(add->frame(), Rect(20, h - 40, w - 130, 30));
+    EXPECT_EQ(filter->frame(), Rect(w - 100, h - 40, 80, 30));
+    EXPECT_EQ(filter->current_title(), "游戏大区");
+}
+
 }  // namespace lx::test

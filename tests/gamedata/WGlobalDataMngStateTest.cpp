@@ -216,7 +216,7 @@ TEST_F(AppStateTest, TopicFetchesWaitingForAReplyHoldNoSerialTaskBack) {
     });
     mng.set_topic_reply_wait(120);
     for (int i = 0; i < 16; ++i)
-        mng.fetch_topics();  // the cache is empty: each starts a fetch
+        mng._get_topics_from_srv();  // the cache is empty: each starts a fetch
 
     EXPECT_TRUE(lx::test::serial_task_runs_within(30));
 

@@ -159,4 +159,39 @@ TEST(KXComFeedStyleTest, UnknownKindMeasures100AndWrongTypesCountAsAbsent) {
     EXPECT_EQ(style.get_dolm_heigh(odd), title_height + 3 + 3);
 }
 
+TEST(KXComFeedStyleTest, GetDolmHeighUsesTheMeasureOfThePostsKind) {
+    KXComFeedStyle style(375, false);
+    using Measure = double (KXComFeedStyle::*)(const json&) const;
+    struct Case {
+        const char* type_key;
+        const char* title_pre;
+        Measure measure;
+    };
+    const Case cases[] = {
+        {"globe_share_item", "后羿出装", &KXComFeedStyle::_get_dolm_item_heigh},
+        {"globe_share_skill", "妲己连招", &KXComFeedStyle::_get_dolm_skill_heigh},
+        {"globe_share_rune", "李白符文", &KXComFeedStyle::_get_dolm_rune_heigh},
+        {"globe_share_team", "5v5阵容", &KXComFeedStyle::_get_dolm_team_heigh},
+        {"globe_share_team", "开黑", &KXComFeedStyle::_get_dolm_playteam_heigh},
+    };
+    // A description long enough to wrap, so its point size shows in the measure.
+    const json blocks = json::array({block("擅长英雄", std::string(300, 'w'), {"a", "b", "c"})});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title_pre);
+        json dolm = {{"title_pre", c.title_pre},
+                     {"title", "标题"},
+                     {"type_key", c.type_key},
+                     {"blocks", blocks}};
+        EXPECT_EQ(style.get_dolm_heigh(dolm), (style.*c.measure)(dolm));
+    }
+    // Each measure measures the post as its own kind, whatever the post says it is: a lineup
+    // measures descriptions at 11 points, a team-up call lays its blocks out as rows.
+    json item = {{"title_pre", "后羿出装"},
+                 {"title", "标题"},
+                 {"type_key", "globe_share_item"},
+                 {"blocks", blocks}};
+    EXPECT_NE(style._get_dolm_team_heigh(item), style._get_dolm_item_heigh(item));
+    EXPECT_NE(style._get_dolm_playteam_heigh(item), style._get_dolm_item_heigh(item));
+}
+
 }  // namespace

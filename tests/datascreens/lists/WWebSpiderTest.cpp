@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +104,71 @@ TEST_F(WWebSpiderTest, PageAddressesOfEveryKind) {
     // Without a list no request goes out.
     EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(7, 1, "12a"));
     EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(5, 1, std::nullopt));
+}
+
+TEST_F(WWebSpiderTest, EachKindAsksItsPageThroughItsOwnOperation) {
+    struct Case {
+        const char* name;
+        std::optional<Records> (*get)(bool*);
+        std::string path;
+    };
+    const Case cases[] = {
+        {"hot", [](bool* big) { return WWebSpider::get_gl_hot_list(2, big); },
+         kGlList + "m13450/list_2.shtml"},
+        {"adventure", [](bool* big) { return WWebSpider::get_gl_maoxian_list(2, big); },
+         kGlList + "15642/m13450/list_2.shtml"},
+        {"hero", [](bool* big) { return WWebSpider::get_gl_hero_list(2, big); },
+         kGlList + "15641/m13455/list_2.shtml"},
+        {"beginner", [](bool* big) { return WWebSpider::get_gl_xinshou_list(2, big); },
+         kGlList + "15643/m13450/list_2.shtml"},
+        {"one hero", [](bool* big) { return WWebSpider::get_gl_one_hero_key(2, "77", big); },
+         kGlList + "15641/77/m13273/list_2.shtml"},
+        {"news", [](bool* big) { return WWebSpider::get_news_zx_key(2, "x", big); },
+         kNewsList + "?page=2&type=zx"},
+        {"news guides", [](bool* big) { return WWebSpider::get_news_gl_key(2, std::nullopt, big); },
+         kNewsList + "?page=2&type=gl"},
+        {"news beginner", [](bool* big) { return WWebSpider::get_news_xs_key(2, "x", big); },
+         kNewsList + "?page=2&type=xs"},
+    };
+    const std::string gl_page = gl_item("/a.shtml", "<img src=\"/a.jpg\">", "一", "1");
+    const std::string news_page = news_item("/n.html", "/n.jpg", "闻", "2");
+    const std::string oversized(WWebSpider::kMaxPageBytes + 1, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The server matches paths alone: a news page answers only for its own query.
+        const auto query = c.path.find('?');
+        const std::string path = c.path.substr(0, query);
+        const std::string wanted = query == std::string::npos ? "" : c.path.substr(query + 1);
+        auto answer = [&](const std::string& body, int status) {
+            server_.handle(path, [=](const httplib::Request& request, httplib::Response& response) {
+                const std::string asked = request.target.substr(request.target.find('?') + 1);
+                if (!wanted.empty() && asked != wanted) {
+                    response.status = 404;
+                    return;
+                }
+                response.status = status;
+                response.set_content(body, "text/html");
+            });
+        };
+        const bool news = !wanted.empty();
+        answer(news ? news_page : *lx::TextEncoding::utf8_to_gb18030(gl_page), 200);
+        const int asked_before = server_.request_count(path);
+        bool too_large = true;
+        auto records = c.get(&too_large);
+        ASSERT_TRUE(records);
+        ASSERT_EQ(titles(*records), std::vector<std::string>{news ? "闻" : "一"});
+        EXPECT_FALSE(too_large);
+        EXPECT_EQ(server_.request_count(path), asked_before + 1);
+
+        // A page over the limit does not come, and says why; a missing one does not say so.
+        answer(oversized, 200);
+        EXPECT_FALSE(c.get(&too_large));
+        EXPECT_TRUE(too_large);
+        answer(gl_page, 404);
+        EXPECT_FALSE(c.get(&too_large));
+        EXPECT_FALSE(too_large);
+        EXPECT_FALSE(c.get(nullptr));
+    }
 }
 
 TEST_F(WWebSpiderTest, OfficialPageInGb18030) {
