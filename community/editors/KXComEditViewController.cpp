@@ -1119,11 +1119,11 @@ void KXComEditViewController::resendAsPlainPost() {
         });
 }
 
-std::shared_ptr<lx::View> KXComEditViewController::getKeyboardView() const {
+std::shared_ptr<lx::View> KXComEditViewController::getKeyboardView() {
     return findSysmtemKeyboard();
 }
 
-std::shared_ptr<lx::View> KXComEditViewController::findSysmtemKeyboard() const {
+std::shared_ptr<lx::View> KXComEditViewController::findSysmtemKeyboard() {
     if (!is_view_loaded())
         return nullptr;
     return doFindKeyboardForAboveIOS8_0(view()->window());

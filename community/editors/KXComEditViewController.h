@@ -200,8 +200,8 @@ public:
     // (showEmojiKeyboardView), so nothing in the app calls these yet.
 
     // The keyboard's view standing in the editor's window, or none.
-    std::shared_ptr<lx::View> getKeyboardView() const;
-    std::shared_ptr<lx::View> findSysmtemKeyboard() const;
+    std::shared_ptr<lx::View> getKeyboardView();
+    std::shared_ptr<lx::View> findSysmtemKeyboard();
     // Searches the window's views for the keyboard's view.
     static std::shared_ptr<lx::View> doFindKeyboardForAboveIOS8_0(
         const std::shared_ptr<lx::View>& window);
