@@ -41,6 +41,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityLocation.h"
 #include "services/community/CommunitySession.h"
