@@ -44,7 +44,8 @@ TEST_F(KXComEditForwardViewTest, ASingleTextReplacesTheAuthorLineAndTheContent) 
     EXPECT_FALSE(panel->forwardCreatorEditTextView());
     ASSERT_EQ(panel->subviews().size(), 1u);
     EXPECT_EQ(panel->subviews().front(), panel->forwardEditTextView());
-    EXPECT_EQ(panel->forwardEditTextView()->frame().origin(), Point(26, 15));
+    EXPECT_EQ(panel->forwardEditTextView()->frame().x(), 26);
+    EXPECT_EQ(panel->forwardEditTextView()->frame().y(), 15);
     EXPECT_EQ(panel->forwardEditTextView()->text(), "只有一段话 #话题#");
 }
 
