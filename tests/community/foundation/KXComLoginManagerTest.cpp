@@ -100,7 +100,7 @@ TEST_F(KXComLoginManagerTest, EveryCallCompletesOnceWhenAbandoned) {
     EXPECT_EQ(second.calls, 1);
 
     // No handler: cancelled at once.
-    KXComLoginManager::set_handler(nullptr);
+    KXComLoginManager::setLoginHandler(nullptr);
     Heard unhandled;
     KXComLoginManager::performLogin_completion(root_ref(), hear(unhandled));
     EXPECT_EQ(unhandled.calls, 1);
@@ -237,7 +237,7 @@ TEST_F(KXComLoginManagerTest, HandleOpenUrlIsTheHandlersAnswer) {
     EXPECT_TRUE(KXComLoginManager::handleOpenURL("tencent6339949384://qzapp/mqzone/0"));
     EXPECT_FALSE(KXComLoginManager::handleOpenURL("lingxi://other"));
     auto bare = std::make_shared<KXComLoginDelegate>();
-    KXComLoginManager::set_handler(bare);
+    KXComLoginManager::setLoginHandler(bare);
     EXPECT_FALSE(KXComLoginManager::handleOpenURL("tencent6339949384://qzapp/mqzone/0"));
 }
 
