@@ -21,6 +21,7 @@ public:
     const char* class_name() const override { return "KXComMicroTopicSearchViewController"; }
 
     std::function<void()> dismissBlock;
+    void setDismissBlock(std::function<void()> block) { dismissBlock = std::move(block); }
 
     const std::shared_ptr<KXComSearchBar>& searchBar() const { return searchBar_; }
     std::shared_ptr<TopicSearchListRequest> searchRequest() const;
