@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "community/users/KXComTopicsTableViewController.h"
 #include "platform/ui/NavigationItem.h"
