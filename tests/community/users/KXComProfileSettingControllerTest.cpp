@@ -204,7 +204,9 @@ TEST_F(KXComProfileSettingControllerTest, ARefusedKeyShowsItsNoticeInPlaceOfTheN
     EXPECT_TRUE(field->is_hidden());
     // Deleting is always allowed.
     EXPECT_TRUE(screen->text_field_should_change_characters(*field, {19, 1}, ""));
-    ASSERT_TRUE(wait_for([&] { return !field->is_hidden(); }));
+    driver().advance(KXComProfileSettingController::noticeSeconds);
+    settle();
+    EXPECT_FALSE(field->is_hidden());
     EXPECT_FALSE(driver().find_text("用户昵称过长"));
 }
 
