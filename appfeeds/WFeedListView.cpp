@@ -84,6 +84,7 @@ void WFeedListView::refreshData(WHFTableView& table) {
         return;
     rows_.clear();
     received_ = false;
+    refresh_load_ = load_ + 1;
     table_->reload_data();
     getRecordDataFromSrv_page_size(1, kPageSize);
 }
@@ -141,6 +142,8 @@ void WFeedListView::take_page(std::uint64_t load,
                               std::optional<std::vector<std::shared_ptr<CommunityFeed>>> feeds,
                               bool has_next,
                               const std::optional<lx::Error>& error) {
+    if (load < refresh_load_)
+        return;
     dismiss_hud(load);
     has_more_data_ = has_next;
     if (error)

@@ -32,7 +32,8 @@ class ViewController;
 // post detail and the post editor as its reporter.
 //
 // Rows are one list of (post, layout) pairs: a post that is not shown (deleted) gets no row, so
-// every index is an index of both. Everything runs on the main thread, answers included.
+// every index is an index of both. A refresh empties them, and only the loads it starts fill
+// them again. Everything runs on the main thread, answers included.
 class WFeedListView : public lx::View,
                       public lx::TableViewDataSource,
                       public lx::TableViewDelegate,
@@ -155,5 +156,9 @@ private:
     bool received_ = false;
     // Each load's number; the HUD and its timer belong to the newest.
     std::uint64_t load_ = 0;
+    // The first load of the latest refresh. An answer to an earlier load is dropped: its page
+    // belongs to the rows the refresh emptied (and a first page asked for before a new post was
+    // stored would show beside the one that carries it).
+    std::uint64_t refresh_load_ = 0;
     std::optional<std::uint64_t> hud_load_;
 };

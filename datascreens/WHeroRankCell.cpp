@@ -9,7 +9,6 @@
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/widgets/StyledTextLabel.h"
 
@@ -97,8 +96,8 @@ void WHeroRankCell::draw_tile(int index, const WHeroRankRecord& ranked) {
     const nlohmann::json& hero = ranked.local_hero_detail ? *ranked.local_hero_detail : no_hero;
     const nlohmann::json& record = ranked.record;
 
-    if (auto icon = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kIconTag + index)))
-        icon->set_image(WImageMgr::hero_image(lx::Record::string(hero, "key").value_or("")));
+    show_game_image(kIconTag + index,
+                    WImageMgr::hero_image_name(lx::Record::string(hero, "key").value_or("")));
     if (auto strip = std::dynamic_pointer_cast<WPriceStrip>(view_with_tag(kPriceTag + index)))
         draw_point_view_hero(*strip, hero);
     if (auto title = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kTitleTag + index)))

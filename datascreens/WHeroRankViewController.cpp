@@ -112,7 +112,7 @@ WHeroRankViewController::WHeroRankViewController()
     : cnt_per_row_(WHeroRankCell::tiles_per_row()),
       icon_prefetch_(cnt_per_row_,
                      WHeroRankCell::row_height(WComFunc::screen_w()),
-                     [this](const lx::IndexPath& path) { return row_icons(path); }) {}
+                     [this](const lx::IndexPath& path) { return row_icon_names(path); }) {}
 
 std::shared_ptr<WHeroRankViewController> WHeroRankViewController::self() {
     return std::static_pointer_cast<WHeroRankViewController>(shared_from_this());
@@ -443,12 +443,13 @@ void WHeroRankViewController::scroll_view_did_scroll(lx::ScrollView& scroll_view
     }
 }
 
-std::vector<lx::ImageRef> WHeroRankViewController::row_icons(const lx::IndexPath& path) const {
-    std::vector<lx::ImageRef> icons;
+std::vector<std::string> WHeroRankViewController::row_icon_names(const lx::IndexPath& path) const {
+    std::vector<std::string> icons;
     for (const auto& ranked : WTileRows::row(array_show_, path.row, cnt_per_row_)) {
         const WHeroDataMng::Record hero = ranked ? ranked->local_hero_detail : nullptr;
-        icons.push_back(hero ? WImageMgr::hero_image(lx::Record::string(*hero, "key").value_or(""))
-                             : nullptr);
+        icons.push_back(
+            hero ? WImageMgr::hero_image_name(lx::Record::string(*hero, "key").value_or(""))
+                 : std::string());
     }
     return icons;
 }

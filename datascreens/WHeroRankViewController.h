@@ -160,7 +160,7 @@ private:
     void adopt(Snapshot snapshot);
     void show_status();
     // The icons of a row's heroes, for scaling them ahead.
-    std::vector<lx::ImageRef> row_icons(const lx::IndexPath& path) const;
+    std::vector<std::string> row_icon_names(const lx::IndexPath& path) const;
 
     int cnt_per_row_;
     std::string cur_order_;

@@ -67,8 +67,8 @@ void WHeroSkinCell::draw_cell() {
 }
 
 void WHeroSkinCell::draw_slot(int index, const nlohmann::json& entry) {
-    if (auto picture = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kImageTag + index)))
-        picture->set_image(WImageMgr::skin_image(lx::Record::string(entry, "key").value_or("")));
+    show_game_image(kImageTag + index,
+                    WImageMgr::skin_image_name(lx::Record::string(entry, "key").value_or("")));
     if (auto name = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kSkinNameTag + index)))
         name->set_text(lx::Record::string(entry, "name").value_or(""));
     if (auto hero = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kHeroNameTag + index)))

@@ -83,7 +83,7 @@ WHeroTabView::WHeroTabView()
       sections_(std::make_shared<Sections>()),
       icon_prefetch_(cnt_per_row_,
                      WMainHeroCell::row_height(WComFunc::screen_w()),
-                     [this](const lx::IndexPath& path) { return row_icons(path); }) {}
+                     [this](const lx::IndexPath& path) { return row_icon_names(path); }) {}
 
 WHeroTabView::~WHeroTabView() {
     if (hero_info_observer_)
@@ -377,15 +377,15 @@ void WHeroTabView::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
     }
 }
 
-std::vector<lx::ImageRef> WHeroTabView::row_icons(const lx::IndexPath& path) const {
-    std::vector<lx::ImageRef> icons;
+std::vector<std::string> WHeroTabView::row_icon_names(const lx::IndexPath& path) const {
+    std::vector<std::string> icons;
     if (path.section < 0 || path.section >= static_cast<int>(sections_->list.size()))
         return icons;
     for (const auto& hero : WTileRows::row(
              sections_->list[static_cast<size_t>(path.section)].heroes, path.row, cnt_per_row_)) {
         icons.push_back(
-            hero ? WImageMgr::hero_image(lx::Record::string(*hero->record, "key").value_or(""))
-                 : nullptr);
+            hero ? WImageMgr::hero_image_name(lx::Record::string(*hero->record, "key").value_or(""))
+                 : std::string());
     }
     return icons;
 }

@@ -124,7 +124,7 @@ private:
                                                  int row);
     std::string header_text(int section) const;
     // The icons of a row's heroes, for scaling them ahead.
-    std::vector<lx::ImageRef> row_icons(const lx::IndexPath& path) const;
+    std::vector<std::string> row_icon_names(const lx::IndexPath& path) const;
     void select_tile(int index);
     // Opens the hero detail screen for a tapped hero.
     void open_hero_detail(const std::shared_ptr<const nlohmann::json>& hero);

@@ -35,7 +35,7 @@ WItemTabView::WItemTabView()
       sections_(std::make_shared<Sections>()),
       icon_prefetch_(cnt_per_row_,
                      WMainItemCell::row_height(WComFunc::screen_w()),
-                     [this](const lx::IndexPath& path) { return row_icons(path); }) {}
+                     [this](const lx::IndexPath& path) { return row_icon_names(path); }) {}
 
 const std::vector<std::string>& WItemTabView::foot_menu_words() {
     static const auto* words = new std::vector<std::string>{"全部", "高级", "中级", "初级"};
@@ -217,14 +217,15 @@ void WItemTabView::scroll_view_did_scroll(lx::ScrollView& scroll_view) {
     }
 }
 
-std::vector<lx::ImageRef> WItemTabView::row_icons(const lx::IndexPath& path) const {
-    std::vector<lx::ImageRef> icons;
+std::vector<std::string> WItemTabView::row_icon_names(const lx::IndexPath& path) const {
+    std::vector<std::string> icons;
     if (path.section < 0 || path.section >= static_cast<int>(sections_->list.size()))
         return icons;
     for (const auto& item : WTileRows::row(sections_->list[static_cast<size_t>(path.section)].items,
                                            path.row, cnt_per_row_)) {
-        icons.push_back(item ? WImageMgr::item_image(lx::Record::string(*item, "key").value_or(""))
-                             : nullptr);
+        icons.push_back(
+            item ? WImageMgr::item_image_name(lx::Record::string(*item, "key").value_or(""))
+                 : std::string());
     }
     return icons;
 }

@@ -103,7 +103,7 @@ private:
     std::shared_ptr<WItemTabView> self();
     void adopt_sections(std::shared_ptr<const Sections> sections);
     // The icons of a row's items, for scaling them ahead.
-    std::vector<lx::ImageRef> row_icons(const lx::IndexPath& path) const;
+    std::vector<std::string> row_icon_names(const lx::IndexPath& path) const;
 
     int cnt_per_row_;
     std::string filter_ = kFilterAll;

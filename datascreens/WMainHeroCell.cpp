@@ -77,7 +77,8 @@ void WMainHeroCell::draw_tile(int index, WHeroDataMng::ListedHero& hero) {
     auto icon = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kIconTag + index));
     if (!icon)
         return;
-    icon->set_image(WImageMgr::hero_image(lx::Record::string(record, "key").value_or("")));
+    show_game_image(kIconTag + index,
+                    WImageMgr::hero_image_name(lx::Record::string(record, "key").value_or("")));
 
     if (hero.unpublished.value_or(false)) {
         const lx::Rect f = icon->frame();

@@ -5,7 +5,6 @@
 #include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 namespace {
@@ -72,8 +71,8 @@ void WMainItemCell::draw_cell() {
 }
 
 void WMainItemCell::draw_tile(int index, const nlohmann::json& item) {
-    if (auto icon = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kIconTag + index)))
-        icon->set_image(WImageMgr::item_image(lx::Record::string(item, "key").value_or("")));
+    show_game_image(kIconTag + index,
+                    WImageMgr::item_image_name(lx::Record::string(item, "key").value_or("")));
     if (auto name = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kNameTag + index)))
         name->set_text(lx::Record::string(item, "name").value_or(""));
     if (auto price = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kPriceTag + index))) {

@@ -83,8 +83,8 @@ void WMainRuneCell::draw_cell() {
 }
 
 void WMainRuneCell::draw_tile(int index, const nlohmann::json& rune) {
-    if (auto picture = std::dynamic_pointer_cast<lx::ImageView>(view_with_tag(kImageTag + index)))
-        picture->set_image(WImageMgr::rune_image(lx::Record::string(rune, "key").value_or("")));
+    show_game_image(kImageTag + index,
+                    WImageMgr::rune_image_name(lx::Record::string(rune, "key").value_or("")));
     if (auto name = std::dynamic_pointer_cast<lx::Label>(view_with_tag(kNameTag + index)))
         name->set_text(lx::Record::string(rune, "name").value_or(""));
 

@@ -3,12 +3,15 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace lx {
 class Control;
-}
+class ImageView;
+}  // namespace lx
 
 // A table row of tiles side by side, one record to a tile: what the hero, item and rune rows
 // have in common. Tiles share the row width with 10 points between them and 5 at each edge. A
@@ -50,6 +53,11 @@ protected:
     void add_round_icon(int index, double width, int tag);
     // The button of tile `index`. Add it last, so it lies over the tile and takes its taps.
     void add_tile_button(int index, const lx::Rect& frame);
+    // Shows the game image `file_name` (WImageMgr::asset_image) in the picture view tagged
+    // `tag`: at once when it is decoded already; otherwise the view shows nothing until the
+    // icon worker has decoded it and scaled the copy the view draws, so that neither happens
+    // in a frame. A row drawn again for another record before that never gets this one's.
+    void show_game_image(int tag, const std::string& file_name);
     // Hides or shows the views of tile `index` whose tags are these bases plus the index.
     void set_tile_views_hidden(int index, std::initializer_list<int> base_tags, bool hidden);
     // The index of the tile whose button this is, when it is one of the first `count`.
@@ -74,6 +82,13 @@ protected:
 
 private:
     void release_pictures();
+    bool wants(int tag, const std::string& file_name) const;
+    // The image landed from the icon worker, for the view if it still wants it.
+    void image_landed(int tag, const std::string& file_name, const lx::ImageRef& image);
+    void set_landed_image(int tag, const std::string& file_name, const lx::ImageRef& image);
 
     int cnt_per_row_;
+    // The game image each picture view was last asked to show, by tag, while it is not
+    // showing it yet.
+    std::unordered_map<int, std::string> awaited_images_;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "datascreens/WMainTileCell.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/graphics/ScaledImageCache.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/TableView.h"
@@ -35,7 +36,7 @@ void WTileIconPrefetch::table_did_scroll(lx::TableView& table) const {
 }
 
 void WTileIconPrefetch::prepare_row(lx::TableView& table, const lx::IndexPath& path) const {
-    const std::vector<lx::ImageRef> images = images_(path);
+    const std::vector<std::string> images = images_(path);
     const lx::Rect row = table.rect_for_row_at(path);
     const double tile_width = WMainTileCell::tile_width(row.width(), tiles_per_row_);
     const double scale = lx::Device::current().scale();
@@ -44,10 +45,21 @@ void WTileIconPrefetch::prepare_row(lx::TableView& table, const lx::IndexPath& p
         // Only the pixel phase of the rect on screen matters to the copy, and scrolling by
         // whole pixels keeps it.
         const lx::Rect shown = table.convert_rect_to(icon.translated(row.x(), row.y()), nullptr);
-        lx::ScaledImageCache::shared().prepare(
-            images[static_cast<size_t>(i)],
-            lx::Rect(shown.x() * scale, shown.y() * scale, shown.width() * scale,
-                     shown.height() * scale),
-            icon.width() / 2 * scale);
+        const lx::Rect device(shown.x() * scale, shown.y() * scale, shown.width() * scale,
+                              shown.height() * scale);
+        const double radius = icon.width() / 2 * scale;
+        const std::string& name = images[static_cast<size_t>(i)];
+        if (name.empty())
+            continue;
+        if (auto image = WImageMgr::cached_asset_image(name)) {
+            lx::ScaledImageCache::shared().prepare(std::move(image), device, radius);
+            continue;
+        }
+        // Decoded on the icon worker, which then scales the copy there: the row's cell asks
+        // for the image after this, so it finds both made.
+        WImageMgr::run_on_icon_worker([name, device, radius] {
+            if (auto image = WImageMgr::asset_image(name))
+                lx::ScaledImageCache::shared().prepare_here(*image, device, radius);
+        });
     }
 }

@@ -1,23 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
-#include "platform/graphics/Image.h"
 #include "platform/ui/IndexPath.h"
 
 namespace lx {
 class TableView;
 }
 
-// Scales ahead, on a worker, the round icons of the tile rows about to scroll into a table's
-// view (WMainTileCell's icons), so that the frame bringing a row in copies its icons instead
-// of scaling them. It looks one row past each edge of the view: the scaled-icon cache holds
-// about a screen of pixels, and the icons on screen take half of it.
+// Decodes and scales ahead, on the icon worker (WImageMgr), the round icons of the tile rows
+// about to scroll into a table's view (WMainTileCell's icons), so that the frame bringing a row
+// in finds its icons decoded and copies them instead of scaling them. It looks one row past
+// each edge of the view: the scaled-icon cache holds about a screen of pixels, and the icons on
+// screen take half of it.
 class WTileIconPrefetch {
 public:
-    // The images of a row's tiles, in tile order (null where a tile has none).
-    using RowImages = std::function<std::vector<lx::ImageRef>(const lx::IndexPath&)>;
+    // The game image file names of a row's tiles, in tile order (empty where a tile has none).
+    using RowImages = std::function<std::vector<std::string>(const lx::IndexPath&)>;
 
     // For rows of `tiles_per_row` tiles, `row_height` points high.
     WTileIconPrefetch(int tiles_per_row, double row_height, RowImages images);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <set>
+#include <string>
 
 #include "community/editors/KXComEditTextView.h"
 #include "community/feeds/KXComMutiText.h"
@@ -317,6 +319,7 @@ void KXComPrivateChatTableViewController::didClickOnSendButton() {
             self->chatEditTextView_->set_text({});
             self->chatEditTextView_->updateEditTextView();
             self->fitInputToText();
+            self->sentSinceLatestPage_.push_back(message);
             self->insertCellWithPrivateMessage_isMore(message, false);
         });
 }
@@ -439,8 +442,11 @@ void KXComPrivateChatTableViewController::loadMoreData() {
         return;
     }
     // While another load runs, its reply clears the mark.
-    if (isLoadFinish)
-        refreshNewDataFromServer({});
+    if (!isLoadFinish)
+        return;
+    // The page asked for now is read after every message sent so far was stored.
+    sentSinceLatestPage_.clear();
+    refreshNewDataFromServer({});
 }
 
 void KXComPrivateChatTableViewController::handleCoreDataDataWithData_error_dataHandleFinish(
@@ -462,9 +468,18 @@ void KXComPrivateChatTableViewController::handleServerDataWithData_error_dataHan
     if (!error && items) {
         chatDataArray_.clear();
         tableView()->reload_data();
-        for (const auto& item : *items)
-            insertCellWithPrivateMessage_isMore(
-                std::dynamic_pointer_cast<CommunityPrivateMessage>(item), false);
+        std::set<std::string> carried;
+        for (const auto& item : *items) {
+            auto message = std::dynamic_pointer_cast<CommunityPrivateMessage>(item);
+            if (message)
+                carried.insert(message->messageID);
+            insertCellWithPrivateMessage_isMore(message, false);
+        }
+        // Sent after the page was read: later than all it carries.
+        for (const auto& message : sentSinceLatestPage_) {
+            if (!carried.contains(message->messageID))
+                insertCellWithPrivateMessage_isMore(message, false);
+        }
     }
     resetTableViewContentOffset();
 }

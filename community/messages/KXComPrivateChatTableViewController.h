@@ -20,7 +20,8 @@ class View;
 // bubbles (the other side's on the left, the login user's on the right), older messages by
 // pulling down, the latest page again by pulling up past the end, and an input bar with a send
 // button at the bottom of the window. Opened with the other user, the screen first opens the
-// conversation; send stays off until it is known. Main thread only.
+// conversation; send stays off until it is known. A message sent while the latest page is on its
+// way stays shown when that page lands. Main thread only.
 class KXComPrivateChatTableViewController : public KXComRequestTableViewController {
 public:
     static constexpr int kPageSize = 20;
@@ -115,4 +116,8 @@ private:
     lx::NotificationCenter::Token hideToken_ = 0;
     // A pull-up load of the latest page is on its way.
     bool pullUpRunning_ = false;
+    // The messages sent here since the latest page was asked for. That page replaces every row
+    // and may have been read before they were stored, so its rows are followed by those of them
+    // it does not carry.
+    std::vector<std::shared_ptr<CommunityPrivateMessage>> sentSinceLatestPage_;
 };

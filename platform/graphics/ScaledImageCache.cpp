@@ -178,6 +178,23 @@ void ScaledImageCache::prepare(ImageRef image, const Rect& device_rect, double c
         });
 }
 
+void ScaledImageCache::prepare_here(const Image& image,
+                                    const Rect& device_rect,
+                                    double corner_radius) {
+    const auto key = key_for(image, device_rect, corner_radius);
+    if (!key || store_->copies.get(*key))
+        return;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(store_->mutex);
+        generation = store_->generation;
+    }
+    auto copy = make_copy(image, *key);
+    std::lock_guard lock(store_->mutex);
+    if (store_->generation == generation)
+        store_->copies.put(*key, copy, cost_of(*copy));
+}
+
 std::size_t ScaledImageCache::pending() const {
     std::lock_guard lock(store_->mutex);
     return store_->pending.size();

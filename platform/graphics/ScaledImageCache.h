@@ -50,6 +50,9 @@ public:
     // then finds it kept. A frame that needs it before it lands scales its own; nothing waits.
     // A copy that lands after clear() is dropped, as it belongs to a screen gone.
     void prepare(ImageRef image, const Rect& device_rect, double corner_radius = 0);
+    // As prepare, on the calling thread: for a worker that holds the picture (it has just
+    // decoded it) and hands it to a view only once its copy is kept. Not counted in misses.
+    void prepare_here(const Image& image, const Rect& device_rect, double corner_radius = 0);
     // Copies on their way.
     std::size_t pending() const;
     // Copies scaled by the thread drawing them, for want of a kept or prepared one.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/AppDelegate.h"
 #include "app/WSettingViewController.h"
 #include "appfeeds/WAddFeedItemViewController.h"
@@ -28,6 +30,7 @@
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/HoldingCommunityBackend.h"
 #include "toolkit/WImageButton.h"
 
 namespace lx::test {
@@ -259,6 +262,41 @@ TEST_F(WFeedTabsViewControllerTest, APostedLineupShowsInItsListAtOnce) {
         std::find_if(rows.begin(), rows.end(), [](const auto& row) { return !row.feed->is_top; });
     ASSERT_NE(first_unpinned, rows.end());
     EXPECT_EQ(first_unpinned->feed->feedID, composer->posted_feed()->feedID);
+}
+
+// A post sent while the page's first page is on its way (asked for before the post was stored):
+// the page loads again for it, and only that load's posts show, each once.
+TEST_F(WFeedTabsViewControllerTest, APostSentBeforeThePagesFirstPageCameShowsOnce) {
+    login_guest("玩家甲");
+    auto screen = show<WMainSelfMadeViewController>();
+    ASSERT_TRUE(wait_for([&] { return loaded(screen->page(0)); }));
+    settle();
+    auto holding =
+        HoldingCommunityBackend::install("TopicFeeds", HoldingCommunityBackend::Hold::Reply);
+    ASSERT_TRUE(driver().tap_text("阵容"));
+    ASSERT_TRUE(wait_for([&] { return holding->held() == 1; }));
+    auto page = screen->page(2);
+
+    CommunityFeedDraft draft;
+    draft.text = "首页路上的阵容";
+    draft.topics.push_back(std::make_shared<CommunityTopic>());
+    draft.topics.back()->topicID = page->def_topic_id();
+    std::shared_ptr<CommunityFeed> posted;
+    CommunityWriteRequests::postFeed(draft, [&](auto items, auto error) {
+        ASSERT_FALSE(error);
+        ASSERT_TRUE(items && !items->empty());
+        posted = std::dynamic_pointer_cast<CommunityFeed>(items->front());
+    });
+    ASSERT_TRUE(wait_for([&] { return posted != nullptr; }));
+    page->createFeedSucceed(posted);
+    holding->release();
+    ASSERT_TRUE(wait_for([&] { return lists(page, draft.text) && !ProgressHUD::is_visible(); }));
+    settle();
+
+    std::set<std::string> ids;
+    for (const auto& row : page->list()->rows())
+        EXPECT_TRUE(ids.insert(row.feed->feedID).second) << "twice: " << row.feed->feedID;
+    EXPECT_LE(ids.size(), static_cast<size_t>(WFeedListView::kPageSize));
 }
 
 TEST_F(WFeedTabsViewControllerTest, TheZoneButtonListsThatZonesTeamUpPosts) {

@@ -13,6 +13,7 @@
 #include "gamedata/WComFunc.h"
 #include "gamedata/WGlobalDataMng.h"
 #include "gamedata/WHeroDataMng.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageSurface.h"
@@ -253,15 +254,15 @@ TEST_F(WHeroTabViewTest, PullDownRefreshesTheList) {
     EXPECT_EQ(headers(table()), before);
 }
 
-// As the list nears a row, its round icons are scaled on a worker: the 16-point frames that
-// bring two rows in copy them. Only a price mark at a pixel phase not drawn before may be
-// scaled on the spot, never a row's icons (four a row).
+// As the list nears a row, its round icons are decoded and scaled on a worker: the 16-point
+// frames that bring two rows in copy them. Only a price mark at a pixel phase not drawn before may
+// be scaled on the spot, never a row's icons (four a row).
 TEST_F(WHeroTabViewTest, IconsOfRowsComingIntoViewAreScaledAheadOffTheFrame) {
     auto& cache = lx::ScaledImageCache::shared();
     lx::ImageSurface surface(window().bounds().size, lx::Device::current().scale());
     auto frame_at = [&](double y) {
         table().set_content_offset({0, y});
-        run_until([&] { return cache.pending() == 0; });
+        run_until([&] { return cache.pending() == 0 && WImageMgr::pending_icon_work() == 0; });
         window().layout_if_needed();
         lx::ViewRenderer::render_into(window(), surface);
     };

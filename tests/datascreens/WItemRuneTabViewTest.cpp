@@ -13,6 +13,7 @@
 #include "datascreens/WRuneDetailViewController.h"
 #include "datascreens/WRuneTabView.h"
 #include "gamedata/WImageMgr.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -105,10 +106,15 @@ TEST_F(DataTabsTest, AskingADataPageForAServerPageChangesNothing) {
     EXPECT_EQ(home_->hero_view()->get_ad_cell(*home_->hero_view()->table()), nullptr);
 }
 
-// The pictures the visible rows of a page's table show.
+// The pictures the visible rows of a page's table show, once the icons asked for have landed
+// from the icon worker.
 size_t pictures_shown(WHFTableView& table) {
+    // Laying the table out makes its rows, which ask for their icons.
+    const auto cells = table.visible_cells();
+    EXPECT_TRUE(
+        lx::RunLoop::main().run_until([] { return WImageMgr::pending_icon_work() == 0; }, 10));
     size_t count = 0;
-    for (const auto& cell : table.visible_cells()) {
+    for (const auto& cell : cells) {
         for (const auto& view : cell->content_view()->subviews()) {
             auto picture = std::dynamic_pointer_cast<lx::ImageView>(view);
             if (picture && picture->image())

@@ -1,3 +1,7 @@
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "gamedata/WImageMgr.h"
 #include "platform/graphics/ImageSurface.h"
 #include "tests/gamedata/DataTestSupport.h"
@@ -65,6 +69,39 @@ TEST_F(WImageMgrTest, AMissingGameImageIsQueuedOnceAndShowsOnceDownloaded) {
     ASSERT_TRUE(rune);
     EXPECT_EQ(rune->size(), (lx::Size{12, 12}));
     EXPECT_EQ(server_.request_count("/img/rune_7.jpg"), 1);
+}
+
+// Lists' icons decode on the icon worker and come back on the main thread, never inside the
+// call; requests for one name while it decodes share the decode.
+TEST_F(WImageMgrTest, LoadedGameImagesComeBackOnTheMainThreadSharingOneDecode) {
+    configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
+    write_image(built_in("hero_libai.jpg"), 10);
+    EXPECT_EQ(WImageMgr::cached_asset_image("hero_libai.jpg"), nullptr);
+    std::vector<lx::ImageRef> landed;
+    std::vector<std::string> missing;
+    const auto main_thread = std::this_thread::get_id();
+    for (int i = 0; i < 2; ++i) {
+        WImageMgr::load_asset_image("hero_libai.jpg", [&](lx::ImageRef image) {
+            EXPECT_EQ(std::this_thread::get_id(), main_thread);
+            landed.push_back(std::move(image));
+        });
+    }
+    WImageMgr::load_asset_image("rune_7.jpg", [&](lx::ImageRef image) {
+        if (!image)
+            missing.push_back("rune_7.jpg");
+    });
+    EXPECT_TRUE(landed.empty());
+    EXPECT_EQ(WImageMgr::pending_icon_work(), 3u);
+    ASSERT_TRUE(
+        lx::RunLoop::main().run_until([] { return WImageMgr::pending_icon_work() == 0; }, 10));
+    ASSERT_EQ(landed.size(), 2u);
+    ASSERT_NE(landed[0], nullptr);
+    EXPECT_EQ(landed[0], landed[1]);
+    EXPECT_EQ(landed[0], WImageMgr::cached_asset_image("hero_libai.jpg"));
+    // A missing image comes back as nothing and is queued for download.
+    EXPECT_EQ(missing, std::vector<std::string>{"rune_7.jpg"});
+    EXPECT_TRUE(lx::RunLoop::main().run_until(
+        [&] { return server_.request_count("/img/rune_7.jpg") == 1; }, 20));
 }
 
 TEST_F(WImageMgrTest, InterfaceImagesAndTheTwoStretchableNames) {

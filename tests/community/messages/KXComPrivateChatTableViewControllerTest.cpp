@@ -16,6 +16,7 @@
 #include "services/community/CommunityPrivateMessage.h"
 #include "services/community/CommunitySession.h"
 #include "tests/community/messages/KXComMessagesTest.h"
+#include "tests/support/HoldingCommunityBackend.h"
 
 namespace lx::test {
 namespace {
@@ -25,7 +26,88 @@ protected:
     static std::string content(const KXComPrivateChatTableViewController& chat, size_t row) {
         return chat.chatDataArray().at(row).privateMessage->content;
     }
+    static std::vector<std::string> contents(const KXComPrivateChatTableViewController& chat) {
+        std::vector<std::string> texts;
+        for (const auto& row : chat.chatDataArray())
+            texts.push_back(row.privateMessage->content);
+        return texts;
+    }
+    // Types the text and sends it with the button; waits until it shows.
+    static void send_from(KXComPrivateChatTableViewController& chat, const std::string& text) {
+        const size_t rows = chat.chatDataArray().size();
+        chat.chatEditTextView()->set_text(text);
+        chat.didClickOnSendButton();
+        ASSERT_TRUE(wait_for([&] { return chat.chatDataArray().size() == rows + 1; }));
+    }
 };
+
+// A message sent while the latest page is on its way shows after that page, once, whether the
+// server read the page before the message was stored (it does not carry it) or after.
+TEST_F(KXComPrivateChatTableViewControllerTest, AMessageSentBeforeTheFirstPageCameStaysOnce) {
+    using Hold = HoldingCommunityBackend::Hold;
+    use_seeded_community();
+    new_account("抢先说");
+    struct Case {
+        const char* name;
+        Hold hold;
+        std::shared_ptr<CommunityUser> partner;
+    };
+    const Case cases[] = {
+        {"page read before the send", Hold::Reply, seeded_user(kAssistant, "官方助手")},
+        {"page read after it", Hold::Request, seeded_user(kEditor, "灵犀小编")},
+    };
+    for (const auto& [name, hold, partner] : cases) {
+        SCOPED_TRACE(name);
+        auto letter = open_chat(partner);
+        send_message("早先", partner);
+        auto holding = HoldingCommunityBackend::install("PrivateMessages", hold);
+
+        auto chat = KXComPrivateChatTableViewController::initWithPrivateLetter(letter);
+        show(chat);
+        ASSERT_TRUE(wait_for([&] { return holding->held() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(send_from(*chat, "路上发的"));
+        ASSERT_NO_FATAL_FAILURE(send_from(*chat, "又一条"));
+        holding->release();
+        ASSERT_TRUE(wait_for([&] { return chat->hasLoadedFirstPage(chat->fetchRequest); }));
+        settle();
+        EXPECT_EQ(contents(*chat), (std::vector<std::string>{"早先", "路上发的", "又一条"}));
+        EXPECT_EQ(chat->tableView()->number_of_rows_in_section(0), 3);
+    }
+}
+
+// The pull-up's page replaces the rows too: a message sent while it is on its way stays. Once a
+// later page was asked for after it, that page alone tells: twenty newer messages push it out.
+TEST_F(KXComPrivateChatTableViewControllerTest, APullUpKeepsAMessageSentMeanwhileUntilANewerPage) {
+    use_seeded_community();
+    new_account("边拉边说");
+    auto assistant = seeded_user(kAssistant, "官方助手");
+    auto letter = open_chat(assistant);
+    send_message("早先", assistant);
+    auto chat = KXComPrivateChatTableViewController::initWithPrivateLetter(letter);
+    show(chat);
+    ASSERT_TRUE(wait_for([&] { return chat->hasLoadedFirstPage(chat->fetchRequest); }));
+    settle();
+
+    auto holding =
+        HoldingCommunityBackend::install("PrivateMessages", HoldingCommunityBackend::Hold::Reply);
+    chat->loadMoreData();
+    ASSERT_TRUE(wait_for([&] { return holding->held() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(send_from(*chat, "拉的时候发的"));
+    holding->release();
+    ASSERT_TRUE(wait_for([&] { return chat->isLoadFinish; }));
+    settle();
+    EXPECT_EQ(contents(*chat), (std::vector<std::string>{"早先", "拉的时候发的"}));
+
+    for (int i = 0; i < KXComPrivateChatTableViewController::kPageSize; ++i)
+        send_message("后来" + std::to_string(i), assistant);
+    chat->loadMoreData();
+    ASSERT_TRUE(wait_for([&] { return chat->isLoadFinish; }));
+    settle();
+    const auto shown = contents(*chat);
+    ASSERT_EQ(shown.size(), 20u);
+    EXPECT_EQ(shown.front(), "后来0");
+    EXPECT_EQ(shown.back(), "后来19");
+}
 
 TEST_F(KXComPrivateChatTableViewControllerTest, OpensFromAUserPagesBackAndSends) {
     use_seeded_community();

@@ -220,5 +220,20 @@ TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
     EXPECT_EQ(cache.count(), 0u);
 }
 
+// A worker holding a picture makes its copy itself; the thread drawing it then finds it, and
+// nothing counts as scaled by that thread.
+TEST(ScaledImageCacheTest, ACopyPreparedHereIsTheOneDrawnAndNoMiss) {
+    ScaledImageCache cache(1 << 20);
+    const ImageRef picture = make_picture();
+    const Rect rect(10.5, 20, 167.5, 167.5);
+    std::thread([&] { cache.prepare_here(*picture, rect, 83.75); }).join();
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_EQ(cache.misses(), 0u);
+    ScaledImageCache on_the_spot(1 << 20);
+    EXPECT_TRUE(same_pixels(*cache.scaled(*picture, rect, 83.75),
+                            *on_the_spot.scaled(*picture, rect, 83.75)));
+    EXPECT_EQ(cache.misses(), 0u);
+}
+
 }  // namespace
 }  // namespace lx
