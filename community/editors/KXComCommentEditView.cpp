@@ -31,7 +31,7 @@ std::string cut_to_units(const std::string& text, std::size_t units) {
 std::shared_ptr<KXComCommentEditView> KXComCommentEditView::initWithSuperView(
     const std::shared_ptr<lx::View>& superView) {
     auto bar = std::make_shared<KXComCommentEditView>(superView);
-    bar->build();
+    bar->creatCommentTextField();
     return bar;
 }
 
@@ -44,7 +44,7 @@ KXComCommentEditView::~KXComCommentEditView() {
     center.remove_observer(hideToken_);
 }
 
-void KXComCommentEditView::build() {
+void KXComCommentEditView::creatCommentTextField() {
     auto covered = mySuperView_.lock();
     const lx::Rect area = covered ? covered->bounds() : lx::Rect();
     view_ = lx::View::make(lx::Rect(0, 0, area.width(), area.height()));

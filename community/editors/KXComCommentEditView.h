@@ -69,7 +69,9 @@ public:
     explicit KXComCommentEditView(const std::shared_ptr<lx::View>& superView);
 
 private:
-    void build();
+    // Builds the cover, the input bar with its text field and buttons, and the emoji keyboard,
+    // and starts watching the keyboard.
+    void creatCommentTextField();
     void creatCommentInputView();
     std::shared_ptr<lx::View> creatSpaceLineWithWidth(double width);
     void onChangeTextField();

@@ -16,25 +16,7 @@ void KXComEditForwardView::reloadViewsWithForwardCreator_forwardContent_checkWor
     const std::vector<std::string>& checkWords,
     const std::optional<std::string>& urlString) {
     const double width = bounds().width();
-    set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
-    for (const auto& view : std::initializer_list<std::shared_ptr<lx::View>>{
-             forwardImageView_, forwardCreatorEditTextView_, forwardEditTextView_})
-        if (view)
-            view->remove_from_superview();
-
-    double picture = 0;
-    if (urlString) {
-        forwardImageView_ =
-            KXComImageView::imageViewClassName()(lx::Rect(15, 11, kPictureSide, kPictureSide));
-        forwardImageView_->set_background_color(lx::Color::clear());
-        forwardImageView_->setAutoStart(true);
-        forwardImageView_->setImageURL_placeHolderImage(*urlString,
-                                                        KXComResources::image("photox"));
-        add_subview(forwardImageView_);
-        picture = kPictureSide;
-    } else if (forwardImageView_) {
-        forwardImageView_->set_frame(lx::Rect());
-    }
+    const double picture = startFilling(urlString);
 
     const lx::Font creatorFont = KXComResources::font(14);
     forwardCreatorEditTextView_ =
@@ -53,6 +35,41 @@ void KXComEditForwardView::reloadViewsWithForwardCreator_forwardContent_checkWor
         makeTextView(lx::Rect(picture + 26, forwardCreatorEditTextView_->frame().height() + 20,
                               contentWidth, contentHeight(content, contentFont, contentWidth)),
                      checkWords, contentFont, content, KXComTools::colorWithHexString("#A5A5A5"));
+}
+
+void KXComEditForwardView::reloadViewsWithText_checkWords_urlString(
+    const std::string& text,
+    const std::vector<std::string>& checkWords,
+    const std::optional<std::string>& urlString) {
+    const double picture = startFilling(urlString);
+    forwardCreatorEditTextView_ = nullptr;
+    const lx::Font font = KXComResources::font(12);
+    const double textWidth = bounds().width() - 41 - picture;
+    forwardEditTextView_ =
+        makeTextView(lx::Rect(picture + 26, 15, textWidth, contentHeight(text, font, textWidth)),
+                     checkWords, font, text, KXComTools::colorWithHexString("#A5A5A5"));
+}
+
+double KXComEditForwardView::startFilling(const std::optional<std::string>& urlString) {
+    set_background_color(KXComTools::colorWithHexString("#F5F6FA"));
+    for (const auto& view : std::initializer_list<std::shared_ptr<lx::View>>{
+             forwardImageView_, forwardCreatorEditTextView_, forwardEditTextView_})
+        if (view)
+            view->remove_from_superview();
+
+    if (urlString) {
+        forwardImageView_ =
+            KXComImageView::imageViewClassName()(lx::Rect(15, 11, kPictureSide, kPictureSide));
+        forwardImageView_->set_background_color(lx::Color::clear());
+        forwardImageView_->setAutoStart(true);
+        forwardImageView_->setImageURL_placeHolderImage(*urlString,
+                                                        KXComResources::image("photox"));
+        add_subview(forwardImageView_);
+        return kPictureSide;
+    }
+    if (forwardImageView_)
+        forwardImageView_->set_frame(lx::Rect());
+    return 0;
 }
 
 double KXComEditForwardView::contentHeight(const std::string& content,

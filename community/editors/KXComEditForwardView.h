@@ -25,6 +25,11 @@ public:
         const std::string& content,
         const std::vector<std::string>& checkWords,
         const std::optional<std::string>& urlString);
+    // The panel for a single text: the picture beside the text alone, with no author line.
+    // The editor always has an author to show, so nothing in the app calls this yet.
+    void reloadViewsWithText_checkWords_urlString(const std::string& text,
+                                                  const std::vector<std::string>& checkWords,
+                                                  const std::optional<std::string>& urlString);
 
     const std::shared_ptr<KXComImageView>& forwardImageView() const { return forwardImageView_; }
     const std::shared_ptr<KXComEditTextView>& forwardCreatorEditTextView() const {
@@ -42,6 +47,9 @@ public:
     static double contentHeight(const std::string& content, const lx::Font& font, double viewWidth);
 
 private:
+    // Clears an earlier filling and places the picture when there is a URL; returns the
+    // picture's width (0 without one).
+    double startFilling(const std::optional<std::string>& urlString);
     std::shared_ptr<KXComEditTextView> makeTextView(lx::Rect frame,
                                                     const std::vector<std::string>& checkWords,
                                                     const lx::Font& font,

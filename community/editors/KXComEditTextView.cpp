@@ -91,15 +91,33 @@ void KXComEditTextView::updateEditTextView() {
 // Highlighting ------------------------------------------------------------------------------
 
 void KXComEditTextView::matchWordsWithTextColor() {
-    const std::string& current = text();
-    if (current.empty())
+    if (text().empty())
         return;
     if (getCheckWords)
         checkWords = getCheckWords();
-    const lx::Color highlight = KXComTools::colorWithHexString(kHighlightColor);
+    updateiOS7AndLaterTextWithColor_checkWords_completion(
+        KXComTools::colorWithHexString(kHighlightColor), checkWords,
+        [this](std::vector<KXComHighLightTextUnit> units) {
+            units_ = std::move(units);
+            auto owner = editDelegate.lock();
+            if (!owner)
+                return;
+            std::vector<std::string> matched;
+            for (const auto& unit : units_)
+                matched.push_back(unit.text);
+            if (auto words = owner->editTextViewDidUpdate_matchWords(*this, matched))
+                checkWords = std::move(*words);
+        });
+}
+
+void KXComEditTextView::updateiOS7AndLaterTextWithColor_checkWords_completion(
+    lx::Color color,
+    const std::vector<std::string>& words,
+    const std::function<void(std::vector<KXComHighLightTextUnit>)>& completion) {
+    const std::string current = text();
     lx::AttributedText styled(current, font(), lx::Color::black());
     std::vector<KXComHighLightTextUnit> units;
-    for (const auto& word : checkWords) {
+    for (const auto& word : words) {
         if (word.empty())
             continue;
         // Literal, case-sensitive matching: the words are other users' names.
@@ -108,24 +126,19 @@ void KXComEditTextView::matchWordsWithTextColor() {
              at = current.find(word, at + word.size())) {
             const lx::TextRange range =
                 lx::Text::utf16_range_for_bytes(current, lx::ByteRange{at, word.size()});
-            styled.set_color(range, highlight);
+            styled.set_color(range, color);
             const bool known = std::any_of(units.begin(), units.end(),
                                            [&](const auto& unit) { return unit.text == word; });
             if (first && !known)
                 units.push_back(KXComHighLightTextUnit::textUnitWithText_font_textColor_range(
-                    word, font(), highlight, range));
+                    word, font(), color, range));
             first = false;
         }
     }
     set_attributed_text(std::move(styled));
-    units_ = std::move(units);
-    if (auto owner = editDelegate.lock()) {
-        std::vector<std::string> matched;
-        for (const auto& unit : units_)
-            matched.push_back(unit.text);
-        if (auto words = owner->editTextViewDidUpdate_matchWords(*this, matched))
-            checkWords = std::move(*words);
-    }
+    // The words may be this view's own list, which the completion may replace.
+    if (completion)
+        completion(std::move(units));
 }
 
 // Editing -----------------------------------------------------------------------------------

@@ -84,6 +84,12 @@ public:
 private:
     void textViewDidChange();
     void matchWordsWithTextColor();
+    // Colours every occurrence of the words in `color` over black text and hands the
+    // completion one unit for each word found (its first occurrence), in the words' order.
+    void updateiOS7AndLaterTextWithColor_checkWords_completion(
+        lx::Color color,
+        const std::vector<std::string>& words,
+        const std::function<void(std::vector<KXComHighLightTextUnit>)>& completion);
     void showPlaceHolderLabelWithTextView();
     void doShowPlaceHolderLabel();
     void hiddenTextView();

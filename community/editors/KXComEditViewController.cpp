@@ -41,6 +41,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityLocation.h"
 #include "services/community/CommunitySession.h"
@@ -189,7 +190,7 @@ void KXComEditViewController::view_will_appear(bool animated) {
     keyboardObservers_.push_back(
         center.add_observer(lx::Keyboard::kWillHideNotification, [weak](const auto&) {
             if (auto self = weak.lock())
-                self->keyboardWillHide();
+                self->keyboardWiilHide();
         }));
     keyboardObservers_.push_back(
         center.add_observer(lx::Keyboard::kDidHideNotification, [weak](const auto&) {
@@ -332,10 +333,13 @@ void KXComEditViewController::showWhenEditNewFeed() {
 lx::ImageRef KXComEditViewController::topicNoticeImg() {
     // Made once: the bundle's picture points down, the tip points at the tool bar below it.
     static const lx::ImageRef image = [] {
-        auto original = KXComResources::image("kx_micro_topic_notice");
-        return original ? original->flipped_vertically() : nullptr;
+        return rotateMirroredImage(KXComResources::image("kx_micro_topic_notice"));
     }();
     return image;
+}
+
+lx::ImageRef KXComEditViewController::rotateMirroredImage(const lx::ImageRef& image) {
+    return image ? image->flipped_vertically() : nullptr;
 }
 
 void KXComEditViewController::presentTopicNoticeBgView() {
@@ -707,7 +711,7 @@ void KXComEditViewController::placeAboveKeyboard(const lx::Rect& keyboard) {
         updateImageAddedImageView();
 }
 
-void KXComEditViewController::keyboardWillHide() {
+void KXComEditViewController::keyboardWiilHide() {
     // Swapping keyboards hides one and shows the other: the tool bar stays where it is.
     if (isClickEmoji_)
         return;
@@ -1088,7 +1092,84 @@ void KXComEditViewController::showFeedTypeNotice() {
     alert->show();
 }
 
+void KXComEditViewController::showResetFeedTypeNotice() {
+    auto alert = lx::View::make<lx::AlertView>(
+        "",
+        KXComResources::string("kx_com_resetFeedType",
+                               "你没有发公告的权限，是否标记为非公告重新发送？"),
+        std::static_pointer_cast<lx::AlertViewDelegate>(self_ptr()),
+        KXComResources::string("kx_com_no", "否"),
+        std::vector<std::string>{KXComResources::string("kx_com_yes", "是")});
+    alert->set_tag(kResetFeedTypeNoticeTag);
+    alert->show();
+}
+
+void KXComEditViewController::resendAsPlainPost() {
+    if (sending_)
+        return;
+    sending_ = true;
+    editFeedEntity.type = 0;
+    auto activity = std::make_shared<lx::NetworkActivityIndicator::Activity>(
+        lx::NetworkActivityIndicator::begin());
+    auto self = self_ptr();
+    CommunityWriteRequests::postFeed(
+        editFeedEntity,
+        [self, activity](std::optional<CommunityItems> items, std::optional<lx::Error> error) {
+            activity->end();
+            self->finishSending(items, error);
+        });
+}
+
+std::shared_ptr<lx::View> KXComEditViewController::getKeyboardView() {
+    return findSysmtemKeyboard();
+}
+
+std::shared_ptr<lx::View> KXComEditViewController::findSysmtemKeyboard() {
+    if (!is_view_loaded())
+        return nullptr;
+    return doFindKeyboardForAboveIOS8_0(view()->window());
+}
+
+std::shared_ptr<lx::View> KXComEditViewController::doFindKeyboardForAboveIOS8_0(
+    const std::shared_ptr<lx::View>& window) {
+    if (!window)
+        return nullptr;
+    for (const auto& subview : window->subviews()) {
+        if (auto keyboard = doFindSysmtemKeyboard(subview))
+            return keyboard;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<lx::View> KXComEditViewController::doFindSysmtemKeyboard(
+    const std::shared_ptr<lx::View>& view) {
+    if (!view)
+        return nullptr;
+    if (view == lx::Keyboard::shared().container())
+        return view;
+    for (const auto& subview : view->subviews()) {
+        if (auto keyboard = doFindSysmtemKeyboard(subview))
+            return keyboard;
+    }
+    return nullptr;
+}
+
+bool KXComEditViewController::addEmojiKeyboardViewIntoSystemKeyboard() {
+    auto keyboard = getKeyboardView();
+    if (!keyboard)
+        return false;
+    createEmojiKeyboardView();
+    emojiKeyboardView_->set_frame(keyboard->bounds());
+    keyboard->add_subview(emojiKeyboardView_);
+    return true;
+}
+
 void KXComEditViewController::alert_view_clicked_button_at_index(lx::AlertView& alert, int index) {
+    if (alert.tag() == kResetFeedTypeNoticeTag) {
+        if (index == 1)
+            resendAsPlainPost();
+        return;
+    }
     if (alert.tag() != kFeedTypeNoticeTag || !selectedFeedTypeBlock)
         return;
     // The stored send holds the editor: it goes once it has run.

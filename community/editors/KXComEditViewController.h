@@ -150,6 +150,8 @@ public:
     void dismissTopicNoticeBgView();
     // The tip's picture: the bundle's, upside down; made once.
     static lx::ImageRef topicNoticeImg();
+    // The image turned upside down (none for none).
+    static lx::ImageRef rotateMirroredImage(const lx::ImageRef& image);
 
     // --- Draft editing ---
 
@@ -168,6 +170,10 @@ public:
     void dealWhenPostFeedFinish_error(const Result& result, const std::optional<lx::Error>& error);
     bool isPermission_bulletin() const;
     void showFeedTypeNotice();
+    // Offers to send the post again as a plain post, for a user the community refused an
+    // announcement; "是" sends it with type 0. The community answers such a send with an error
+    // the editor shows as it is, so nothing in the app calls this yet.
+    void showResetFeedTypeNotice();
     static lx::ImageRef compressImage(const lx::ImageRef& image);
     std::vector<std::shared_ptr<CommunityTopic>> postingTopicsArray() const;
 
@@ -187,10 +193,28 @@ public:
                                        const std::string& emoji) override;
     void emojiKeyBoardViewDidPressBackSpace(KXComEmojiKeyboardView& keyboard) override;
 
+    // --- The keyboard's view ---
+    // The phone's keyboard lives in a window of the system's own that an app can only find by
+    // walking views. Here the keyboard is the platform's container in the app's own window
+    // (lx::Keyboard), and the editor shows its emoji keyboard as the text's input view
+    // (showEmojiKeyboardView), so nothing in the app calls these yet.
+
+    // The keyboard's view standing in the editor's window, or none.
+    std::shared_ptr<lx::View> getKeyboardView();
+    std::shared_ptr<lx::View> findSysmtemKeyboard();
+    // Searches the window's views for the keyboard's view.
+    static std::shared_ptr<lx::View> doFindKeyboardForAboveIOS8_0(
+        const std::shared_ptr<lx::View>& window);
+    // Searches the view and the views under it for the keyboard's view.
+    static std::shared_ptr<lx::View> doFindSysmtemKeyboard(const std::shared_ptr<lx::View>& view);
+    // Lays the emoji keyboard over the standing keyboard's view; false when no keyboard stands.
+    bool addEmojiKeyboardViewIntoSystemKeyboard();
+
     // lx::AlertViewDelegate: the announcement question.
     void alert_view_clicked_button_at_index(lx::AlertView& alert, int index) override;
 
     static constexpr int kFeedTypeNoticeTag = 10001;
+    static constexpr int kResetFeedTypeNoticeTag = 10002;
     static constexpr double kMenuHeight = 50;
     static constexpr double kLocationRowHeight = 45;
     static constexpr double kForwardPanelHeight = 90;
@@ -217,11 +241,12 @@ private:
     void initPrePostingData();
     void showCheckAlert(const std::string& message);
     void finishSending(const Result& result, const std::optional<lx::Error>& error);
+    void resendAsPlainPost();
 
     void keyboardWillShow(const lx::Notification& notification);
     // Lays the tool bar and the text out above a keyboard standing at `keyboard`.
     void placeAboveKeyboard(const lx::Rect& keyboard);
-    void keyboardWillHide();
+    void keyboardWiilHide();
     void keyboardDidHide();
     void placeMenuAtBottom();
     void viewsFrameChange();

@@ -36,7 +36,7 @@ double KXComEmojiPageView::YMarginForButtonInRow(std::uint64_t row) const {
     return gap / 2 + row * (gap + buttonSize_.height);
 }
 
-void KXComEmojiPageView::placeButtonAtIndex(lx::Button& button, std::uint64_t index) {
+void KXComEmojiPageView::createButtonAtIndex(lx::Button& button, std::uint64_t index) {
     const std::uint64_t column = index % columns_;
     const std::uint64_t row = index / columns_;
     button.set_frame(
@@ -64,14 +64,14 @@ void KXComEmojiPageView::setButtonTexts(const std::vector<std::string>& texts) {
     const size_t count = std::min<size_t>(texts.size(), rows_ * columns_ - 1);
     for (size_t i = 0; i < count; ++i) {
         auto key = lx::View::make<KXComEmojiKeyButton>();
-        placeButtonAtIndex(*key, i);
+        createButtonAtIndex(*key, i);
         key->set_title(texts[i]);
         keys_.push_back(key);
         buttons_.push_back(key);
         add_subview(key);
     }
     auto backspace = lx::View::make<lx::Button>();
-    placeButtonAtIndex(*backspace, rows_ * columns_ - 1);
+    createButtonAtIndex(*backspace, rows_ * columns_ - 1);
     backspace->set_content_edge_insets({10, 10, 10, 10});
     backspace->set_image(backSpaceButtonImage_);
     backspace->set_tag(kBackSpaceTag);

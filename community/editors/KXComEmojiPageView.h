@@ -47,7 +47,9 @@ public:
     static lx::Rect integralRect(const lx::Rect& rect);
 
 private:
-    void placeButtonAtIndex(lx::Button& button, std::uint64_t index);
+    // Makes a new button the key at `index`: its place in the grid (on whole points) and its
+    // tap.
+    void createButtonAtIndex(lx::Button& button, std::uint64_t index);
     double XMarginForButtonInColumn(std::uint64_t column) const;
     double YMarginForButtonInRow(std::uint64_t row) const;
     void emojiButtonPressed(lx::Button& button);

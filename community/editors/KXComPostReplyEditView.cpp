@@ -103,8 +103,11 @@ void KXComPostReplyEditView::displayWithMaxLength_commitBlock_cancelBlock(
     commitBlock_ = std::move(commit);
     cancelBlock_ = std::move(cancel);
     textViewDidChange();
+    registerKeyboard();
     textView_->become_first_responder();
 }
+
+void KXComPostReplyEditView::registerKeyboard() {}
 
 bool KXComPostReplyEditView::tooLong(const std::string& text) const {
     return !CommunityTextLimit::holds(text, maxLength_) ||

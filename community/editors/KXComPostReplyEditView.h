@@ -43,6 +43,9 @@ public:
     void displayWithMaxLength_commitBlock_cancelBlock(unsigned long max_length,
                                                       CommitBlock commit,
                                                       std::function<void()> cancel);
+    // The panel watches no keyboard itself: its owner lays it out above the keyboard
+    // (KXComReplyEditViewController). Run when the panel is displayed; it does nothing.
+    void registerKeyboard();
     // The counter and the send button's state after a change of the text.
     void textViewDidChange();
 

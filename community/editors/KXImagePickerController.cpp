@@ -11,8 +11,7 @@
 #include "platform/ui/TableView.h"
 #include "services/community/common/CommunityUtils.h"
 
-KXImagePickerController::KXImagePickerController()
-    : assetsLibrary_(std::make_shared<lx::AssetsLibrary>()) {}
+KXImagePickerController::KXImagePickerController() = default;
 
 bool KXImagePickerController::isAccessible() {
     // The library is a folder of the app home, always there to read.
@@ -25,7 +24,18 @@ const std::vector<lx::AssetsGroup::Type>& KXImagePickerController::groupTypesOrd
     return order;
 }
 
+void KXImagePickerController::setUpProperties() {
+    assetsLibrary_ = std::make_shared<lx::AssetsLibrary>();
+    std::weak_ptr<KXImagePickerController> weak =
+        std::static_pointer_cast<KXImagePickerController>(shared_from_this());
+    navigation_item().set_left_item(lx::BarButtonItem::with_title("取消", [weak] {
+        if (auto picker = weak.lock())
+            picker->cancel();
+    }));
+}
+
 void KXImagePickerController::view_did_load() {
+    setUpProperties();
     table_ = lx::View::make<lx::TableView>(view()->bounds());
     table_->set_autoresizing_mask(lx::AutoresizingFlexibleWidth | lx::AutoresizingFlexibleHeight);
     table_->set_separator_inset({});
@@ -38,10 +48,6 @@ void KXImagePickerController::view_did_load() {
     view()->add_subview(table_);
 
     std::weak_ptr<KXImagePickerController> weak = self;
-    navigation_item().set_left_item(lx::BarButtonItem::with_title("取消", [weak] {
-        if (auto picker = weak.lock())
-            picker->cancel();
-    }));
     loadAssetsGroup([weak](std::vector<lx::AssetsGroupRef> groups) {
         auto picker = weak.lock();
         if (!picker)

@@ -48,6 +48,9 @@ public:
     const std::shared_ptr<lx::TableView>& tableView() const { return table_; }
 
     void cancel();
+    // The library to read the albums from and the cancel item; run as the view loads (cells
+    // of the group list are made as the table asks for them).
+    void setUpProperties();
     void done(const std::vector<lx::AssetRef>& assets);
     // The crop screen's choice: ends the pick with the photo and the square.
     void doneEditing(const lx::AssetRef& asset, const lx::ImagePickerMediaInfo& info);

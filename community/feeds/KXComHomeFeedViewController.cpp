@@ -521,11 +521,11 @@ void KXComHomeFeedViewController::transitionToSearFeedViewController() {
     std::shared_ptr<lx::ViewController> screen;
     if (currentTab() == TopicTab) {
         auto topics = lx::ViewController::make<KXComMicroTopicSearchViewController>();
-        topics->dismissBlock = dismiss;
+        topics->setDismissBlock(dismiss);
         screen = topics;
     } else {
         auto posts = lx::ViewController::make<KXComSearchViewController>();
-        posts->dismissBlock = dismiss;
+        posts->setDismissBlock(dismiss);
         screen = posts;
     }
 

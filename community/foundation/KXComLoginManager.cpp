@@ -81,109 +81,39 @@ std::shared_ptr<lx::ViewController> top_presented(std::shared_ptr<lx::ViewContro
     return KXComLoginManager::topPresentedViewController(std::move(screen));
 }
 
-// The account settings over `over`, when a flow is set; otherwise they close at once.
-void show_account_settings(const std::shared_ptr<lx::ViewController>& over,
-                           const Account& account,
-                           const std::optional<lx::Error>& error,
-                           std::function<void(const std::shared_ptr<lx::ViewController>&)> saved,
-                           std::function<void()> closed) {
-    if (auto flow = state().flow)
-        flow->showAccountSettings(over, account, error, std::move(saved), std::move(closed));
-    else if (closed)
-        closed();
-}
-
-// The recommendations over `over`, when a flow is set; otherwise `done` at once.
-void show_recommendations(const std::shared_ptr<lx::ViewController>& over,
-                          std::function<void()> done) {
-    if (auto flow = state().flow)
-        flow->showRecommendations(over, std::move(done));
-    else
-        done();
-}
-
-// A first login: account settings (unless a refused name was repaired already), then the
-// recommendations; the open call completes with the user when the walk ends, however it ends.
-void first_login_walk(const Account& account, const std::shared_ptr<CommunityUser>& user) {
-    auto over = state().current_view_controller.lock();
-    auto end = [user] { finish(user, std::nullopt); };
-    auto recommend = [over, end] { show_recommendations(over, end); };
-    if (state().did_update_finish) {
-        recommend();
-        return;
-    }
-    show_account_settings(
-        over, account, std::nullopt, [recommend](const auto&) { recommend(); }, end);
-}
-
-void login_with_account(const std::weak_ptr<lx::ViewController>& login_screen,
-                        const Account& account,
-                        LoginCompletion completion);
-
-// A refused login. The four name errors open the account settings over the login screen and
-// log in again once the name is saved; every other error is its toast.
-void login_failed(const std::weak_ptr<lx::ViewController>& login_screen,
-                  const Account& account,
-                  const lx::Error& error,
-                  LoginCompletion completion) {
-    const bool name_refused =
-        error.domain == CommunityService::errorDomain &&
-        (error.code == 10010 || error.code == 10012 || error.code == 10013 || error.code == 10016);
-    KXComShowToast::showFetchResultTipWithError(error);
-    auto screen = login_screen.lock();
-    if (!name_refused || !screen) {
-        // The caller hears the failure; the login screen stays for another try, which then
-        // completes no call.
-        if (completion)
-            completion(nullptr, error);
-        if (state().pending)
-            finish(nullptr, error);
-        return;
-    }
-    show_account_settings(
-        screen, account, error,
-        [login_screen, account, completion](const std::shared_ptr<lx::ViewController>& settings) {
-            state().did_update_finish = true;
-            settings->dismiss(true, [login_screen, account, completion] {
-                login_with_account(login_screen, account, completion);
-            });
-        },
-        [completion] {
-            if (completion)
-                completion(nullptr, cancelled_error());
-        });
-}
-
 void login_with_account(const std::weak_ptr<lx::ViewController>& login_screen,
                         const Account& account,
                         LoginCompletion completion) {
     std::optional<CommunityUserAccount> sent;
     if (account)
         sent = *account;
-    CommunityWriteRequests::login(
-        sent, [login_screen, account, completion](std::shared_ptr<CommunityUser> user,
-                                                  std::optional<lx::Error> error) {
-            if (!user) {
-                login_failed(login_screen, account,
-                             error.value_or(lx::Error{CommunityService::errorDomain, 10005, ""}),
-                             completion);
-                return;
-            }
-            state().screen_shown = false;
-            auto steps = [account, user, completion] {
-                KXComLoginManager::loginSuccessWithUser(user);
-                if (completion)
-                    completion(user, std::nullopt);
-                if (user->registered != 0)
-                    finish(user, std::nullopt);
-                else
-                    first_login_walk(account, user);
-            };
-            if (auto screen = login_screen.lock(); screen && screen->presenting_view_controller())
-                screen->dismiss(true, steps);
+    CommunityWriteRequests::login(sent, [login_screen, account, completion](
+                                            std::shared_ptr<CommunityUser> user,
+                                            std::optional<lx::Error> error) {
+        if (!user) {
+            KXComLoginManager::loginFailWithLoginViewController_userAccount_error_completion(
+                login_screen.lock(), account,
+                error.value_or(lx::Error{CommunityService::errorDomain, 10005, ""}), completion);
+            return;
+        }
+        state().screen_shown = false;
+        auto steps = [account, user, completion] {
+            KXComLoginManager::loginSuccessWithUser(user);
+            if (completion)
+                completion(user, std::nullopt);
+            if (user->registered != 0)
+                finish(user, std::nullopt);
             else
-                steps();
-        });
+                KXComLoginManager::
+                    firstTimeLoginHandleLogic_loginUserAccount_responseObject_loginCompletion(
+                        state().current_view_controller.lock(), account, user,
+                        [](const auto& walked, const auto&) { finish(walked, std::nullopt); });
+        };
+        if (auto screen = login_screen.lock(); screen && screen->presenting_view_controller())
+            screen->dismiss(true, steps);
+        else
+            steps();
+    });
 }
 
 // The community service's not-logged-in notice becomes a login prompt over whatever shows.
@@ -209,6 +139,82 @@ void observe_logout(LoginState& login) {
 
 }  // namespace
 
+void KXComLoginManager::showUserAccountSettingViewController_userAccont_error_completion(
+    const std::shared_ptr<lx::ViewController>& over,
+    const Account& account,
+    const std::optional<lx::Error>& error,
+    std::function<void(const std::shared_ptr<lx::ViewController>&)> saved,
+    std::function<void()> closed) {
+    // Without a flow the settings close at once.
+    if (auto flow = state().flow)
+        flow->showAccountSettings(over, account, error, std::move(saved), std::move(closed));
+    else if (closed)
+        closed();
+}
+
+void KXComLoginManager::showRecommendViewControllerWithLoginViewController_loginComletion(
+    const std::shared_ptr<lx::ViewController>& over,
+    std::function<void()> done) {
+    // Without a flow there is nothing to recommend.
+    if (auto flow = state().flow)
+        flow->showRecommendations(over, std::move(done));
+    else
+        done();
+}
+
+void KXComLoginManager::firstTimeLoginHandleLogic_loginUserAccount_responseObject_loginCompletion(
+    const std::shared_ptr<lx::ViewController>& over,
+    const Account& account,
+    const std::shared_ptr<CommunityUser>& user,
+    LoginCompletion completion) {
+    auto end = [user, completion] {
+        if (completion)
+            completion(user, std::nullopt);
+    };
+    auto recommend = [over, end] {
+        showRecommendViewControllerWithLoginViewController_loginComletion(over, end);
+    };
+    if (state().did_update_finish) {
+        recommend();
+        return;
+    }
+    showUserAccountSettingViewController_userAccont_error_completion(
+        over, account, std::nullopt, [recommend](const auto&) { recommend(); }, end);
+}
+
+void KXComLoginManager::loginFailWithLoginViewController_userAccount_error_completion(
+    const std::shared_ptr<lx::ViewController>& login_screen,
+    const Account& account,
+    const lx::Error& error,
+    LoginCompletion completion) {
+    const bool name_refused =
+        error.domain == CommunityService::errorDomain &&
+        (error.code == 10010 || error.code == 10012 || error.code == 10013 || error.code == 10016);
+    KXComShowToast::showFetchResultTipWithError(error);
+    if (!name_refused || !login_screen) {
+        // The caller hears the failure; the login screen stays for another try, which then
+        // completes no call.
+        if (completion)
+            completion(nullptr, error);
+        if (state().pending)
+            finish(nullptr, error);
+        return;
+    }
+    std::weak_ptr<lx::ViewController> weak_screen = login_screen;
+    showUserAccountSettingViewController_userAccont_error_completion(
+        login_screen, account, error,
+        [weak_screen, account, completion](const std::shared_ptr<lx::ViewController>& settings) {
+            state().did_update_finish = true;
+            settings->dismiss(true, [weak_screen, account, completion] {
+                login_with_account(weak_screen, account, completion);
+            });
+        },
+        [completion] {
+            if (completion)
+                completion(nullptr, cancelled_error());
+        });
+}
+
 std::shared_ptr<lx::ViewController> KXComLoginManager::topPresentedViewController(
     std::shared_ptr<lx::ViewController> screen) {
     while (screen) {
@@ -233,7 +239,7 @@ void KXComLoginManager::performLogin_completion(
         return;
     }
     auto handler = state().handler;
-    if (!handler || !handler->presentLoginViewController) {
+    if (!handler || !handler->presentLoginViewController_finishResponse) {
         CommunityUtils::log("There is no implement login delegate method");
         if (completion)
             completion(nullptr, cancelled_error());
@@ -248,7 +254,7 @@ void KXComLoginManager::performLogin_completion(
     state().pending = true;
     if (!state().screen_shown) {
         state().screen_shown = true;
-        handler->presentLoginViewController(top_presented(presenting));
+        handler->presentLoginViewController_finishResponse(top_presented(presenting));
     }
 }
 
@@ -289,11 +295,11 @@ void KXComLoginManager::setLoginFlow(std::shared_ptr<KXComLoginFlow> flow) {
     state().flow = std::move(flow);
 }
 
-void KXComLoginManager::set_handler(std::shared_ptr<KXComLoginDelegate> handler) {
+void KXComLoginManager::setLoginHandler(std::shared_ptr<KXComLoginDelegate> handler) {
     state().handler = std::move(handler);
 }
 
-std::shared_ptr<KXComLoginDelegate> KXComLoginManager::handler() {
+std::shared_ptr<KXComLoginDelegate> KXComLoginManager::getLoginHandler() {
     return state().handler;
 }
 

@@ -21,7 +21,7 @@ struct KXComLoginDelegate {
     std::function<bool(const std::string& url)> handleOpenURL;
     // Shows the login screen over the given screen.
     std::function<void(const std::shared_ptr<lx::ViewController>& presenting)>
-        presentLoginViewController;
+        presentLoginViewController_finishResponse;
 };
 
 // The community's login gate. Every action that needs a user asks performLogin_completion: a
@@ -62,14 +62,48 @@ public:
     // The login screen was closed without a login: the open call completes as cancelled.
     static void loginViewControllerDidClose();
 
+    using Account = std::shared_ptr<CommunityUserAccount>;
+
+    // A refused login. The four name errors (10010, 10012, 10013, 10016) show their toast and
+    // open the account settings over the login screen, and log in again once the name is
+    // saved (closing them completes as cancelled); any other error, or no login screen, is its
+    // toast and the completion with the error, and the open gate call fails with it too.
+    static void loginFailWithLoginViewController_userAccount_error_completion(
+        const std::shared_ptr<lx::ViewController>& login_screen,
+        const Account& account,
+        const lx::Error& error,
+        LoginCompletion completion);
+    // A first login over `over`: the account settings (unless a refused name was repaired
+    // already), then the recommended topics and users; `completion` hears the user when the
+    // walk ends, however it ends.
+    static void firstTimeLoginHandleLogic_loginUserAccount_responseObject_loginCompletion(
+        const std::shared_ptr<lx::ViewController>& over,
+        const Account& account,
+        const std::shared_ptr<CommunityUser>& user,
+        LoginCompletion completion);
+    // The account settings through the login flow (see KXComLoginFlow::showAccountSettings);
+    // without a flow they close at once.
+    static void showUserAccountSettingViewController_userAccont_error_completion(
+        const std::shared_ptr<lx::ViewController>& over,
+        const Account& account,
+        const std::optional<lx::Error>& error,
+        std::function<void(const std::shared_ptr<lx::ViewController>&)> saved,
+        std::function<void()> closed);
+    // The recommended topics, then users, through the login flow; without a flow `done` runs
+    // at once.
+    static void showRecommendViewControllerWithLoginViewController_loginComletion(
+        const std::shared_ptr<lx::ViewController>& over,
+        std::function<void()> done);
+
     // Posts the login notice, adds the push alias and asks for the community's initial data.
     static void loginSuccessWithUser(const std::shared_ptr<CommunityUser>& user);
 
     // The account settings, first-login recommendations and push alias (start-up).
     static void setLoginFlow(std::shared_ptr<KXComLoginFlow> flow);
 
-    static void set_handler(std::shared_ptr<KXComLoginDelegate> handler);
-    static std::shared_ptr<KXComLoginDelegate> handler();
+    // Nothing in the app replaces the handler the gate starts with; tests do.
+    static void setLoginHandler(std::shared_ptr<KXComLoginDelegate> handler);
+    static std::shared_ptr<KXComLoginDelegate> getLoginHandler();
 
     // Stores the key and passes it to the handler, when the handler takes one; else nothing.
     static void setAppKey(const std::string& app_key);

@@ -13,11 +13,11 @@ std::shared_ptr<KXComLoginDelegate> KXComTavloLoginHandler::make() {
     handler->handleOpenURL = [](const std::string& url) {
         return SocialShareService::shared().handle_open_url(url);
     };
-    handler->presentLoginViewController = presentLoginViewController;
+    handler->presentLoginViewController_finishResponse = presentLoginViewController_finishResponse;
     return handler;
 }
 
-void KXComTavloLoginHandler::presentLoginViewController(
+void KXComTavloLoginHandler::presentLoginViewController_finishResponse(
     const std::shared_ptr<lx::ViewController>& presenting) {
     std::weak_ptr<lx::ViewController> weak = presenting;
     lx::main_async([weak] {

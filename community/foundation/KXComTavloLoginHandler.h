@@ -13,6 +13,8 @@ public:
     static std::shared_ptr<KXComLoginDelegate> make();
 
     // Shows the login screen over `presenting` on the next turn of the main queue, once the
-    // current event is handled. A screen that cannot present cancels the open gate call.
-    static void presentLoginViewController(const std::shared_ptr<lx::ViewController>& presenting);
+    // current event is handled. A screen that cannot present cancels the open gate call. The
+    // gate never asks to hear back, so it takes no response.
+    static void presentLoginViewController_finishResponse(
+        const std::shared_ptr<lx::ViewController>& presenting);
 };

@@ -40,11 +40,14 @@ KXComCommonTopicTableViewCell::KXComCommonTopicTableViewCell(lx::Size cell_size)
 
     button_ = lx::View::make<lx::Button>(lx::Rect(w - 90, h / 2 - 15, 75, 30));
     button_->set_title_font(KXComResources::font(16));
-    button_->add_action(lx::ControlEventTouchUpInside, [this](lx::Control&) {
-        if (clickOnButton)
-            clickOnButton(*this);
-    });
+    button_->add_action(lx::ControlEventTouchUpInside,
+                        [this](lx::Control&) { didClickAtButton(); });
     content_view()->add_subview(button_);
+}
+
+void KXComCommonTopicTableViewCell::didClickAtButton() {
+    if (clickOnButton)
+        clickOnButton(*this);
 }
 
 void KXComCommonTopicTableViewCell::reloadWithTopic(const CommunityTopic& topic) {

@@ -30,6 +30,8 @@ public:
 
     // Runs when the follow button is tapped.
     std::function<void(KXComCommonTopicTableViewCell& cell)> clickOnButton;
+    // The follow button's action: runs `clickOnButton` with this cell.
+    void didClickAtButton();
     int index = 0;
 
     const std::shared_ptr<CommunityRemoteImageView>& topicIcon() const { return icon_; }

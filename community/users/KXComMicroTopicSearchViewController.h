@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "community/users/KXComTopicsTableViewController.h"
 #include "platform/ui/NavigationItem.h"
@@ -21,6 +22,7 @@ public:
     const char* class_name() const override { return "KXComMicroTopicSearchViewController"; }
 
     std::function<void()> dismissBlock;
+    void setDismissBlock(std::function<void()> block) { dismissBlock = std::move(block); }
 
     const std::shared_ptr<KXComSearchBar>& searchBar() const { return searchBar_; }
     std::shared_ptr<TopicSearchListRequest> searchRequest() const;

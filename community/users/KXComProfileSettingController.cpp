@@ -249,14 +249,16 @@ bool KXComProfileSettingController::text_field_should_change_characters(
     const std::string& replacement) {
     if (lx::Text::utf16_length(field.text()) >= KXComAccountCheck::nicknameMaxLength &&
         !replacement.empty()) {
-        show_notice(KXComResources::string("kx_com_userNicknameTooLong", "用户昵称过长"));
+        creatNoticeLabelWithView(
+            KXComResources::string("kx_com_userNicknameTooLong", "用户昵称过长"));
         return false;
     }
     if (replacement.empty())
         return true;
     if (isIncludeSpecialCharact(replacement)) {
-        show_notice(KXComResources::string("kx_com_inputCharacterDoesNotConformRequirements",
-                                           "昵称只能包含中文、中英文字母、数字和下划线"));
+        creatNoticeLabelWithView(
+            KXComResources::string("kx_com_inputCharacterDoesNotConformRequirements",
+                                   "昵称只能包含中文、中英文字母、数字和下划线"));
         return false;
     }
     return true;
@@ -267,7 +269,7 @@ bool KXComProfileSettingController::text_field_should_return(lx::TextField& fiel
     return true;
 }
 
-void KXComProfileSettingController::show_notice(const std::string& text) {
+void KXComProfileSettingController::creatNoticeLabelWithView(const std::string& text) {
     if (!notice_label_) {
         notice_label_ = lx::View::make<lx::Label>(name_field_->frame());
         notice_label_->set_text_alignment(lx::TextAlignment::Center);
@@ -280,11 +282,15 @@ void KXComProfileSettingController::show_notice(const std::string& text) {
     name_field_->set_hidden(true);
     auto weak = weak_self();
     lx::after(noticeSeconds, lx::DispatchQueue::main(), [weak] {
-        if (auto self = weak.lock()) {
-            self->notice_label_->set_hidden(true);
-            self->name_field_->set_hidden(false);
-        }
+        if (auto self = weak.lock())
+            self->hiddenNoticeView();
     });
+}
+
+void KXComProfileSettingController::hiddenNoticeView() {
+    if (notice_label_)
+        notice_label_->set_hidden(true);
+    name_field_->set_hidden(false);
 }
 
 void KXComProfileSettingController::show_alert(const std::string& key,

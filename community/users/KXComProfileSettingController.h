@@ -89,7 +89,10 @@ private:
     std::weak_ptr<KXComProfileSettingController> weak_self();
     void build_form();
     void show_alert(const std::string& key, const std::string& fallback);
-    void show_notice(const std::string& text);
+    // Shows the notice in place of the name field (the label made on first need) for
+    // `noticeSeconds`, then hiddenNoticeView.
+    void creatNoticeLabelWithView(const std::string& text);
+    void hiddenNoticeView();
     std::shared_ptr<lx::Button> add_button(lx::Rect frame,
                                            const std::string& title,
                                            void (KXComProfileSettingController::*action)());

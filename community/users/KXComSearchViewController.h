@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "community/feeds/KXComFeedTableViewController.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -26,6 +27,7 @@ public:
     const char* class_name() const override { return "KXComSearchViewController"; }
 
     std::function<void()> dismissBlock;
+    void setDismissBlock(std::function<void()> block) { dismissBlock = std::move(block); }
 
     const std::shared_ptr<KXComSearchBar>& searchBar() const { return searchBar_; }
     const std::shared_ptr<lx::View>& headView() const { return headView_; }

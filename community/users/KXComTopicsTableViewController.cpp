@@ -72,8 +72,14 @@ void KXComTopicsTableViewController::onClickBack() {
 }
 
 std::shared_ptr<lx::TableViewCell> KXComTopicsTableViewController::cell_for_row_at(
-    lx::TableView& table,
+    lx::TableView&,
     const lx::IndexPath& index_path) {
+    return cellForIndexPath(index_path);
+}
+
+std::shared_ptr<KXComCommonTopicTableViewCell> KXComTopicsTableViewController::cellForIndexPath(
+    const lx::IndexPath& index_path) {
+    lx::TableView& table = *tableView();
     auto cell = std::dynamic_pointer_cast<KXComCommonTopicTableViewCell>(
         table.dequeue_reusable_cell(KXComCommonTopicTableViewCell::reuseIdentifier));
     if (!cell) {

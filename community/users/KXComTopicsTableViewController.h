@@ -39,6 +39,10 @@ public:
     void insertTopicToTableView(const std::shared_ptr<CommunityTopic>& topic);
     void deleteTopicFromTableView(const std::shared_ptr<CommunityTopic>& topic);
 
+    // The row's cell, reused or made, filled with its topic and following it on a button tap.
+    std::shared_ptr<KXComCommonTopicTableViewCell> cellForIndexPath(
+        const lx::IndexPath& index_path);
+
     std::shared_ptr<lx::TableViewCell> cell_for_row_at(lx::TableView& table,
                                                        const lx::IndexPath& index_path) override;
     void did_select_row_at(lx::TableView& table, const lx::IndexPath& index_path) override;

@@ -33,7 +33,7 @@ protected:
         AppUiTest::SetUp();
         SocialShareService::shared().reset();
         CommunityService::reset();
-        KXComLoginManager::set_handler(nullptr);
+        KXComLoginManager::setLoginHandler(nullptr);
         configure({{"ios_show_mobi_ad", "YES"},
                    {"ios_mobi_ads_cnt", "1"},
                    {"ios_mobi_ads_1", R"([{"name":"自家广告"}])"}});
@@ -236,7 +236,7 @@ TEST_F(AppDelegateTest, OpenUrlAnswersOnlyForAddressesThatAreOwned) {
     // The login gate has its say on what the sharing client does not own.
     auto handler = std::make_shared<KXComLoginDelegate>();
     handler->handleOpenURL = [](const std::string& url) { return url == "lingxi://login"; };
-    KXComLoginManager::set_handler(handler);
+    KXComLoginManager::setLoginHandler(handler);
     EXPECT_TRUE(application().handle_open_url("lingxi://login"));
     EXPECT_FALSE(application().handle_open_url("lingxi://other"));
 }

@@ -39,7 +39,7 @@ protected:
         WGlobalDataMng::shareInstance().setup_app_delegate(app_);
         // The app's own login screens, whatever an earlier test in the process left.
         KXComLoginManager::reset();
-        KXComLoginManager::set_handler(KXComTavloLoginHandler::make());
+        KXComLoginManager::setLoginHandler(KXComTavloLoginHandler::make());
     }
 
     void TearDown() override {

@@ -35,6 +35,20 @@ TEST_F(KXComEditForwardViewTest, ThePictureMovesTheTextsAndEachFillingReplacesTh
     EXPECT_EQ(panel->forwardCreatorEditTextView()->text(), "@小红");
 }
 
+TEST_F(KXComEditForwardViewTest, ASingleTextReplacesTheAuthorLineAndTheContent) {
+    auto panel = View::make<KXComEditForwardView>(Rect(0, 100, 375, 90));
+    window().add_subview(panel);
+    panel->reloadViewsWithForwardCreator_forwardContent_checkWords_urlString(
+        "@小明", "一段内容", {"@小明"}, "https://example.com/a.jpg");
+    panel->reloadViewsWithText_checkWords_urlString("只有一段话 #话题#", {"#话题#"}, std::nullopt);
+    EXPECT_FALSE(panel->forwardCreatorEditTextView());
+    ASSERT_EQ(panel->subviews().size(), 1u);
+    EXPECT_EQ(panel->subviews().front(), panel->forwardEditTextView());
+    EXPECT_EQ(panel->forwardEditTextView()->frame().x(), 26);
+    EXPECT_EQ(panel->forwardEditTextView()->frame().y(), 15);
+    EXPECT_EQ(panel->forwardEditTextView()->text(), "只有一段话 #话题#");
+}
+
 TEST_F(KXComEditForwardViewTest, TheAuthorLineHasRoomForItsWholeHeight) {
     auto panel = View::make<KXComEditForwardView>(Rect(0, 100, 375, 90));
     window().add_subview(panel);

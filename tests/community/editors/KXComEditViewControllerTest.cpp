@@ -788,5 +788,40 @@ TEST_F(KXComEditViewControllerTest, WithTheStatusBarHiddenTheToolBarRestsHigher)
     EXPECT_EQ(editor->editMenuView()->frame().max_y(), editor->view()->bounds().height() - 20);
 }
 
+TEST_F(KXComEditViewControllerTest, FindsTheKeyboardsViewOnlyWhileAKeyboardStands) {
+    auto editor = open(KXComEditViewController::init());
+    ASSERT_TRUE(Keyboard::shared().is_shown());
+    EXPECT_EQ(editor->getKeyboardView(), Keyboard::shared().container());
+    EXPECT_EQ(KXComEditViewController::doFindSysmtemKeyboard(editor->view()), nullptr);
+    EXPECT_TRUE(editor->addEmojiKeyboardViewIntoSystemKeyboard());
+    EXPECT_EQ(editor->emojiKeyboardView()->superview(), Keyboard::shared().container());
+
+    editor->realTextView()->resign_first_responder();
+    driver().drain();
+    EXPECT_EQ(editor->getKeyboardView(), nullptr);
+    EXPECT_FALSE(editor->addEmojiKeyboardViewIntoSystemKeyboard());
+    EXPECT_EQ(KXComEditViewController::doFindKeyboardForAboveIOS8_0(nullptr), nullptr);
+}
+
+TEST_F(KXComEditViewControllerTest, TheResetNoticeSendsAPlainPostOnlyOnYes) {
+    auto editor = open(KXComEditViewController::init());
+    type("这一条不再是公告了");
+    editor->editFeedEntity.type = 1;
+    editor->showResetFeedTypeNotice();
+    settle();
+    EXPECT_EQ(alert_message(), "你没有发公告的权限，是否标记为非公告重新发送？");
+    answer("否");
+    EXPECT_FALSE(editor->isSending());
+    EXPECT_TRUE(posted.empty());
+
+    editor->showResetFeedTypeNotice();
+    settle();
+    answer("是");
+    ASSERT_TRUE(wait_for([&] { return !editor->isSending(); }));
+    settle();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.front()->type, 0);
+}
+
 }  // namespace
 }  // namespace lx::test

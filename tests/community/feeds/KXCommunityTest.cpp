@@ -19,10 +19,10 @@ protected:
         CommunityTest::SetUp();
         login_ = std::make_shared<KXComLoginDelegate>();
         login_->setAppKey = [this](const std::string& key) { keys.push_back("login:" + key); };
-        KXComLoginManager::set_handler(login_);
+        KXComLoginManager::setLoginHandler(login_);
     }
     void TearDown() override {
-        KXComLoginManager::set_handler(nullptr);
+        KXComLoginManager::setLoginHandler(nullptr);
         KXComMessageManager::reset();
         CommunityTest::TearDown();
     }

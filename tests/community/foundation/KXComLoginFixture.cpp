@@ -50,7 +50,7 @@ void KXComLoginFixture::TearDown() {
     // Completions still open refer to the test's own variables: drop them, and show no more
     // login screens.
     KXComLoginManager::reset();
-    KXComLoginManager::set_handler(nullptr);
+    KXComLoginManager::setLoginHandler(nullptr);
     // The gate asks for the community's data after each login without waiting; one more
     // request through the same queues lets those finish before the backend goes. (Not another
     // config request: one still in flight would have it refused at once.)

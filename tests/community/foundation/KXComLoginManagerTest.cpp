@@ -100,7 +100,7 @@ TEST_F(KXComLoginManagerTest, EveryCallCompletesOnceWhenAbandoned) {
     EXPECT_EQ(second.calls, 1);
 
     // No handler: cancelled at once.
-    KXComLoginManager::set_handler(nullptr);
+    KXComLoginManager::setLoginHandler(nullptr);
     Heard unhandled;
     KXComLoginManager::performLogin_completion(root_ref(), hear(unhandled));
     EXPECT_EQ(unhandled.calls, 1);
@@ -237,8 +237,39 @@ TEST_F(KXComLoginManagerTest, HandleOpenUrlIsTheHandlersAnswer) {
     EXPECT_TRUE(KXComLoginManager::handleOpenURL("tencent6339949384://qzapp/mqzone/0"));
     EXPECT_FALSE(KXComLoginManager::handleOpenURL("lingxi://other"));
     auto bare = std::make_shared<KXComLoginDelegate>();
-    KXComLoginManager::set_handler(bare);
+    KXComLoginManager::setLoginHandler(bare);
+    EXPECT_EQ(KXComLoginManager::getLoginHandler(), bare);
     EXPECT_FALSE(KXComLoginManager::handleOpenURL("tencent6339949384://qzapp/mqzone/0"));
+}
+
+TEST_F(KXComLoginManagerTest, WithoutAFlowTheWalkAndTheSettingsEndAtOnce) {
+    KXComLoginManager::setLoginFlow(nullptr);
+    auto user = std::make_shared<CommunityUser>();
+    Heard walked;
+    KXComLoginManager::firstTimeLoginHandleLogic_loginUserAccount_responseObject_loginCompletion(
+        root_ref(), nullptr, user, hear(walked));
+    EXPECT_EQ(walked.calls, 1);
+    EXPECT_EQ(walked.user, user);
+    EXPECT_FALSE(walked.error);
+
+    bool closed = false;
+    KXComLoginManager::showUserAccountSettingViewController_userAccont_error_completion(
+        root_ref(), nullptr, std::nullopt, [](const auto&) { ADD_FAILURE() << "saved"; },
+        [&] { closed = true; });
+    EXPECT_TRUE(closed);
+    settle();
+    EXPECT_FALSE(root().presented_view_controller());
+}
+
+TEST_F(KXComLoginManagerTest, AnErrorOtherThanARefusedNameIsHeardWithoutSettings) {
+    Heard heard;
+    KXComLoginManager::loginFailWithLoginViewController_userAccount_error_completion(
+        root_ref(), nullptr, lx::Error{CommunityService::errorDomain, 10005, "失败"}, hear(heard));
+    EXPECT_EQ(heard.calls, 1);
+    ASSERT_TRUE(heard.error);
+    EXPECT_EQ(heard.error->code, 10005);
+    settle();
+    EXPECT_FALSE(root().presented_view_controller());
 }
 
 }  // namespace

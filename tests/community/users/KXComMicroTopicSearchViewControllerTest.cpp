@@ -81,7 +81,7 @@ TEST_F(KXComMicroTopicSearchViewControllerTest, NothingLoadsOrShowsBeforeTheFirs
     // "取消" does nothing without a dismiss block, and runs the block once set.
     ASSERT_TRUE(driver().tap_text("取消"));
     int dismissed = 0;
-    search->dismissBlock = [&] { ++dismissed; };
+    search->setDismissBlock([&] { ++dismissed; });
     ASSERT_TRUE(driver().tap_text("取消"));
     EXPECT_EQ(dismissed, 1);
 }

@@ -194,5 +194,21 @@ TEST_F(KXComProfileSettingControllerTest, AnUprightAvatarIsNotRedrawn) {
     EXPECT_EQ(KXComProfileSettingController::fixOrientation(upright), picture);
 }
 
+TEST_F(KXComProfileSettingControllerTest, ARefusedKeyShowsItsNoticeInPlaceOfTheNameForAMoment) {
+    login_guest("玩家甲");
+    auto screen = show();
+    auto field = screen->nameField();
+    field->set_text(std::string(20, 'a'));
+    EXPECT_FALSE(screen->text_field_should_change_characters(*field, {20, 0}, "b"));
+    ASSERT_TRUE(driver().find_text("用户昵称过长"));
+    EXPECT_TRUE(field->is_hidden());
+    // Deleting is always allowed.
+    EXPECT_TRUE(screen->text_field_should_change_characters(*field, {19, 1}, ""));
+    driver().advance(KXComProfileSettingController::noticeSeconds);
+    settle();
+    EXPECT_FALSE(field->is_hidden());
+    EXPECT_FALSE(driver().find_text("用户昵称过长"));
+}
+
 }  // namespace
 }  // namespace lx::test
