@@ -169,3 +169,13 @@ std::shared_ptr<lx::ViewController> AppDelegate::make_rune_detail_screen(
     WRuneDataMng::Record rune) {
     return WDetailOpening::rune_detail(std::move(rune));
 }
+
+void AppDelegate::after_login(const std::shared_ptr<lx::ViewController>& presenting,
+                              std::function<void()> then) {
+    KXComLoginManager::performLogin_completion(
+        presenting, [then = std::move(then)](const std::shared_ptr<CommunityUser>&,
+                                             const std::optional<lx::Error>& error) {
+            if (!error && then)
+                then();
+        });
+}

@@ -52,6 +52,8 @@ public:
     std::shared_ptr<lx::ViewController> make_hero_detail_screen(WHeroDataMng::Record hero) override;
     std::shared_ptr<lx::ViewController> make_item_detail_screen(WItemDataMng::Record item) override;
     std::shared_ptr<lx::ViewController> make_rune_detail_screen(WRuneDataMng::Record rune) override;
+    void after_login(const std::shared_ptr<lx::ViewController>& presenting,
+                     std::function<void()> then) override;
 
     // The setting that holds the analytics app key on a device of the idiom.
     static const char* analytics_key_setting(lx::UserInterfaceIdiom idiom);

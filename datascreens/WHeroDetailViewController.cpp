@@ -113,7 +113,7 @@ void WHeroDetailViewController::actionClickMenu(lx::Control& sender) {
     else if (index == kVideosIndex)
         open_videos();
     else if (index == kOneHeroFeedIndex)
-        show_one_hero_feed();
+        open_one_hero_feed_after_login();
     view()->bring_subview_to_front(view_foot_);
 }
 
@@ -134,6 +134,17 @@ void WHeroDetailViewController::open_videos() {
     auto videos = std::make_shared<WVideoListViewController>();
     videos->setup_type({"王者荣耀", safe_html_to_text(lx::Record::string(*dic_hero_, "name"))}, 1);
     navigation->push(videos, true);
+}
+
+void WHeroDetailViewController::open_one_hero_feed_after_login() {
+    auto app = WGlobalDataMng::shareInstance().get_app_delegate();
+    if (!app)
+        return;
+    std::weak_ptr<lx::ViewController> weak = weak_from_this();
+    app->after_login(shared_from_this(), [weak] {
+        if (auto self = std::static_pointer_cast<WHeroDetailViewController>(weak.lock()))
+            self->show_one_hero_feed();
+    });
 }
 
 void WHeroDetailViewController::show_one_hero_feed() {

@@ -50,9 +50,9 @@ public:
 
     void setup_view();
     void init_foot_menu();
-    // The foot menu's buttons: 0 to 2 switch the pages, 3 ("攻") pushes the hero's guide list
-    // and 4 ("视") its video list; the posts screen is not part of the app yet, so 5 only keeps
-    // the bar on top.
+    // The foot menu's buttons: 0 to 2 switch the pages, 3 ("攻") pushes the hero's guide list,
+    // 4 ("视") its video list and 5 ("原") its posts, through the community's login gate. The
+    // bar stays on top.
     void actionClickMenu(lx::Control& sender);
     // Pushes the guides of the hero's channel id (WComGLViewController, kind 7).
     void open_guides();
@@ -60,6 +60,8 @@ public:
     void open_videos();
     // "原": the hero's own posts.
     void show_one_hero_feed();
+    // The posts, at once when a community user is logged in, else once a login succeeds.
+    void open_one_hero_feed_after_login();
     // 0 main, 1 skills, 2 build; anything else does nothing.
     void show_tab(int index);
 

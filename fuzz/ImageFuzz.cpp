@@ -2,9 +2,10 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/JpegHeader.h"
 
 // PNG and JPEG decoding of downloaded pictures (game images, banners, photos), whole and
-// shrunk to a thumbnail's side, and the headers read before a decode.
+// shrunk to a thumbnail's side, and the headers read before a decode (sizes and decode costs).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const auto declared = lx::Image::pixel_size(bytes);
@@ -12,6 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shrunk_size) {
         LX_FUZZ_CHECK(declared && shrunk_size->width > 0 && shrunk_size->height > 0);
         LX_FUZZ_CHECK(shrunk_size->count() <= declared->count());
+    }
+    // What a decode costs covers at least its pixels; a JPEG's header reader agrees with
+    // turbojpeg on the size wherever a cost is answered.
+    if (const auto cost = lx::Image::decode_bytes(bytes, 150)) {
+        LX_FUZZ_CHECK(shrunk_size && *cost >= shrunk_size->count() * 4);
+        if (const auto header = lx::JpegHeader::read(bytes)) {
+            LX_FUZZ_CHECK(header->size() == *declared);
+            LX_FUZZ_CHECK(header->coefficient_bytes() >= 0);
+        }
     }
     auto image = lx::Image::from_data(bytes);
     if (image) {

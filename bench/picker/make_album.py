@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the picker's memory album: picture bombs (PNGs of 8192 x 8192 that squeeze a quarter
-of a gigabyte of pixels into about 200 KB) among many small pictures, into one folder.
+"""Writes the picker's memory album: picture bombs among many small pictures, into one folder.
+A bomb is a PNG of 8192 x 8192 that squeezes a quarter of a gigabyte of pixels into about
+200 KB, or with KIND "progressive" a progressive JPEG of 8192 x 8192 cut off 20 KB into its
+first scan, which libjpeg would decode into 384 MiB of coefficients at any shrinking.
 
-    make_album.py FOLDER [BOMBS] [SMALL]      (defaults: 12 bombs, 5000 small pictures)
+    make_album.py FOLDER [BOMBS] [SMALL] [KIND]  (defaults: 12 bombs, 5000 small pictures, png)
 
 The files are dated a second apart and the bombs spread through the album from its oldest
 picture on, so the album list's stack shows one and the grid meets them as it scrolls.
@@ -28,19 +30,38 @@ def png(width, height, row):
             chunk(b"IEND", b""))
 
 
+def segment(code, body):
+    return b"\xff" + bytes([code]) + struct.pack(">H", len(body) + 2) + body
+
+
+def progressive_jpeg(width, height):
+    """A progressive JPEG (three components, 4:4:4) cut off 20 KB into its first scan: a DC
+    scan whose one Huffman code, a single 0 bit, leaves every block unchanged."""
+    quantisation = segment(0xDB, b"\x00" + b"\x01" * 64)
+    frame = segment(0xC2, struct.pack(">BHHB", 8, height, width, 3) +
+                    b"\x01\x11\x00\x02\x11\x00\x03\x11\x00")
+    table = segment(0xC4, b"\x00" + b"\x01" + b"\x00" * 15 + b"\x00")
+    scan = segment(0xDA, b"\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00")
+    return b"\xff\xd8" + quantisation + frame + table + scan + b"\x00" * (20 * 1024)
+
+
 def main():
     folder = sys.argv[1]
     bombs = int(sys.argv[2]) if len(sys.argv) > 2 else 12
     small = int(sys.argv[3]) if len(sys.argv) > 3 else 5000
+    kind = sys.argv[4] if len(sys.argv) > 4 else "png"
     os.makedirs(folder, exist_ok=True)
-    bomb = png(8192, 8192, b"\x00" + b"\x00" * (8192 * 3))
+    if kind == "progressive":
+        bomb, extension = progressive_jpeg(8192, 8192), "jpg"
+    else:
+        bomb, extension = png(8192, 8192, b"\x00" + b"\x00" * (8192 * 3)), "png"
     total = bombs + small
     every = max(1, total // max(1, bombs))
     second = 1600000000
     made_bombs = 0
     for i in range(total):
         if made_bombs < bombs and i % every == 0:
-            name, data = "bomb%02d.png" % made_bombs, bomb
+            name, data = "bomb%02d.%s" % (made_bombs, extension), bomb
             made_bombs += 1
         else:
             rgb = bytes(((i * 37) % 256, (i * 11) % 256, 120))

@@ -2,8 +2,9 @@
 # The app's peak memory with a camera roll of picture bombs and many small pictures, opened in
 # the post editor's picker and its grid scrolled (picker_walk.lingxi).
 #
-#     bench/picker/peak.sh build/release/lingxi [BOMBS] [SMALL]
+#     bench/picker/peak.sh build/release/lingxi [BOMBS] [SMALL] [KIND]
 #
+# KIND "progressive" makes the bombs cut-off progressive JPEGs instead of PNGs (make_album.py).
 # Prints /usr/bin/time's maximum resident set and the walk's wall time.
 set -eu
 lingxi=$(realpath "$1")
@@ -18,7 +19,7 @@ cat > "$home/settings.json" <<JSON
   "content_server_url": "$closed", "weibo_redirect_url": "$closed", "qq_page_url": "$closed"
 }
 JSON
-python3 "$here/make_album.py" "$home/Photos" "${2:-12}" "${3:-5000}"
+python3 "$here/make_album.py" "$home/Photos" "${2:-12}" "${3:-5000}" "${4:-png}"
 cd "$home"
 /usr/bin/time -v "$lingxi" --headless --home "$home" --script "$here/picker_walk.lingxi" \
     > "$home/out.txt" 2> "$home/time.txt" || { cat "$home/out.txt" "$home/time.txt"; exit 1; }

@@ -91,6 +91,7 @@ void KXComGridView::tapImageView(lx::GestureRecognizer& recognizer) {
     viewer_controller_ =
         std::make_shared<KXComGridViewerController>(image_models_, tapped->tag() - kFirstTag);
     viewer_controller_->setCacheSecondes(kCacheSeconds);
+    viewer_controller_->set_modal_transition_style(lx::ModalTransitionStyle::CrossDissolve);
     if (tap_in_image_)
         tap_in_image_(viewer_controller_, *tapped);
 }

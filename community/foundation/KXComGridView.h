@@ -19,7 +19,8 @@ class KXComImageView;
 
 // The pictures of a post or a comment as up to nine square thumbnails, three to a row, in a
 // grid as tall as the rows it shows. A tapped thumbnail makes a full-screen viewer on that
-// picture and hands it to the owner's TapInImage, which presents it. Main thread only.
+// picture, which fades in when presented animated, and hands it to the owner's TapInImage, which
+// presents it. Main thread only.
 class KXComGridView : public lx::View {
 public:
     static constexpr int kMaxThumbnails = 9;

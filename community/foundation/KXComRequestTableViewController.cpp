@@ -10,6 +10,7 @@
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/widgets/RefreshControl.h"
@@ -285,11 +286,14 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
         refresh_->begin_refreshing();
     }
     isLoadFinish = false;
+    auto activity = std::make_shared<lx::NetworkActivityIndicator::Activity>(
+        lx::NetworkActivityIndicator::begin());
     auto weak = weak_self();
     fetchRequest->fetchFirstPage([weak, request = fetchRequest, generation = load_generation_,
-                                  completion = std::move(completion)](
+                                  activity, completion = std::move(completion)](
                                      std::optional<CommunityItems> items, bool has_next,
                                      std::optional<lx::Error> error) {
+        activity->end();
         auto self = weak.lock();
         if (self && self->load_generation_ != generation)
             return;
@@ -335,11 +339,14 @@ void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion 
     if (!isLoadFinish)
         return;
     isLoadFinish = false;
+    auto activity = std::make_shared<lx::NetworkActivityIndicator::Activity>(
+        lx::NetworkActivityIndicator::begin());
     auto weak = weak_self();
     fetchRequest->fetchNextPage([weak, request = fetchRequest, generation = load_generation_,
-                                 completion = std::move(completion)](
+                                 activity, completion = std::move(completion)](
                                     std::optional<CommunityItems> items, bool has_next,
                                     std::optional<lx::Error> error) {
+        activity->end();
         auto self = weak.lock();
         if (self && self->load_generation_ != generation)
             return;

@@ -88,7 +88,16 @@ void KXComWebViewController::verify(const std::string& url) {
         });
 }
 
+void KXComWebViewController::web_view_did_start_load(lx::WebView&) {
+    load_activity_ = lx::NetworkActivityIndicator::begin();
+}
+
+void KXComWebViewController::web_view_did_finish_load(lx::WebView&) {
+    load_activity_.reset();
+}
+
 void KXComWebViewController::web_view_did_fail_load(lx::WebView&, const lx::Error& error) {
+    load_activity_.reset();
     const bool refused = error.domain == lx::WebView::error_domain &&
                          error.code == lx::WebView::Refused && !KXComWebView::isWebAddress(url_);
     show_error(refused ? kRefusedText : kFailedText, !refused);

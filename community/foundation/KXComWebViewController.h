@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "community/foundation/KXComViewController.h"
 #include "platform/foundation/Error.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/WebViewDelegate.h"
 
 namespace lx {
@@ -20,7 +22,7 @@ class WebView;
 // certificate verified as for every fetch; once an answer came, the page loads and every later
 // navigation goes ahead at once. When that fetch, or the page, fails, the screen says so and
 // offers to try again; an address that is not http or https is refused and nothing is fetched.
-// Main thread only.
+// The network activity indicator is on while the web view loads a page. Main thread only.
 class KXComWebViewController : public KXComViewController, public lx::WebViewDelegate {
 public:
     static constexpr const char* kFailedText = "网络请求失败";
@@ -48,6 +50,8 @@ public:
     bool web_view_should_start_load(lx::WebView&,
                                     const std::string& url,
                                     lx::WebNavigationType type) override;
+    void web_view_did_start_load(lx::WebView&) override;
+    void web_view_did_finish_load(lx::WebView&) override;
     void web_view_did_fail_load(lx::WebView&, const lx::Error& error) override;
 
 protected:
@@ -67,4 +71,6 @@ private:
     std::shared_ptr<lx::Button> retry_button_;
     // Counts verifications, so only the newest one's answer is taken.
     std::uint64_t verification_ = 0;
+    // Held from a load's start to its end (or the screen's).
+    std::optional<lx::NetworkActivityIndicator::Activity> load_activity_;
 };

@@ -5,6 +5,8 @@
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComSearchBar.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/common/CommunitySearchKeywords.h"
@@ -48,6 +50,9 @@ void KXComMicroTopicSearchViewController::view_did_load() {
 
 void KXComMicroTopicSearchViewController::view_will_appear(bool animated) {
     KXComTopicsTableViewController::view_will_appear(animated);
+    // The search stands in a navigation stack of its own, whose bar it may dress.
+    if (auto navigation = navigation_controller())
+        navigation->navigation_bar()->set_background_image(KXComResources::image("search_frame"));
     // Nothing is said before a search.
     if (noDataTipLabel) {
         noDataTipLabel->set_hidden(true);

@@ -562,6 +562,14 @@ private:
                 p.draw_line({b.max_x() - 2, b.max_y() - 9}, {b.mid_x(), b.max_y() - 2}, line, 2);
             },
             kxcom_);
+        // The topic search's navigation bar repeats this across: a pale band over a line.
+        icon(
+            "search_frame.png", 8, 44,
+            [](lx::Painter& p, const Rect& b, cairo_t*) {
+                p.fill_rect(b, Color::rgb255(245, 246, 250));
+                p.fill_rect({b.x(), b.max_y() - 1, b.width(), 1}, Color::rgb255(220, 222, 228));
+            },
+            kxcom_);
         icon(
             "kuang.png", 30, 30,
             [](lx::Painter& p, const Rect& b, cairo_t*) {

@@ -27,22 +27,27 @@ namespace {
 // theirs is CFF, like them): Pango's fallback went to their Japanese face, which cairo opens
 // by mapping the whole collection and costs megabytes of resident pages, for glyphs the
 // system faces hold as well. The CJK family has no emoji, so Pango falls back to the emoji
-// face for them (and a text asking for the family "emoji" gets it directly).
+// face for them (and a text asking for the family "emoji" gets it directly). Neither has the
+// replacement mark U+FFFD, which every ill-formed byte of a text reads as: DejaVu Sans
+// (fonts-dejavu-core) draws it, and answers for nothing else (see replacement_mark_only).
 constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts/opentype/noto</dir>
   <dir>/usr/share/fonts/truetype/noto</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <selectfont>
     <rejectfont>
       <glob>/usr/share/fonts/opentype/noto/*</glob>
       <glob>/usr/share/fonts/truetype/noto/*</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/*</glob>
     </rejectfont>
     <acceptfont>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
     </acceptfont>
     <rejectfont>
       <pattern><patelt name="fontformat"><string>CFF</string></patelt></pattern>
@@ -123,6 +128,34 @@ void leave_emoji_to_the_emoji_face(FcPattern* font) {
     FcCharSetDestroy(kept);
 }
 
+constexpr FcChar32 replacement_mark = 0xFFFD;
+constexpr const char* replacement_mark_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool is_replacement_mark_face(FcPattern* font) {
+    FcChar8* file = nullptr;
+    return FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+           std::string_view(reinterpret_cast<const char*>(file)) == replacement_mark_file;
+}
+
+// The face kept for the replacement mark covers that one character: every other glyph of a
+// text still comes from the Noto faces, whatever order fontconfig sorts the fallbacks in.
+void replacement_mark_only(FcConfig* config) {
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        if (!is_replacement_mark_face(fonts->fonts[i]))
+            continue;
+        // Patterns read from fontconfig's cache are not to be changed: a copy replaces it.
+        FcPattern* narrowed = FcPatternDuplicate(fonts->fonts[i]);
+        FcCharSet* mark = FcCharSetCreate();
+        FcCharSetAddChar(mark, replacement_mark);
+        FcPatternDel(narrowed, FC_CHARSET);
+        FcPatternAddCharSet(narrowed, FC_CHARSET, mark);
+        FcCharSetDestroy(mark);
+        FcPatternDestroy(fonts->fonts[i]);
+        fonts->fonts[i] = narrowed;
+    }
+}
+
 // Gives the system family's faces a FreeType face of our own that reads the file instead of
 // mapping it (StreamedFontFace). A font carrying FC_FT_FACE is drawn by cairo with that face,
 // so every match of these patterns renders exactly as before without mapping the 20 MB files.
@@ -170,6 +203,7 @@ FcConfig* build_config() {
                                    FcTrue);
     FcConfigBuildFonts(config);
     stream_system_faces(config);
+    replacement_mark_only(config);
 
     std::error_code error;
     std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);
@@ -217,14 +251,20 @@ std::optional<FontSystem::Resolved> find_font(FcConfig* config,
                                               const std::string& name) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_FILE, nullptr);
     FcFontSet* fonts = FcFontList(config, pattern, objects);
     std::optional<FontSystem::Resolved> result;
-    if (fonts && fonts->nfont > 0) {
+    // The replacement mark's face is no font a text can ask for by name.
+    FcPattern* found = nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+        if (!is_replacement_mark_face(fonts->fonts[i]))
+            found = fonts->fonts[i];
+    }
+    if (found) {
         FcChar8* family = nullptr;
         int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family);
-        FcPatternGetInteger(fonts->fonts[0], FC_WEIGHT, 0, &weight);
+        FcPatternGetString(found, FC_FAMILY, 0, &family);
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
         if (family) {
             // A family name selects the regular face; a full or PostScript name selects
             // the face it names.

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <vector>
+
+#include "platform/graphics/JpegHeader.h"
 
 namespace lx {
 
@@ -21,6 +24,10 @@ namespace {
 constexpr int max_side = 32767;
 constexpr std::int64_t max_pixels = 64LL * 1024 * 1024;
 constexpr std::uintmax_t max_file_bytes = 256ULL * 1024 * 1024;
+// What a decode may allocate: the pixels of the largest picture, or the coefficients libjpeg
+// holds for a progressive one.
+constexpr std::int64_t max_decode_bytes = max_pixels * 4;
+constexpr std::int64_t bytes_per_pixel = 4;
 
 bool acceptable_dimensions(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= max_side && height <= max_side &&
@@ -81,7 +88,8 @@ public:
     JpegDecoder(std::span<const std::uint8_t> data)
         : handle_(tjInitDecompress()),
           bytes_(const_cast<unsigned char*>(data.data())),
-          size_(static_cast<unsigned long>(data.size())) {
+          size_(static_cast<unsigned long>(data.size())),
+          header_(JpegHeader::read(data)) {
         int subsampling = 0;
         int colorspace = 0;
         // A header turbojpeg accepts may still name no pixels: that is no picture either.
@@ -119,19 +127,32 @@ public:
         return best;
     }
 
+    // The decoded pixels and, for a file libjpeg holds whole, every coefficient of it. Nothing
+    // when our reading of the markers and turbojpeg's disagree on the size.
+    std::optional<std::int64_t> decode_bytes(int min_short_side) const {
+        const auto size = size_for(min_short_side);
+        if (!size || !header_ || header_->size() != full_)
+            return std::nullopt;
+        return size->count() * bytes_per_pixel + header_->coefficient_bytes();
+    }
+
     cairo_surface_t* decode(int min_short_side) {
         const auto size = size_for(min_short_side);
-        if (!size || !acceptable_dimensions(full_.width, full_.height))
+        const auto bytes = decode_bytes(min_short_side);
+        if (!size || !bytes || *bytes > max_decode_bytes ||
+            !acceptable_dimensions(full_.width, full_.height))
             return nullptr;
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
         cairo_surface_flush(surface);
         // Cairo keeps each pixel as one native-endian 32-bit word, 0xXXRRGGBB.
         const int format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
-        // Asked for the shrunk width and height, turbojpeg decodes at that factor.
+        // Asked for the shrunk width and height, turbojpeg decodes at that factor. A legal
+        // progressive file may hold thousands of scans, each a pass over every coefficient:
+        // turbojpeg stops after 500.
         const int status = tjDecompress2(
             handle_, bytes_, size_, cairo_image_surface_get_data(surface), size->width,
-            cairo_image_surface_get_stride(surface), size->height, format, 0);
+            cairo_image_surface_get_stride(surface), size->height, format, TJFLAG_LIMITSCANS);
         // A warning (a truncated file, say) still leaves a usable picture.
         if (status != 0 && tjGetErrorCode(handle_) != TJERR_WARNING) {
             cairo_surface_destroy(surface);
@@ -145,6 +166,7 @@ private:
     tjhandle handle_;
     unsigned char* bytes_;
     unsigned long size_;
+    std::optional<JpegHeader> header_;
     PixelSize full_;
     bool read_ = false;
 };
@@ -220,6 +242,24 @@ std::optional<PixelSize> Image::decoded_size(std::span<const std::uint8_t> data,
     if (is_jpeg(data))
         return JpegDecoder(data).size_for(min_short_side);
     return pixel_size(data);
+}
+
+std::optional<std::int64_t> Image::decode_bytes(std::span<const std::uint8_t> data,
+                                                int min_short_side) {
+    if (is_jpeg(data))
+        return JpegDecoder(data).decode_bytes(min_short_side);
+    if (const auto size = pixel_size(data))
+        return size->count() * bytes_per_pixel;
+    return std::nullopt;
+}
+
+int Image::short_side_within(PixelSize size, int long_side) {
+    const int longer = std::max(size.width, size.height);
+    const int shorter = std::min(size.width, size.height);
+    if (longer <= long_side)
+        return shorter;
+    return static_cast<int>(
+        std::ceil(static_cast<double>(shorter) * long_side / static_cast<double>(longer)));
 }
 
 std::shared_ptr<const Image> Image::from_data_scaled(std::span<const std::uint8_t> data,

@@ -37,6 +37,15 @@ public:
     // The size `from_data_scaled` decodes the data at, from its header alone.
     static std::optional<PixelSize> decoded_size(std::span<const std::uint8_t> data,
                                                  int min_short_side);
+    // What `from_data_scaled` allocates to decode the data, in bytes, from its header alone:
+    // the decoded pixels and, for a JPEG libjpeg holds whole while it decodes (a progressive
+    // one), every coefficient of the picture, whatever the shrinking. Nothing for other data
+    // or a broken header. A decode that would take more than 256 MiB is refused.
+    static std::optional<std::int64_t> decode_bytes(std::span<const std::uint8_t> data,
+                                                    int min_short_side);
+    // The shorter side of a picture of `size` shrunk to `long_side` on its longer side (never
+    // enlarged): the `min_short_side` that decodes it no smaller than that.
+    static int short_side_within(PixelSize size, int long_side);
     // Decodes no more pixels than a use needs: a JPEG shrinks while it decodes (by 1/2 down to
     // 1/8) as far as its shorter side keeps `min_short_side` pixels; a PNG decodes whole.
     static std::shared_ptr<const Image> from_data_scaled(std::span<const std::uint8_t> data,

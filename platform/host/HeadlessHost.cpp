@@ -138,13 +138,19 @@ int HeadlessHost::run(std::ostream& out, std::ostream& err) {
         out << "lingxi: first frame " << took.count() << " ms after start-up began\n";
         return 0;
     }
-    if (!options_.screenshot_path.empty() && !write_screenshot(options_.screenshot_path)) {
-        err << "lingxi: cannot write the screenshot to " << options_.screenshot_path << "\n";
-        return 1;
+    if (!options_.screenshot_path.empty()) {
+        if (!write_screenshot(options_.screenshot_path)) {
+            err << "lingxi: cannot write the screenshot to " << options_.screenshot_path << "\n";
+            return 1;
+        }
+        out << "lingxi: wrote the first screen to " << options_.screenshot_path << "\n";
     }
-    if (!options_.dump_tree_path.empty() && !write_tree(options_.dump_tree_path)) {
-        err << "lingxi: cannot write the view tree to " << options_.dump_tree_path << "\n";
-        return 1;
+    if (!options_.dump_tree_path.empty()) {
+        if (!write_tree(options_.dump_tree_path)) {
+            err << "lingxi: cannot write the view tree to " << options_.dump_tree_path << "\n";
+            return 1;
+        }
+        out << "lingxi: wrote the view tree to " << options_.dump_tree_path << "\n";
     }
     if (!options_.script_path.empty())
         return run_script(options_.script_path, err);

@@ -24,6 +24,11 @@ ScriptRunner::ScriptRunner(Driver& driver, Host host) : driver_(driver), host_(s
 
 bool ScriptRunner::run(const Script& script, std::string* failure) {
     for (const auto& command : script.commands()) {
+        if (stopped_ && stopped_()) {
+            if (failure)
+                *failure = "line " + std::to_string(command.line) + ": stopped before it ran";
+            return false;
+        }
         std::string problem = perform(command);
         if (!problem.empty()) {
             if (failure)

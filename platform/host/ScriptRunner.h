@@ -31,7 +31,11 @@ public:
 
     static constexpr double kDefaultPixelTolerance = 24;
 
-    // False at the first failing command, with `failure` reading "line N: what went wrong".
+    // Ends the run before the next command once `stopped` answers true (an interrupted host).
+    void stop_when(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
+
+    // False at the first failing command, with `failure` reading "line N: what went wrong", or
+    // when stopped.
     bool run(const Script& script, std::string* failure);
 
 private:
@@ -44,6 +48,7 @@ private:
 
     Driver& driver_;
     Host host_;
+    std::function<bool()> stopped_;
 };
 
 }  // namespace lx

@@ -39,6 +39,9 @@ namespace lx {
     X(StartTextInput) \
     X(StopTextInput) \
     X(OpenURL) \
+    X(CreateSystemCursor) \
+    X(SetCursor) \
+    X(FreeCursor) \
     X(SetClipboardText) \
     X(GetClipboardText) \
     X(free)

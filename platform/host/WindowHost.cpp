@@ -17,8 +17,10 @@
 #include "platform/host/ScriptRunner.h"
 #include "platform/host/SdlEventTranslator.h"
 #include "platform/host/SdlLibrary.h"
+#include "platform/host/StopSignals.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr int kTitleBarAllowance = 48;
 // A window made smaller than this shows too little of the screen to use.
 constexpr int kMinimumWindowSide = 100;
+// A script's wait runs in steps of this many seconds, so an interrupt ends it soon.
+constexpr double kWaitStep = 0.05;
 
 // SDL falls back to drivers that draw nowhere when it finds no screen; they count only when
 // asked for by name (tests do).
@@ -63,6 +67,8 @@ bool WindowHost::open(std::string* error) {
     sdl_ = SdlLibrary::load(error);
     if (!sdl_)
         return false;
+    // SIGINT and SIGTERM are the run's own (StopSignals), not SDL's quit events.
+    sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = sdl_->GetError();
@@ -105,6 +111,8 @@ bool WindowHost::open(std::string* error) {
         return false;
     }
     sdl_->SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    arrow_cursor_ = sdl_->CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    busy_cursor_ = sdl_->CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
     wake_event_ = sdl_->RegisterEvents(1);
     // Text input starts only while a text field has the keyboard.
     sdl_->StopTextInput();
@@ -118,6 +126,12 @@ void WindowHost::close() {
     if (!sdl_)
         return;
     QuietStderr quiet(options_.verbose);
+    for (SDL_Cursor* cursor : {arrow_cursor_, busy_cursor_}) {
+        if (cursor)
+            sdl_->FreeCursor(cursor);
+    }
+    arrow_cursor_ = nullptr;
+    busy_cursor_ = nullptr;
     if (texture_)
         sdl_->DestroyTexture(texture_);
     if (renderer_)
@@ -176,6 +190,7 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
     loop.set_input_hook([this](double max_wait) { pump_events(max_wait); });
     loop.set_frame_hook([this] {
         update_text_input();
+        update_pointer();
         draw_if_needed();
     });
     loop.set_wake_hook([sdl = sdl_, pending = wake_pending_, type = wake_event_] {
@@ -185,6 +200,8 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
         event.type = type;
         sdl->PushEvent(&event);
     });
+    StopSignals stop_signals;
+    interrupted_by_ = 0;
     int status = 0;
     if (script) {
         // The script runs the loop itself while it waits, so the window draws as it goes.
@@ -194,6 +211,11 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
         });
     }
     loop.run();
+    if (interrupted_by_) {
+        err << "lingxi: interrupted (" << (interrupted_by_ == SIGINT ? "SIGINT" : "SIGTERM")
+            << ")\n";
+        status = 128 + interrupted_by_;
+    }
     loop.set_wake_hook(nullptr);
     loop.set_frame_hook(nullptr);
     loop.set_input_hook(nullptr);
@@ -208,13 +230,23 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
 }
 
 void WindowHost::pump_events(double max_wait_seconds) {
+    check_stop_signals();
     SDL_Event event;
     int timeout_ms = static_cast<int>(max_wait_seconds * 1000);
-    if (!sdl_->WaitEventTimeout(&event, timeout_ms))
-        return;
-    handle(event);
-    while (sdl_->PollEvent(&event))
+    if (sdl_->WaitEventTimeout(&event, timeout_ms)) {
         handle(event);
+        while (sdl_->PollEvent(&event))
+            handle(event);
+    }
+    check_stop_signals();
+}
+
+void WindowHost::check_stop_signals() {
+    const int signal = StopSignals::received();
+    if (!signal || interrupted_by_)
+        return;
+    interrupted_by_ = signal;
+    RunLoop::main().quit();
 }
 
 void WindowHost::handle(const SDL_Event& event) {
@@ -283,6 +315,17 @@ void WindowHost::update_text_input() {
         sdl_->StartTextInput();
     else
         sdl_->StopTextInput();
+}
+
+void WindowHost::update_pointer() {
+    const SDL_SystemCursor wanted = NetworkActivityIndicator::is_visible()
+                                        ? SDL_SYSTEM_CURSOR_WAITARROW
+                                        : SDL_SYSTEM_CURSOR_ARROW;
+    if (wanted == pointer_shape_)
+        return;
+    pointer_shape_ = wanted;
+    if (SDL_Cursor* cursor = wanted == SDL_SYSTEM_CURSOR_WAITARROW ? busy_cursor_ : arrow_cursor_)
+        sdl_->SetCursor(cursor);
 }
 
 void WindowHost::draw_if_needed() {
@@ -384,14 +427,22 @@ std::optional<Color> WindowHost::color_at(Point point) {
 
 int WindowHost::run_script(const Script& script, std::ostream& err) {
     Driver driver(window_);
-    ScriptRunner runner(driver, {[&driver](double seconds) { driver.advance(seconds); },
+    ScriptRunner runner(driver, {[this, &driver](double seconds) {
+                                     // In steps, so that an interrupt ends the wait.
+                                     const double end = Clock::now_seconds() + seconds;
+                                     for (double left = seconds; left > 0 && !interrupted_by_;
+                                          left = end - Clock::now_seconds())
+                                         driver.advance(std::min(left, kWaitStep));
+                                 },
                                  [this](const std::string& path) {
                                      auto shot = capture();
                                      return shot && shot->write_png(path);
                                  },
                                  [this](Point point) { return color_at(point); }});
+    runner.stop_when([this] { return interrupted_by_ != 0; });
     std::string problem;
-    if (runner.run(script, &problem))
+    // An interrupted script is no failure of its own: the run says why it ended.
+    if (runner.run(script, &problem) || interrupted_by_)
         return 0;
     err << "lingxi: " << options_.script_path << ", " << problem << "\n"
         << "The window's views:\n"

@@ -27,8 +27,10 @@ struct HostInput;
 // Runs the application for a person: a phone-sized SDL2 window (the device's screen at its
 // scale, shrunk to fit the display when it is smaller) on the steady clock. The main run loop
 // waits in SDL's event queue; mouse, wheel, keys and text input reach the application through
-// SdlEventTranslator, and the window is drawn again only after something marked it. Closing the
-// window ends the run. Main thread only.
+// SdlEventTranslator, and the window is drawn again only after something marked it. While the
+// network activity indicator is on, the pointer over the window is the busy arrow. Closing the
+// window ends the run; so do Ctrl+C and SIGTERM, which also stop a script at once. Main thread
+// only.
 class WindowHost {
 public:
     explicit WindowHost(const HostOptions& options);
@@ -41,7 +43,8 @@ public:
     bool open(std::string* error);
     // Launches the application and runs until the window is closed, or, with a script in the
     // options, until the script has run (on the real clock, the window drawn as it goes).
-    // Answers the exit code: 1 when the script fails.
+    // Answers the exit code: 1 when the script fails, 128 + the signal's number when SIGINT or
+    // SIGTERM ended the run.
     int run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream& err);
 
     // What the window shows now, read back from its renderer: the screen as drawn, letterbox
@@ -49,6 +52,10 @@ public:
     std::unique_ptr<ImageSurface> capture();
     // The colour shown at a point of the application's window (points); nothing outside it.
     std::optional<Color> color_at(Point point);
+
+    // The pointer asked of SDL for the window: the busy arrow while the network activity
+    // indicator is on, else the arrow. (A driver without a mouse pointer shows neither.)
+    SDL_SystemCursor pointer_shape() const { return pointer_shape_; }
 
 private:
     void pump_events(double max_wait_seconds);
@@ -63,6 +70,9 @@ private:
     Rect shown_rect() const;
     int run_script(const Script& script, std::ostream& err);
     void update_text_input();
+    void update_pointer();
+    // Notes an interrupt that arrived and ends the run at the end of this turn.
+    void check_stop_signals();
     void close();
 
     HostOptions options_;
@@ -78,6 +88,11 @@ private:
     std::unique_ptr<ImageSurface> surface_;
     std::shared_ptr<Application> application_;
     std::shared_ptr<Window> window_;
+    SDL_Cursor* arrow_cursor_ = nullptr;
+    SDL_Cursor* busy_cursor_ = nullptr;
+    SDL_SystemCursor pointer_shape_ = SDL_SYSTEM_CURSOR_ARROW;
+    // The signal that interrupted the run, or 0.
+    int interrupted_by_ = 0;
     bool text_input_on_ = false;
     bool force_redraw_ = true;
     bool animated_last_frame_ = false;

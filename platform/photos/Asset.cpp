@@ -79,10 +79,10 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
         return *cached;
     const int side = static_cast<int>(kThumbnailSide * 2);
     const auto data = PhotosFolder::read(path_, kMaxFileBytes);
-    const auto size = data ? Image::decoded_size(*data, side) : std::nullopt;
-    if (!size)
+    const auto bytes = data ? Image::decode_bytes(*data, side) : std::nullopt;
+    if (!bytes)
         return {};
-    if (size->count() > kMaxDecodedPixels) {
+    if (*bytes > kMaxDecodeBytes) {
         const Thumbnail refused{nullptr, true};
         thumbnails().put({path_.string(), date_}, refused, sizeof(Thumbnail));
         return refused;
@@ -110,13 +110,9 @@ ImageRef Asset::full_screen_image() const {
     if (!whole)
         return nullptr;
     // Decoded no larger than needed for a long side of kFullScreenSide.
-    const int long_side = std::max(whole->width, whole->height);
-    const int short_side = std::min(whole->width, whole->height);
-    const int wanted_short = static_cast<int>(
-        std::ceil(static_cast<double>(short_side) *
-                  std::min(1.0, static_cast<double>(kFullScreenSide) / long_side)));
-    const auto size = Image::decoded_size(*data, wanted_short);
-    if (!size || size->count() > kMaxDecodedPixels)
+    const int wanted_short = Image::short_side_within(*whole, kFullScreenSide);
+    const auto bytes = Image::decode_bytes(*data, wanted_short);
+    if (!bytes || *bytes > kMaxDecodeBytes)
         return nullptr;
     auto picture = Image::from_data_scaled(*data, wanted_short);
     if (!picture)

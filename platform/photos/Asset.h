@@ -16,9 +16,10 @@ namespace lx {
 // asked for from any thread.
 //
 // Decoding keeps to a memory budget: a file is read only up to kMaxFileBytes, a JPEG shrinks
-// while it decodes to what its use needs, and a picture that would still take more than
-// kMaxDecodedPixels is refused from its header, before anything is allocated for it (a PNG of
-// 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB).
+// while it decodes to what its use needs, and a picture whose decode would still take more
+// than kMaxDecodeBytes is refused from its header, before anything is allocated for it (a PNG
+// of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB; a progressive JPEG of
+// that size costs 384 MiB of coefficients at any shrinking, cut off after 20 KB or not).
 class Asset {
 public:
     enum class Type { Photo, Video };
@@ -59,6 +60,8 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = 32 * 1024 * 1024;
     // 24 MB of pixels: 3072 x 2048, a phone's screenshot of any size.
     static constexpr std::int64_t kMaxDecodedPixels = 3072 * 2048;
+    // What one decode may allocate: those pixels, or what a progressive JPEG holds instead.
+    static constexpr std::int64_t kMaxDecodeBytes = kMaxDecodedPixels * 4;
 
 private:
     std::filesystem::path path_;

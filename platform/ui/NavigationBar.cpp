@@ -1,5 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "platform/graphics/Painter.h"
@@ -46,6 +48,11 @@ void NavigationBar::set_title_font(Font font) {
     title_font_ = font;
     title_label_->set_font(std::move(font));
     set_needs_layout();
+}
+
+void NavigationBar::set_background_image(ImageRef image) {
+    background_image_ = std::move(image);
+    set_needs_display();
 }
 
 std::shared_ptr<Button> NavigationBar::make_button() {
@@ -192,6 +199,21 @@ void NavigationBar::layout_subviews() {
 
 void NavigationBar::draw(Painter& painter) {
     Rect b = bounds();
+    if (background_image_ && background_image_->surface()) {
+        cairo_t* cr = painter.context();
+        cairo_save(cr);
+        cairo_pattern_t* tiles = cairo_pattern_create_for_surface(background_image_->surface());
+        cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
+        // The pattern is in the picture's pixels, the bar in points.
+        cairo_matrix_t to_pixels;
+        cairo_matrix_init_scale(&to_pixels, background_image_->scale(), background_image_->scale());
+        cairo_pattern_set_matrix(tiles, &to_pixels);
+        cairo_set_source(cr, tiles);
+        cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+        cairo_fill(cr);
+        cairo_pattern_destroy(tiles);
+        cairo_restore(cr);
+    }
     painter.fill_rect({b.x(), b.max_y() - 0.5, b.width(), 0.5}, Color::white(0.7));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 
 namespace lx {
@@ -20,6 +21,8 @@ class NavigationItem;
 // item below it. Items are laid out from each edge inwards; a fixed space moves the next item
 // by its width (a negative one towards the edge). A custom view keeps its own size, centred
 // across the bar's height (one taller than the bar, or without a height, takes the bar's).
+// A background picture, when set, is repeated across the whole bar from its top left corner,
+// over the background colour.
 class NavigationBar : public View {
 public:
     explicit NavigationBar(Rect frame = {});
@@ -37,6 +40,9 @@ public:
     void set_title_color(Color color);
     const Font& title_font() const { return title_font_; }
     void set_title_font(Font font);
+    // Nothing for none.
+    const ImageRef& background_image() const { return background_image_; }
+    void set_background_image(ImageRef image);
 
     const std::shared_ptr<Label>& title_label() const { return title_label_; }
     // Nothing while no back button is shown.
@@ -69,6 +75,7 @@ private:
     Color tint_color_ = Color::rgb255(0, 122, 255);
     Color title_color_ = Color::black();
     Font title_font_ = Font::bold_system(17);
+    ImageRef background_image_;
 };
 
 }  // namespace lx

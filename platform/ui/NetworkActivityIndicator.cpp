@@ -1,9 +1,12 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 
+#include "platform/dispatch/RunLoop.h"
+
 namespace lx {
 
 NetworkActivityIndicator::Activity::Activity() {
-    NetworkActivityIndicator::count_.fetch_add(1);
+    if (NetworkActivityIndicator::count_.fetch_add(1) == 0)
+        NetworkActivityIndicator::changed();
 }
 
 NetworkActivityIndicator::Activity& NetworkActivityIndicator::Activity::operator=(
@@ -20,7 +23,12 @@ void NetworkActivityIndicator::Activity::end() {
     if (!held_)
         return;
     held_ = false;
-    NetworkActivityIndicator::count_.fetch_sub(1);
+    if (NetworkActivityIndicator::count_.fetch_sub(1) == 1)
+        NetworkActivityIndicator::changed();
+}
+
+void NetworkActivityIndicator::changed() {
+    RunLoop::main().wake();
 }
 
 }  // namespace lx

@@ -7,7 +7,8 @@ namespace lx {
 // The status bar's network activity indicator. Every piece of work that talks to the network
 // holds an Activity while it runs; the indicator shows while at least one is held, so users
 // that overlap never switch each other off. An Activity ends when it is destroyed or ended by
-// hand, once. Any thread.
+// hand, once. Turning on or off wakes the main run loop, whose host shows the indicator (the
+// window host as the busy pointer). Any thread.
 class NetworkActivityIndicator {
 public:
     class [[nodiscard]] Activity {
@@ -37,6 +38,8 @@ public:
     static int active_count() { return count_.load(); }
 
 private:
+    static void changed();
+
     static inline std::atomic<int> count_{0};
 };
 

@@ -306,6 +306,13 @@ bool ViewController::present(const std::shared_ptr<ViewController>& controller,
                 finish();
                 return;
             }
+            if (controller->modal_transition_style_ == ModalTransitionStyle::CrossDissolve) {
+                presented_view->set_alpha(0);
+                View::animate(
+                    kModalTransitionDuration, [presented_view] { presented_view->set_alpha(1); },
+                    [finish = std::move(finish)](bool) { finish(); });
+                return;
+            }
             presented_view->set_frame(bounds.translated(0, bounds.height()));
             View::animate(
                 kModalTransitionDuration,
@@ -360,9 +367,15 @@ void ViewController::dismiss_presented(bool animated, std::function<void()> comp
             covered->begin_appearance_transition(true, moving);
             covered->put_covered_view_back(top_view);
         }
-        auto finish = [top, top_view, covered, covered_returns, completion] {
-            if (top_view)
+        const bool fades =
+            moving && top->modal_transition_style_ == ModalTransitionStyle::CrossDissolve;
+        auto finish = [top, top_view, covered, covered_returns, fades, completion] {
+            if (top_view) {
                 top_view->remove_from_superview();
+                // The faded view is whole again for its next presentation.
+                if (fades)
+                    top_view->set_alpha(1);
+            }
             top->end_appearance_transition();
             if (covered_returns)
                 covered->end_appearance_transition();
@@ -375,6 +388,12 @@ void ViewController::dismiss_presented(bool animated, std::function<void()> comp
             return;
         }
         Rect bounds = window->bounds();
+        if (fades) {
+            View::animate(
+                kModalTransitionDuration, [top_view] { top_view->set_alpha(0); },
+                [finish = std::move(finish)](bool) { finish(); });
+            return;
+        }
         View::animate(
             kModalTransitionDuration,
             [top_view, bounds] { top_view->set_frame(bounds.translated(0, bounds.height())); },

@@ -16,6 +16,10 @@ class Window;
 // Where a controller stands in the appear / disappear cycle.
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
+// How a presented controller's view comes and goes when animated: sliding up from the bottom
+// and back down, or fading in over the screen it covers and out again.
+enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+
 // Owns one screen's view, loaded lazily on first access, and hears when it appears and
 // disappears. Controllers nest (child controllers, navigation stacks) and present others
 // modally over the whole window.
@@ -81,10 +85,10 @@ public:
     // The nearest navigation controller among this controller and its ancestors.
     std::shared_ptr<NavigationController> navigation_controller() const;
 
-    // Modal presentation. The presented controller's view covers the window (sliding up from
-    // the bottom when animated); once it is up, the covered view leaves the window until the
-    // dismissal begins. A controller presents one controller at a time: a second
-    // present is refused (false, no completion). The completion runs once the presented
+    // Modal presentation. The presented controller's view covers the window (when animated,
+    // coming and going in its own modal_transition_style); once it is up, the covered view
+    // leaves the window until the dismissal begins. A controller presents one controller at a time:
+    // a second present is refused (false, no completion). The completion runs once the presented
     // controller has appeared.
     bool present(const std::shared_ptr<ViewController>& controller,
                  bool animated,
@@ -96,6 +100,10 @@ public:
     std::shared_ptr<ViewController> presented_view_controller() const { return presented_; }
     // The controller that presented this one or its nearest presented ancestor.
     std::shared_ptr<ViewController> presenting_view_controller() const;
+
+    // How this controller's view comes and goes when it is presented and dismissed, animated.
+    ModalTransitionStyle modal_transition_style() const { return modal_transition_style_; }
+    void set_modal_transition_style(ModalTransitionStyle style) { modal_transition_style_ = style; }
 
     AppearanceState appearance_state() const { return appearance_state_; }
     bool is_on_screen() const {
@@ -142,6 +150,7 @@ private:
     NavigationItem navigation_item_;
     bool prefers_status_bar_hidden_ = false;
     bool portrait_only_ = false;
+    ModalTransitionStyle modal_transition_style_ = ModalTransitionStyle::CoverVertical;
 
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;

@@ -5,6 +5,11 @@
 #include "appfeeds/WOneHeroFeedViewController.h"
 #include "gamedata/WGlobalDataMng.h"
 
+#include "community/foundation/KXComLoginViewController.h"
+#include "community/foundation/KXComTavloLoginHandler.h"
+#include "community/users/KXComProfileSettingController.h"
+#include "community/users/KXComTopicsTableViewController.h"
+#include "community/users/KXComUserTableViewController.h"
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
 #include "datascreens/lists/WComGLViewController.h"
@@ -13,8 +18,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "tests/community/foundation/KXComLoginFixture.h"
 #include "tests/datascreens/HeroDetailTest.h"
 
 using nlohmann::json;
@@ -30,6 +37,14 @@ protected:
     void SetUp() override {
         HeroDetailTest::SetUp();
         WGlobalDataMng::shareInstance().setup_app_delegate(app_);
+        // The app's own login screens, whatever an earlier test in the process left.
+        KXComLoginManager::reset();
+        KXComLoginManager::set_handler(KXComTavloLoginHandler::make());
+    }
+
+    void TearDown() override {
+        KXComLoginManager::reset();
+        HeroDetailTest::TearDown();
     }
 
     std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
@@ -124,17 +139,21 @@ TEST_F(HeroDetailScreenTest, FootMenuSwitchesPagesBuildingEachOnce) {
     navigation_->pop(false);
     driver().advance(lx::ProgressHUD::kErrorDuration + 1);
 
-    // "原" pushes the hero's own posts; the page and its lit button stay as they are.
+    // "原" asks the community's login gate first: logged out, the login screen comes up over
+    // the detail and nothing else opens (WHeroDetailViewControllerTest logs in through it).
+    // Closed, it leaves the page and its lit button as they were.
     ASSERT_TRUE(driver().tap_text("原"));
     settle();
-    auto posts =
-        std::dynamic_pointer_cast<WOneHeroFeedViewController>(navigation_->top_view_controller());
-    ASSERT_TRUE(posts);
-    ASSERT_TRUE(wait_until([&] {
-        // The list's first load ends with its spinner.
-        return posts->page(0) && posts->page(0)->list() && !lx::ProgressHUD::is_visible();
-    }));
-    navigation_->pop(false);
+    EXPECT_EQ(navigation_->top_view_controller(), detail);
+    auto login_stack =
+        std::dynamic_pointer_cast<lx::NavigationController>(detail->presented_view_controller());
+    ASSERT_TRUE(login_stack);
+    auto login =
+        std::dynamic_pointer_cast<KXComLoginViewController>(login_stack->top_view_controller());
+    ASSERT_TRUE(login);
+    login->close();
+    settle();
+    EXPECT_FALSE(detail->presented_view_controller());
     EXPECT_EQ(tile_colours(*detail), lit(2));
     EXPECT_FALSE(build_page->is_hidden());
     EXPECT_EQ(navigation_->top_view_controller(), detail);
@@ -305,6 +324,62 @@ TEST_F(HeroDetailScreenTest, ARecordWithOnlyAKeyAndNameStillOpensEveryPage) {
     auto empty = open(nullptr);
     EXPECT_EQ(empty->hero_key(), "");
     EXPECT_EQ(empty->label_title()->text(), "");
+}
+
+// The posts button on the community's own login screens.
+class WHeroDetailViewControllerTest : public lx::test::KXComLoginFixture {
+protected:
+    void SetUp() override {
+        KXComLoginFixture::SetUp();
+        WHeroDataMng::shareInstance().initPara();
+        WGlobalDataMng::shareInstance().setup_app_delegate(app_);
+        detail_ = lx::ViewController::make<WHeroDetailViewController>();
+        detail_->set_dic_hero(WHeroDataMng::shareInstance().get_hero("libai"));
+        root().navigation_controller()->push(detail_, false);
+        settle();
+    }
+
+    bool posts_on_top() {
+        auto posts = std::dynamic_pointer_cast<WOneHeroFeedViewController>(top_screen());
+        return posts && posts->navigation_controller() == detail_->navigation_controller();
+    }
+
+    std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
+    std::shared_ptr<WHeroDetailViewController> detail_;
+};
+
+TEST_F(WHeroDetailViewControllerTest, LoggedOutPostsOpenOnlyAfterALoginSucceeds) {
+    ASSERT_TRUE(tap_text("原"));
+    auto login = top_as<KXComLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(detail_->navigation_controller()->top_view_controller(), detail_);
+
+    // A cancelled login leaves the screen as it was.
+    login->close();
+    ASSERT_TRUE(until([&] { return !top_as<KXComLoginViewController>(); }));
+    EXPECT_EQ(top_screen(), detail_);
+
+    ASSERT_TRUE(tap_text("原"));
+    login = top_as<KXComLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(driver().tap(login->quickLoginButton()));
+    // A first login: the posts wait for the end of its walk.
+    ASSERT_TRUE(until([&] { return top_as<KXComProfileSettingController>() != nullptr; }));
+    top_as<KXComProfileSettingController>()->onClickSave();
+    ASSERT_TRUE(until([&] { return top_as<KXComTopicsTableViewController>() != nullptr; }));
+    ASSERT_TRUE(tap_text("下一步"));
+    ASSERT_TRUE(until([&] { return top_as<KXComUserTableViewController>() != nullptr; }));
+    EXPECT_FALSE(posts_on_top());
+    ASSERT_TRUE(tap_text("完成"));
+    ASSERT_TRUE(until([&] { return posts_on_top(); }));
+    EXPECT_EQ(detail_->view()->subviews().back(), detail_->view_foot());
+}
+
+TEST_F(WHeroDetailViewControllerTest, LoggedInPostsOpenAtOnce) {
+    login_guest("玩家甲");
+    ASSERT_TRUE(tap_text("原"));
+    EXPECT_TRUE(posts_on_top());
+    EXPECT_FALSE(top_as<KXComLoginViewController>());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <httplib.h>
 
+#include <mutex>
+
 #include "platform/dispatch/ThreadPool.h"
 #include "tests/gamedata/DataTestSupport.h"
 #include "tests/support/SerialProbe.h"
@@ -27,10 +29,13 @@ TEST_F(AssetDownloadTest, ANameIsDownloadedOncePerRunWhateverItsCase) {
 }
 
 TEST_F(AssetDownloadTest, NamesArePercentEncodedAndUnsafeNamesRefused) {
+    // Written on the server's handler thread, read here.
+    std::mutex target_mutex;
     std::string requested_target;
     const std::string png = png_bytes(4);
     server_.handle("/img/skin_李白_1.jpg",
                    [&](const httplib::Request& request, httplib::Response& response) {
+                       std::lock_guard lock(target_mutex);
                        requested_target = request.target;
                        response.set_content(png, "image/png");
                    });
@@ -45,7 +50,10 @@ TEST_F(AssetDownloadTest, NamesArePercentEncodedAndUnsafeNamesRefused) {
 
     mng.add_load_task_update_asset_image("skin_李白_1.jpg");
     ASSERT_TRUE(wait_for_file(WGlobalDataMng::get_update_assets_image_path() / "skin_李白_1.jpg"));
-    EXPECT_EQ(requested_target, "/img/skin_%E6%9D%8E%E7%99%BD_1.jpg");
+    {
+        std::lock_guard lock(target_mutex);
+        EXPECT_EQ(requested_target, "/img/skin_%E6%9D%8E%E7%99%BD_1.jpg");
+    }
     EXPECT_EQ(server_.request_count("/img/a b.jpg") + server_.request_count("/img/.hidden.jpg"), 0);
     EXPECT_EQ(lx::FileSystem::list_directory(WGlobalDataMng::get_update_assets_image_path()).size(),
               1u);

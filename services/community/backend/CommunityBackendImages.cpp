@@ -20,33 +20,6 @@ namespace {
 
 constexpr int jpeg_quality = 85;
 
-uint32_t big_endian32(const std::string& bytes, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-}
-
-// The declared size, read from the header before anything is decoded, so a small file that
-// claims a huge picture is refused without allocating it.
-std::optional<std::pair<long, long>> declared_size(const std::string& bytes) {
-    static const std::string png = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() >= 24 && bytes.compare(0, png.size(), png) == 0)
-        return std::pair<long, long>{big_endian32(bytes, 16), big_endian32(bytes, 20)};
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8) {
-        tjhandle handle = tjInitDecompress();
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        const int rc = tjDecompressHeader3(
-            handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-            static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling, &colourspace);
-        tjDestroy(handle);
-        if (rc == 0)
-            return std::pair<long, long>{width, height};
-    }
-    return std::nullopt;
-}
-
 // The picture scaled to fit `side` on its long edge (never enlarged), as JPEG.
 std::string jpeg_at(const lx::Image& image, int side) {
     const int width = image.pixel_width();
@@ -84,15 +57,22 @@ std::optional<CommunityBackendImages::Encoded> CommunityBackendImages::encode(
     const std::string& bytes) {
     if (bytes.empty() || bytes.size() > max_bytes)
         return std::nullopt;
-    auto size = declared_size(bytes);
-    if (!size || size->first <= 0 || size->second <= 0 || size->first > max_pixels / size->second)
+    // Everything is refused from the header, before anything is allocated: a small file can
+    // claim a huge picture, and a progressive JPEG costs its whole coefficients to decode.
+    const std::span data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const auto size = lx::Image::pixel_size(data);
+    if (!size || size->count() > max_pixels)
         return std::nullopt;
-    auto image = lx::Image::from_data(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    // A JPEG shrinks while it decodes, no further than the largest size kept needs.
+    const int short_side = lx::Image::short_side_within(*size, largest_side);
+    const auto cost = lx::Image::decode_bytes(data, short_side);
+    if (!cost || *cost > max_decode_bytes)
+        return std::nullopt;
+    auto image = lx::Image::from_data_scaled(data, short_side);
     if (!image || image->pixel_width() <= 0 || image->pixel_height() <= 0)
         return std::nullopt;
-    Encoded encoded{image->pixel_width(), image->pixel_height(), jpeg_at(*image, 200),
-                    jpeg_at(*image, 640), jpeg_at(*image, 1600)};
+    Encoded encoded{size->width, size->height, jpeg_at(*image, 200), jpeg_at(*image, 640),
+                    jpeg_at(*image, largest_side)};
     if (encoded.small.empty() || encoded.middle.empty() || encoded.large.empty())
         return std::nullopt;
     return encoded;

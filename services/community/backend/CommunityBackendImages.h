@@ -1,18 +1,24 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "services/community/backend/CommunityBackendCall.h"
 
-// Uploaded pictures: checked against the caps (10 MB, 40 Mpx, PNG or JPEG), then re-encoded
-// as small, middle and large JPEGs (200, 640 and 1600 px on the long side), which drops every
-// bit of metadata the upload carried.
+// Uploaded pictures: checked against the caps (10 MB, 40 Mpx, PNG or JPEG, 160 MB to decode),
+// then re-encoded as small, middle and large JPEGs (200, 640 and 1600 px on the long side),
+// which drops every bit of metadata the upload carried.
 class CommunityBackendImages {
 public:
     static constexpr size_t max_bytes = 10 * 1024 * 1024;
     static constexpr long max_pixels = 40L * 1000 * 1000;
+    // What decoding an upload may allocate: the largest picture's pixels. A progressive JPEG
+    // holds its whole coefficients while it decodes (two bytes a sample), so one of 40 Mpx at
+    // full colour resolution is refused, however short its file.
+    static constexpr int64_t max_decode_bytes = int64_t{max_pixels} * 4;
+    static constexpr int largest_side = 1600;
 
     struct Encoded {
         int width = 0;

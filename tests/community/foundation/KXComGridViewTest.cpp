@@ -119,6 +119,7 @@ TEST_F(KXComGridViewTest, ATapOpensTheViewerOnThatPictureWithTheWholeList) {
     EXPECT_EQ(tapped, grid_->arrayImageView()[8].get());
     EXPECT_EQ(handed->currentPageIndex(), 8);
     EXPECT_EQ(handed->imageModels().size(), 12u);
+    EXPECT_EQ(handed->modal_transition_style(), lx::ModalTransitionStyle::CrossDissolve);
 
     // The gap between thumbnails is no thumbnail.
     handed.reset();

@@ -4,6 +4,7 @@
 #include "community/foundation/KXComViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TableView.h"
 #include "platform/widgets/RefreshControl.h"
 #include "platform/widgets/ToastView.h"
@@ -339,6 +340,34 @@ TEST_F(KXComRequestTableViewControllerTest, AnAbandonedLoadLetsTheNextStartAndIs
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"server:0"});
     EXPECT_TRUE(list->dataArray.empty());
     EXPECT_TRUE(list->isLoadFinish);
+}
+
+TEST_F(KXComRequestTableViewControllerTest, TheNetworkIndicatorShowsWhileAServerPageIsOnItsWay) {
+    login_guest("玩家辛");
+    post_many(25);
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    ASSERT_FALSE(NetworkActivityIndicator::is_visible());
+
+    // Off again before the caller hears the page.
+    std::vector<bool> shown_in_reply;
+    auto heard = [&](std::optional<CommunityItems>, bool, std::optional<Error>) {
+        shown_in_reply.push_back(NetworkActivityIndicator::is_visible());
+    };
+    list->refreshNewDataFromServer(heard);
+    EXPECT_TRUE(NetworkActivityIndicator::is_visible());
+    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    ASSERT_TRUE(list->haveNextPage());
+    list->loadNextPageDataFromServer(heard);
+    EXPECT_TRUE(NetworkActivityIndicator::is_visible());
+    ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    EXPECT_EQ(shown_in_reply, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(NetworkActivityIndicator::is_visible());
+
+    // An abandoned load still talks to the server: the indicator goes when its answer comes.
+    list->refreshNewDataFromServer({});
+    list->abandonRunningLoad();
+    EXPECT_TRUE(NetworkActivityIndicator::is_visible());
+    EXPECT_TRUE(wait_for([] { return !NetworkActivityIndicator::is_visible(); }));
 }
 
 TEST_F(KXComRequestTableViewControllerTest, RowHelpersCheckTheRow) {

@@ -6,6 +6,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/WebView.h"
 #include "services/community/CommunityService.h"
 #include "tests/support/PictureTest.h"
@@ -66,6 +67,28 @@ TEST_F(KXComWebViewControllerTest, OnceVerifiedTheLinksOfThePageLoadDirectly) {
     ASSERT_TRUE(wait_until([&] { return !screen_->webView()->is_loading(); }));
     EXPECT_EQ(server().request_count("/next.html"), 1);
     EXPECT_EQ(server().request_count("/page.html"), 2);
+}
+
+TEST_F(KXComWebViewControllerTest, TheNetworkIndicatorShowsWhileThePageLoads) {
+    server().serve("/page.html", "<html><body><p>第一页</p></body></html>", 200, "text/html");
+    open(server().url("/page.html"));
+    // The verification is not the page's load.
+    EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
+    ASSERT_TRUE(wait_until([&] { return screen_->webView()->is_loading(); }));
+    EXPECT_TRUE(lx::NetworkActivityIndicator::is_visible());
+    ASSERT_TRUE(wait_until([&] { return screen_->webView()->has_page(); }));
+    EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
+
+    // A failed load turns it off too; so does a screen that goes while its page loads.
+    screen_->webView()->load_request("http://127.0.0.1:1/closed.html");
+    EXPECT_TRUE(lx::NetworkActivityIndicator::is_visible());
+    ASSERT_TRUE(wait_until([&] { return error_shown(); }));
+    EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
+    screen_->webView()->load_request(server().url("/page.html"));
+    EXPECT_TRUE(lx::NetworkActivityIndicator::is_visible());
+    window().set_root_view_controller(nullptr);
+    screen_.reset();
+    EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
 }
 
 TEST_F(KXComWebViewControllerTest, AnAddressThatIsNotOfTheWebIsRefused) {

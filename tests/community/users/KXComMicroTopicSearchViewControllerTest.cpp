@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "community/foundation/KXComNavigationController.h"
+#include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComSearchBar.h"
 #include "community/users/KXComTopicFeedViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
@@ -71,6 +73,10 @@ TEST_F(KXComMicroTopicSearchViewControllerTest, NothingLoadsOrShowsBeforeTheFirs
     EXPECT_TRUE(search->navigation_item().left_items().empty());
     EXPECT_TRUE(search->searchBar()->text_field()->is_first_responder());
     EXPECT_EQ(search->searchBar()->text_field()->placeholder(), "搜索话题");
+    // The bar of the search's own stack is tiled with the search frame.
+    ASSERT_TRUE(KXComResources::image("search_frame"));
+    EXPECT_EQ(navigation->navigation_bar()->background_image(),
+              KXComResources::image("search_frame"));
 
     // "取消" does nothing without a dismiss block, and runs the block once set.
     ASSERT_TRUE(driver().tap_text("取消"));

@@ -100,5 +100,32 @@ TEST(FontSystemTest, EmojiFallBackToTheColourFaceAtTheSizeAskedFor) {
     EXPECT_EQ(coloured_pixels(plain), 0);
 }
 
+// Every ill-formed byte of a text reads as U+FFFD. No Noto face has it; drawn from no face at
+// all, Pango draws a box with the character's code in it, as it does for U+E000, which no
+// installed face has. The mark has a face of its own: a filled diamond, not that box.
+TEST(FontSystemTest, TheReplacementMarkDrawsFromAFaceThatHasIt) {
+    const auto ink = [](const char* text) {
+        ImageSurface surface({40, 40}, 2);
+        surface.painter().draw_text(text, Rect(0, 0, 40, 40), Font::system(28), Color::black());
+        std::vector<bool> inked;
+        for (int y = 0; y < surface.pixel_height(); ++y) {
+            for (int x = 0; x < surface.pixel_width(); ++x)
+                inked.push_back(surface.pixel(x, y).a > 0.5);
+        }
+        return inked;
+    };
+    const auto mark = ink("\uFFFD");
+    const auto box = ink("\uE000");
+    int in_mark = 0, in_box = 0, in_both = 0;
+    for (std::size_t i = 0; i < mark.size(); ++i) {
+        in_mark += mark[i];
+        in_box += box[i];
+        in_both += mark[i] && box[i];
+    }
+    // Two boxes share their frame, most of their ink; the mark shares little with a box.
+    EXPECT_GT(in_mark, in_box);
+    EXPECT_LT(in_both * 2, in_mark) << in_mark << " inked, " << in_both << " as in the box";
+}
+
 }  // namespace
 }  // namespace lx

@@ -11,6 +11,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ImageSurface.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace lx {
 namespace {
@@ -183,6 +184,46 @@ TEST(Image, JpegDecodesShrunkToTheShortSideAsked) {
     EXPECT_EQ(Image::decoded_size(png, 1), (PixelSize{30, 20}));
     EXPECT_FALSE(Image::pixel_size(Bytes{1, 2, 3}));
     EXPECT_FALSE(Image::pixel_size(Bytes(png.begin(), png.begin() + 20)));
+}
+
+// A progressive JPEG holds its whole coefficients while it decodes, at any shrinking and
+// however short its file: what it costs is read from its header and a decode over the cap is
+// refused before anything is allocated.
+TEST(ImageTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
+    using test::ProgressiveJpeg;
+    const auto bytes = [](const ProgressiveJpeg& jpeg) {
+        const std::string data = jpeg.bytes();
+        return Bytes(data.begin(), data.end());
+    };
+    const Bytes full_colour = bytes({.width = 8192, .height = 8192, .cut_off = true});
+    // 384 MiB of coefficients, and a 1024 x 1024 picture shrunk to an eighth.
+    EXPECT_EQ(Image::decode_bytes(full_colour, 150), 384LL * 1024 * 1024 + 1024 * 1024 * 4);
+    EXPECT_FALSE(Image::from_data_scaled(full_colour, 150));
+    EXPECT_FALSE(Image::from_data(full_colour));
+    // At 4:2:0 the colour components hold a quarter of the blocks each: 192 MiB.
+    EXPECT_EQ(Image::decode_bytes(bytes({.width = 8192, .height = 8192, .luma_sampling = 2}), 150),
+              192LL * 1024 * 1024 + 1024 * 1024 * 4);
+
+    // A small one decodes, and costs its pixels and its 12 blocks of coefficients.
+    const Bytes small = bytes({.width = 16, .height = 16});
+    EXPECT_EQ(Image::decode_bytes(small, 16), 16 * 16 * 4 + 12 * 128);
+    auto image = Image::from_data(small);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel_width(), 16);
+
+    // A sequential JPEG costs only its shrunk pixels; a PNG its whole pixels.
+    EXPECT_EQ(Image::decode_bytes(jpeg_bytes(1600, 1200), 150), 200 * 150 * 4);
+    EXPECT_EQ(Image::decode_bytes(png_bytes(30, 20), 1), 30 * 20 * 4);
+    EXPECT_FALSE(Image::decode_bytes(Bytes{0xFF, 0xD8, 0xFF, 0xE0}, 150));
+}
+
+// Every scan of a progressive JPEG is a pass over all its coefficients, and a legal file may
+// hold thousands: decoding stops after 500.
+TEST(ImageTest, ProgressiveJpegOfTooManyScansIsRefused) {
+    const std::string within = test::ProgressiveJpeg{.scans = 500}.bytes();
+    EXPECT_TRUE(Image::from_data(Bytes(within.begin(), within.end())));
+    const std::string over = test::ProgressiveJpeg{.scans = 2112}.bytes();
+    EXPECT_FALSE(Image::from_data(Bytes(over.begin(), over.end())));
 }
 
 TEST(Image, SolidColourIsOnePixel) {

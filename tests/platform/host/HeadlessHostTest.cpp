@@ -300,7 +300,9 @@ TEST_F(HeadlessHostTest, WithoutRequestsItWritesTheFirstScreenToTheCurrentFolder
     options.device = "phone-small";
     options.scale = 1;
     EXPECT_EQ(run(options), 0);
-    EXPECT_EQ(out.str(), "");
+    // Each file asked for is named as it is written.
+    EXPECT_EQ(out.str(), "lingxi: wrote the first screen to " + path("shot.png") +
+                             "\nlingxi: wrote the view tree to " + path("tree.txt") + "\n");
     auto image = Image::from_file(path("shot.png"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel_width(), 320);

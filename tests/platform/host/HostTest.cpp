@@ -67,7 +67,7 @@ TEST_F(HostTest, HeadlessRequestsNeverTryTheDisplayAndLaunchFailuresExitNonZero)
     HostOptions options;
     options.screenshot_path = "shot.png";
     EXPECT_EQ(Host::run(options, std::make_shared<LabelDelegate>(), out, err), 0);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), "lingxi: wrote the first screen to shot.png\n");
     EXPECT_TRUE(std::filesystem::exists(home() / "shot.png"));
 
     options.headless = true;

@@ -1,10 +1,15 @@
 #include "platform/host/WindowHost.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -17,6 +22,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Ticker.h"
@@ -316,6 +322,113 @@ TEST(WindowHostTest, MouseAndTextReachTheApplicationAndClosingEndsTheRun) {
     EXPECT_EQ(person->field->text(), "灵犀");
     EXPECT_EQ(person->events, (std::vector<std::string>{"launch", "terminate"}));
     EXPECT_EQ(Application::shared()->key_window(), nullptr);
+}
+
+// A blank screen that holds the network activity indicator for a while, noting the window's
+// pointer before, during and after.
+class BusyScreen : public ApplicationDelegate {
+public:
+    explicit BusyScreen(WindowHost& host) : host_(host) {}
+
+    std::vector<SDL_SystemCursor> pointers;
+
+    bool did_finish_launching(Application&) override {
+        window_ = View::make<Window>(Screen::bounds());
+        window_->set_root_view_controller(ViewController::make());
+        window_->make_key_and_visible();
+        // Each step comes a turn of the loop, and so a frame, after the one before.
+        RunLoop::main().add_timer(0.02, [this] {
+            pointers.push_back(host_.pointer_shape());
+            activity_ = NetworkActivityIndicator::begin();
+            RunLoop::main().add_timer(0.05, [this] {
+                pointers.push_back(host_.pointer_shape());
+                activity_.reset();
+                RunLoop::main().add_timer(0.05, [this] {
+                    pointers.push_back(host_.pointer_shape());
+                    RunLoop::main().quit();
+                });
+            });
+        });
+        return true;
+    }
+
+private:
+    WindowHost& host_;
+    std::shared_ptr<Window> window_;
+    std::optional<NetworkActivityIndicator::Activity> activity_;
+};
+
+TEST(WindowHostTest, ThePointerIsTheBusyArrowWhileTheNetworkIndicatorIsOn) {
+    use_offscreen_driver();
+    WindowHost host({});
+    std::string reason;
+    if (!host.open(&reason)) {
+        SDL_ResetHints();
+        GTEST_SKIP() << "no offscreen SDL driver: " << reason;
+    }
+    auto screen = std::make_shared<BusyScreen>(host);
+    std::ostringstream err;
+    EXPECT_EQ(host.run(screen, err), 0) << err.str();
+    SDL_ResetHints();
+    EXPECT_EQ(screen->pointers,
+              (std::vector<SDL_SystemCursor>{SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAITARROW,
+                                             SDL_SYSTEM_CURSOR_ARROW}));
+}
+
+// A blank screen that interrupts its own process a moment after launching.
+class InterruptedScreen : public ApplicationDelegate {
+public:
+    explicit InterruptedScreen(int signal) : signal_(signal) {}
+
+    bool did_finish_launching(Application&) override {
+        window_ = View::make<Window>(Screen::bounds());
+        window_->set_root_view_controller(ViewController::make());
+        window_->make_key_and_visible();
+        RunLoop::main().add_timer(0.2, [this] { std::raise(signal_); });
+        return true;
+    }
+
+private:
+    int signal_;
+    std::shared_ptr<Window> window_;
+};
+
+TEST(WindowHostTest, AnInterruptEndsTheRunAndAWaitingScriptAtOnceWithTheSignalsStatus) {
+    char folder[] = "/tmp/lingxi-window-host-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/wait.txt";
+    // Long enough to tell an interrupted wait from one that ran out.
+    std::ofstream(script) << "wait 8\n";
+    struct Case {
+        int signal;
+        bool with_script;
+    };
+    for (const Case& c : {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGINT, false}}) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.with_script ? " with a script" : ""));
+        use_offscreen_driver();
+        HostOptions options;
+        options.window = true;
+        if (c.with_script)
+            options.script_path = script;
+        WindowHost host(options);
+        std::string reason;
+        if (!host.open(&reason)) {
+            SDL_ResetHints();
+            std::filesystem::remove_all(folder);
+            GTEST_SKIP() << "no offscreen SDL driver: " << reason;
+        }
+        std::ostringstream err;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(host.run(std::make_shared<InterruptedScreen>(c.signal), err), 128 + c.signal);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+        EXPECT_NE(err.str().find("interrupted"), std::string::npos) << err.str();
+        SDL_ResetHints();
+    }
+    std::filesystem::remove_all(folder);
+    // Afterwards the process's own handling of the signals is back.
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace

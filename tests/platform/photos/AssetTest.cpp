@@ -9,6 +9,7 @@
 #include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace lx::test {
 namespace {
@@ -65,6 +66,26 @@ TEST_F(AssetTest, APictureBombIsRefusedFromItsHeader) {
     const Asset broken = photo("broken.png", "\x89PNG\r\n\x1a\n");
     EXPECT_FALSE(broken.decode_thumbnail().too_large);
     EXPECT_FALSE(broken.decode_thumbnail().image);
+}
+
+// A progressive JPEG costs its whole coefficients at any shrinking, cut short or not: refused
+// from its header as a bomb is, while one within the budget still gives its pictures.
+TEST_F(AssetTest, AProgressiveJpegIsRefusedForItsCoefficients) {
+    for (const ProgressiveJpeg& jpeg :
+         {ProgressiveJpeg{.width = 8192, .height = 8192, .cut_off = true},
+          ProgressiveJpeg{.width = 4096, .height = 3072, .luma_sampling = 2, .cut_off = true}}) {
+        const Asset bomb = photo("bomb.jpg", jpeg.bytes());
+        const auto thumbnail = bomb.decode_thumbnail();
+        EXPECT_TRUE(thumbnail.too_large) << jpeg.width;
+        EXPECT_FALSE(thumbnail.image);
+        EXPECT_FALSE(bomb.full_screen_image());
+        fs::last_write_time(bomb.path(), fs::file_time_type::clock::now());
+    }
+    const Asset fits = photo(
+        "fits.jpg", ProgressiveJpeg{.width = 2048, .height = 1536, .luma_sampling = 2}.bytes());
+    EXPECT_TRUE(fits.decode_thumbnail().image);
+    ASSERT_TRUE(fits.full_screen_image());
+    EXPECT_EQ(fits.full_screen_image()->pixel_width(), Asset::kFullScreenSide);
 }
 
 // A large JPEG shrinks while it decodes: its thumbnail and the picture a post sends come from

@@ -95,6 +95,47 @@ TEST_F(ViewControllerTest, PresentSlidesUpOverTheWindowAndDismissReturns) {
     EXPECT_FALSE(modal->view()->superview());
 }
 
+TEST_F(ViewControllerTest, ACrossDissolveFadesInPlaceAndOutAgain) {
+    auto modal = make("M");
+    EXPECT_EQ(modal->modal_transition_style(), ModalTransitionStyle::CoverVertical);
+    modal->set_modal_transition_style(ModalTransitionStyle::CrossDissolve);
+    int presented = 0;
+    ASSERT_TRUE(root->present(modal, true, [&] { ++presented; }));
+    const auto view = modal->view();
+    // Over the screen from the first frame, invisible, then half seen.
+    EXPECT_EQ(view->presentation_frame(), window().bounds());
+    EXPECT_EQ(view->presentation_alpha(), 0);
+    driver().advance(ViewController::kModalTransitionDuration / 2);
+    EXPECT_EQ(view->presentation_frame(), window().bounds());
+    EXPECT_GT(view->presentation_alpha(), 0.1);
+    EXPECT_LT(view->presentation_alpha(), 0.9);
+    EXPECT_EQ(root->view()->superview(), window_ref());  // seen through the fading view
+    EXPECT_EQ(presented, 0);
+    settle();
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(view->alpha(), 1);
+    EXPECT_FALSE(root->view()->window());
+
+    int dismissed = 0;
+    modal->dismiss(true, [&] { ++dismissed; });
+    EXPECT_EQ(root->view()->superview(), window_ref());
+    driver().advance(ViewController::kModalTransitionDuration / 2);
+    EXPECT_EQ(view->presentation_frame(), window().bounds());
+    EXPECT_GT(view->presentation_alpha(), 0.1);
+    EXPECT_LT(view->presentation_alpha(), 0.9);
+    EXPECT_EQ(dismissed, 0);
+    settle();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(view->superview());
+
+    // Presented again, it fades in from nothing once more and ends fully shown.
+    ASSERT_TRUE(root->present(modal, true));
+    EXPECT_EQ(view->presentation_alpha(), 0);
+    settle();
+    EXPECT_EQ(view->alpha(), 1);
+    EXPECT_EQ(view->superview(), window_ref());
+}
+
 TEST_F(ViewControllerTest, ARootReplacedUnderAPresentationStaysOutOfTheWindow) {
     auto modal = make("M");
     root->present(modal, false);

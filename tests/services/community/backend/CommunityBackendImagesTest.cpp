@@ -8,6 +8,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "services/community/backend/CommunityBackendImages.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace {
 
@@ -52,6 +53,20 @@ TEST_F(CommunityBackendImagesTest, UploadsAreReencodedWithinTheCaps) {
         CommunityBackendImages::encode(std::string(CommunityBackendImages::max_bytes + 1, 'x')));
     EXPECT_FALSE(CommunityBackendImages::encode("GIF89a not supported"));
     EXPECT_FALSE(CommunityBackendImages::encode(""));
+}
+
+// A progressive JPEG holds its whole coefficients while it decodes: one of 40 Mpx in full
+// colour costs 240 MB however short its file, and is refused from its header. At 4:2:0 it
+// costs half that, within the budget, and is kept.
+TEST_F(CommunityBackendImagesTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
+    using lx::test::ProgressiveJpeg;
+    EXPECT_FALSE(CommunityBackendImages::encode(
+        ProgressiveJpeg{.width = 7300, .height = 5470, .cut_off = true}.bytes()));
+    const auto kept = CommunityBackendImages::encode(
+        ProgressiveJpeg{.width = 7300, .height = 5470, .luma_sampling = 2}.bytes());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->width, 7300);
+    EXPECT_EQ(jpeg_side(kept->large), 1600);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "platform/graphics/JpegHeader.h"
+
+#include <algorithm>
+
+namespace lx {
+
+namespace {
+
+constexpr std::uint8_t start_of_image = 0xD8;
+constexpr std::uint8_t end_of_image = 0xD9;
+constexpr std::uint8_t start_of_scan = 0xDA;
+constexpr int block_side = 8;
+// 64 coefficients of two bytes each.
+constexpr std::int64_t block_bytes = 64 * 2;
+
+// Frame headers are 0xC0 to 0xCF, less the Huffman (C4), extension (C8) and arithmetic
+// coding (CC) tables.
+bool is_frame_header(std::uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Progressive frames, the differential ones included (libjpeg refuses those later).
+bool is_progressive_frame(std::uint8_t marker) {
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
+// Markers that stand alone, without a length: restarts and the temporary marker.
+bool has_no_length(std::uint8_t marker) {
+    return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
+}
+
+std::int64_t round_up(std::int64_t value, std::int64_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+std::int64_t divide_rounding_up(std::int64_t value, std::int64_t divisor) {
+    return (value + divisor - 1) / divisor;
+}
+
+class MarkerReader {
+public:
+    explicit MarkerReader(std::span<const std::uint8_t> data) : data_(data) {}
+
+    // The next marker's code, passing over stray bytes and fill bytes as libjpeg does.
+    std::optional<std::uint8_t> next_marker() {
+        while (position_ < data_.size()) {
+            if (data_[position_++] != 0xFF)
+                continue;
+            while (position_ < data_.size() && data_[position_] == 0xFF)
+                ++position_;
+            if (position_ >= data_.size())
+                return std::nullopt;
+            const std::uint8_t code = data_[position_++];
+            if (code != 0)
+                return code;
+        }
+        return std::nullopt;
+    }
+
+    // The body of the segment the reader stands at (its length field excluded).
+    std::optional<std::span<const std::uint8_t>> segment() {
+        if (data_.size() - position_ < 2)
+            return std::nullopt;
+        const std::size_t length = (std::size_t(data_[position_]) << 8) | data_[position_ + 1];
+        if (length < 2 || data_.size() - position_ < length)
+            return std::nullopt;
+        auto body = data_.subspan(position_ + 2, length - 2);
+        position_ += length;
+        return body;
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace
+
+std::optional<JpegHeader> JpegHeader::read(std::span<const std::uint8_t> data) {
+    if (data.size() < 2 || data[0] != 0xFF || data[1] != start_of_image)
+        return std::nullopt;
+    MarkerReader reader(data.subspan(2));
+    std::optional<JpegHeader> header;
+    while (auto marker = reader.next_marker()) {
+        if (*marker == start_of_image || *marker == end_of_image)
+            break;
+        if (has_no_length(*marker))
+            continue;
+        const auto body = reader.segment();
+        if (!body)
+            break;
+        if (is_frame_header(*marker)) {
+            // A second frame header is an error to libjpeg: the first one holds.
+            if (header)
+                continue;
+            if (body->size() < 6)
+                return std::nullopt;
+            const auto& b = *body;
+            JpegHeader frame;
+            frame.size_ = {(int(b[3]) << 8) | b[4], (int(b[1]) << 8) | b[2]};
+            frame.progressive_ = is_progressive_frame(*marker);
+            const int count = b[5];
+            if (count == 0 || body->size() < 6 + 3 * std::size_t(count))
+                return std::nullopt;
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t factors = b[6 + 3 * i + 1];
+                const Sampling sampling{factors >> 4, factors & 0x0F};
+                if (sampling.horizontal < 1 || sampling.horizontal > 4 || sampling.vertical < 1 ||
+                    sampling.vertical > 4)
+                    return std::nullopt;
+                frame.sampling_.push_back(sampling);
+            }
+            if (frame.size_.width == 0 || frame.size_.height == 0)
+                return std::nullopt;
+            header = std::move(frame);
+        } else if (*marker == start_of_scan) {
+            if (header && !body->empty())
+                header->first_scan_components_ = (*body)[0];
+            break;
+        }
+    }
+    return header;
+}
+
+bool JpegHeader::keeps_all_coefficients() const {
+    // Without its first scan nothing says the file is sequential: counted as the worst case.
+    return progressive_ || first_scan_components_ == 0 || first_scan_components_ < components();
+}
+
+std::int64_t JpegHeader::coefficient_bytes() const {
+    if (!keeps_all_coefficients())
+        return 0;
+    int most_horizontal = 1;
+    int most_vertical = 1;
+    for (const Sampling& sampling : sampling_) {
+        most_horizontal = std::max(most_horizontal, sampling.horizontal);
+        most_vertical = std::max(most_vertical, sampling.vertical);
+    }
+    // As libjpeg sizes its coefficient arrays: each component's blocks, rounded up to whole
+    // groups of its sampling factors.
+    std::int64_t bytes = 0;
+    for (const Sampling& sampling : sampling_) {
+        const std::int64_t blocks_wide = divide_rounding_up(
+            std::int64_t(size_.width) * sampling.horizontal, most_horizontal * block_side);
+        const std::int64_t blocks_high = divide_rounding_up(
+            std::int64_t(size_.height) * sampling.vertical, most_vertical * block_side);
+        bytes += round_up(blocks_wide, sampling.horizontal) *
+                 round_up(blocks_high, sampling.vertical) * block_bytes;
+    }
+    return bytes;
+}
+
+}  // namespace lx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+
+namespace lx {
+
+// What a JPEG's markers say about decoding it, read up to its first scan without decoding
+// anything: its size, how its components are sampled, and whether libjpeg has to hold the
+// whole picture's coefficients while it decodes. It does for a progressive file, and for a
+// sequential one whose first scan carries fewer than all its components: two bytes a sample,
+// at any scale (8192 x 8192 at 4:4:4 is 384 MiB), however short the file is. A file cut off
+// after its header costs as much as the whole one.
+class JpegHeader {
+public:
+    // Nothing for data that is no JPEG or whose markers break off before the frame header or
+    // are malformed on the way there.
+    static std::optional<JpegHeader> read(std::span<const std::uint8_t> data);
+
+    PixelSize size() const { return size_; }
+    int components() const { return static_cast<int>(sampling_.size()); }
+    bool progressive() const { return progressive_; }
+    // Whether libjpeg keeps every coefficient of the picture while decoding.
+    bool keeps_all_coefficients() const;
+    // What those coefficients take, in bytes; 0 when the picture decodes a row of blocks at a
+    // time.
+    std::int64_t coefficient_bytes() const;
+
+private:
+    struct Sampling {
+        int horizontal = 1;
+        int vertical = 1;
+    };
+
+    PixelSize size_;
+    std::vector<Sampling> sampling_;
+    bool progressive_ = false;
+    // Components of the first scan; 0 when the data ends before it.
+    int first_scan_components_ = 0;
+};
+
+}  // namespace lx

@@ -1,0 +1,48 @@
+#include "platform/host/StopSignals.h"
+
+#include <atomic>
+
+namespace lx {
+
+namespace {
+
+// Written by the handler: a lock-free atomic is safe to touch there.
+std::atomic<int> g_received{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void note_signal(int signal) {
+    g_received.store(signal);
+}
+
+// Takes the signal unless it is ignored; false when left alone.
+bool take(int signal, struct sigaction& previous) {
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted waits return early, so the loop looks at the signal soon.
+    action.sa_flags = 0;
+    return sigaction(signal, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+    g_received.store(0);
+    took_int_ = take(SIGINT, previous_int_);
+    took_term_ = take(SIGTERM, previous_term_);
+}
+
+StopSignals::~StopSignals() {
+    if (took_int_)
+        sigaction(SIGINT, &previous_int_, nullptr);
+    if (took_term_)
+        sigaction(SIGTERM, &previous_term_, nullptr);
+}
+
+int StopSignals::received() {
+    return g_received.load();
+}
+
+}  // namespace lx
