@@ -192,7 +192,7 @@ lx::ImageRef WImageMgr::rune_image(const std::string& key) {
 }
 
 lx::ImageRef WImageMgr::skill_image(const std::string& key) {
-    return asset_image("ability_" + key + ".jpg");
+    return asset_image(skill_image_name(key));
 }
 
 lx::ImageRef WImageMgr::skin_image(const std::string& key) {

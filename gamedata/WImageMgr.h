@@ -47,6 +47,9 @@ public:
     static std::string item_image_name(const std::string& key) { return "item_" + key + ".jpg"; }
     static std::string rune_image_name(const std::string& key) { return "rune_" + key + ".jpg"; }
     static std::string skin_image_name(const std::string& key) { return "skin_" + key + ".jpg"; }
+    static std::string skill_image_name(const std::string& key) {
+        return "ability_" + key + ".jpg";
+    }
 
     // The two registration images stretch with 10-point caps; every other image as loaded.
     static lx::ImageRef resizealbe_withImageName(const lx::ImageRef& image,

@@ -11,6 +11,8 @@
 #include "gamedata/WRuneDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/ScaledImageCache.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -68,17 +70,59 @@ void style_split(lx::StyledTextLabel& label,
         label.set_color_for_range({at, length - at}, *after_color);
 }
 
-lx::ImageRef icon_image(KXComDolmKind kind, const std::string& key) {
+std::string icon_file_name(KXComDolmKind kind, const std::string& key) {
     switch (kind) {
         case KXComDolmKind::ItemBuild:
-            return WImageMgr::item_image(key);
+            return WImageMgr::item_image_name(key);
         case KXComDolmKind::SkillCombo:
-            return WImageMgr::skill_image(key);
+            return WImageMgr::skill_image_name(key);
         case KXComDolmKind::RunePage:
-            return WImageMgr::rune_image(key);
+            return WImageMgr::rune_image_name(key);
         default:
-            return WImageMgr::hero_image(key);
+            return WImageMgr::hero_image_name(key);
     }
+}
+
+// Where `button` draws its image, in device pixels; nothing while it is off screen.
+std::optional<lx::Rect> device_image_rect(const lx::Button& button) {
+    if (!button.window())
+        return std::nullopt;
+    const lx::Rect image_rect = button.image_rect();
+    if (image_rect.is_empty())
+        return std::nullopt;
+    const double scale = lx::Device::current().scale();
+    const lx::Rect shown = button.convert_rect_to(image_rect, nullptr);
+    return lx::Rect(shown.x() * scale, shown.y() * scale, shown.width() * scale,
+                    shown.height() * scale);
+}
+
+// Shows a card's game icon on its button: at once when it is decoded already; otherwise the
+// button shows none until the icon worker has decoded it and scaled the copy the button draws,
+// so that a post coming into view does neither in the frame that shows it. A card built again
+// before then has new buttons, and the old ones' icons go nowhere.
+void show_icon(const std::shared_ptr<WImageButton>& button, const std::string& file_name) {
+    if (auto image = WImageMgr::cached_asset_image(file_name)) {
+        button->set_image(std::move(image));
+        return;
+    }
+    std::weak_ptr<WImageButton> weak = button;
+    WImageMgr::load_asset_image(file_name, [weak](lx::ImageRef image) {
+        auto button = weak.lock();
+        if (!button || !image)
+            return;
+        // Where the image goes depends on its size; it is taken off again before any frame.
+        button->set_image(image);
+        const auto rect = device_image_rect(*button);
+        if (!rect)
+            return;
+        button->set_image(nullptr);
+        WImageMgr::run_on_icon_worker(
+            [image, rect = *rect] { lx::ScaledImageCache::shared().prepare_here(*image, rect); },
+            [weak, image] {
+                if (auto button = weak.lock())
+                    button->set_image(image);
+            });
+    });
 }
 
 std::optional<std::string> payload_of(const WImageButton& button) {
@@ -196,8 +240,8 @@ void KXComFeedsTableViewCell::draw_card(KXComDolmKind kind,
                     : kind == KXComDolmKind::RunePage ? &KXComFeedsTableViewCell::actionClickRune
                                                       : &KXComFeedsTableViewCell::actionClickHero;
                 auto button = button_over(part, action);
-                button->set_image(icon_image(kind, part.text));
                 button->set_corner_radius(part.corner_radius);
+                show_icon(button, icon_file_name(kind, part.text));
                 break;
             }
             case Part::Kind::Description: {

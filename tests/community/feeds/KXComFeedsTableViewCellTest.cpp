@@ -13,12 +13,16 @@
 #include "datascreens/WRuneDetailViewController.h"
 #include "gallery/KXComFeedsGalleryController.h"
 #include "gamedata/WGlobalDataMng.h"
+#include "gamedata/WImageMgr.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/ScaledImageCache.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityService.h"
 #include "tests/datascreens/DataScreenTest.h"
@@ -157,6 +161,43 @@ protected:
     std::shared_ptr<lx::ViewController> root_;
     std::shared_ptr<lx::NavigationController> navigation_;
 };
+
+// A card's game icons are neither decoded nor scaled in the frame that shows the post: each
+// button shows none until the icon worker has decoded its icon and scaled the copy it draws.
+TEST_F(KXComFeedsTableViewCellTest, CardIconsLandFromTheIconWorkerScaled) {
+    const std::string tiejian = WImageMgr::item_image_name("tiejian");
+    ASSERT_EQ(WImageMgr::cached_asset_image(tiejian), nullptr);
+    auto cell = lx::View::make<KXComFeedsTableViewCell>();
+    root_->view()->add_subview(cell);
+    auto style = KXComFeedStyle::feedStyleWithFeed_viewWidth(post("f9", kItemBuild), 375);
+    cell->set_frame(lx::Rect(0, 0, 375, style->totalHeight()));
+    cell->reloadFeedWithfeedStyle_tableView_cellForRowAtIndexPath(style, 375, {0, 0});
+    auto card = cell->feedBgView()->view_with_tag(KXComFeedsTableViewCell::kFeedCardTag);
+    ASSERT_TRUE(card);
+    auto icons = buttons(*card);
+    ASSERT_EQ(icons.size(), 4u);  // the hero name, then tiejian, bishou and an unknown item
+    EXPECT_EQ(icons[1]->current_image(), nullptr);
+    EXPECT_GT(WImageMgr::pending_icon_work(), 0u);
+    // The frame showing the post scales the rest of it.
+    lx::ImageSurface surface(window().bounds().size, lx::Device::current().scale());
+    lx::ViewRenderer::render_into(window(), surface);
+
+    run_until([] { return WImageMgr::pending_icon_work() == 0; });
+    ASSERT_NE(icons[1]->current_image(), nullptr);
+    EXPECT_EQ(icons[1]->current_image(), WImageMgr::cached_asset_image(tiejian));
+    EXPECT_NE(icons[2]->current_image(), nullptr);
+    EXPECT_EQ(icons[3]->current_image(), nullptr);
+    auto& scaled = lx::ScaledImageCache::shared();
+    const std::size_t misses = scaled.misses();
+    lx::ViewRenderer::render_into(window(), surface);
+    EXPECT_EQ(scaled.misses(), misses);
+
+    // Decoded now: a card built again shows them at once.
+    cell->reloadFeedWithfeedStyle_tableView_cellForRowAtIndexPath(style, 375, {0, 0});
+    card = cell->feedBgView()->view_with_tag(KXComFeedsTableViewCell::kFeedCardTag);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(buttons(*card)[1]->current_image(), WImageMgr::cached_asset_image(tiejian));
+}
 
 TEST_F(KXComFeedsTableViewCellTest, TextRunsReportUsersTopicsAddressesAndThePost) {
     auto feed = post("f1", "问 @小明 看 #出装# 去 www.kx.cn 吧");
