@@ -19,6 +19,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/datascreens/DataHomeTest.h"
+#include "tests/support/SamePixels.h"
 
 namespace {
 
@@ -246,8 +247,12 @@ TEST_F(DataTabsTest, RunesOfALevelInColourSections) {
     ASSERT_TRUE(header);
     const auto& parts = header->subviews();
     ASSERT_EQ(parts.size(), 5u);
-    EXPECT_EQ(std::static_pointer_cast<lx::ImageView>(parts[0])->image(),
-              WImageMgr::asset_image("rune_1.jpg"));
+    // The same picture, not always the same decode: the icon cache may have let the header's
+    // copy go while the rows' icons landed.
+    const auto shown = std::static_pointer_cast<lx::ImageView>(parts[0])->image();
+    const auto red = WImageMgr::asset_image("rune_1.jpg");
+    ASSERT_TRUE(shown && red);
+    EXPECT_TRUE(lx::test::same_pixels(*shown, *red));
     Words texts;
     for (size_t i = 1; i < parts.size(); ++i)
         texts.push_back(parts[i]->visible_text());
