@@ -248,8 +248,10 @@ std::optional<std::int64_t> Image::decode_bytes(std::span<const std::uint8_t> da
                                                 int min_short_side) {
     if (is_jpeg(data))
         return JpegDecoder(data).decode_bytes(min_short_side);
+    // A header may claim 2^31 - 1 pixels a side; past what the count can hold it costs the most.
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     if (const auto size = pixel_size(data))
-        return size->count() * bytes_per_pixel;
+        return size->count() > most / bytes_per_pixel ? most : size->count() * bytes_per_pixel;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "platform/graphics/Image.h"
@@ -215,6 +216,15 @@ TEST(ImageTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
     EXPECT_EQ(Image::decode_bytes(jpeg_bytes(1600, 1200), 150), 200 * 150 * 4);
     EXPECT_EQ(Image::decode_bytes(png_bytes(30, 20), 1), 30 * 20 * 4);
     EXPECT_FALSE(Image::decode_bytes(Bytes{0xFF, 0xD8, 0xFF, 0xE0}, 150));
+
+    // A PNG header may claim 2^31 - 1 pixels a side: its cost stays the largest there is
+    // rather than overflowing into a small or negative one.
+    Bytes huge = png_bytes(30, 20);
+    for (int i : {16, 20}) {
+        huge[i] = 0x7F;
+        huge[i + 1] = huge[i + 2] = huge[i + 3] = 0xFF;
+    }
+    EXPECT_EQ(Image::decode_bytes(huge, 1), std::numeric_limits<std::int64_t>::max());
 }
 
 // Every scan of a progressive JPEG is a pass over all its coefficients, and a legal file may
