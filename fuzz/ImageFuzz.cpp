@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <limits>
 #include <span>
 
 #include "fuzz/FuzzSupport.h"
@@ -17,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a decode costs covers at least its pixels; a JPEG's header reader agrees with
     // turbojpeg on the size wherever a cost is answered.
     if (const auto cost = lx::Image::decode_bytes(bytes, 150)) {
-        // Divided rather than multiplied: a header may claim more pixels than a count of
-        // bytes holds, and the cost then stands at the largest there is.
-        LX_FUZZ_CHECK(shrunk_size && *cost / 4 >= shrunk_size->count());
+        // A header may claim more pixels than a count of bytes holds: the cost then stands at
+        // the largest there is.
+        constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+        LX_FUZZ_CHECK(shrunk_size && (*cost == most || *cost / 4 >= shrunk_size->count()));
         if (const auto header = lx::JpegHeader::read(bytes)) {
             LX_FUZZ_CHECK(header->size() == *declared);
             LX_FUZZ_CHECK(header->coefficient_bytes() >= 0);
