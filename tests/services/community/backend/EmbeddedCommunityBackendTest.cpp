@@ -69,6 +69,26 @@ protected:
         backend_->set_clock([this] { return now_; });
     }
 
+    // The first request to reach the clock stays there, as a slow request would, until the
+    // test releases it; `entered` says it has arrived.
+    struct HeldClock {
+        std::promise<void> entered;
+        std::promise<void> release;
+    };
+    std::shared_ptr<HeldClock> hold_first_clock_read() {
+        auto held = std::make_shared<HeldClock>();
+        std::shared_future<void> released = held->release.get_future().share();
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        backend_->set_clock([this, held, released, first] {
+            if (first->exchange(false)) {
+                held->entered.set_value();
+                released.wait();
+            }
+            return now_;
+        });
+        return held;
+    }
+
     json call(const std::string& op,
               const json& args,
               const std::string& token = "",
@@ -383,31 +403,21 @@ TEST_F(EmbeddedCommunityBackendTest, BannedUsersBlockedInstallsAndAClosedCommuni
 TEST_F(EmbeddedCommunityBackendTest, LettingGoMidRequestLeavesTheRunningOneItsStore) {
     post(guest('a', "先来的"), "已经打开了库");
     // The first request to reach the clock holds the queue until the backend is gone.
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first = true;
-    backend_->set_clock([this, &entered, released, &first] {
-        if (first.exchange(false)) {
-            entered.set_value();
-            released.wait();
-        }
-        return now_;
-    });
+    auto held = hold_first_clock_read();
     const json topics = CommunityEnvelope::make_request(
         "topic.all", json::object(), config_.app_key, config_.app_secret, now_, "install-a", "");
     std::promise<json> running;
     std::promise<json> queued;
     std::promise<std::optional<lx::Error>> queued_blob;
     backend_->send(topics, [&](json reply) { running.set_value(std::move(reply)); });
-    entered.get_future().wait();
+    held->entered.get_future().wait();
     backend_->send(topics, [&](json reply) { queued.set_value(std::move(reply)); });
     backend_->fetch_blob(
         "community-image://0123456789abcdef01234567/s",
         [&](auto, std::optional<lx::Error> error) { queued_blob.set_value(error); });
 
     backend_.reset();
-    release.set_value();
+    held->release.set_value();
 
     EXPECT_EQ(code_of(running.get_future().get()), 0);
     EXPECT_EQ(code_of(queued.get_future().get()), -1004);
@@ -529,24 +539,14 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     post(token, "断电前一秒多");
 
     // The first request to reach the clock holds the store until released: a slow one.
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first = true;
-    backend_->set_clock([this, &entered, released, &first] {
-        if (first.exchange(false)) {
-            entered.set_value();
-            released.wait();
-        }
-        return now_;
-    });
+    auto held = hold_first_clock_read();
     const auto request = [this] {
         return CommunityEnvelope::make_request("topic.all", json::object(), config_.app_key,
                                                config_.app_secret, now_, "install-a", "");
     };
     std::promise<json> slow;
     backend_->send(request(), [&](json reply) { slow.set_value(std::move(reply)); });
-    entered.get_future().wait();
+    held->entered.get_future().wait();
     // The next request is answered after the second has passed; the power goes as it is.
     std::promise<std::unique_ptr<CommunityDatabase>> cut;
     backend_->send(request(), [&](json) {
@@ -554,7 +554,7 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
         cut.set_value(CommunityDatabase::open(home() / "cut" / "backend.sqlite"));
     });
     clock.advance(1.5);
-    release.set_value();
+    held->release.set_value();
 
     EXPECT_EQ(code_of(slow.get_future().get()), 0);
     auto after_cut = cut.get_future().get();
