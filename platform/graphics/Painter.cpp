@@ -10,6 +10,7 @@
 
 #include "platform/graphics/AttributedText.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/graphics/NineSlice.h"
 #include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/UnicodeOffsets.h"
@@ -366,48 +367,8 @@ void Painter::draw_image_part(const Image& image,
 }
 
 void Painter::draw_nine_slice(const Image& image, const Rect& rect, double alpha) {
-    const EdgeInsets caps = image.cap_insets();
-    const double scale = image.scale();
-    const double pw = image.pixel_width();
-    const double ph = image.pixel_height();
-
-    // Caps in whole pixels of the picture, never more than the picture has.
-    double src_left = std::clamp(std::round(caps.left * scale), 0.0, pw);
-    double src_right = std::clamp(std::round(caps.right * scale), 0.0, pw - src_left);
-    double src_top = std::clamp(std::round(caps.top * scale), 0.0, ph);
-    double src_bottom = std::clamp(std::round(caps.bottom * scale), 0.0, ph - src_top);
-
-    // Caps on screen keep their size in points, shrinking only when the rect is too small.
-    double dst_left = src_left / scale;
-    double dst_right = src_right / scale;
-    double dst_top = src_top / scale;
-    double dst_bottom = src_bottom / scale;
-    if (dst_left + dst_right > rect.width()) {
-        double shrink = rect.width() / (dst_left + dst_right);
-        dst_left *= shrink;
-        dst_right *= shrink;
-    }
-    if (dst_top + dst_bottom > rect.height()) {
-        double shrink = rect.height() / (dst_top + dst_bottom);
-        dst_top *= shrink;
-        dst_bottom *= shrink;
-    }
-
-    const std::array<double, 4> src_x{0, src_left, pw - src_right, pw};
-    const std::array<double, 4> src_y{0, src_top, ph - src_bottom, ph};
-    const std::array<double, 4> dst_x{rect.min_x(), rect.min_x() + dst_left,
-                                      rect.max_x() - dst_right, rect.max_x()};
-    const std::array<double, 4> dst_y{rect.min_y(), rect.min_y() + dst_top,
-                                      rect.max_y() - dst_bottom, rect.max_y()};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            Rect source(src_x[column], src_y[row], src_x[column + 1] - src_x[column],
-                        src_y[row + 1] - src_y[row]);
-            Rect destination(dst_x[column], dst_y[row], dst_x[column + 1] - dst_x[column],
-                             dst_y[row + 1] - dst_y[row]);
-            draw_image_part(image, source, destination, alpha);
-        }
-    }
+    for (const NineSlice::Part& part : NineSlice::parts(image, rect))
+        draw_image_part(image, part.source_pixels, part.destination, alpha);
 }
 
 void Painter::draw_image(const Image& image, const Rect& rect, double alpha, double corner_radius) {

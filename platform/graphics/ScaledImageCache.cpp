@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/graphics/NineSlice.h"
 #include "platform/graphics/Painter.h"
 
 namespace lx {
@@ -66,13 +67,19 @@ cairo_surface_t* draw_scaled(const Image& image,
 }
 
 // The stretchable picture drawn into (phase_x, phase_y, width, height) of a fresh bitmap at
-// `scale` pixels a point, part by part as Painter draws it.
+// `scale` pixels a point, part by part as Painter draws it; its pixels copied where that gives
+// the same (a bubble on whole pixels), a few times faster than filtering them.
 cairo_surface_t* draw_stretched(const Image& image,
                                 double width,
                                 double height,
                                 double phase_x,
                                 double phase_y,
                                 double scale) {
+    if (phase_x == 0 && phase_y == 0 && width == std::floor(width) &&
+        height == std::floor(height)) {
+        if (cairo_surface_t* copied = NineSlice::copy_pixels(image, int(width), int(height), scale))
+            return copied;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(
         CAIRO_FORMAT_ARGB32, int(std::ceil(phase_x + width)), int(std::ceil(phase_y + height)));
     cairo_t* cr = cairo_create(surface);
@@ -145,7 +152,14 @@ ImageRef ScaledImageCache::scaled(const Image& image,
 
 ImageRef ScaledImageCache::stretched(const Image& image, const Rect& device_rect, double scale) {
     const auto key = scale > 0 ? key_for(image, device_rect, 0, scale) : std::nullopt;
-    return key ? find_or_make(image, *key) : nullptr;
+    if (!key)
+        return nullptr;
+    if (auto hit = store_->copies.get(*key))
+        return *hit;
+    // The same pixels and caps under a handle the worker holds while the caller's picture
+    // may go.
+    make_on_worker(image.stretchable(image.cap_insets()), *key);
+    return nullptr;
 }
 
 ImageRef ScaledImageCache::find_or_make(const Image& image, const Key& key) {
@@ -161,21 +175,24 @@ void ScaledImageCache::prepare(ImageRef image, const Rect& device_rect, double c
     const auto key = image ? key_for(*image, device_rect, corner_radius) : std::nullopt;
     if (!key || store_->copies.get(*key))
         return;
+    make_on_worker(std::move(image), *key);
+}
+
+void ScaledImageCache::make_on_worker(ImageRef image, const Key& key) {
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(store_->mutex);
-        if (!store_->pending.insert(*key).second)
+        if (!store_->pending.insert(key).second)
             return;
         generation = store_->generation;
     }
-    DispatchQueue::global()->async(
-        [store = store_, image = std::move(image), key = *key, generation] {
-            auto copy = make_copy(*image, key);
-            std::lock_guard lock(store->mutex);
-            store->pending.erase(key);
-            if (store->generation == generation)
-                store->copies.put(key, copy, cost_of(*copy));
-        });
+    DispatchQueue::global()->async([store = store_, image = std::move(image), key, generation] {
+        auto copy = make_copy(*image, key);
+        std::lock_guard lock(store->mutex);
+        store->pending.erase(key);
+        if (store->generation == generation)
+            store->copies.put(key, copy, cost_of(*copy));
+    });
 }
 
 void ScaledImageCache::prepare_here(const Image& image,

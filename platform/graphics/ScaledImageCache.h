@@ -42,7 +42,10 @@ public:
     ImageRef scaled(const Image& image, const Rect& device_rect, double corner_radius = 0);
     // A stretchable picture (one with cap insets) drawn into `device_rect` at `scale` device
     // pixels a point, its caps keeping their size in points, on a bitmap as `scaled` makes
-    // one. Nothing for a rect too large to keep.
+    // one. Nothing for a rect too large to keep, nor while the copy is made on a worker: a
+    // speech bubble is a new size with every message, and a frame bringing in a screen of
+    // them would spend most of its time in fresh memory for their copies, so the caller
+    // draws such a picture part by part until its copy is kept.
     ImageRef stretched(const Image& image, const Rect& device_rect, double scale);
 
     // Scales the copy `scaled` would answer on a worker, unless it is kept or already on its
@@ -99,6 +102,8 @@ private:
                                       double corner_radius,
                                       double stretch_scale = 0);
     ImageRef find_or_make(const Image& image, const Key& key);
+    // Makes the copy for `key` on a worker unless it is already on its way.
+    void make_on_worker(ImageRef image, const Key& key);
     static ImageRef make_copy(const Image& image, const Key& key);
     static std::size_t cost_of(const Image& copy);
 

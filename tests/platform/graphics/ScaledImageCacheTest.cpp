@@ -92,25 +92,6 @@ TEST(ScaledImageCacheTest, RoundIconsCarryTheirCornerClip) {
     EXPECT_EQ(cached.color_at({rect.x() + 2, rect.y() + 2}), Color::white());
 }
 
-TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedAsTheirPartsDraw) {
-    const ImageRef bubble = make_picture()->stretchable({12, 12, 12, 12});
-    const Rect rects[] = {{5, 10, 180, 60}, {3.25, 7.5, 150.5, 41.25}, {0, 0, 20, 15}};
-    for (const Rect& rect : rects) {
-        ImageSurface cached({200, 100}, 2);
-        cached.painter().fill_rect({0, 0, 200, 100}, Color::white());
-        cached.painter().draw_image(*bubble, rect);
-        const std::size_t misses = ScaledImageCache::shared().misses();
-        cached.painter().draw_image(*bubble, rect);
-        EXPECT_EQ(ScaledImageCache::shared().misses(), misses) << "drawn again from its copy";
-
-        ImageSurface direct({200, 100}, 2);
-        direct.painter().fill_rect({0, 0, 200, 100}, Color::white());
-        direct.painter().draw_nine_slice(*bubble, rect, 1);
-        direct.painter().draw_nine_slice(*bubble, rect, 1);
-        EXPECT_LE(max_difference(cached, direct), 3) << rect.x() << "," << rect.y();
-    }
-}
-
 TEST(ScaledImageCacheTest, RoundedTilesAreCopiesOfTheirFill) {
     const Color grey = Color::white(0.31373);
     const Color translucent = Color::rgb255(204, 84, 40).with_alpha(0.5);
@@ -189,6 +170,42 @@ bool wait_for_workers(const ScaledImageCache& cache) {
 }
 
 using lx::test::same_pixels;
+
+// A stretched picture is a new size with every message of a chat: its copy is made on a
+// worker, and until it lands the painter draws the picture part by part.
+TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedOnAWorkerAsTheirPartsDraw) {
+    const ImageRef bubble = make_picture()->stretchable({12, 12, 12, 12});
+    auto& shared = ScaledImageCache::shared();
+    const Rect rects[] = {{5, 10, 180, 60}, {3.25, 7.5, 150.5, 41.25}, {0, 0, 20, 15}};
+    for (const Rect& rect : rects) {
+        ImageSurface direct({200, 100}, 2);
+        direct.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        direct.painter().draw_nine_slice(*bubble, rect, 1);
+
+        ImageSurface first({200, 100}, 2);
+        first.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        const std::size_t misses = shared.misses();
+        first.painter().draw_image(*bubble, rect);
+        EXPECT_TRUE(same_pixels(first, direct)) << "drawn part by part before its copy";
+        EXPECT_EQ(shared.misses(), misses) << "nothing copied by the drawing thread";
+
+        ASSERT_TRUE(wait_for_workers(shared));
+        const Rect device(rect.x() * 2, rect.y() * 2, rect.width() * 2, rect.height() * 2);
+        EXPECT_TRUE(shared.stretched(*bubble, device, 2)) << "kept once made";
+        ImageSurface cached({200, 100}, 2);
+        cached.painter().fill_rect({0, 0, 200, 100}, Color::white());
+        cached.painter().draw_image(*bubble, rect);
+        EXPECT_LE(max_difference(cached, direct), 3) << rect.x() << "," << rect.y();
+    }
+
+    // One copy on its way however often the picture is asked for meanwhile.
+    ScaledImageCache cache(1 << 20);
+    EXPECT_FALSE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
+    EXPECT_FALSE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
+    EXPECT_LE(cache.pending(), 1u);
+    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.count(), 1u);
+}
 
 TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
     ScaledImageCache cache(1 << 20);
