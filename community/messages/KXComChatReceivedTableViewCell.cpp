@@ -23,7 +23,7 @@ void KXComChatReceivedTableViewCell::reloadTabelViewCellWithMessage_mutiText_cel
     lx::Size cell_size) {
     KXComChatRecodTableViewCell::reloadTabelViewCellWithMessage_mutiText_cellSize(message, text,
                                                                                   cell_size);
-    const lx::Size size = text ? text->textSize() : lx::Size();
+    const lx::Size size = bubbleTextSize(text);
     const lx::Rect bubble(kBubbleX, 10, size.width + 32, size.height + 30);
     layOut(lx::Rect(kImageLeft, 10, imageWidth, imageWidth), bubble, lx::Point(18, 15), size,
            lx::Rect(75, bubble.max_y(), cell_size.width - 60, dateLabelHeight));

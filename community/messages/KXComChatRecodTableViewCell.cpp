@@ -1,5 +1,7 @@
 #include "community/messages/KXComChatRecodTableViewCell.h"
 
+#include <cmath>
+
 #include "community/feeds/KXComMutiStyleTextView.h"
 #include "community/feeds/KXComMutiText.h"
 #include "community/foundation/KXComImageView.h"
@@ -48,6 +50,11 @@ void KXComChatRecodTableViewCell::reloadTabelViewCellWithMessage_mutiText_cellSi
         KXComResources::image("kx_forum_user_smile_gray"));
     dateLabel_->set_text(KXComMessageTime::text(message ? message->create_time : std::string()));
     chatContentView_->setMutiStyleTextViewWithMutiText(text ? *text : KXComMutiText());
+}
+
+lx::Size KXComChatRecodTableViewCell::bubbleTextSize(const std::shared_ptr<KXComMutiText>& text) {
+    const lx::Size size = text ? text->textSize() : lx::Size();
+    return lx::Size(std::ceil(size.width), std::ceil(size.height));
 }
 
 void KXComChatRecodTableViewCell::setBubbleImage(const std::string& name) {

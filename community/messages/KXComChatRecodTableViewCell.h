@@ -40,6 +40,11 @@ public:
     }
     const std::shared_ptr<lx::Label>& dateLabel() const { return dateLabel_; }
 
+    // The text's size rounded up to whole points, so that its bubble and its row lie on whole
+    // device pixels: the bubble's caps stay sharp and its copy is made of the picture's own
+    // pixels rather than filtered ones.
+    static lx::Size bubbleTextSize(const std::shared_ptr<KXComMutiText>& text);
+
     static constexpr double imageWidth = 45;
     static constexpr double dateLabelHeight = 30;
 

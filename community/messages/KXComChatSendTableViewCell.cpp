@@ -22,7 +22,7 @@ void KXComChatSendTableViewCell::reloadTabelViewCellWithMessage_mutiText_cellSiz
     KXComChatRecodTableViewCell::reloadTabelViewCellWithMessage_mutiText_cellSize(message, text,
                                                                                   cell_size);
     const double width = cell_size.width;
-    const lx::Size size = text ? text->textSize() : lx::Size();
+    const lx::Size size = bubbleTextSize(text);
     // The bubble ends half a margin before the avatar.
     const double gap = kImageRight * 1.5 + imageWidth;
     const lx::Rect bubble(width - size.width - 32 - gap, 10, size.width + 32, size.height + 30);

@@ -363,7 +363,9 @@ std::optional<double> KXComPrivateChatTableViewController::height_for_row_at(
     const lx::IndexPath& index_path) {
     if (index_path.row < 0 || index_path.row >= static_cast<int>(chatDataArray_.size()))
         return 0.0;
-    return chatDataArray_[index_path.row].mutitext->textSize().height + kRowExtra;
+    return KXComChatRecodTableViewCell::bubbleTextSize(chatDataArray_[index_path.row].mutitext)
+               .height +
+           kRowExtra;
 }
 
 std::shared_ptr<lx::TableViewCell> KXComPrivateChatTableViewController::cell_for_row_at(
@@ -393,7 +395,8 @@ std::shared_ptr<lx::TableViewCell> KXComPrivateChatTableViewController::cell_for
     };
     cell->reloadTabelViewCellWithMessage_mutiText_cellSize(
         row.privateMessage, row.mutitext,
-        lx::Size(table.bounds().width(), row.mutitext->textSize().height + kCellExtra));
+        lx::Size(table.bounds().width(),
+                 KXComChatRecodTableViewCell::bubbleTextSize(row.mutitext).height + kCellExtra));
     return cell;
 }
 

@@ -904,14 +904,18 @@ private:
         icon("kx_forum_post_comment_nomal.png", 16, 16, comment_mark(Color::rgb255(150, 150, 150)),
              kxcom_);
         // Received bubbles are white with the tail on the left, sent ones light blue with the
-        // tail on the right, so the dark text reads on both.
+        // tail on the right, so the dark text reads on both. The cells stretch them between
+        // caps of 30, 20, 5 and 20 points (top, left, bottom, right): the corners fit inside
+        // the 5-point bottom cap, so the stretched rows between the caps are straight edges
+        // and plain fill.
         auto bubble = [](Color fill, Color line, bool tail_left) {
             return [fill, line, tail_left](lx::Painter& p, const Rect& b, cairo_t* cr) {
                 constexpr double tail = 6;
+                constexpr double radius = 4.5;
                 const Rect body(tail_left ? tail + 0.5 : 0.5, 0.5, b.width() - tail - 1,
                                 b.height() - 1);
-                p.fill_rounded_rect(body, 8, fill);
-                p.stroke_rounded_rect(body, 8, line, 1);
+                p.fill_rounded_rect(body, radius, fill);
+                p.stroke_rounded_rect(body, radius, line, 1);
                 const double edge = tail_left ? body.x() : body.max_x();
                 const double tip = tail_left ? 0.5 : b.width() - 0.5;
                 cairo_move_to(cr, edge, 12);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "community/editors/KXComEditTextView.h"
 #include "community/messages/KXComChatReceivedTableViewCell.h"
 #include "community/messages/KXComChatSendTableViewCell.h"
@@ -5,6 +7,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -152,6 +155,19 @@ TEST_F(KXComPrivateChatTableViewControllerTest, OpensFromAUserPagesBackAndSends)
     EXPECT_EQ(chat->chatEditTextView()->text(), "");
     EXPECT_TRUE(std::dynamic_pointer_cast<KXComChatSendTableViewCell>(
         chat->tableView()->cell_for_row_at({0, 25})));
+    // Rows and bubbles lie on whole points, whatever the text measures: a bubble's caps stay
+    // sharp and its copy is its picture's own pixels.
+    auto whole = [](const Rect& r) {
+        return r.x() == std::floor(r.x()) && r.y() == std::floor(r.y()) &&
+               r.width() == std::floor(r.width()) && r.height() == std::floor(r.height());
+    };
+    for (int row = 0; row < 26; ++row) {
+        auto cell = std::dynamic_pointer_cast<KXComChatRecodTableViewCell>(
+            chat->cell_for_row_at(*chat->tableView(), {0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(whole(chat->tableView()->rect_for_row_at({0, row}))) << content(*chat, row);
+        EXPECT_TRUE(whole(cell->bgImageView()->frame())) << content(*chat, row);
+    }
 
     // An empty input sends nothing.
     chat->didClickOnSendButton();
