@@ -79,7 +79,10 @@ void KXComWebViewController::verify(const std::string& url) {
             if (!screen || screen->verification_ != verification)
                 return;
             if (!result.ok()) {
-                screen->show_error(kFailedText, true);
+                const bool too_large = result.error.domain == lx::HttpClient::error_domain &&
+                                       result.error.code == lx::HttpClient::TooLarge;
+                // Fetching a page over the cap again brings the same page.
+                screen->show_error(too_large ? kTooLargeText : kFailedText, !too_large);
                 return;
             }
             // The server answered: from now on the web view goes ahead by itself.
@@ -98,8 +101,13 @@ void KXComWebViewController::web_view_did_finish_load(lx::WebView&) {
 
 void KXComWebViewController::web_view_did_fail_load(lx::WebView&, const lx::Error& error) {
     load_activity_.reset();
-    const bool refused = error.domain == lx::WebView::error_domain &&
-                         error.code == lx::WebView::Refused && !KXComWebView::isWebAddress(url_);
+    const bool ours = error.domain == lx::WebView::error_domain;
+    if (ours && error.code == lx::WebView::TooLarge) {
+        show_error(kTooLargeText, false);
+        return;
+    }
+    const bool refused =
+        ours && error.code == lx::WebView::Refused && !KXComWebView::isWebAddress(url_);
     show_error(refused ? kRefusedText : kFailedText, !refused);
 }
 

@@ -27,6 +27,7 @@ class KXComWebViewController : public KXComViewController, public lx::WebViewDel
 public:
     static constexpr const char* kFailedText = "网络请求失败";
     static constexpr const char* kRefusedText = "无法打开该链接";
+    static constexpr const char* kTooLargeText = "内容过大";
     static constexpr const char* kRetryTitle = "重新加载";
 
     // initWithUrl: the screen for the address; the opener pushes or presents it.

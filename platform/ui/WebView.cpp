@@ -108,7 +108,9 @@ void WebView::start(const std::string& url, WebNavigationType type) {
             if (!self || self->generation_ != generation)
                 return;
             if (!result.response) {
-                self->fail(LoadFailed, result.error.message);
+                const bool too_large = result.error.domain == HttpClient::error_domain &&
+                                       result.error.code == HttpClient::TooLarge;
+                self->fail(too_large ? TooLarge : LoadFailed, result.error.message);
                 return;
             }
             if (is_web_address(result.response->url))

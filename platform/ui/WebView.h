@@ -23,11 +23,12 @@ class WebPage;
 // names) or from an HTML string with a base address for its relative links. Any other address
 // (file:, data:, javascript:, ...) is refused: the delegate hears did_fail and nothing loads,
 // so a page never reaches a file of the machine. No script of a page ever runs. Each load tells
-// the delegate should_start, did_start, then did_finish or did_fail. Main thread only.
+// the delegate should_start, did_start, then did_finish or did_fail (TooLarge for a page over
+// the cap, LoadFailed for any other failed fetch). Main thread only.
 class WebView : public ScrollView {
 public:
     static constexpr const char* error_domain = "lx.web";
-    enum Code { Refused = 1, Cancelled, LoadFailed };
+    enum Code { Refused = 1, Cancelled, LoadFailed, TooLarge };
     static constexpr std::size_t kMaxPageBytes = 4 * 1024 * 1024;
 
     explicit WebView(Rect frame = {});

@@ -48,6 +48,28 @@ TEST_F(KXComWebViewControllerTest, AnUnreachablePageShowsTheErrorAndARetry) {
     EXPECT_FALSE(screen_->webView()->has_page());
 }
 
+// A retry would fetch the same page again: a page over the cap says so, without one, whether
+// it is the screen's first page or a link followed from one.
+TEST_F(KXComWebViewControllerTest, APageOverTheCapSaysTheContentIsTooLarge) {
+    server().serve_bytes("/huge.html", lx::WebView::kMaxPageBytes + 1, true);
+    open(server().url("/huge.html"));
+    ASSERT_TRUE(wait_until([&] { return error_shown(); }));
+    EXPECT_TRUE(driver().find_text(KXComWebViewController::kTooLargeText));
+    EXPECT_FALSE(driver().find_text(KXComWebViewController::kFailedText));
+    EXPECT_TRUE(screen_->retryButton()->is_hidden());
+
+    server().serve("/page.html",
+                   "<html><body><a href=\"/huge.html\" style=\"display:block;height:60px\">"
+                   "全文</a></body></html>",
+                   200, "text/html");
+    open(server().url("/page.html"));
+    ASSERT_TRUE(wait_until([&] { return screen_->webView()->has_page(); }));
+    ASSERT_TRUE(screen_->webView()->tap_link_at(lx::Point{10, 10}));
+    ASSERT_TRUE(wait_until([&] { return error_shown(); }));
+    EXPECT_TRUE(driver().find_text(KXComWebViewController::kTooLargeText));
+    EXPECT_TRUE(screen_->retryButton()->is_hidden());
+}
+
 TEST_F(KXComWebViewControllerTest, OnceVerifiedTheLinksOfThePageLoadDirectly) {
     server().serve("/page.html",
                    "<html><body><a href=\"/next.html\" style=\"display:block;height:60px\">"

@@ -198,13 +198,13 @@ TEST_F(WebViewTest, RequestsLoadInOrderAndDecodeTheirCharset) {
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"ask " + server_.url("/gbk.html")}));
     EXPECT_EQ(server_.request_count("/gbk.html"), 1);
 
-    // A page larger than the cap fails.
+    // A page larger than the cap fails as too large, not as a broken connection.
     delegate_->refused.clear();
     delegate_->events.clear();
     server_.serve_bytes("/huge.html", lx::WebView::kMaxPageBytes + 1, true);
     web_->load_request(server_.url("/huge.html"));
     ASSERT_TRUE(wait_until([this] { return finished(); }));
-    EXPECT_EQ(delegate_->events.back(), "fail " + std::to_string(lx::WebView::LoadFailed));
+    EXPECT_EQ(delegate_->events.back(), "fail " + std::to_string(lx::WebView::TooLarge));
 }
 
 TEST_F(WebViewTest, ScaleToFitAndFittingSize) {
