@@ -100,9 +100,12 @@ TEST_F(AnimationFixture, ALaterAnimationTakesOverFromWhereTheFirstGot) {
 
 TEST_F(AnimationFixture, ChangesWithoutAnimationInsideABlockJump) {
     auto view = View::make(Rect(0, 0, 10, 10));
+    // Counted against what runs already: an earlier test in the process may have left an
+    // animation to end at the next frame.
+    const std::size_t running = Animation::running_count();
     View::animate(1, [&] { Animation::perform_without_animation([&] { view->set_alpha(0.5); }); });
     EXPECT_EQ(view->presentation_alpha(), 0.5);
-    EXPECT_EQ(Animation::running_count(), 0u);
+    EXPECT_EQ(Animation::running_count(), running);
 }
 
 }  // namespace
