@@ -41,4 +41,11 @@ bool write_screenshot(Window& window, const std::string& name) {
     return ViewRenderer::write_png(window, (folder / name).string());
 }
 
+std::shared_ptr<AlertView> shown_alert(Window& window) {
+    for (const auto& view : window.subviews())
+        if (auto alert = std::dynamic_pointer_cast<AlertView>(view))
+            return alert;
+    return nullptr;
+}
+
 }  // namespace lx::test

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/host/Driver.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ManualClockScope.h"
@@ -35,5 +36,8 @@ private:
 
 // Writes the window as a PNG named `name` into screenshots/ beside the test program, for review.
 bool write_screenshot(Window& window, const std::string& name);
+
+// The alert shown over the window (alerts add themselves to it), or nothing.
+std::shared_ptr<AlertView> shown_alert(Window& window);
 
 }  // namespace lx::test

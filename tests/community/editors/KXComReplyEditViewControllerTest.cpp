@@ -71,12 +71,7 @@ protected:
         surface.painter().fill_rect(Rect(0, 0, 30, 20), Color::rgb255(0, 160, 80));
         ASSERT_TRUE(surface.write_png((AssetsLibrary::photos_dir() / "shot.png").string()));
     }
-    std::shared_ptr<AlertView> alert() {
-        for (const auto& view : window().subviews())
-            if (auto shown = std::dynamic_pointer_cast<AlertView>(view))
-                return shown;
-        return nullptr;
-    }
+    std::shared_ptr<AlertView> alert() { return shown_alert(window()); }
     void TearDown() override {
         AssetsLibrary::set_authorization_status(std::nullopt);
         CaptureDevice::set_authorization_status(std::nullopt);

@@ -102,13 +102,7 @@ protected:
             cell->view_with_tag(KXAssetsCollectionCell::kGridTagBase + position % 4));
     }
     std::shared_ptr<AlertView> alert() const {
-        for (const auto& view : window_views())
-            if (auto shown = std::dynamic_pointer_cast<AlertView>(view))
-                return shown;
-        return nullptr;
-    }
-    std::vector<std::shared_ptr<View>> window_views() const {
-        return const_cast<KXImagePickerControllerTest*>(this)->window().subviews();
+        return shown_alert(const_cast<KXImagePickerControllerTest*>(this)->window());
     }
     void close_alert() {
         ASSERT_TRUE(alert());

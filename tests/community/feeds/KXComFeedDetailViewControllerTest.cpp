@@ -484,10 +484,7 @@ TEST_F(KXComFeedDetailViewControllerTest, TheSureQuestionAsksCancelOrYesAndChang
     const auto comments = comment_texts();
     detail->showSureActionMessage("确定吗？");
     settle();
-    std::shared_ptr<AlertView> alert;
-    for (const auto& view : window().subviews())
-        if (auto found = std::dynamic_pointer_cast<AlertView>(view))
-            alert = found;
+    const auto alert = shown_alert(window());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "");
     EXPECT_EQ(alert->message(), "确定吗？");

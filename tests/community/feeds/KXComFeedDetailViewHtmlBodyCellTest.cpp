@@ -346,10 +346,7 @@ TEST_F(KXComFeedDetailViewHtmlBodyCellTest, AFailedLoadShowsTheErrorAndKeepsTheH
     const float height = screen_->style->totalHeight();
     row->webView()->web_view_did_fail_load(*row->webView(), Error{"lx.web", 3, "网页载入失败"});
     settle();
-    std::shared_ptr<AlertView> alert;
-    for (const auto& view : window().subviews())
-        if (auto found = std::dynamic_pointer_cast<AlertView>(view))
-            alert = found;
+    const auto alert = shown_alert(window());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "");
     EXPECT_EQ(alert->message(), "网页载入失败");

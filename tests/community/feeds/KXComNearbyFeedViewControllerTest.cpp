@@ -44,13 +44,7 @@ protected:
         navigation->push(nearby, false);
     }
 
-    std::shared_ptr<AlertView> alert() {
-        for (const auto& view : window().subviews()) {
-            if (auto shown = std::dynamic_pointer_cast<AlertView>(view))
-                return shown;
-        }
-        return nullptr;
-    }
+    std::shared_ptr<AlertView> alert() { return shown_alert(window()); }
 
     bool listed() {
         return wait_for([&] { return nearby->isLoadFinish && !nearby->dataArray.empty(); });
