@@ -32,6 +32,14 @@ void CommunityTest::use_seeded_community() {
     CommunityService::setBackend(nullptr);
 }
 
+void CommunityTest::close_community() {
+    Settings::shared().set("community_open", "0");
+    CommunityService::reset();
+    CommunitySession::shareInstance().setAppKey_withAppSecret(
+        Settings::shared().string("analytics_phone_app_key"),
+        Settings::shared().string("community_app_secret"));
+}
+
 bool CommunityTest::wait_for(const std::function<bool()>& predicate) {
     return RunLoop::main().run_until(predicate, 20);
 }

@@ -30,6 +30,9 @@ protected:
 
     // The embedded backend again, this time with the demo content (users, topics, posts).
     static void use_seeded_community();
+    // The community closed by its server from now on: a new backend that refuses every
+    // request with 70017, with the session's app key given again as the app gives it.
+    static void close_community();
     // A guest login as a new install (a fresh install secret); fails the test on an error.
     std::shared_ptr<CommunityUser> login_guest(const std::string& name);
     std::shared_ptr<CommunityFeed> post(const std::string& text);

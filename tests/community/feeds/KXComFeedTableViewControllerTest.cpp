@@ -14,7 +14,6 @@
 #include "community/users/KXComProfileSettingController.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Settings.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AlertViewDelegate.h"
@@ -28,7 +27,6 @@
 #include "services/SocialShareService.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityRemoteImageView.h"
-#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
@@ -352,11 +350,7 @@ TEST_F(KXComFeedTableViewControllerTest, AFailedFirstPageToastsOnceAndKeepsTheRo
     settle();
 
     // The community is closed from now on: the refresh fails.
-    Settings::shared().set("community_open", "0");
-    CommunityService::reset();
-    CommunitySession::shareInstance().setAppKey_withAppSecret(
-        Settings::shared().string("analytics_phone_app_key"),
-        Settings::shared().string("community_app_secret"));
+    close_community();
     list->refreshData();
     ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
     EXPECT_EQ(toast_text(), "社区已经被强制关闭，暂时无法访问请见谅。");

@@ -2,14 +2,12 @@
 #include "community/foundation/KXComRequestTableViewController.h"
 #include "community/foundation/KXComStatusView.h"
 #include "community/foundation/KXComViewController.h"
-#include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TableView.h"
 #include "platform/widgets/RefreshControl.h"
 #include "platform/widgets/ToastView.h"
 #include "services/community/CommunityListRequests.h"
-#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "tests/community/foundation/KXComUiTest.h"
 #include "tests/platform/ui/TouchSequence.h"
@@ -239,11 +237,7 @@ TEST_F(KXComRequestTableViewControllerTest, AFailedFirstPageShowsOneToastAndKeep
     ASSERT_EQ(list->dataArray.size(), 3u);
 
     // The community is closed from now on: the refresh fails.
-    Settings::shared().set("community_open", "0");
-    CommunityService::reset();
-    CommunitySession::shareInstance().setAppKey_withAppSecret(
-        Settings::shared().string("analytics_phone_app_key"),
-        Settings::shared().string("community_app_secret"));
+    close_community();
     recorder->calls.clear();
     list->refreshData();
     EXPECT_FALSE(list->isLoadFinish);
@@ -275,11 +269,7 @@ TEST_F(KXComRequestTableViewControllerTest, OnlyAFirstServerPageMakesARequestLoa
     auto second = std::make_shared<NewFeedsListRequest>(20);
     list->fetchRequest = second;
     EXPECT_TRUE(list->awaitsFirstLoad());
-    Settings::shared().set("community_open", "0");
-    CommunityService::reset();
-    CommunitySession::shareInstance().setAppKey_withAppSecret(
-        Settings::shared().string("analytics_phone_app_key"),
-        Settings::shared().string("community_app_secret"));
+    close_community();
     list->refreshData();
     EXPECT_TRUE(wait_for([&] { return recorder->calls.size() == 3 && list->isLoadFinish; }));
     EXPECT_EQ(recorder->calls.back(), "server:error 70017");

@@ -9,7 +9,6 @@
 #include "community/users/KXComHorizontalTableView.h"
 #include "community/users/KXComUserCenterViewController.h"
 #include "community/users/KXComUserTableViewController.h"
-#include "platform/foundation/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
@@ -18,8 +17,6 @@
 #include "platform/widgets/ToastView.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
-#include "services/community/CommunityService.h"
-#include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
@@ -227,11 +224,7 @@ TEST_F(KXComSearchViewControllerTest, ATapOrASidewaysSwipeTakesTheKeyboardAway) 
 TEST_F(KXComSearchViewControllerTest, AFailedPostSearchShowsOneToast) {
     show_search();
     // The community is closed from now on: every request fails.
-    Settings::shared().set("community_open", "0");
-    CommunityService::reset();
-    CommunitySession::shareInstance().setAppKey_withAppSecret(
-        Settings::shared().string("analytics_phone_app_key"),
-        Settings::shared().string("community_app_secret"));
+    close_community();
     search->searchFeedsWithKeyWord("峡谷");
     ASSERT_TRUE(wait_for([&] { return search->isLoadFinish; }));
     driver().drain();
