@@ -156,9 +156,11 @@ ImageRef ScaledImageCache::stretched(const Image& image, const Rect& device_rect
         return nullptr;
     if (auto hit = store_->copies.get(*key))
         return *hit;
-    // The same pixels and caps under a handle the worker holds while the caller's picture
-    // may go.
-    make_on_worker(image.stretchable(image.cap_insets()), *key);
+    // Asked again every frame until the copy lands: the handle the worker holds (the same
+    // pixels and caps, while the caller's picture may go) is made only once.
+    std::uint64_t generation = 0;
+    if (mark_pending(*key, generation))
+        make_on_worker(image.stretchable(image.cap_insets()), *key, generation);
     return nullptr;
 }
 
@@ -175,17 +177,18 @@ void ScaledImageCache::prepare(ImageRef image, const Rect& device_rect, double c
     const auto key = image ? key_for(*image, device_rect, corner_radius) : std::nullopt;
     if (!key || store_->copies.get(*key))
         return;
-    make_on_worker(std::move(image), *key);
+    std::uint64_t generation = 0;
+    if (mark_pending(*key, generation))
+        make_on_worker(std::move(image), *key, generation);
 }
 
-void ScaledImageCache::make_on_worker(ImageRef image, const Key& key) {
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(store_->mutex);
-        if (!store_->pending.insert(key).second)
-            return;
-        generation = store_->generation;
-    }
+bool ScaledImageCache::mark_pending(const Key& key, std::uint64_t& generation) {
+    std::lock_guard lock(store_->mutex);
+    generation = store_->generation;
+    return store_->pending.insert(key).second;
+}
+
+void ScaledImageCache::make_on_worker(ImageRef image, const Key& key, std::uint64_t generation) {
     DispatchQueue::global()->async([store = store_, image = std::move(image), key, generation] {
         auto copy = make_copy(*image, key);
         std::lock_guard lock(store->mutex);

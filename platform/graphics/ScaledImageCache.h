@@ -102,8 +102,11 @@ private:
                                       double corner_radius,
                                       double stretch_scale = 0);
     ImageRef find_or_make(const Image& image, const Key& key);
-    // Makes the copy for `key` on a worker unless it is already on its way.
-    void make_on_worker(ImageRef image, const Key& key);
+    // Marks the copy for `key` as on its way, noting the cache's generation; false when it
+    // already is.
+    bool mark_pending(const Key& key, std::uint64_t& generation);
+    // Makes the copy on a worker and keeps it unless the cache was cleared since `generation`.
+    void make_on_worker(ImageRef image, const Key& key, std::uint64_t generation);
     static ImageRef make_copy(const Image& image, const Key& key);
     static std::size_t cost_of(const Image& copy);
 
