@@ -47,14 +47,14 @@ void refresh(benchmark::State& state, Rebuild rebuild) {
 
 void BM_HeroTabRefresh(benchmark::State& state) {
     refresh<WHeroTabView>(state, [](WHeroTabView&) {
-        benchmark::DoNotOptimize(WHeroTabView::build_sections("全部"));
+        benchmark::DoNotOptimize(WHeroTabView::setup_data_with_filter("全部"));
     });
 }
 BENCHMARK(BM_HeroTabRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_ItemTabRefresh(benchmark::State& state) {
     refresh<WItemTabView>(state, [](WItemTabView&) {
-        benchmark::DoNotOptimize(WItemTabView::build_sections("全部"));
+        benchmark::DoNotOptimize(WItemTabView::setup_data_with_filter("全部"));
     });
 }
 BENCHMARK(BM_ItemTabRefresh)->Unit(benchmark::kMillisecond);

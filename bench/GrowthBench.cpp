@@ -64,7 +64,7 @@ void BM_GrowthHeroListBuild(benchmark::State& state) {
     GrownBundle bundle(int(state.range(0)));
     size_t shown = 0;
     for (auto _ : state) {
-        auto sections = WHeroTabView::build_sections("全部");
+        auto sections = WHeroTabView::setup_data_with_filter("全部");
         shown = shown_heroes(*sections);
         benchmark::DoNotOptimize(sections);
     }
@@ -84,7 +84,7 @@ void BM_GrowthHeroTabRefresh(benchmark::State& state) {
     lx::RunLoop::main().run_until([&] { return page->table()->number_of_sections() > 0; }, 10);
     lx::ImageSurface surface(kPageFrame.size, 2);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(WHeroTabView::build_sections("全部"));
+        benchmark::DoNotOptimize(WHeroTabView::setup_data_with_filter("全部"));
         page->table()->reload_data();
         lx::ViewRenderer::render_into(*page, surface);
     }

@@ -109,7 +109,8 @@ std::string WHeroTabView::tile_text(const std::string& word) {
            lx::Text::from_utf16(units.substr(half));
 }
 
-std::shared_ptr<WHeroTabView::Sections> WHeroTabView::build_sections(const std::string& filter) {
+std::shared_ptr<WHeroTabView::Sections> WHeroTabView::setup_data_with_filter(
+    const std::string& filter) {
     auto& heroes = WHeroDataMng::shareInstance();
     auto built = std::make_shared<Sections>();
     built->filter = filter;
@@ -255,7 +256,7 @@ void WHeroTabView::refreshData(WHFTableView& table) {
         o_queen_setup_data_,
         [filter = filter_] {
             WHeroDataMng::shareInstance().check_force_reload_data();
-            auto built = build_sections(filter);
+            auto built = setup_data_with_filter(filter);
             decode_first_icons(*built);
             return built;
         },

@@ -60,7 +60,7 @@ public:
     // measures.
     static std::shared_ptr<lx::View> make_section_header(const std::string& text);
     // Builds every list for the filter word from the hero manager; safe on any thread.
-    static std::shared_ptr<Sections> build_sections(const std::string& filter);
+    static std::shared_ptr<Sections> setup_data_with_filter(const std::string& filter);
 
     void setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
                          lx::Rect frame) override;

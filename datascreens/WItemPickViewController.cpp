@@ -23,7 +23,7 @@ void WItemPickViewController::view_did_load() {
 void WItemPickViewController::setup_data_with_filter(const std::string& tier) {
     filter_ = tier;
     // The item page's lists: the same categories, dearest first.
-    sections_ = WItemTabView::build_sections(tier);
+    sections_ = WItemTabView::setup_data_with_filter(tier);
     // Another tier on a shown picker shows its sections at once.
     if (table())
         table()->reload_data();

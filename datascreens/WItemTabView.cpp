@@ -48,7 +48,7 @@ const std::vector<std::string>& WItemTabView::category_words() {
     return *words;
 }
 
-std::shared_ptr<const WItemTabView::Sections> WItemTabView::build_sections(
+std::shared_ptr<const WItemTabView::Sections> WItemTabView::setup_data_with_filter(
     const std::string& tier) {
     auto built = std::make_shared<Sections>();
     built->tier = tier;
@@ -147,7 +147,7 @@ void WItemTabView::refreshData(WHFTableView& table) {
         lx::DispatchQueue::global(),
         [tier = filter_] {
             WItemDataMng::shareInstance().check_force_reload_data();
-            return build_sections(tier);
+            return setup_data_with_filter(tier);
         },
         [weak](std::shared_ptr<const Sections> built) {
             if (auto page = weak.lock())

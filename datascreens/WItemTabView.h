@@ -55,7 +55,7 @@ public:
     // Gives the chosen tile the accent colour and the others grey.
     static void select_tier_tile(lx::View& menu, size_t count, int index);
     // Builds every list for the tier word from the item manager; safe on any thread.
-    static std::shared_ptr<const Sections> build_sections(const std::string& tier);
+    static std::shared_ptr<const Sections> setup_data_with_filter(const std::string& tier);
 
     void setupView_frame(const std::shared_ptr<lx::ViewController>& parent,
                          lx::Rect frame) override;
