@@ -45,7 +45,7 @@ void KXComMutiStyleTextView::draw(lx::Painter& painter) {
     if (!frame_ || frameSize_ != bounds().size) {
         frame_ = std::make_unique<lx::TextFrame>(*framesetter_, bounds().size);
         frameSize_ = bounds().size;
-        recordRuns(*frame_);
+        setRunsKeysToRunRectWithFrameRef(*frame_);
     }
     frame_->draw(painter, pointOffset_);
     for (const auto& [rect, run] : runRectDictionary_) {
@@ -54,7 +54,7 @@ void KXComMutiStyleTextView::draw(lx::Painter& painter) {
     }
 }
 
-void KXComMutiStyleTextView::recordRuns(const lx::TextFrame& frame) {
+void KXComMutiStyleTextView::setRunsKeysToRunRectWithFrameRef(const lx::TextFrame& frame) {
     runRectDictionary_.clear();
     for (const lx::TextFrameLine& line : frame.lines()) {
         double line_height = line.ascent + line.descent;
@@ -85,7 +85,7 @@ void KXComMutiStyleTextView::tapInCerrentView(lx::Point location) {
     // A view not drawn yet (a tap in its first frame, or a host that draws only on demand) lays
     // its runs out here, as drawing would.
     if (runRectDictionary_.empty() && framesetter_ && !framesetter_->empty())
-        recordRuns(lx::TextFrame(*framesetter_, bounds().size));
+        setRunsKeysToRunRectWithFrameRef(lx::TextFrame(*framesetter_, bounds().size));
     lx::Point point{location.x - pointOffset_.x, location.y - pointOffset_.y - kTapLift};
     std::shared_ptr<KXComMutiTextRun> hit;
     for (const auto& [rect, run] : runRectDictionary_) {

@@ -42,6 +42,9 @@ public:
         return runRectDictionary_;
     }
 
+    // Records the runs' hit areas in `frame`, the layout the view draws (runRects), in place of
+    // those of the last drawing.
+    void setRunsKeysToRunRectWithFrameRef(const lx::TextFrame& frame);
     // The hit test and report of a tap at a point of the view.
     void tapInCerrentView(lx::Point location);
 
@@ -49,8 +52,6 @@ public:
     std::string visible_text() const override { return text_; }
 
 private:
-    // The runs' hit areas in `frame`, the layout the view draws.
-    void recordRuns(const lx::TextFrame& frame);
     void record(lx::Rect rect, const std::shared_ptr<KXComMutiTextRun>& run);
 
     ClickBlock clickOnlinkText_;
