@@ -330,6 +330,10 @@ void KXComLoginManager::userLogout() {
     CommunitySession::shareInstance().logout();
 }
 
+bool KXComLoginManager::isIncludeSpecialCharact(const std::string& text) {
+    return text.empty() || CommunityUtils::hasSpecialCharacters(text);
+}
+
 bool KXComLoginManager::isLoginPending() {
     return state().pending;
 }

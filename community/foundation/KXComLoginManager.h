@@ -116,6 +116,9 @@ public:
     static bool isLogin();
     // Asks the session to log out; posts nothing.
     static void userLogout();
+    // Whether the text is not a valid user name: empty, or holding anything but letters, digits,
+    // "_" and the CJK ideographs U+4E00 to U+9FA5.
+    static bool isIncludeSpecialCharact(const std::string& text);
 
     // The last controller in the chain of presentations that starts at `screen` or at one of
     // its children: new screens go over it, as one that presents already can present no other.

@@ -25,7 +25,6 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
-#include "services/community/common/CommunityUtils.h"
 
 namespace {
 
@@ -240,7 +239,7 @@ void KXComProfileSettingController::pickGender(int gender) {
 }
 
 bool KXComProfileSettingController::isIncludeSpecialCharact(const std::string& text) {
-    return text.empty() || CommunityUtils::hasSpecialCharacters(text);
+    return KXComLoginManager::isIncludeSpecialCharact(text);
 }
 
 bool KXComProfileSettingController::text_field_should_change_characters(

@@ -242,6 +242,29 @@ TEST_F(KXComLoginManagerTest, HandleOpenUrlIsTheHandlersAnswer) {
     EXPECT_FALSE(KXComLoginManager::handleOpenURL("tencent6339949384://qzapp/mqzone/0"));
 }
 
+TEST_F(KXComLoginManagerTest, ANameOfLettersDigitsUnderscoresAndIdeographsHasNoSpecialCharacter) {
+    struct Case {
+        const char* text;
+        bool special;
+    };
+    const Case cases[] = {
+        {"王者_Abc09", false},
+        {"\u4e00\u9fa5", false},  // the first and the last ideograph of the range
+        {"", true},
+        {"a b", true},
+        {"名字!", true},
+        {"\u9fa6", true},
+        {"\u3007", true},
+        {"caf\u00e9", true},
+        {"\U0001F600", true},
+        {"a\nb", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KXComLoginManager::isIncludeSpecialCharact(c.text), c.special);
+    }
+}
+
 TEST_F(KXComLoginManagerTest, WithoutAFlowTheWalkAndTheSettingsEndAtOnce) {
     KXComLoginManager::setLoginFlow(nullptr);
     auto user = std::make_shared<CommunityUser>();
