@@ -39,8 +39,14 @@ KXComHorizontalTableView::KXComHorizontalTableView(lx::Rect frame) : lx::ScrollV
 }
 
 void KXComHorizontalTableView::searchUsersWithKeyWord(const std::string& keyword) {
-    auto request = std::make_shared<UserSearchListRequest>(keyword, pageSize);
-    userFetchRequest = request;
+    userFetchRequest = std::make_shared<UserSearchListRequest>(keyword, pageSize);
+    fetchRequestFromServer();
+}
+
+void KXComHorizontalTableView::fetchRequestFromServer() {
+    auto request = userFetchRequest;
+    if (!request)
+        return;
     std::weak_ptr<KXComHorizontalTableView> weak =
         std::static_pointer_cast<KXComHorizontalTableView>(shared_from_this());
     request->fetchFirstPage(

@@ -41,7 +41,11 @@ public:
     // The width of a cell: a quarter of the strip.
     double rowHeight() const { return bounds().width() / maxCells; }
 
+    // A new `userFetchRequest` for the keyword, then its first page.
     void searchUsersWithKeyWord(const std::string& keyword);
+    // Asks `userFetchRequest` for its first page from the server; the users it answers fill
+    // the strip unless another search has replaced the request meanwhile.
+    void fetchRequestFromServer();
     // Lays the cells out again from userList.
     void reloadData();
     void didSelecteduser(const HorizontalTableViewCell& cell);
