@@ -29,19 +29,20 @@ KXComGridTableViewCell::getGridTableRangeForIndex_allCount_countOfOneLine(std::s
 
 void KXComGridTableViewCell::registerCellClasser_CellOneViewClasser(KXComGridRowClass row,
                                                                     KXComGridItemClass item) {
-    row_ = row;
-    item_ = std::move(item);
-    registered_ = row_.countOfOneLine > 0 && static_cast<bool>(item_.make);
+    registerCellClass_ = row;
+    registerCellOneClass_ = std::move(item);
+    registered_ =
+        registerCellClass_.countOfOneLine > 0 && static_cast<bool>(registerCellOneClass_.make);
 }
 
 lx::Rect KXComGridTableViewCell::getRectForIndex(std::size_t index) const {
     if (!registered_)
         return {};
     // Worked out per row from its own width, so rows of different widths each space evenly.
-    const int per_line = row_.countOfOneLine;
-    const lx::Size size = item_.staticSize;
+    const int per_line = registerCellClass_.countOfOneLine;
+    const lx::Size size = registerCellOneClass_.staticSize;
     const double gap = std::trunc((bounds().width() - per_line * size.width) / (per_line + 1));
-    const double top = std::trunc((row_.staticHeight - size.height) * 0.5);
+    const double top = std::trunc((registerCellClass_.staticHeight - size.height) * 0.5);
     return {gap + static_cast<double>(index) * (size.width + gap), top, size.width, size.height};
 }
 
@@ -57,7 +58,7 @@ void KXComGridTableViewCell::reloadWithDataArray(std::vector<std::any> items) {
     for (std::size_t i = 0; i < data_.size(); ++i) {
         auto view = itemViewAt(i);
         if (!view) {
-            view = item_.make(getRectForIndex(i));
+            view = registerCellOneClass_.make(getRectForIndex(i));
             view->set_tag(itemTagBase + static_cast<int>(i));
             const int tag = view->tag();
             auto tap = std::make_shared<lx::TapGestureRecognizer>(

@@ -43,6 +43,7 @@ public:
                                                                    std::size_t all,
                                                                    std::size_t per_line);
 
+    // Sets the row class and the item class.
     void registerCellClasser_CellOneViewClasser(KXComGridRowClass row, KXComGridItemClass item);
     bool isRegistered() const { return registered_; }
 
@@ -63,7 +64,8 @@ private:
     void handleWithTap(int tag);
 
     bool registered_ = false;
-    KXComGridRowClass row_;
-    KXComGridItemClass item_;
+    // The row class (items a line, row height) and the item class (item size, item views).
+    KXComGridRowClass registerCellClass_;
+    KXComGridItemClass registerCellOneClass_;
     std::vector<std::any> data_;
 };
