@@ -43,7 +43,6 @@ public:
                                                                    std::size_t all,
                                                                    std::size_t per_line);
 
-    // Sets the row class and the item class.
     void registerCellClasser_CellOneViewClasser(KXComGridRowClass row, KXComGridItemClass item);
     bool isRegistered() const { return registered_; }
 
