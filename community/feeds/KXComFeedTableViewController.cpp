@@ -139,7 +139,7 @@ KXComFeedTableViewController::Styles KXComFeedTableViewController::sortFeedWithS
 
 bool KXComFeedTableViewController::checkTopFeedWithFeed(
     const std::shared_ptr<CommunityFeed>& feed) const {
-    if (!feed)
+    if (!feed || !showTopMark)
         return false;
     if (std::dynamic_pointer_cast<TopicFeedsListRequest>(fetchRequest))
         return feed->is_topType == 4 || feed->is_topType == 6;

@@ -46,6 +46,8 @@ public:
     bool isDisplayDistance = false;
     double feedCellBgViewTopEdge = 5.0;
     std::shared_ptr<KXComTopFeedTableViewHelper> topFeedTableViewHelper;
+    // Whether the rows show the pinned mark at all; checkTopFeedWithFeed says on which posts.
+    bool showTopMark = true;
 
     const Styles& feedStyleList() const { return feedStyleList_; }
     const std::shared_ptr<lx::Button>& editButton() const { return editButton_; }

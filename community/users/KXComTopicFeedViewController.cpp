@@ -118,6 +118,7 @@ void KXComTopicFeedViewController::creatChildViewControllers() {
         std::make_shared<TopicTopFeedsListRequest>(pageSize, id));
     helper->isTopicFeed = true;
     latest->topFeedTableViewHelper = helper;
+    latest->showTopMark = true;
     auto last_reply = lx::ViewController::make<KXComFeedWithTopicTableViewController>(
         topic_, std::make_shared<TopicFeedsListRequest>(id, pageSize, 1, true));
     auto recommended = lx::ViewController::make<KXComFeedWithTopicTableViewController>(

@@ -325,6 +325,16 @@ TEST_F(KXComFeedTableViewControllerTest, SeededPinnedPostHeadsTheListOnceAcrossP
     ASSERT_TRUE(wait_for([&] { return list->isLoadFinish; }));
     EXPECT_EQ(list->feedStyleList()[0]->feed()->feedID, pinned_id);
     EXPECT_TRUE(list->checkTopFeedWithFeed(list->feedStyleList()[0]->feed()));
+    auto first_cell = [&] {
+        return std::dynamic_pointer_cast<KXComFeedsTableViewCell>(
+            list->cell_for_row_at(*list->tableView(), {0, 0}));
+    };
+    EXPECT_FALSE(first_cell()->topImage()->is_hidden());
+    // A list told to show no pinned mark shows it on no row.
+    list->showTopMark = false;
+    EXPECT_FALSE(list->checkTopFeedWithFeed(list->feedStyleList()[0]->feed()));
+    EXPECT_TRUE(first_cell()->topImage()->is_hidden());
+    list->showTopMark = true;
     while (list->haveNextPage()) {
         const auto rows = list->feedStyleList().size();
         list->loadNextPageDataFromServer({});
