@@ -272,10 +272,10 @@ void WFeedListView::present_in_navigation(const std::shared_ptr<lx::ViewControll
     presenter->present(lx::ViewController::make<KXComNavigationController>(screen), true);
 }
 
-void WFeedListView::open_detail(const std::shared_ptr<CommunityFeed>& feed) {
+void WFeedListView::open_detail(const std::shared_ptr<CommunityFeed>& feed, int show_type) {
     if (!feed)
         return;
-    auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, 2);
+    auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, show_type);
     detail->feedOperationFinishDelegate = reporter();
     present_in_navigation(detail);
 }
@@ -296,12 +296,12 @@ void WFeedListView::customObj_clickOnTopic(lx::View&,
 
 void WFeedListView::customObj_clickOnFeedText(lx::View&,
                                               const std::shared_ptr<CommunityFeed>& feed) {
-    open_detail(feed);
+    open_detail(feed, KXComFeedDetailViewController::kShowTypeFeedText);
 }
 
 void WFeedListView::customObj_clickOnOriginFeedText(lx::View&,
                                                     const std::shared_ptr<CommunityFeed>& feed) {
-    open_detail(feed);
+    open_detail(feed, KXComFeedDetailViewController::kShowTypeFeedText);
 }
 
 void WFeedListView::customObj_clickOnURL(lx::View&, const std::string& url) {
@@ -338,7 +338,9 @@ void WFeedListView::customObj_clickOnComment_feed(lx::View&,
                                                   const std::shared_ptr<CommunityFeed>& feed) {
     if (!feed)
         return;
-    after_login([feed](WFeedListView& self) { self.open_detail(feed); });
+    after_login([feed](WFeedListView& self) {
+        self.open_detail(feed, KXComFeedDetailViewController::kShowTypeCommentButton);
+    });
 }
 
 void WFeedListView::customObj_clickOnLikeFeed(lx::View& sender,

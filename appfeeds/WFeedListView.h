@@ -145,7 +145,9 @@ private:
     // Shows a community screen as the root of a navigation controller of its own, presented by
     // the host's navigation controller; nothing for no screen.
     void present_in_navigation(const std::shared_ptr<lx::ViewController>& screen);
-    void open_detail(const std::shared_ptr<CommunityFeed>& feed);
+    // Presents the post's detail with the show type of the tap that opens it; nothing for no
+    // post.
+    void open_detail(const std::shared_ptr<CommunityFeed>& feed, int show_type);
 
     bool has_more_data_ = false;
     std::shared_ptr<CommunityListRequest> request_;

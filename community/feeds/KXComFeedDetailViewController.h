@@ -62,6 +62,10 @@ public:
     ~KXComFeedDetailViewController() override;
     const char* class_name() const override { return "KXComFeedDetailViewController"; }
 
+    // How the screen was opened: kept for those who open it, read by nothing here.
+    static constexpr int kShowTypePushMessage = 1;
+    static constexpr int kShowTypeFeedText = 2;
+    static constexpr int kShowTypeCommentButton = 3;
     int showType = 0;
     std::weak_ptr<KXComFeedOperationFinishDelegate> feedOperationFinishDelegate;
 

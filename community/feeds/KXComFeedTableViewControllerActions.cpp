@@ -119,7 +119,8 @@ void KXComFeedTableViewController::customObj_clickOnFeedText(
     const std::shared_ptr<CommunityFeed>& feed) {
     if (!feed)
         return;
-    auto detail = lx::ViewController::make<KXComFeedDetailViewController>(feed, 2);
+    auto detail = lx::ViewController::make<KXComFeedDetailViewController>(
+        feed, KXComFeedDetailViewController::kShowTypeFeedText);
     detail->feedOperationFinishDelegate =
         std::static_pointer_cast<KXComFeedOperationFinishDelegate>(self_ptr());
     pushScreen(detail);

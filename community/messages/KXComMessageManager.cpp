@@ -130,7 +130,7 @@ void KXComMessageManager::handleUserInfo(const nlohmann::json& user_info) {
             auto detail = KXComFeedDetailViewController::initWithFeed_viewExtra(nullptr, extra);
             if (!detail)
                 return remote_notices();
-            detail->showType = 1;
+            detail->showType = KXComFeedDetailViewController::kShowTypePushMessage;
             return detail;
         });
     } else if (*screen == remoteNoticeScreen) {

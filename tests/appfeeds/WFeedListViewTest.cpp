@@ -69,12 +69,12 @@ protected:
         return shown && !shown->view_controllers().empty() ? shown->view_controllers().front()
                                                            : nullptr;
     }
-    // What the screen is and shows: "feedDetail:<post>", "webPage:<address>",
+    // What the screen is and shows: "feedDetail:<post>/<show type>", "webPage:<address>",
     // "nearbyFeeds:<place>", "postEditor:<forwarded post>", or the class of another screen; ""
     // for none.
     std::string describe(const std::shared_ptr<lx::ViewController>& screen) const {
         if (auto detail = std::dynamic_pointer_cast<KXComFeedDetailViewController>(screen))
-            return "feedDetail:" + detail->feed()->feedID;
+            return "feedDetail:" + detail->feed()->feedID + "/" + std::to_string(detail->showType);
         if (auto web = std::dynamic_pointer_cast<KXComWebViewController>(screen))
             return "webPage:" + web->url();
         if (auto nearby = std::dynamic_pointer_cast<KXComNearbyFeedViewController>(screen)) {
@@ -127,16 +127,17 @@ TEST_F(WFeedListViewTapTest, TapsOpenTheirScreenPresentedAndTheWritingOnesAfterA
         bool gated;
     };
     const std::vector<Case> cases = {
+        // The detail learns which tap opened it: 2 a post's text, 3 its comment button.
         {[&](WFeedListView& l) { l.customObj_clickOnFeedText(l, feed); },
-         "feedDetail:" + feed->feedID, false},
+         "feedDetail:" + feed->feedID + "/2", false},
         {[&](WFeedListView& l) { l.customObj_clickOnOriginFeedText(l, forwarded); },
-         "feedDetail:" + forwarded->feedID, false},
+         "feedDetail:" + forwarded->feedID + "/2", false},
         {[&](WFeedListView& l) { l.customObj_clickOnTopic(l, topic); },
          "KXComTopicFeedViewController", false},
         {[&](WFeedListView& l) { l.customObj_clickOnURL(l, "https://example.com/a"); },
          "webPage:https://example.com/a", false},
         {[&](WFeedListView& l) { l.customObj_clickOnComment_feed(l, nullptr, feed); },
-         "feedDetail:" + feed->feedID, true},
+         "feedDetail:" + feed->feedID + "/3", true},
         // A post without a place shows the forwarded post's.
         {[&](WFeedListView& l) { l.customObj_clickOnLocationText(l, forward); },
          "nearbyFeeds:天安门", true},
