@@ -70,8 +70,8 @@ public:
 
     // --- Online configuration: ads and topics ---
 
-    // The configuration arrived: ad settings, self-served ads, and a topic fetch when the cache
-    // is empty.
+    // The configuration arrived: ad settings and self-served ads. The community's topics are
+    // fetched by a lookup that misses while none are known (get_topic_by_id), not here.
     void init_KX_import_para();
     // 0 no banner, 1 the Baidu banner, 2 the QQ banner; with both networks on they alternate,
     // Baidu first.

@@ -21,9 +21,10 @@ public:
     KXComCommonTopicTableViewCell(lx::Size cell_size);
     const char* class_name() const override { return "KXComCommonTopicTableViewCell"; }
 
+    // Fills the row with the topic ("#name#", its description, its icon) through the plain
+    // fill below, then sets the follow button from `is_focused`.
     void reloadWithTopic(const CommunityTopic& topic);
-    // Puts the name and the detail into the labels as they are and loads the icon. Nothing in
-    // the application calls it yet.
+    // Puts the name and the detail into the labels as they are and loads the icon.
     void reloadWithIconUrl_topicName_topicDetail(const std::string& iconUrl,
                                                  const std::string& topicName,
                                                  const std::string& topicDetail);
