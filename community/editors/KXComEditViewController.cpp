@@ -42,6 +42,7 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/CameraPickerController.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityLocation.h"
 #include "services/community/CommunitySession.h"
@@ -629,8 +630,18 @@ void KXComEditViewController::takePhoto() {
         showPermissionAlert("本应用无访问相机的权限，如需访问，可在设置中修改");
         return;
     }
-    // This machine has no camera (CaptureDevice::has_camera): as on a phone without one,
-    // nothing opens.
+    if (!lx::CaptureDevice::has_camera())
+        return;
+    auto picker = lx::ViewController::make<lx::CameraPickerController>();
+    picker->delegate = std::static_pointer_cast<lx::CameraPickerControllerDelegate>(self_ptr());
+    present(picker, true);
+}
+
+void KXComEditViewController::camera_picker_did_finish_picking_media(
+    lx::CameraPickerController& picker,
+    const lx::ImagePickerMediaInfo& info) {
+    picker.dismiss(true);
+    imagePickerController_didFinishPickingMediaWithInfo(info);
 }
 
 void KXComEditViewController::imagePickerController_didFinishPickingMediaWithInfo(

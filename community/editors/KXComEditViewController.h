@@ -16,6 +16,7 @@
 #include "platform/photos/Asset.h"
 #include "platform/photos/ImagePickerMediaInfo.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/widgets/CameraPickerControllerDelegate.h"
 #include "services/community/CommunityFeedDraft.h"
 #include "services/community/CommunityObject.h"
 
@@ -53,7 +54,8 @@ class ImageView;
 class KXComEditViewController : public KXComViewController,
                                 public KXComEditTextViewDelegate,
                                 public KXComEmojiKeyboardViewDelegate,
-                                public lx::AlertViewDelegate {
+                                public lx::AlertViewDelegate,
+                                public lx::CameraPickerControllerDelegate {
 public:
     using Result = std::optional<CommunityItems>;
     using Response = std::function<void(const Result& result, const std::optional<lx::Error>&)>;
@@ -123,11 +125,15 @@ public:
     void showLocationPicker();
     // `typedAt`: the "@" was typed and already stands in the text.
     void showAtFriend(bool typedAt);
+    // The camera picker, unless the post already has the most pictures or the camera is
+    // refused; nothing opens on a machine without a camera.
     void takePhoto();
     // The camera's photo: turned upright and added while the post has fewer than nine
-    // pictures; a tenth is dropped. This machine has no camera, so nothing in the app calls
-    // it yet.
+    // pictures; a tenth is dropped.
     void imagePickerController_didFinishPickingMediaWithInfo(const lx::ImagePickerMediaInfo& info);
+    // lx::CameraPickerControllerDelegate: the picker goes and the photo is taken in.
+    void camera_picker_did_finish_picking_media(lx::CameraPickerController& picker,
+                                                const lx::ImagePickerMediaInfo& info) override;
     // The album picker, unless the post already has the most pictures it may.
     void showImagePicker();
     void showEmojiKeyboardView();

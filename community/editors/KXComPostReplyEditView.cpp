@@ -1,5 +1,6 @@
 #include "community/editors/KXComPostReplyEditView.h"
 
+#include "community/editors/KXComEditViewController.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -197,7 +198,9 @@ void KXComPostReplyEditView::setImageAssets(const std::vector<lx::AssetRef>& ass
         std::vector<PickedImage> made;
         for (const auto& asset : assets) {
             auto thumb = asset ? asset->thumbnail() : nullptr;
-            auto image = asset ? asset->full_screen_image() : nullptr;
+            // The picture sent is the JPEG a post's pictures are sent as.
+            auto image = asset ? KXComEditViewController::compressImage(asset->full_screen_image())
+                               : nullptr;
             if (thumb && image)
                 made.push_back({thumb, image});
         }

@@ -54,8 +54,9 @@ public:
     void cancel();
     void addImage();
 
-    // Makes pictures of album assets off the main thread (a thumbnail and a full-screen image
-    // each; an asset missing either is skipped whole), then shows the first.
+    // Makes pictures of album assets off the main thread (a thumbnail and the full-screen image
+    // sent as a JPEG of quality 0.9, as a post's pictures are; an asset missing either is
+    // skipped whole), then shows the first.
     void setImageAssets(const std::vector<lx::AssetRef>& assets);
     // A picture from the camera.
     void addPickedImage(const lx::ImageRef& image);

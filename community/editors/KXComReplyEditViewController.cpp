@@ -12,6 +12,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
+#include "platform/widgets/CameraPickerController.h"
 #include "services/community/CommunitySession.h"
 
 namespace {
@@ -202,8 +203,23 @@ void KXComReplyEditViewController::takePhoto() {
         showAlert("本应用无访问相机的权限，如需访问，可在设置中修改");
         return;
     }
-    // This machine has no camera (CaptureDevice::has_camera): as on a phone without one,
-    // nothing opens.
+    if (!lx::CaptureDevice::has_camera())
+        return;
+    auto self = std::static_pointer_cast<KXComReplyEditViewController>(shared_from_this());
+    auto picker = lx::ViewController::make<lx::CameraPickerController>();
+    picker->delegate = std::static_pointer_cast<lx::CameraPickerControllerDelegate>(self);
+    std::weak_ptr<KXComReplyEditViewController> weak = self;
+    present(picker, true, [weak] {
+        if (auto editor = weak.lock())
+            editor->textView_->become_first_responder();
+    });
+}
+
+void KXComReplyEditViewController::camera_picker_did_finish_picking_media(
+    lx::CameraPickerController& picker,
+    const lx::ImagePickerMediaInfo& info) {
+    picker.dismiss(true);
+    imagePickerController_didFinishPickingMediaWithInfo(info);
 }
 
 void KXComReplyEditViewController::imagePickerController_didFinishPickingMediaWithInfo(

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/ImagePickerMediaInfo.h"
 #include "platform/ui/ViewController.h"
+#include "platform/widgets/CameraPickerControllerDelegate.h"
 
 namespace lx {
 class Button;
@@ -23,7 +24,8 @@ class KXComEmojiKeyboardView;
 // the emoji keyboard, and at most one picture from the camera or the albums. The editor sends
 // nothing: its opener sets the blocks, presents it and dismisses it from the blocks.
 class KXComReplyEditViewController : public lx::ViewController,
-                                     public KXComEmojiKeyboardViewDelegate {
+                                     public KXComEmojiKeyboardViewDelegate,
+                                     public lx::CameraPickerControllerDelegate {
 public:
     KXComReplyEditViewController() = default;
     ~KXComReplyEditViewController() override;
@@ -52,12 +54,15 @@ public:
     void updateTextViewWord();
     // The bar's toggle: the emoji keyboard in place of the system keyboard, or back.
     void handleBtnChangeEmojiBtnImg();
-    // The picture sources: the albums (one picture) and the camera.
+    // The picture sources: the albums (one picture) and the camera (nothing opens on a machine
+    // without one).
     void createImagePicker();
     void takePhoto();
-    // The camera's photo, turned upright, becomes the reply's picture. This machine has no
-    // camera, so nothing in the app calls it yet.
+    // The camera's photo, turned upright, becomes the reply's picture.
     void imagePickerController_didFinishPickingMediaWithInfo(const lx::ImagePickerMediaInfo& info);
+    // lx::CameraPickerControllerDelegate: the picker goes and the photo is taken in.
+    void camera_picker_did_finish_picking_media(lx::CameraPickerController& picker,
+                                                const lx::ImagePickerMediaInfo& info) override;
 
     void emojiKeyBoardView_didUseEmoji(KXComEmojiKeyboardView& keyboard,
                                        const std::string& emoji) override;

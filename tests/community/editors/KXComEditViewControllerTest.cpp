@@ -31,6 +31,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/CameraPickerController.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
@@ -74,6 +75,7 @@ protected:
     void TearDown() override {
         AssetsLibrary::set_authorization_status(std::nullopt);
         CaptureDevice::set_authorization_status(std::nullopt);
+        CaptureDevice::set_camera({});
         NotificationCenter::default_center().remove_observer(posted_);
         if (auto alert = shown_alert())
             alert->dismiss_with_clicked_button_index(0, false);
@@ -732,6 +734,42 @@ TEST_F(KXComEditViewControllerTest, CameraPhotosStandUprightAndATenthIsDropped) 
     EXPECT_EQ(editor->originImages.size(), 9u);
     EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
     EXPECT_FALSE(shown_alert());
+}
+
+TEST_F(KXComEditViewControllerTest, WithACameraTheShutterPhotoJoinsThePostUpright) {
+    // Stored 6 wide and 3 high, turned clockwise: a phone held upright.
+    ImageSurface surface({6, 3}, 1);
+    surface.painter().fill_rect(Rect(0, 0, 6, 3), Color::red());
+    CaptureDevice::set_camera([photo = surface.image()] {
+        return OrientedImage{photo, ImageOrientation::Right};
+    });
+    auto editor = open(KXComEditViewController::init());
+    auto open_camera = [&] {
+        EXPECT_TRUE(driver().tap_text("拍照"));
+        settle();
+        return std::dynamic_pointer_cast<CameraPickerController>(
+            editor->presented_view_controller());
+    };
+
+    auto picker = open_camera();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate.lock().get(),
+              static_cast<CameraPickerControllerDelegate*>(editor.get()));
+    ASSERT_TRUE(driver().tap(picker->cancel_button()));
+    settle();
+    EXPECT_FALSE(editor->presented_view_controller());
+    EXPECT_TRUE(editor->originImages.empty());
+
+    picker = open_camera();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(driver().tap(picker->shutter_button()));
+    settle();
+    EXPECT_FALSE(editor->presented_view_controller());
+    ASSERT_EQ(editor->originImages.size(), 1u);
+    EXPECT_EQ(editor->originImages[0]->pixel_width(), 3);
+    EXPECT_EQ(editor->originImages[0]->pixel_height(), 6);
+    ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
+    EXPECT_EQ(editor->addedImageView()->arrayImages()[0]->image(), editor->originImages[0]);
 }
 
 TEST_F(KXComEditViewControllerTest, TheEmojiToolSwapsKeyboardsWithoutMovingTheToolBar) {

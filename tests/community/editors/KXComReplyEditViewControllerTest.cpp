@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "community/editors/KXComEditViewController.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXComReplyEditViewController.h"
 #include "community/foundation/KXComResources.h"
@@ -17,9 +18,11 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/CameraPickerController.h"
 #include "platform/widgets/ToastView.h"
 #include "services/community/CommunitySession.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx::test {
 namespace {
@@ -65,16 +68,20 @@ protected:
             wait_for([&] { return !editor->postReplyEditView()->pickedImageList().empty(); }));
         settle();
     }
+    static std::filesystem::path photo_path() { return AssetsLibrary::photos_dir() / "shot.png"; }
+    // Stripes of one pixel, red and blue, which no JPEG keeps exactly.
     void put_photo_in_camera_roll() {
         ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
         ImageSurface surface({30, 20}, 1);
-        surface.painter().fill_rect(Rect(0, 0, 30, 20), Color::rgb255(0, 160, 80));
-        ASSERT_TRUE(surface.write_png((AssetsLibrary::photos_dir() / "shot.png").string()));
+        for (int x = 0; x < 30; ++x)
+            surface.painter().fill_rect(Rect(x, 0, 1, 20), x % 2 ? Color::red() : Color::blue());
+        ASSERT_TRUE(surface.write_png(photo_path().string()));
     }
     std::shared_ptr<AlertView> alert() { return shown_alert(window()); }
     void TearDown() override {
         AssetsLibrary::set_authorization_status(std::nullopt);
         CaptureDevice::set_authorization_status(std::nullopt);
+        CaptureDevice::set_camera({});
         KXComUiTest::TearDown();
     }
 
@@ -199,17 +206,46 @@ TEST_F(KXComReplyEditViewControllerTest, OnePictureFromTheAlbumsGoesWithTheReply
     ASSERT_EQ(sent, std::vector<std::string>{""});
     ASSERT_EQ(sent_images.size(), 1u);
     EXPECT_EQ(sent_images[0]->pixel_width(), 30);
+    // The picture sent is the JPEG of quality 0.9 that a post's pictures are sent as.
+    auto photo = Image::from_file(photo_path().string());
+    ASSERT_TRUE(photo);
+    EXPECT_FALSE(same_pixels(*sent_images[0], *photo));
+    EXPECT_TRUE(same_pixels(*sent_images[0], *KXComEditViewController::compressImage(photo)));
 }
 
 TEST_F(KXComReplyEditViewControllerTest, ACameraPhotoStandsUprightInTheReply) {
-    open("小明");
     // A photo taken with the phone held upright: stored 6 wide and 3 high, turned clockwise.
     ImageSurface surface({6, 3}, 1);
     surface.painter().fill_rect(Rect(0, 0, 6, 3), Color::red());
-    ImagePickerMediaInfo info;
-    info.originalImage = {surface.image(), ImageOrientation::Right};
-    editor->imagePickerController_didFinishPickingMediaWithInfo(info);
+    CaptureDevice::set_camera([photo = surface.image()] {
+        return OrientedImage{photo, ImageOrientation::Right};
+    });
+    open("小明");
     auto panel = editor->postReplyEditView();
+    auto open_camera = [&] {
+        EXPECT_TRUE(driver().tap(panel->addImageButton()));
+        EXPECT_TRUE(driver().tap_text("拍照"));
+        settle();
+        return std::dynamic_pointer_cast<CameraPickerController>(
+            editor->presented_view_controller());
+    };
+
+    // Cancelled, the picker goes and the reply has no picture.
+    auto picker = open_camera();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate.lock().get(),
+              static_cast<CameraPickerControllerDelegate*>(editor.get()));
+    EXPECT_TRUE(editor->textView()->is_editing());
+    ASSERT_TRUE(driver().tap(picker->cancel_button()));
+    settle();
+    EXPECT_FALSE(editor->presented_view_controller());
+    EXPECT_TRUE(panel->pickedImageList().empty());
+
+    picker = open_camera();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(driver().tap(picker->shutter_button()));
+    settle();
+    EXPECT_FALSE(editor->presented_view_controller());
     ASSERT_EQ(panel->pickedImageList().size(), 1u);
     EXPECT_FALSE(panel->addImageButton()->is_user_interaction_enabled());
     panel->commit();
