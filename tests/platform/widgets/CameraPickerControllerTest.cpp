@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/graphics/ImageSurface.h"
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/Button.h"
