@@ -57,7 +57,9 @@ void present(lx::ViewController& opener, std::weak_ptr<lx::PhotoBrowserDelegate>
     auto browser = lx::ViewController::make<lx::PhotoBrowser>(std::move(delegate));
     browser->set_back_button_image(WImageMgr::com_image("icon_white_left.png"));
     browser->set_current_page_index(0);
-    opener.present(lx::ViewController::make<WBaseNavigationController>(browser), true);
+    auto navigation = lx::ViewController::make<WBaseNavigationController>(browser);
+    navigation->set_modal_transition_style(lx::ModalTransitionStyle::CrossDissolve);
+    opener.present(navigation, true);
 }
 
 }  // namespace WSkinBrowser

@@ -30,7 +30,8 @@ std::vector<lx::PhotoBrowserPhotoRef> photos_of(const nlohmann::json& skin);
 std::optional<std::filesystem::path> bundled_picture_path(std::string_view address);
 
 // Presents a PhotoBrowser over the delegate's photos, from the first, as the root of a new
-// WBaseNavigationController; its close button shows "icon_white_left.png".
+// WBaseNavigationController that fades in (and out again); its close button shows
+// "icon_white_left.png".
 void present(lx::ViewController& opener, std::weak_ptr<lx::PhotoBrowserDelegate> delegate);
 
 }  // namespace WSkinBrowser

@@ -1,10 +1,13 @@
 #include "community/editors/KXComReplyEditViewController.h"
 
+#include <algorithm>
+
 #include "community/editors/KXComEmojiKeyboardView.h"
 #include "community/editors/KXImagePickerController.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
+#include "platform/foundation/Text.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
@@ -146,9 +149,15 @@ void KXComReplyEditViewController::changeEmojiBtnImg_withTextView(bool showEmoji
 
 void KXComReplyEditViewController::appendEmoji_withUITextView(const std::string& emoji,
                                                               lx::TextView& textView) {
-    // The caret of a text view here always stands after the last character, so the emoji
-    // goes there.
-    textView.set_text(textView.text() + emoji);
+    // The emoji goes in where the caret stands (a tap or an arrow key moves it), before a
+    // selection, which it leaves in the text; the prefix is taken in whole characters.
+    const std::string text = textView.text();
+    const std::size_t caret =
+        std::min(textView.selected_range().location, lx::Text::utf16_length(text));
+    const std::size_t prefix = lx::Text::composed_range_for_range(text, {0, caret}).end();
+    const std::size_t cut = lx::Text::byte_offset_for_utf16(text, prefix);
+    textView.set_text(text.substr(0, cut) + emoji + text.substr(cut));
+    textView.set_selected_range({prefix + lx::Text::utf16_length(emoji), 0});
     updateTextViewWord();
 }
 

@@ -312,8 +312,9 @@ void KXComLoginViewController::login() {
             auto self = weak.lock();
             if (!self)
                 return;
+            // The gate's login shows a spinner of its own, and hides only that one.
+            self->hide_hud();
             if (error) {
-                self->hide_hud();
                 // Locked out after too many wrong passwords: say for how long.
                 if (auto wait = lx::Record::integer(reply, "retry_after"); wait && *wait > 0)
                     KXComShowToast::accountLoginLocked(*wait);

@@ -32,6 +32,7 @@ constexpr double kSettingAvatarSize = 80;
 constexpr double kSettingRowHeight = 44;
 constexpr double kSettingMargin = 15;
 constexpr double kLabelWidth = 80;
+constexpr double kNoticeMinimumScale = 0.5;
 
 std::string male_text() {
     return KXComResources::string("kx_com_male", "男");
@@ -274,6 +275,10 @@ void KXComProfileSettingController::creatNoticeLabelWithView(const std::string& 
         notice_label_->set_text_alignment(lx::TextAlignment::Center);
         notice_label_->set_text_color(lx::Color::gray());
         notice_label_->set_font(lx::Font::system(13));
+        // The longest notice is wider than the field on a phone: it shrinks rather than lose
+        // its end.
+        notice_label_->set_adjusts_font_size_to_fit_width(true);
+        notice_label_->set_minimum_scale_factor(kNoticeMinimumScale);
         view()->add_subview(notice_label_);
     }
     notice_label_->set_text(text);

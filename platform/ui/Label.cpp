@@ -53,6 +53,44 @@ void Label::set_line_break_mode(LineBreakMode mode) {
     invalidate_layout();
 }
 
+void Label::set_adjusts_font_size_to_fit_width(bool adjusts) {
+    if (adjusts == adjusts_font_size_to_fit_width_)
+        return;
+    adjusts_font_size_to_fit_width_ = adjusts;
+    invalidate_layout();
+}
+
+void Label::set_minimum_scale_factor(double factor) {
+    factor = std::isfinite(factor) ? std::clamp(factor, 0.0, 1.0) : 0.0;
+    if (factor == minimum_scale_factor_)
+        return;
+    minimum_scale_factor_ = factor;
+    invalidate_layout();
+}
+
+Font Label::drawn_font() const {
+    return layout() ? layout_font_ : font_;
+}
+
+Font Label::fitted_font(double width) const {
+    if (!adjusts_font_size_to_fit_width_ || number_of_lines_ != 1 || minimum_scale_factor_ <= 0)
+        return font_;
+    auto line_width = [&](const Font& font) {
+        return TextLayout::measure(text_, font, 0, 1, 0, line_break_mode_).width;
+    };
+    const double natural = line_width(font_);
+    if (natural <= width)
+        return font_;
+    const double smallest = font_.size() * minimum_scale_factor_;
+    // Widths shrink nearly in proportion to the size; hinting and the whole points measures
+    // round up to leave a little over, taken off in half-point steps.
+    double size = std::max(smallest, font_.size() * width / natural);
+    constexpr double kStep = 0.5;
+    while (size > smallest && line_width(font_.with_size(size)) > width)
+        size = std::max(smallest, size - kStep);
+    return font_.with_size(size);
+}
+
 const TextBlock* Label::layout() const {
     const Rect b = bounds();
     if (text_.empty() || b.width() <= 0)
@@ -61,9 +99,11 @@ const TextBlock* Label::layout() const {
         return layout_.get();
     const TextContainer container =
         container_for(b, number_of_lines_, line_break_mode_, alignment_);
-    layout_ = is_clean_utf8(text_)
-                  ? std::make_unique<TextBlock>(text_, font_, nullptr, container)
-                  : std::make_unique<TextBlock>(sanitized_utf8(text_), font_, nullptr, container);
+    layout_font_ = fitted_font(b.width());
+    layout_ =
+        is_clean_utf8(text_)
+            ? std::make_unique<TextBlock>(text_, layout_font_, nullptr, container)
+            : std::make_unique<TextBlock>(sanitized_utf8(text_), layout_font_, nullptr, container);
     layout_size_ = b.size;
     return layout_.get();
 }

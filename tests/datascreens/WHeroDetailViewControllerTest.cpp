@@ -277,6 +277,7 @@ TEST_F(HeroDetailScreenTest, ASkinOpensItsPicturesInThePhotoBrowser) {
     auto navigation =
         std::dynamic_pointer_cast<WBaseNavigationController>(detail->presented_view_controller());
     ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->modal_transition_style(), lx::ModalTransitionStyle::CrossDissolve);
     auto browser = std::dynamic_pointer_cast<lx::PhotoBrowser>(navigation->top_view_controller());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->photo_count(), 3u);

@@ -147,6 +147,8 @@ TEST_F(WHeroSkinViewControllerTest, ASkinOpensFullScreenAndSavesOnlyOnceLoaded) 
     auto browser = shown_browser(*screen);
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->photo_count(), 1u);
+    EXPECT_EQ(screen->presented_view_controller()->modal_transition_style(),
+              lx::ModalTransitionStyle::CrossDissolve);
 
     // Before the picture arrives the save button does nothing.
     ASSERT_TRUE(driver().tap_text(lx::PhotoBrowser::kSaveTitle));

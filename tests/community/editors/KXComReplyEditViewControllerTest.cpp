@@ -305,5 +305,37 @@ TEST_F(KXComReplyEditViewControllerTest, TheBarSwapsTheEmojiKeyboardAndEmojiGoIn
     EXPECT_TRUE(editor->textView()->is_editing());
 }
 
+// An emoji goes in where the caret stands (a tap or an arrow key put it there), before a
+// selection, which stays in the text; the caret follows the emoji.
+TEST_F(KXComReplyEditViewControllerTest, AnEmojiGoesInAtTheCaretAndTheCaretFollowsIt) {
+    struct Case {
+        const char* text;
+        TextRange selection;
+        const char* expected;
+        std::size_t caret;
+    };
+    const Case cases[] = {
+        {"好的呀", {0, 0}, "😀好的呀", 2}, {"好的呀", {1, 0}, "好😀的呀", 3},
+        {"好的呀", {3, 0}, "好的呀😀", 5}, {"好的呀", {1, 1}, "好😀的呀", 3},  // "的" was selected
+        {"👍好", {2, 0}, "👍😀好", 4},
+    };
+    open("小明");
+    for (const auto& c : cases) {
+        editor->textView()->set_text(c.text);
+        editor->textView()->set_selected_range(c.selection);
+        editor->emojiKeyBoardView_didUseEmoji(*editor->emojiKeyboardView(), "😀");
+        EXPECT_EQ(editor->textView()->text(), c.expected) << c.text;
+        EXPECT_EQ(editor->textView()->selected_range(), (TextRange{c.caret, 0})) << c.text;
+    }
+    // Backspace takes out what stands before the caret: the emoji just put in.
+    editor->textView()->set_text("好的呀");
+    editor->textView()->set_selected_range({1, 0});
+    editor->emojiKeyBoardView_didUseEmoji(*editor->emojiKeyboardView(), "😀");
+    editor->emojiKeyBoardViewDidPressBackSpace(*editor->emojiKeyboardView());
+    EXPECT_EQ(editor->textView()->text(), "好的呀");
+    EXPECT_EQ(counter(),
+              "3/" + std::to_string(CommunitySession::shareInstance().maxCommentLength()));
+}
+
 }  // namespace
 }  // namespace lx::test

@@ -5,6 +5,7 @@
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/TextField.h"
@@ -13,6 +14,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "services/community/common/CommunityBase64.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
 
 namespace lx::test {
@@ -123,6 +125,43 @@ TEST_F(KXComLoginViewControllerTest, ReturnWalksDownEachFormAndSubmitsFromItsLas
     EXPECT_EQ(toast_text(), "账户名或密码错误");
     EXPECT_FALSE(TextInput::focused_client());
     EXPECT_EQ(returning.calls, 0);
+}
+
+// The e-mail login passes, the gate's login is refused (the account was banned since): the
+// screen stays usable, with no spinner left over it, and closes.
+TEST_F(KXComLoginViewControllerTest, AGateRefusalAfterTheEmailLoginLeavesNoSpinnerOverTheScreen) {
+    Heard registered;
+    auto login = open_login(registered);
+    ASSERT_TRUE(tap_text("注册"));
+    auto form = top_as<KXComRegisterViewController>();
+    ASSERT_TRUE(form);
+    form->accountField()->set_text("fan@example.com");
+    form->nicknameField()->set_text("峡谷玩家");
+    form->passwordField()->set_text("abc123");
+    form->registerAccount();
+    ASSERT_TRUE(until([&] { return toast_text() == "注册成功"; }));
+    walk_first_login();
+    KXComLoginManager::userLogout();
+    {
+        // An administrator's ban, written straight into the service's store.
+        auto db = CommunityDatabase::open(AppPaths::home() / "community" / "backend.sqlite");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->run("UPDATE users SET banned = 1"));
+    }
+
+    Heard returning;
+    login = open_login(returning);
+    EXPECT_EQ(email_login(login, "fan@example.com", "abc123"), "对不起，你已经被禁言");
+    ASSERT_TRUE(until([&] { return returning.calls == 1; }));
+    EXPECT_FALSE(returning.user);
+    settle();
+    EXPECT_TRUE(driver().find_type("CommunityHUD").empty());
+    EXPECT_EQ(top_screen(), login);
+
+    const auto& close = login->navigation_item().left_items();
+    ASSERT_EQ(close.size(), 1u);
+    ASSERT_TRUE(driver().tap(close.front()->custom_view()));
+    ASSERT_TRUE(until([&] { return top_screen() == root_ref(); }));
 }
 
 TEST_F(KXComLoginViewControllerTest, TooManyWrongPasswordsSayHowLongToWait) {

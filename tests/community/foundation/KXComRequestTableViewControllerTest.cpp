@@ -142,8 +142,15 @@ TEST_F(KXComRequestTableViewControllerTest, LocalPageThenServerPagesWithFooterSt
     EXPECT_EQ(list->visitMoreDataMode, 3);
     settle();
 
-    // Back at the top the footer's parts hide until the state changes.
+    // Moved to the top by the list itself, the footer keeps its state; pulled down past the top,
+    // its parts hide until the state changes.
     table->set_content_offset({0, 0});
+    EXPECT_FALSE(footer().statusLable()->is_hidden());
+    drag_by(40);
+    EXPECT_TRUE(footer().statusLable()->is_hidden());
+    lift();
+    settle();
+    EXPECT_FALSE(list->refreshControl()->is_refreshing());
     EXPECT_TRUE(footer().statusLable()->is_hidden());
 
     // The last page: state 3 with the last-page text, and a further pull loads nothing.

@@ -6,6 +6,7 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
@@ -208,6 +209,22 @@ TEST_F(KXComProfileSettingControllerTest, ARefusedKeyShowsItsNoticeInPlaceOfTheN
     settle();
     EXPECT_FALSE(field->is_hidden());
     EXPECT_FALSE(driver().find_text("用户昵称过长"));
+}
+
+// The notices stand where the name field stood, in its width: the longest is drawn whole, in a
+// smaller size, not cut short.
+TEST_F(KXComProfileSettingControllerTest, ANoticeWiderThanTheFieldShrinksToShowItWhole) {
+    auto screen = show();
+    auto field = screen->nameField();
+    field->set_text("名");
+    const std::string pattern = "昵称只能包含中文、中英文字母、数字和下划线";
+    EXPECT_FALSE(screen->text_field_should_change_characters(*field, {1, 0}, "，"));
+    auto notice = std::dynamic_pointer_cast<Label>(driver().find_text(pattern));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->frame(), field->frame());
+    EXPECT_LT(notice->drawn_font().size(), notice->font().size());
+    EXPECT_LE(TextLayout::measure_line(pattern, notice->drawn_font()).width,
+              notice->bounds().width());
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
+#include <functional>
+
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComStatusView.h"
+#include "community/foundation/KXComViewController.h"
 #include "community/users/KXComUserTableViewCell.h"
 #include "community/users/KXComUserTableViewController.h"
 #include "platform/foundation/Settings.h"
@@ -88,6 +92,63 @@ TEST_F(KXComUserTableViewControllerTest, BackOnTheListARowShowsAFollowMadeAbove)
     EXPECT_EQ(row()->followersCountLabel()->text(), "粉丝数:1");
     EXPECT_EQ(row()->followButton()->current_background_image(),
               KXComResources::image("kx_forum_user_hasfocused"));
+}
+
+// The footer says what the first page said, alike when the list first shows and when it shows
+// again from above. A list seen before shows its stored rows first, while its first page
+// loads; the refresh that runs meanwhile folds away after the page has set the footer.
+TEST_F(KXComUserTableViewControllerTest, TheFooterIsTheSameOnFirstShowAndOnReturn) {
+    use_seeded_community();
+    login_guest("玩家乙");
+    auto navigation = ViewController::make<KXComNavigationController>(
+        ViewController::make<KXComViewController>());
+    window().set_root_view_controller(navigation);
+    settle();
+    auto show = [&](std::shared_ptr<CommunityListRequest> request) {
+        auto list = ViewController::make<KXComUserTableViewController>();
+        list->fetchRequest = std::move(request);
+        navigation->push(list, true);
+        EXPECT_TRUE(wait_for([&] { return list->isLoadFinish && !list->dataArray.empty(); }));
+        settle();
+        return list;
+    };
+    auto footer = [&](const KXComUserTableViewController& list) {
+        const auto& strip = *list.loadMoreStatusView;
+        return driver().is_visible(strip) && driver().is_visible(*strip.statusLable())
+                   ? strip.statusLable()->text()
+                   : std::string("<hidden>");
+    };
+    auto shooter = [](const KXComUserTableViewController& list) {
+        for (const auto& item : list.dataArray) {
+            auto user = std::dynamic_pointer_cast<CommunityUser>(item);
+            if (user && user->name == "峡谷射手")
+                return user->uid;
+        }
+        return std::string();
+    };
+    const std::string uid = shooter(*show(std::make_shared<RecommendedUsersListRequest>(20)));
+    ASSERT_FALSE(uid.empty());
+    navigation->pop(true);
+    settle();
+    const std::function<std::shared_ptr<CommunityListRequest>()> requests[] = {
+        [] { return std::make_shared<RecommendedUsersListRequest>(20); },
+        [&] { return std::make_shared<FansListRequest>(uid, 20); },
+    };
+    for (const auto& request : requests) {
+        show(request());
+        navigation->pop(true);
+        settle();
+        auto list = show(request());  // the second time, from the stored rows
+        const std::string kind = list->fetchRequest->kindName();
+        EXPECT_EQ(footer(*list), "已经是最后一页了") << kind;
+        navigation->push(ViewController::make<KXComViewController>(), true);
+        settle();
+        navigation->pop(true);
+        settle();
+        EXPECT_EQ(footer(*list), "已经是最后一页了") << kind;
+        navigation->pop(true);
+        settle();
+    }
 }
 
 }  // namespace

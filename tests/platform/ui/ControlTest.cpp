@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "tests/platform/ui/TouchSequence.h"
 #include "tests/support/SamePixels.h"
 
@@ -86,6 +88,83 @@ TEST(LabelTest, KeptLayoutIsDroppedWhenTextFontLinesOrSizeChange) {
     EXPECT_TRUE(same_pixels(*ViewRenderer::render(*label),
                             *ViewRenderer::render(*fresh_label(Rect(0, 0, 60, 60), long_text,
                                                                Font::bold_system(12), 0))));
+}
+
+// A one-line label that shrinks its text: the text drawn whole in the largest size that fits the
+// width, but never below the minimum scale factor, where it is cut as before.
+TEST(LabelTest, AShrinkingLabelDrawsItsTextWholeInTheLargestSizeThatFits) {
+    const std::string text = "昵称只能包含中文、中英文字母、数字和下划线";
+    const Font font = Font::system(13);
+    const double natural = TextLayout::measure_line(text, font).width;
+    const double width = std::floor(natural * 0.8);
+    auto label = fresh_label(Rect(0, 0, width, 20), text, font, 1);
+    label->set_adjusts_font_size_to_fit_width(true);
+    label->set_minimum_scale_factor(0.5);
+
+    const double size = label->drawn_font().size();
+    EXPECT_LT(size, 13);
+    EXPECT_GT(size, 13 * 0.8 - 1);  // shrunk about in proportion, not further
+    EXPECT_LE(TextLayout::measure_line(text, label->drawn_font()).width, width);
+    EXPECT_EQ(label->font(), font);
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*label),
+        *ViewRenderer::render(*fresh_label(label->frame(), text, font.with_size(size), 1))));
+
+    // Too narrow for the smallest size: that size, with the text cut.
+    label->set_frame(Rect(0, 0, std::floor(natural * 0.3), 20));
+    EXPECT_DOUBLE_EQ(label->drawn_font().size(), 6.5);
+    EXPECT_TRUE(same_pixels(
+        *ViewRenderer::render(*label),
+        *ViewRenderer::render(*fresh_label(label->frame(), text, font.with_size(6.5), 1))));
+    // Wide enough again: the font's own size.
+    label->set_frame(Rect(0, 0, natural + 10, 20));
+    EXPECT_EQ(label->drawn_font(), font);
+}
+
+TEST(LabelTest, OnlyAOneLineLabelWithAMinimumScaleShrinks) {
+    const std::string text = "昵称只能包含中文、中英文字母、数字和下划线";
+    const Font font = Font::system(13);
+    const double width = std::floor(TextLayout::measure_line(text, font).width * 0.8);
+    struct Case {
+        bool adjusts;
+        double factor;
+        int lines;
+        double expected_factor;  // what the setter kept
+    };
+    const Case cases[] = {
+        {false, 0.5, 1, 0.5}, {true, 0, 1, 0},  // the factor's default: nothing to shrink to
+        {true, -1, 1, 0},     {true, std::nan(""), 1, 0},
+        {true, 0.5, 2, 0.5},  {true, 0.5, 0, 0.5},
+    };
+    for (const auto& c : cases) {
+        auto label = fresh_label(Rect(0, 0, width, 40), text, font, c.lines);
+        label->set_adjusts_font_size_to_fit_width(c.adjusts);
+        label->set_minimum_scale_factor(c.factor);
+        EXPECT_EQ(label->minimum_scale_factor(), c.expected_factor) << c.factor;
+        EXPECT_EQ(label->drawn_font(), font) << c.adjusts << " " << c.factor << " " << c.lines;
+    }
+    auto label = fresh_label(Rect(0, 0, width, 40), text, font, 1);
+    label->set_minimum_scale_factor(2);
+    EXPECT_EQ(label->minimum_scale_factor(), 1);
+}
+
+TEST(LabelTest, FittingSettingsRedrawTheLabel) {
+    auto window = View::make<Window>(Rect(0, 0, 200, 100));
+    auto label = fresh_label(Rect(10, 10, 100, 20), "昵称只能包含中文、中英文字母、数字和下划线",
+                             Font::system(13), 1);
+    window->add_subview(label);
+    window->layout_if_needed();
+    ViewRenderer::render(*window);
+    const double before = label->drawn_font().size();
+    window->clear_needs_redraw();
+    label->set_adjusts_font_size_to_fit_width(true);
+    EXPECT_EQ(window->dirty_rect().intersection(label->frame()), label->frame());
+    label->set_minimum_scale_factor(0.5);
+    EXPECT_EQ(window->dirty_rect().intersection(label->frame()), label->frame());
+    EXPECT_LT(label->drawn_font().size(), before);
+    window->clear_needs_redraw();
+    label->set_minimum_scale_factor(0.5);  // unchanged: nothing to draw again
+    EXPECT_FALSE(window->needs_redraw());
 }
 
 TEST(ImageViewTest, ContentModesFitTheImage) {
