@@ -11,6 +11,7 @@
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicFeedViewController.h"
 #include "community/users/KXComUserCenterViewController.h"
 #include "datascreens/WDetailOpening.h"
@@ -48,6 +49,8 @@ WFeedListView::WFeedListView(lx::Rect frame) : lx::View(frame) {
 WFeedListView::~WFeedListView() {
     AnalyticsService::shared().end_page(kPageView);
     dismiss_hud(load_);
+    if (profile_observer_)
+        lx::NotificationCenter::default_center().remove_observer(*profile_observer_);
 }
 
 void WFeedListView::setup_request(const std::shared_ptr<lx::ViewController>& host,
@@ -73,6 +76,12 @@ void WFeedListView::setup_view() {
     table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
     table_->set_separator_style(lx::TableViewCellSeparatorStyle::SingleLine);
     add_subview(table_);
+    auto weak = weak_self();
+    profile_observer_ = lx::NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification, [weak](const lx::Notification&) {
+            if (auto list = weak.lock())
+                list->table_->reload_data();
+        });
     refreshData(*table_);
 }
 

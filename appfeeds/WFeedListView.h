@@ -8,6 +8,7 @@
 #include "community/feeds/KXComClickActionDelegate.h"
 #include "community/feeds/KXComFeedOperationFinishDelegate.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
@@ -33,7 +34,9 @@ class ViewController;
 //
 // Rows are one list of (post, layout) pairs: a post that is not shown (deleted) gets no row, so
 // every index is an index of both. A refresh empties them, and only the loads it starts fill
-// them again. Everything runs on the main thread, answers included.
+// them again. A changed profile of the login user ("update user profile success!") redraws the
+// rows, so a new avatar or name shows at once. Everything runs on the main thread, answers
+// included.
 class WFeedListView : public lx::View,
                       public lx::TableViewDataSource,
                       public lx::TableViewDelegate,
@@ -163,4 +166,5 @@ private:
     // stored would show beside the one that carries it).
     std::uint64_t refresh_load_ = 0;
     std::optional<std::uint64_t> hud_load_;
+    std::optional<lx::NotificationCenter::Token> profile_observer_;
 };

@@ -27,6 +27,22 @@ void KXAssetsCollectionController::view_did_load() {
     KXComAddition::setTitleViewWithTitle(*this, KXComResources::string("Photo", "相机胶卷"));
 }
 
+void KXAssetsCollectionController::view_will_appear(bool animated) {
+    lx::ViewController::view_will_appear(animated);
+    if (handedOn_) {
+        handedOn_ = false;
+        clearSelection();
+    }
+}
+
+void KXAssetsCollectionController::clearSelection() {
+    // The rows share these lists: emptied in place, every tile reads them anew on reload.
+    assetsSelection_->clear();
+    assetsSelectionArray_->clear();
+    if (table_)
+        table_->reload_data();
+}
+
 void KXAssetsCollectionController::setAssetsGroup(lx::AssetsGroupRef group) {
     assetsGroup_ = std::move(group);
     assets_.clear();
@@ -90,6 +106,7 @@ void KXAssetsCollectionController::done() {
         if (position >= 0 && position < static_cast<long>(assets_.size()))
             result.push_back(assets_[static_cast<size_t>(position)]);
     }
+    handedOn_ = true;
     if (finishHandle)
         finishHandle(result);
 }

@@ -16,7 +16,9 @@ class TableView;
 
 // The picker's second screen: one album's photos, newest first, four a row. A tap selects or
 // deselects a photo (within the maximum); "完成" hands the selected photos, in the order they
-// were tapped, to the finish block once at least the minimum is selected.
+// were tapped, to the finish block once at least the minimum is selected. Shown again after
+// that (the crop screen the picker went on to was backed out of), the pick did not end: the
+// grid starts again from no photo ticked.
 class KXAssetsCollectionController : public lx::ViewController,
                                      public lx::TableViewDataSource,
                                      public lx::TableViewDelegate {
@@ -53,8 +55,11 @@ public:
 
 protected:
     void view_did_load() override;
+    void view_will_appear(bool animated) override;
 
 private:
+    void clearSelection();
+
     lx::AssetsGroupRef assetsGroup_;
     std::vector<lx::AssetRef> assets_;
     std::shared_ptr<std::map<long, long>> assetsSelection_ =
@@ -62,4 +67,6 @@ private:
     std::shared_ptr<std::vector<long>> assetsSelectionArray_ =
         std::make_shared<std::vector<long>>();
     std::shared_ptr<lx::TableView> table_;
+    // "完成" handed the selection on and the grid has not shown again since.
+    bool handedOn_ = false;
 };

@@ -586,26 +586,36 @@ void KXComEditViewController::dealWithAssets(const std::vector<lx::AssetRef>& as
     std::weak_ptr<KXComEditViewController> weak = self_ptr();
     // Decoding runs on a worker; the lists change on the main thread alone. Each asset gives
     // its thumbnail and its picture to send together or not at all, so the strip and the
-    // pictures sent never drift apart.
+    // pictures sent never drift apart; one that gives neither is refused aloud.
     lx::DispatchQueue::global()->async([weak, assets] {
         std::vector<lx::ImageRef> thumbnails;
         std::vector<lx::ImageRef> images;
+        // Set once a photo is left out: whether one of those was past the decoding budget.
+        std::optional<bool> refusedTooLarge;
         for (const auto& asset : assets) {
             if (!asset)
                 continue;
-            auto thumbnail = asset->thumbnail();
-            if (!thumbnail)
+            const auto thumbnail = asset->decode_thumbnail();
+            lx::ImageRef image;
+            if (thumbnail.image)
+                image = asset->has_default_representation() ? asset->full_screen_image()
+                                                            : compressImage(thumbnail.image);
+            if (!image) {
+                refusedTooLarge = refusedTooLarge.value_or(false) || thumbnail.too_large;
                 continue;
-            auto image = asset->has_default_representation() ? asset->full_screen_image()
-                                                             : compressImage(thumbnail);
-            if (!image)
-                continue;
-            thumbnails.push_back(std::move(thumbnail));
+            }
+            thumbnails.push_back(thumbnail.image);
             images.push_back(std::move(image));
         }
-        lx::main_async([weak, thumbnails = std::move(thumbnails), images = std::move(images)] {
+        lx::main_async([weak, thumbnails = std::move(thumbnails), images = std::move(images),
+                        refusedTooLarge] {
             auto self = weak.lock();
-            if (!self || images.empty())
+            if (!self)
+                return;
+            if (refusedTooLarge)
+                KXComShowToast::fetchFailWithNoticeMessage(
+                    KXImagePickerController::refusalText(*refusedTooLarge));
+            if (images.empty())
                 return;
             // The strip takes no more than it has room for; the pictures sent follow it.
             const std::size_t room =

@@ -1,6 +1,7 @@
 #include "community/editors/KXComPostReplyEditView.h"
 
 #include "community/editors/KXComEditViewController.h"
+#include "community/editors/KXImagePickerController.h"
 #include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -193,20 +194,31 @@ void KXComPostReplyEditView::setImageAssets(const std::vector<lx::AssetRef>& ass
     std::weak_ptr<lx::View> weak = weak_from_this();
     // The pictures are made on a worker and join the list on the main thread, which alone
     // reads it; an asset without either picture is left out whole, so the thumbnail shown and
-    // the picture sent are always the same photo's.
+    // the picture sent are always the same photo's, and the panel says why.
     lx::DispatchQueue::global()->async([weak, assets] {
         std::vector<PickedImage> made;
+        // Set once a photo is left out: whether one of those was past the decoding budget.
+        std::optional<bool> refusedTooLarge;
         for (const auto& asset : assets) {
-            auto thumb = asset ? asset->thumbnail() : nullptr;
+            if (!asset)
+                continue;
+            const auto thumb = asset->decode_thumbnail();
             // The picture sent is the JPEG a post's pictures are sent as.
-            auto image = asset ? KXComEditViewController::compressImage(asset->full_screen_image())
-                               : nullptr;
-            if (thumb && image)
-                made.push_back({thumb, image});
+            auto image = thumb.image
+                             ? KXComEditViewController::compressImage(asset->full_screen_image())
+                             : nullptr;
+            if (image)
+                made.push_back({thumb.image, image});
+            else
+                refusedTooLarge = refusedTooLarge.value_or(false) || thumb.too_large;
         }
-        lx::main_async([weak, made = std::move(made)] {
+        lx::main_async([weak, made = std::move(made), refusedTooLarge] {
             auto self = std::static_pointer_cast<KXComPostReplyEditView>(weak.lock());
-            if (!self || made.empty())
+            if (!self)
+                return;
+            if (refusedTooLarge)
+                show_toast(KXImagePickerController::refusalText(*refusedTooLarge));
+            if (made.empty())
                 return;
             self->pickedImageList_.insert(self->pickedImageList_.end(), made.begin(), made.end());
             self->setImage(self->pickedImageList_.front().image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "community/editors/KXImagePickerController.h"
 #include "community/foundation/KXComAddition.h"
 #include "community/foundation/KXComResources.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -84,9 +85,7 @@ void KXImageCropViewController::showImage(lx::ImageRef image) {
 }
 
 void KXImageCropViewController::showRefusal(bool tooLarge) {
-    messageLabel_->set_text(
-        tooLarge ? KXComResources::string("kx_com_pictureTooLarge", "图片过大")
-                 : KXComResources::string("kx_com_pictureUnreadable", "无法读取这张图片"));
+    messageLabel_->set_text(KXImagePickerController::refusalText(tooLarge));
     messageLabel_->set_hidden(false);
 }
 

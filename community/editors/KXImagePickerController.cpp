@@ -5,6 +5,7 @@
 #include "community/editors/KXAssetsCollectionController.h"
 #include "community/editors/KXImageCropViewController.h"
 #include "community/editors/KXImagePickerGroupCell.h"
+#include "community/foundation/KXComResources.h"
 #include "community/foundation/KXComTools.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -22,6 +23,11 @@ const std::vector<lx::AssetsGroup::Type>& KXImagePickerController::groupTypesOrd
     static const std::vector<lx::AssetsGroup::Type> order = {
         lx::AssetsGroup::SavedPhotos, lx::AssetsGroup::PhotoStream, lx::AssetsGroup::Album};
     return order;
+}
+
+std::string KXImagePickerController::refusalText(bool tooLarge) {
+    return tooLarge ? KXComResources::string("kx_com_pictureTooLarge", "图片过大")
+                    : KXComResources::string("kx_com_pictureUnreadable", "无法读取这张图片");
 }
 
 void KXImagePickerController::setUpProperties() {

@@ -63,6 +63,9 @@ public:
         const std::vector<lx::AssetsGroup::Type>& typesOrder);
     // Saved photos, photo stream, user albums.
     static const std::vector<lx::AssetsGroup::Type>& groupTypesOrder();
+    // Why a picked photo gives no picture: "图片过大" past the library's decoding budget,
+    // "无法读取这张图片" for a file that does not decode.
+    static std::string refusalText(bool tooLarge);
 
     int number_of_rows_in_section(lx::TableView& table, int section) override;
     std::shared_ptr<lx::TableViewCell> cell_for_row_at(lx::TableView& table,

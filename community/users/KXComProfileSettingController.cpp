@@ -212,6 +212,7 @@ void KXComProfileSettingController::imagePickerController_didFinishPickingMediaW
     // The picture stands in for whatever the old address was still loading.
     portrait_->cancelImageLoad();
     portrait_->set_image(image);
+    const lx::ImageRef previous = userAccount->iconImage;
     userAccount->iconImage = image;
     // The reply keeps the screen alive: the upload finishes, and is announced, also when the
     // screen was left without saving.
@@ -219,11 +220,33 @@ void KXComProfileSettingController::imagePickerController_didFinishPickingMediaW
     auto activity = std::make_shared<lx::NetworkActivityIndicator::Activity>(
         lx::NetworkActivityIndicator::begin());
     CommunityWriteRequests::updateUserIcon(
-        image,
-        [self, activity](const std::optional<CommunityImageUrl>&, const std::optional<lx::Error>&) {
+        image, [self, activity, image, previous](const std::optional<CommunityImageUrl>& urls,
+                                                 const std::optional<lx::Error>& error) {
             activity->end();
-            lx::NotificationCenter::default_center().post(updateSuccessNotification, self);
+            if (error)
+                self->avatarUploadFailed(*error, previous);
+            else
+                self->avatarUploaded(image, urls);
         });
+}
+
+void KXComProfileSettingController::avatarUploaded(const lx::ImageRef& image,
+                                                   const std::optional<CommunityImageUrl>& urls) {
+    if (urls)
+        userAccount->icon_url = urls->small_url_string;
+    // The uploaded picture, whatever a later pick refused meanwhile put back.
+    portrait_->cancelImageLoad();
+    portrait_->set_image(image);
+    lx::NotificationCenter::default_center().post(
+        updateSuccessNotification,
+        std::static_pointer_cast<KXComProfileSettingController>(shared_from_this()));
+}
+
+void KXComProfileSettingController::avatarUploadFailed(const lx::Error& error,
+                                                       const lx::ImageRef& previous) {
+    KXComShowToast::showFetchResultTipWithError(error);
+    userAccount->iconImage = previous;
+    portrait_->setImageURL(userAccount->icon_url);
 }
 
 void KXComProfileSettingController::onClickChangeGender() {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/graphics/OrientedImage.h"
 #include "platform/ui/TextFieldDelegate.h"
+#include "services/community/CommunityImageUrl.h"
 #include "services/community/CommunityUserAccount.h"
 
 class CommunityRemoteImageView;
@@ -23,9 +24,10 @@ class View;
 // button. Save stores name and gender through the community service, or hands the edited
 // account to `settingCompletion` when the login gate repairs a refused name. A tap on the avatar
 // opens the photo picker with its square crop; the chosen square shows at once and is uploaded
-// at once, apart from Save (so also when the screen is then left without saving), and its reply
-// posts "update user profile success!", on which the screens showing the login user's avatar
-// show the new one. Main thread only.
+// at once, apart from Save (so also when the screen is then left without saving). A successful
+// upload posts "update user profile success!", on which the screens showing the login user's
+// avatar show the new one; a failed one puts the old avatar back and shows the error's toast,
+// as a refused save does. Main thread only.
 class KXComProfileSettingController : public KXComViewController,
                                       public lx::TextFieldDelegate,
                                       public KXImagePickerControllerDelegate {
@@ -88,6 +90,10 @@ protected:
 private:
     std::weak_ptr<KXComProfileSettingController> weak_self();
     void build_form();
+    // The upload's reply: the account takes the new address and the change is announced; or
+    // the old avatar comes back and the toast says why.
+    void avatarUploaded(const lx::ImageRef& image, const std::optional<CommunityImageUrl>& urls);
+    void avatarUploadFailed(const lx::Error& error, const lx::ImageRef& previous);
     void show_alert(const std::string& key, const std::string& fallback);
     // Shows the notice in place of the name field (the label made on first need) for
     // `noticeSeconds`, then hiddenNoticeView.

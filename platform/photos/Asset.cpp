@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/LruCache.h"
 #include "platform/photos/PhotosFolder.h"
 
@@ -61,10 +62,43 @@ ImageRef redrawn(const Image& picture, Size size, double scale, const Rect& rect
     return std::make_shared<const Image>(surface, scale);
 }
 
+// The shorter side the thumbnail decodes at: its square at scale 2.
+constexpr int thumbnail_short_side = static_cast<int>(Asset::kThumbnailSide * 2);
+
+// The one verdict on a picture's size, from its header: whether its cheapest useful decode,
+// the thumbnail's, keeps within the budget. Nothing for data that is no picture.
+std::optional<bool> fits_budget(std::span<const std::uint8_t> data) {
+    const auto bytes = Image::decode_bytes(data, thumbnail_short_side);
+    if (!bytes)
+        return std::nullopt;
+    return *bytes <= Asset::kMaxDecodeBytes;
+}
+
+// The shorter side to decode a picture that fits the budget at, for a use that wants `wanted`
+// pixels there: that, or the sharpest coarser shrinking within the budget (a JPEG shrinks by
+// eighths while it decodes; a PNG costs the same at any). The verdict says the thumbnail's
+// shrinking fits, so the eighth does at the latest.
+int short_side_within_budget(std::span<const std::uint8_t> data, PixelSize whole, int wanted) {
+    const int whole_short = std::min(whole.width, whole.height);
+    for (int eighths = 8; eighths >= 1; --eighths) {
+        const auto eighth_of = (std::int64_t{whole_short} * eighths + 7) / 8;
+        const int side = static_cast<int>(std::min<std::int64_t>(wanted, eighth_of));
+        const auto bytes = Image::decode_bytes(data, side);
+        if (bytes && *bytes <= Asset::kMaxDecodeBytes)
+            return side;
+    }
+    return std::min(wanted, thumbnail_short_side);
+}
+
 }  // namespace
 
 Asset::Asset(std::filesystem::path path, Type type, double date)
-    : path_(std::move(path)), type_(type), date_(date) {}
+    : path_(std::move(path)), type_(type), date_(date) {
+    if (type_ != Type::Photo)
+        return;
+    if (const auto head = PhotosFolder::read_head(path_, ExifOrientation::kHeadBytes))
+        orientation_ = ExifOrientation::read(*head);
+}
 
 std::optional<Asset::Thumbnail> Asset::cached_thumbnail() const {
     if (type_ != Type::Photo)
@@ -77,27 +111,29 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
         return {};
     if (auto cached = cached_thumbnail())
         return *cached;
-    const int side = static_cast<int>(kThumbnailSide * 2);
     const auto data = PhotosFolder::read(path_, kMaxFileBytes);
-    const auto bytes = data ? Image::decode_bytes(*data, side) : std::nullopt;
-    if (!bytes)
+    const auto fits = data ? fits_budget(*data) : std::nullopt;
+    if (!fits)
         return {};
-    if (*bytes > kMaxDecodeBytes) {
+    if (!*fits) {
         const Thumbnail refused{nullptr, true};
         thumbnails().put({path_.string(), date_}, refused, sizeof(Thumbnail));
         return refused;
     }
-    auto picture = Image::from_data_scaled(*data, side);
+    auto picture = Image::from_data_scaled(*data, thumbnail_short_side);
     if (!picture || picture->pixel_width() <= 0 || picture->pixel_height() <= 0)
         return {};
-    // Cropped to fill the square, centred.
+    // Cropped to fill the square, centred; the middle of the upright picture is the middle of
+    // the stored one turned.
     const Size picture_size = picture->size();
     const double fill = kThumbnailSide / std::min(picture_size.width, picture_size.height);
     const double w = picture_size.width * fill;
     const double h = picture_size.height * fill;
-    const Thumbnail made{redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
-                                 Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h)),
-                         false};
+    const ImageRef square = redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
+                                    Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h));
+    const Thumbnail made{OrientedImage{square, orientation_}.upright(), false};
+    if (!made.image)
+        return {};
     thumbnails().put({path_.string(), date_}, made, pixel_bytes(*made.image));
     return made;
 }
@@ -107,23 +143,24 @@ ImageRef Asset::full_screen_image() const {
         return nullptr;
     const auto data = PhotosFolder::read(path_, kMaxFileBytes);
     const auto whole = data ? Image::pixel_size(*data) : std::nullopt;
-    if (!whole)
+    const auto fits = whole ? fits_budget(*data) : std::nullopt;
+    if (!fits || !*fits)
         return nullptr;
     // Decoded no larger than needed for a long side of kFullScreenSide.
     const int wanted_short = Image::short_side_within(*whole, kFullScreenSide);
-    const auto bytes = Image::decode_bytes(*data, wanted_short);
-    if (!bytes || *bytes > kMaxDecodeBytes)
-        return nullptr;
-    auto picture = Image::from_data_scaled(*data, wanted_short);
+    auto picture =
+        Image::from_data_scaled(*data, short_side_within_budget(*data, *whole, wanted_short));
     if (!picture)
         return nullptr;
     const int decoded_long = std::max(picture->pixel_width(), picture->pixel_height());
-    if (decoded_long <= kFullScreenSide)
-        return picture;
-    const double shrink = static_cast<double>(kFullScreenSide) / decoded_long;
-    const Size shrunk(std::floor(picture->pixel_width() * shrink),
-                      std::floor(picture->pixel_height() * shrink));
-    return redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
+    if (decoded_long > kFullScreenSide) {
+        const double shrink = static_cast<double>(kFullScreenSide) / decoded_long;
+        // A picture one pixel thin keeps its pixel.
+        const Size shrunk(std::max(1.0, std::floor(picture->pixel_width() * shrink)),
+                          std::max(1.0, std::floor(picture->pixel_height() * shrink)));
+        picture = redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
+    }
+    return OrientedImage{picture, orientation_}.upright();
 }
 
 bool Asset::has_default_representation() const {

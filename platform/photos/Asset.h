@@ -7,19 +7,25 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/OrientedImage.h"
 
 namespace lx {
 
-// One picture or video of the photo library: a file of an album folder. An asset stands on its
-// own: it keeps no link to the library or the picker that found it, so whoever holds it can
-// read its images after both are gone. Immutable; its images are decoded on demand and may be
-// asked for from any thread.
+// One picture or video of the photo library: a file of an album folder, and for a photo the way
+// it turns to stand upright, which a phone writes into the JPEG's Exif segment and the asset
+// reads from the file's head when it is made. An asset stands on its own: it keeps no link to
+// the library or the picker that found it, so whoever holds it can read its images after both
+// are gone. Immutable; its images are decoded on demand, upright, and may be asked for from any
+// thread.
 //
 // Decoding keeps to a memory budget: a file is read only up to kMaxFileBytes, a JPEG shrinks
 // while it decodes to what its use needs, and a picture whose decode would still take more
 // than kMaxDecodeBytes is refused from its header, before anything is allocated for it (a PNG
 // of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB; a progressive JPEG of
-// that size costs 384 MiB of coefficients at any shrinking, cut off after 20 KB or not).
+// that size costs 384 MiB of coefficients at any shrinking, cut off after 20 KB or not). The
+// thumbnail and the full-screen picture share one verdict: the thumbnail's decode, the cheapest
+// a photo has, decides; a photo that passes gives both pictures, the full-screen one decoded
+// as sharp as the budget allows.
 class Asset {
 public:
     enum class Type { Photo, Video };
@@ -31,15 +37,18 @@ public:
         bool too_large = false;
     };
 
+    // Reads a photo's orientation from the head of its file (ExifOrientation).
     Asset(std::filesystem::path path, Type type, double date);
 
     const std::filesystem::path& path() const { return path_; }
     Type type() const { return type_; }
     // When the file was last written, in seconds since the epoch: the photo's date.
     double date() const { return date_; }
+    // How the stored pixels turn to stand upright; Up for a video and a photo without the tag.
+    ImageOrientation orientation() const { return orientation_; }
 
-    // The square thumbnail (kThumbnailSide points at scale 2, the picture cropped to fill it);
-    // no image for a video, a file that does not decode or a picture too large. Decodes on the
+    // The square thumbnail (kThumbnailSide points at scale 2, the upright picture cropped to fill
+    // it); no image for a video, a file that does not decode or a picture too large. Decodes on the
     // calling thread unless the shared thumbnail cache holds it: call it off the main thread,
     // or through ThumbnailLoader.
     Thumbnail decode_thumbnail() const;
@@ -48,8 +57,10 @@ public:
     std::optional<Thumbnail> cached_thumbnail() const;
 
     // The picture as big as a screen shows it, and as a post sends it: at most kFullScreenSide
-    // pixels on its long side, upright. Decodes on the calling thread: call it off the main
-    // thread. Nothing for a video, a file that does not decode or a picture too large.
+    // pixels on its long side (fewer when a sharper decode would pass the budget), at least one
+    // on its short side, upright. Decodes on the calling thread: call it off the main thread.
+    // Nothing for a video, a file that does not decode or a picture too large (exactly the
+    // pictures whose thumbnail is refused as too large, when the file decodes).
     ImageRef full_screen_image() const;
     // Whether the asset has a picture to give: every photo has (its file may still fail to
     // decode, which full_screen_image answers with nothing).
@@ -67,6 +78,7 @@ private:
     std::filesystem::path path_;
     Type type_;
     double date_;
+    ImageOrientation orientation_ = ImageOrientation::Up;
 };
 
 using AssetRef = std::shared_ptr<const Asset>;

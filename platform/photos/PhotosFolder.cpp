@@ -72,6 +72,17 @@ std::optional<fs::path> PhotosFolder::resolve(const fs::path& path, Kind kind) {
 
 std::optional<std::vector<std::uint8_t>> PhotosFolder::read(const fs::path& path,
                                                             std::uintmax_t max_bytes) {
+    return read_part(path, max_bytes, Part::Whole);
+}
+
+std::optional<std::vector<std::uint8_t>> PhotosFolder::read_head(const fs::path& path,
+                                                                 std::size_t bytes) {
+    return read_part(path, bytes, Part::Head);
+}
+
+std::optional<std::vector<std::uint8_t>> PhotosFolder::read_part(const fs::path& path,
+                                                                 std::uintmax_t limit,
+                                                                 Part part) {
     const auto base = real_root();
     const auto real = resolve(path, Kind::File);
     if (!base || !real)
@@ -82,15 +93,17 @@ std::optional<std::vector<std::uint8_t>> PhotosFolder::read(const fs::path& path
     if (file.get() < 0)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        static_cast<std::uintmax_t>(info.st_size) > max_bytes)
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return std::nullopt;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (part == Part::Whole && size > limit)
         return std::nullopt;
     // Where the opened file really is, whatever a folder on its way was turned into meanwhile.
     std::error_code error;
     const auto opened = fs::read_symlink("/proc/self/fd/" + std::to_string(file.get()), error);
     if (error || !inside(opened, *base))
         return std::nullopt;
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(size, limit)));
     std::size_t filled = 0;
     while (filled < data.size()) {
         const auto got = ::read(file.get(), data.data() + filled, data.size() - filled);

@@ -28,8 +28,16 @@ public:
     // a file, or is empty, or holds more than `max_bytes`.
     static std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& path,
                                                          std::uintmax_t max_bytes);
+    // The first `bytes` bytes of such a file (all of a shorter one), through the same gate;
+    // nothing when it is not such a file, or is empty.
+    static std::optional<std::vector<std::uint8_t>> read_head(const std::filesystem::path& path,
+                                                              std::size_t bytes);
 
 private:
+    enum class Part { Whole, Head };
+    static std::optional<std::vector<std::uint8_t>> read_part(const std::filesystem::path& path,
+                                                              std::uintmax_t limit,
+                                                              Part part);
     static std::optional<std::filesystem::path> real_root();
     static bool inside(const std::filesystem::path& real, const std::filesystem::path& real_root);
 };

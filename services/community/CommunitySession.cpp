@@ -233,11 +233,31 @@ void CommunitySession::applyConfig(const json& config) {
         unread_ = {count("comments"), count("likes"), count("mentions"), count("admin"),
                    count("messages")};
     }
-    if (const json* user = lx::Record::object(config, "user")) {
-        login_user_ = CommunityStore::shared().mergeUser(*user);
-        CommunityStore::shared().set_value(
-            "user", user->dump(-1, ' ', false, json::error_handler_t::replace));
-    }
+    if (const json* user = lx::Record::object(config, "user"))
+        storeLoginUser(*user);
+}
+
+void CommunitySession::storeLoginUser(const json& user) {
+    if (!isLogin() || lx::Record::string(user, "id").value_or("") != login_user_->uid)
+        return;
+    login_user_ = CommunityStore::shared().mergeUser(user);
+    CommunityStore::shared().set_value("user",
+                                       user.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void CommunitySession::storeLoginUserIcon(const CommunityImageUrl& icon) {
+    if (!isLogin())
+        return;
+    login_user_->icon_url = icon;
+    auto& store = CommunityStore::shared();
+    const auto stored = store.value("user");
+    auto record = stored ? lx::JsonReader::parse(*stored) : std::nullopt;
+    if (!record || !record->is_object())
+        return;
+    (*record)["icon_url"] = {{"small", icon.small_url_string},
+                             {"middle", icon.middle_url_string},
+                             {"large", icon.large_url_string}};
+    store.set_value("user", record->dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 std::optional<CommunityFeedDraft> CommunitySession::draftFeed() const {

@@ -67,6 +67,14 @@ public:
     // The backend no longer knows the session (10003): forget it here too.
     void dropLogin();
     void setLoginUser(std::shared_ptr<CommunityUser> user);
+    // The login user's own record from a reply (a saved profile, the configuration): merged
+    // into the login user and kept as the stored account, so a restart starts from it. A
+    // record of another user than the one logged in now (a reply that outlived its login) is
+    // left alone.
+    void storeLoginUser(const nlohmann::json& user);
+    // The login user's new avatar, from an upload's reply: on the login user and in the stored
+    // account.
+    void storeLoginUserIcon(const CommunityImageUrl& icon);
     // Limits, guest mode, unread counts and the login user from a config reply.
     void applyConfig(const nlohmann::json& config);
     // The per-install secret that proves a guest account, base64.

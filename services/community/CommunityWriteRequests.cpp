@@ -242,8 +242,7 @@ void CommunityWriteRequests::updateProfile(const CommunityUserAccount& account, 
     perform("updateProfile", "user.update_profile", std::move(args), Needs::Login,
             [completion](const Result& result) {
                 if (const json* user = lx::Record::object(result.data, "user"))
-                    CommunitySession::shareInstance().setLoginUser(
-                        CommunityStore::shared().mergeUser(*user));
+                    CommunitySession::shareInstance().storeLoginUser(*user);
                 finish(completion, result);
             });
 }
@@ -251,19 +250,23 @@ void CommunityWriteRequests::updateProfile(const CommunityUserAccount& account, 
 void CommunityWriteRequests::updateUserIcon(
     const lx::ImageRef& image,
     Completion<std::optional<CommunityImageUrl>> completion) {
-    auto release = admit("updateUserIcon", Needs::Login, [completion](const Result& result) {
-        std::optional<CommunityImageUrl> urls;
-        if (const json* icon =
-                result.error ? nullptr : lx::Record::object(result.data, "icon_url")) {
-            urls = CommunityImageUrl{lx::Record::string(*icon, "small").value_or(""),
-                                     lx::Record::string(*icon, "middle").value_or(""),
-                                     lx::Record::string(*icon, "large").value_or("")};
-            if (auto user = CommunitySession::shareInstance().loginUser())
-                user->icon_url = *urls;
-        }
-        if (completion)
-            completion(std::move(urls), result.error);
-    });
+    // The avatar is the uploader's: a reply that outlived its login changes no other account.
+    const std::string uploader = CommunitySession::shareInstance().uid();
+    auto release =
+        admit("updateUserIcon", Needs::Login, [completion, uploader](const Result& result) {
+            std::optional<CommunityImageUrl> urls;
+            if (const json* icon =
+                    result.error ? nullptr : lx::Record::object(result.data, "icon_url")) {
+                urls = CommunityImageUrl{lx::Record::string(*icon, "small").value_or(""),
+                                         lx::Record::string(*icon, "middle").value_or(""),
+                                         lx::Record::string(*icon, "large").value_or("")};
+                auto& session = CommunitySession::shareInstance();
+                if (session.uid() == uploader)
+                    session.storeLoginUserIcon(*urls);
+            }
+            if (completion)
+                completion(std::move(urls), result.error);
+        });
     if (!release)
         return;
     upload_images(

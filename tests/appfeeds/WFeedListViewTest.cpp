@@ -10,14 +10,20 @@
 #include "community/foundation/KXComLoginViewController.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebViewController.h"
+#include "community/users/KXComProfileSettingController.h"
 #include "datascreens/WHeroDetailViewController.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityRemoteImageView.h"
+#include "services/community/CommunitySession.h"
+#include "services/community/CommunityUser.h"
+#include "services/community/CommunityWriteRequests.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/appfeeds/ComposerFixture.h"
 #include "toolkit/WHFTableView.h"
@@ -325,6 +331,55 @@ TEST_F(WFeedListViewTest, AStoredPostOfOneOutsizedCharacterStillDraws) {
     ASSERT_NE(row, list->rows().end());
     EXPECT_EQ(row->feed->text, outsized);
     EXPECT_TRUE(lx::ViewRenderer::render(window()));
+}
+
+// A new avatar shows in the rows of its author's posts as soon as the profile change is told,
+// without a pull-down, as the community's own lists show it.
+TEST_F(WFeedListViewTest, TheAuthorsRowsShowTheirNewAvatarAtOnce) {
+    login_guest();
+    auto me = CommunitySession::shareInstance().loginUser();
+    ASSERT_TRUE(me);
+    CommunityFeedDraft draft;
+    draft.text = "来秀颜值秀战绩吧～头像换了";
+    bool posted = false;
+    CommunityWriteRequests::postFeed(draft, [&](auto, auto error) {
+        EXPECT_FALSE(error);
+        posted = true;
+    });
+    run_until([&] { return posted; });
+    auto list = show(std::make_shared<UserFeedsListRequest>(me->uid, WFeedListView::kPageSize, 0));
+    ASSERT_EQ(list->rows().size(), 1u);
+    const auto avatars = [&] {
+        std::vector<std::string> urls;
+        std::function<void(const std::shared_ptr<lx::View>&)> collect =
+            [&](const std::shared_ptr<lx::View>& view) {
+                if (auto image = std::dynamic_pointer_cast<CommunityRemoteImageView>(view))
+                    urls.push_back(image->imageURL());
+                for (const auto& child : view->subviews())
+                    collect(child);
+            };
+        collect(list->table());
+        return urls;
+    };
+
+    // The row is on screen, with the avatar the author had.
+    list->table()->layout_if_needed();
+    ASSERT_FALSE(avatars().empty());
+
+    bool uploaded = false;
+    CommunityWriteRequests::updateUserIcon(lx::Image::solid(lx::Color::red()),
+                                           [&](auto, auto) { uploaded = true; });
+    run_until([&] { return uploaded; });
+    const std::string icon = me->iconUrlStrWithType(0);
+    ASSERT_FALSE(icon.empty());
+    list->table()->layout_if_needed();
+    auto before = avatars();
+    EXPECT_EQ(std::count(before.begin(), before.end(), icon), 0);
+    lx::NotificationCenter::default_center().post(
+        KXComProfileSettingController::updateSuccessNotification);
+    list->table()->layout_if_needed();
+    auto after = avatars();
+    EXPECT_EQ(std::count(after.begin(), after.end(), icon), 1);
 }
 
 TEST_F(WFeedListViewTest, CardIconsOpenTheirDetailAndALikeNeedsALogin) {

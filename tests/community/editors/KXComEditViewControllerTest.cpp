@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/location/LocationManager.h"
+#include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "platform/widgets/CameraPickerController.h"
+#include "platform/widgets/ToastView.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
@@ -39,6 +41,7 @@
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace lx::test {
 namespace {
@@ -629,6 +632,37 @@ TEST_F(KXComEditViewControllerTest, AlbumPicturesJoinTheStripAndAreSentInItsOrde
     send(editor);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted.front()->image_urls.size(), 2u);
+}
+
+// A picked photo joins the post or is refused aloud, never dropped without a word: a 6-Mpx
+// progressive photo whose tile shows is taken; of a pick that also holds a picture past the
+// decoding budget and a file that is no picture, those two are left out with one toast, which
+// names the budget ("图片过大"; the reply editor's test sees "无法读取这张图片" alone).
+TEST_F(KXComEditViewControllerTest, APickedPhotoJoinsOrIsRefusedAloud) {
+    ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
+    const auto camera_roll_photo = [](const std::string& name, const std::string& bytes) {
+        const auto path = AssetsLibrary::photos_dir() / name;
+        EXPECT_TRUE(FileSystem::write_file_atomic(path, bytes));
+        return std::make_shared<const Asset>(path, Asset::Type::Photo, 0);
+    };
+    // A PNG header claiming 8192 x 8192.
+    ImageSurface small({8, 8}, 1);
+    std::string bomb = small.image()->png_data().value_or("");
+    for (size_t offset : {16u, 20u})
+        bomb.replace(offset, 4, std::string("\0\0\x20\0", 4));
+
+    auto editor = open(KXComEditViewController::init());
+    editor->dealWithAssets(
+        {camera_roll_photo("bomb.png", bomb),
+         camera_roll_photo(
+             "six.jpg", ProgressiveJpeg{.width = 3000, .height = 2000, .luma_sampling = 2}.bytes()),
+         camera_roll_photo("broken.jpg", "no picture")});
+    ASSERT_TRUE(wait_for([&] { return editor->originImages.size() == 1; }));
+    settle();
+    EXPECT_EQ(editor->originImages[0]->pixel_width(), 1500);
+    EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
+    EXPECT_EQ(toast_text(), "图片过大");
+    EXPECT_EQ(ToastView::waiting_count(), 0u);
 }
 
 TEST_F(KXComEditViewControllerTest, BackFromThePickerOrTheFriendListTheTextTypesAgain) {

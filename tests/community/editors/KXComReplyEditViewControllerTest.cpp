@@ -8,6 +8,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
@@ -22,6 +23,7 @@
 #include "platform/widgets/ToastView.h"
 #include "services/community/CommunitySession.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/SamePixels.h"
 
 namespace lx::test {
@@ -211,6 +213,28 @@ TEST_F(KXComReplyEditViewControllerTest, OnePictureFromTheAlbumsGoesWithTheReply
     ASSERT_TRUE(photo);
     EXPECT_FALSE(same_pixels(*sent_images[0], *photo));
     EXPECT_TRUE(same_pixels(*sent_images[0], *KXComEditViewController::compressImage(photo)));
+}
+
+// The picked photo joins the reply or is refused aloud: a 6-Mpx progressive photo whose tile
+// shows is taken; a file that is no picture says "无法读取这张图片" and leaves the panel empty.
+TEST_F(KXComReplyEditViewControllerTest, APickedPhotoJoinsOrIsRefusedAloud) {
+    ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
+    const auto camera_roll_photo = [](const std::string& name, const std::string& bytes) {
+        const auto path = AssetsLibrary::photos_dir() / name;
+        EXPECT_TRUE(FileSystem::write_file_atomic(path, bytes));
+        return std::make_shared<const Asset>(path, Asset::Type::Photo, 0);
+    };
+    open("小明");
+    auto panel = editor->postReplyEditView();
+    panel->setImageAssets({camera_roll_photo("broken.jpg", "no picture")});
+    EXPECT_TRUE(wait_for([&] { return toast_text() == "无法读取这张图片"; }));
+    EXPECT_TRUE(panel->pickedImageList().empty());
+    EXPECT_TRUE(panel->addImageButton()->is_user_interaction_enabled());
+
+    panel->setImageAssets({camera_roll_photo(
+        "six.jpg", ProgressiveJpeg{.width = 3000, .height = 2000, .luma_sampling = 2}.bytes())});
+    ASSERT_TRUE(wait_for([&] { return !panel->pickedImageList().empty(); }));
+    EXPECT_FALSE(panel->addImageButton()->is_user_interaction_enabled());
 }
 
 TEST_F(KXComReplyEditViewControllerTest, ACameraPhotoStandsUprightInTheReply) {

@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/ExifJpeg.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace lx::test {
 namespace {
@@ -39,6 +41,11 @@ Color pixel_of(const Image& image, int x, int y) {
         {static_cast<double>(image.pixel_width()), static_cast<double>(image.pixel_height())}, 1);
     surface.painter().draw_image(image, Rect(0, 0, image.pixel_width(), image.pixel_height()));
     return surface.pixel(x, y);
+}
+
+// Whether two colours are the same within what JPEG changes of a flat colour.
+bool near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.1 && std::abs(a.g - b.g) < 0.1 && std::abs(a.b - b.b) < 0.1;
 }
 
 class KXImageCropViewControllerTest : public KXComUiTest {
@@ -90,6 +97,34 @@ TEST_F(KXImageCropViewControllerTest, TheSquareMovesAlongTheLongSideAndGivesItsP
 
     crop->moveCropFrameTo({-500, 0});
     EXPECT_EQ(crop->cropRectInPixels(), Rect(0, 0, 20, 20));
+}
+
+// A phone's photo stored sideways shows upright, as its Exif orientation says, and its square
+// is cut from the upright picture. A 6-Mpx progressive photo, whose tile shows, shows here too.
+TEST_F(KXImageCropViewControllerTest, APhotoIsShownAndCutAsItStandsUpright) {
+    show("held.jpg", ExifJpeg::photo(6));
+    ASSERT_TRUE(crop->image());
+    EXPECT_EQ(crop->image()->pixel_width(), ExifJpeg::kWidth);
+    EXPECT_EQ(crop->image()->pixel_height(), ExifJpeg::kHeight);
+    ASSERT_TRUE(driver().tap_text("选取"));
+    settle();
+    ASSERT_EQ(chosen.size(), 1u);
+    const auto& edited = chosen[0].editedImage;
+    ASSERT_TRUE(edited && edited->image);
+    const int side = ExifJpeg::kHeight;
+    ASSERT_EQ(edited->image->pixel_width(), side);
+    for (bool right : {false, true}) {
+        for (bool bottom : {false, true}) {
+            EXPECT_TRUE(near(pixel_of(*edited->image, right ? side * 3 / 4 : side / 4,
+                                      bottom ? side * 3 / 4 : side / 4),
+                             ExifJpeg::quarter(right, bottom)))
+                << right << bottom;
+        }
+    }
+
+    show("six.jpg", ProgressiveJpeg{.width = 3000, .height = 2000, .luma_sampling = 2}.bytes());
+    EXPECT_TRUE(crop->image());
+    EXPECT_TRUE(crop->messageLabel()->is_hidden());
 }
 
 TEST_F(KXImageCropViewControllerTest, ARefusedPictureSaysSoAndOffersNothing) {

@@ -17,6 +17,7 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/ScaledImageCache.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -317,6 +318,43 @@ TEST_F(KXImagePickerControllerTest, WithEditingOnePhotoGoesThroughTheSquareCrop)
     ASSERT_TRUE(recorder->media[0].editedImage);
     EXPECT_EQ(recorder->media[0].editedImage->image->pixel_width(), 8);
     EXPECT_FALSE(root->presented_view_controller());
+}
+
+// Backing out of the crop screen takes the pick back: the photo that led there is no longer
+// ticked, and another one can be taken within the maximum of one.
+TEST_F(KXImagePickerControllerTest, BackingOutOfTheCropUndoesItsTick) {
+    fill(AssetsLibrary::photos_dir(), 2);
+    auto recorder = std::make_shared<MediaRecorder>();
+    open(1, 1, recorder);
+    auto grid = open_album("相机胶卷");
+    ASSERT_TRUE(driver().tap(tile(*grid, 0)));
+    ASSERT_TRUE(driver().tap_text("完成"));
+    settle();
+    auto crop = std::dynamic_pointer_cast<KXImageCropViewController>(
+        picker->navigation_controller()->top_view_controller());
+    ASSERT_TRUE(crop);
+    ASSERT_FALSE(crop->navigation_item().left_items().empty());
+    ASSERT_TRUE(driver().tap(crop->navigation_item().left_items().front()->custom_view()));
+    settle();
+    ASSERT_EQ(picker->navigation_controller()->top_view_controller(), grid);
+    EXPECT_TRUE(grid->assetsSelection().empty());
+    EXPECT_TRUE(grid->assetsSelectionArray().empty());
+    EXPECT_FALSE(tile(*grid, 0)->isSelected());
+
+    ASSERT_TRUE(driver().tap(tile(*grid, 1)));
+    settle();
+    EXPECT_FALSE(alert());
+    EXPECT_TRUE(tile(*grid, 1)->isSelected());
+    ASSERT_TRUE(driver().tap_text("完成"));
+    settle();
+    crop = std::dynamic_pointer_cast<KXImageCropViewController>(
+        picker->navigation_controller()->top_view_controller());
+    ASSERT_TRUE(crop);
+    ASSERT_TRUE(wait_for([&] { return crop->image() != nullptr; }));
+    ASSERT_TRUE(driver().tap_text("选取"));
+    settle();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0]->path().filename(), "p0.png");
 }
 
 TEST_F(KXImagePickerControllerTest, ARefusedLibraryListsNoAlbum) {

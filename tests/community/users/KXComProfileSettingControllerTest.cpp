@@ -11,9 +11,11 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "services/community/CommunityRemoteImageView.h"
+#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/backend/RemoteCommunityBackend.h"
 #include "tests/community/foundation/KXComUiTest.h"
 
 namespace lx::test {
@@ -176,6 +178,7 @@ TEST_F(KXComProfileSettingControllerTest, APickedAvatarShowsUprightAtOnceAndIsUp
     EXPECT_TRUE(NetworkActivityIndicator::is_visible());
 
     // Left without saving, the upload still lands and is announced.
+    const auto account = screen->userAccount;
     screen->onClickClose();
     std::weak_ptr<KXComProfileSettingController> gone = screen;
     screen.reset();
@@ -184,8 +187,42 @@ TEST_F(KXComProfileSettingControllerTest, APickedAvatarShowsUprightAtOnceAndIsUp
     EXPECT_FALSE(NetworkActivityIndicator::is_visible());
     const auto& me = CommunitySession::shareInstance().loginUser();
     EXPECT_EQ(me->icon_url.small_url_string.rfind("community-image://", 0), 0u);
+    // The account takes its address from the reply.
+    EXPECT_EQ(account->icon_url, me->icon_url.small_url_string);
     // Once the reply has run, nothing holds the screen.
     EXPECT_TRUE(wait_for([&] { return gone.expired(); }));
+    NotificationCenter::default_center().remove_observer(token);
+}
+
+// An upload that fails does not pass for a success: the old avatar comes back, the toast says
+// why, and nothing announces a changed profile.
+TEST_F(KXComProfileSettingControllerTest, AFailedUploadKeepsTheOldAvatarAndSaysWhy) {
+    login_guest("玩家己");
+    int notices = 0;
+    auto token = NotificationCenter::default_center().add_observer(
+        KXComProfileSettingController::updateSuccessNotification,
+        [&](const Notification&) { ++notices; });
+    auto screen = show();
+    const ImageRef before = screen->userPortrait()->image();
+    const std::string icon_before = screen->userAccount->icon_url;
+
+    // The community cannot be reached.
+    CommunityService::setBackend(std::make_shared<RemoteCommunityBackend>("http://127.0.0.1:9/"));
+    ImagePickerMediaInfo info;
+    info.editedImage = OrientedImage{Image::solid(Color::red()), ImageOrientation::Up};
+    screen->imagePickerController_didFinishPickingMediaWithInfo(info);
+    EXPECT_NE(screen->userPortrait()->image(), before);
+    ASSERT_TRUE(wait_for([&] { return !NetworkActivityIndicator::is_visible(); }));
+    settle();
+    CommunityService::setBackend(nullptr);
+
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(toast_text(), "网络请求失败");
+    EXPECT_EQ(screen->userPortrait()->image(), before);
+    EXPECT_FALSE(screen->userAccount->iconImage);
+    EXPECT_EQ(screen->userAccount->icon_url, icon_before);
+    EXPECT_EQ(CommunitySession::shareInstance().loginUser()->icon_url.small_url_string,
+              icon_before);
     NotificationCenter::default_center().remove_observer(token);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/ExifJpeg.h"
 #include "tests/support/ProgressiveJpeg.h"
 
 namespace lx::test {
@@ -47,6 +48,34 @@ protected:
         auto bytes = JpegEncoder::encode(*surface.image(), 80);
         EXPECT_TRUE(bytes);
         return std::string(bytes->begin(), bytes->end());
+    }
+
+    static Color pixel_of(const Image& image, int x, int y) {
+        ImageSurface surface(
+            {static_cast<double>(image.pixel_width()), static_cast<double>(image.pixel_height())},
+            1);
+        surface.painter().draw_image(image, Rect(0, 0, image.pixel_width(), image.pixel_height()));
+        return surface.pixel(x, y);
+    }
+
+    // Whether the picture shows ExifJpeg's quarters where they stand upright, each looked at
+    // in its middle (JPEG blurs the edges between them).
+    static ::testing::AssertionResult upright_quarters(const Image& image) {
+        const int w = image.pixel_width();
+        const int h = image.pixel_height();
+        for (bool right : {false, true}) {
+            for (bool bottom : {false, true}) {
+                const Color seen =
+                    pixel_of(image, right ? w * 3 / 4 : w / 4, bottom ? h * 3 / 4 : h / 4);
+                const Color wanted = ExifJpeg::quarter(right, bottom);
+                if (std::abs(seen.r - wanted.r) > 0.1 || std::abs(seen.g - wanted.g) > 0.1 ||
+                    std::abs(seen.b - wanted.b) > 0.1)
+                    return ::testing::AssertionFailure()
+                           << (bottom ? "bottom " : "top ") << (right ? "right" : "left")
+                           << " shows " << seen.r << "," << seen.g << "," << seen.b;
+            }
+        }
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -104,6 +133,62 @@ TEST_F(AssetTest, AJpegDecodesNoLargerThanItsUseNeeds) {
     full = small.full_screen_image();
     ASSERT_TRUE(full);
     EXPECT_EQ(full->pixel_width(), 640);
+}
+
+// A phone stores a photo as its sensor reads it and says in the Exif Orientation tag how to turn
+// it: the thumbnail and the picture a post sends stand upright whichever way it was held.
+TEST_F(AssetTest, APhotoStandsUprightWhateverItsExifOrientation) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (bool little_endian : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "orientation " << orientation << (little_endian ? " II" : " MM"));
+            const Asset held = photo(
+                "held-" + std::to_string(orientation) + (little_endian ? "-ii.jpg" : "-mm.jpg"),
+                ExifJpeg::photo(orientation, little_endian));
+            const auto full = held.full_screen_image();
+            ASSERT_TRUE(full);
+            EXPECT_EQ(full->pixel_width(), ExifJpeg::kWidth);
+            EXPECT_EQ(full->pixel_height(), ExifJpeg::kHeight);
+            EXPECT_TRUE(upright_quarters(*full));
+            // The square thumbnail is the middle of the upright picture.
+            const auto thumbnail = held.thumbnail();
+            ASSERT_TRUE(thumbnail);
+            EXPECT_TRUE(upright_quarters(*thumbnail));
+        }
+    }
+    // Without the tag, or with a value outside 1 to 8, a photo stands as it is stored.
+    for (int orientation : {0, 9, 0x106}) {
+        const Asset odd = photo("odd.jpg", ExifJpeg::with_orientation(jpeg(40, 20), orientation));
+        ASSERT_TRUE(odd.full_screen_image());
+        EXPECT_EQ(odd.full_screen_image()->pixel_width(), 40) << orientation;
+    }
+}
+
+// The tile and the pick share one verdict from the header: a 6-Mpx progressive photo whose
+// thumbnail fits the budget gives the picture a post sends too, decoded as sharp as the budget
+// allows.
+TEST_F(AssetTest, APhotoWhoseTileFitsTheBudgetGivesItsPictureToo) {
+    const Asset six = photo(
+        "six.jpg", ProgressiveJpeg{.width = 3000, .height = 2000, .luma_sampling = 2}.bytes());
+    const auto thumbnail = six.decode_thumbnail();
+    ASSERT_TRUE(thumbnail.image);
+    EXPECT_FALSE(thumbnail.too_large);
+    const auto full = six.full_screen_image();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->pixel_width(), 1500);
+    EXPECT_EQ(full->pixel_height(), 1000);
+}
+
+// A picture of one pixel's height keeps its pixel when its long side shrinks to the screen's.
+TEST_F(AssetTest, AThinPictureKeepsAPixelEachWay) {
+    for (auto [width, height] : {std::pair{32767, 1}, {1, 32767}}) {
+        ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
+        const Asset thin = photo("thin.png", surface.image()->png_data().value_or(""));
+        const auto full = thin.full_screen_image();
+        ASSERT_TRUE(full) << width << " x " << height;
+        EXPECT_EQ(full->pixel_width(), width > 1 ? Asset::kFullScreenSide : 1);
+        EXPECT_EQ(full->pixel_height(), height > 1 ? Asset::kFullScreenSide : 1);
+    }
 }
 
 }  // namespace

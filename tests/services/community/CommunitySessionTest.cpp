@@ -67,6 +67,40 @@ TEST_F(CommunitySessionTest, ALoginSurvivesARelaunchAndLogoutForgetsTheViewer) {
     EXPECT_EQ(info.st_mode & 0077, 0u);  // owner only
 }
 
+// The stored account follows what the player changed: a new avatar, uploaded on its own or
+// followed by a saved profile, is the login user's after a relaunch, as the new name is.
+TEST_F(CommunitySessionTest, ANewAvatarAndASavedProfileSurviveARelaunch) {
+    login_guest("换头像的玩家");
+    std::optional<CommunityImageUrl> urls;
+    ASSERT_FALSE(wait_done([&](auto done) {
+        CommunityWriteRequests::updateUserIcon(lx::Image::solid(lx::Color{1, 0, 0, 1}),
+                                               [&, done](auto made, auto error) {
+                                                   urls = made;
+                                                   done(error);
+                                               });
+    }));
+    ASSERT_TRUE(urls);
+    ASSERT_FALSE(urls->small_url_string.empty());
+
+    relaunch();
+    auto& session = CommunitySession::shareInstance();
+    ASSERT_TRUE(session.isLogin());
+    EXPECT_EQ(session.loginUser()->icon_url.small_url_string, urls->small_url_string);
+    EXPECT_EQ(session.loginUser()->icon_url.large_url_string, urls->large_url_string);
+
+    CommunityUserAccount account;
+    account.name = "改了名的玩家";
+    account.gender = 0;
+    ASSERT_FALSE(
+        wait_done([&](auto done) { CommunityWriteRequests::updateProfile(account, done); }));
+    relaunch();
+    const auto& me = CommunitySession::shareInstance().loginUser();
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->name, "改了名的玩家");
+    EXPECT_EQ(me->gender, 0);
+    EXPECT_EQ(me->icon_url.small_url_string, urls->small_url_string);
+}
+
 TEST_F(CommunitySessionTest, TheUnsentPostBelongsToItsWriter) {
     auto& session = CommunitySession::shareInstance();
     login_guest("作者");
