@@ -22,6 +22,7 @@
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/backend/CommunityUnstoredRecords.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "services/community/common/CommunityUtils.h"
 
@@ -41,7 +42,9 @@ enum class Access { Anyone, Session };
 
 // What a request is for. A read's own writes (its signature, a list's read mark, a session's
 // last use, a first config's welcome) may be lost: on a full disk it is answered without them.
-enum class Effect { Writes, Reads };
+// A logout's one effect can be kept in memory until the store has room: on a full disk the
+// session ends there.
+enum class Effect { Writes, Reads, EndsSession };
 
 struct Operation {
     Access access;
@@ -58,7 +61,7 @@ const std::map<std::string, Operation>& operations() {
     using A = CommunityBackendAuth;
     static const auto* table = new std::map<std::string, Operation>{
         {"auth.login", {Access::Anyone, A::login, A::check_platform_token}},
-        {"auth.logout", {Access::Session, A::logout}},
+        {"auth.logout", {Access::Session, A::logout, {}, Effect::EndsSession}},
         {"auth.email_login", {Access::Anyone, A::email_login}},
         {"auth.sign_up", {Access::Anyone, A::sign_up}},
         {"auth.forgot_password", {Access::Anyone, A::forgot_password}},
@@ -100,7 +103,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     Store(std::filesystem::path database_path, CommunityBackendConfig backend_config)
         : path(std::move(database_path)),
           config(std::move(backend_config)),
-          seed_path(default_seed_path()) {}
+          seed_path(default_seed_path()),
+          unstored(config.max_unstored_signatures) {}
     ~Store();
 
     bool open_locked();
@@ -113,10 +117,13 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // store could not record it.
     std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
                                             int64_t time);
-    // A read that found no room to record its signature, run again in a transaction that
-    // keeps nothing: a signature already recorded is still refused.
-    json answer_read_unrecorded_locked(const CommunityEnvelope::Request& request,
-                                       const Operation& operation);
+    // A read or a logout that found no room to record its signature, run again in a
+    // transaction that keeps nothing: a signature already recorded, or kept in memory, is still
+    // refused, and its own is kept in memory.
+    json answer_unrecorded_locked(const CommunityEnvelope::Request& request,
+                                  const Operation& operation);
+    // Deletes the sessions that logouts on a full disk ended, once the store has room.
+    void store_ended_sessions_locked();
     // The answer to a request whose writes failed: a full disk says so.
     json store_failure_locked();
     // The community's state and the session, making the call: null when it may run.
@@ -152,6 +159,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // When, on the dispatch clock, the log is due to be synced: a second after the first
     // commit not yet synced.
     double sync_due_s = 0;
+    // What a full disk kept out of the store.
+    CommunityUnstoredRecords unstored;
 };
 
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
@@ -165,7 +174,11 @@ EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
     store_->closed = true;
 }
 
+// Nothing else holds the store any more. A logout's ended session is deleted if there is room
+// by now, so a restart does not bring it back.
 EmbeddedCommunityBackend::Store::~Store() {
+    if (db)
+        store_ended_sessions_locked();
     if (db && log_unsynced)
         db->sync_log();
 }
@@ -326,6 +339,20 @@ void EmbeddedCommunityBackend::Store::sync_overdue_log_locked() {
         log_unsynced = false;
 }
 
+void EmbeddedCommunityBackend::Store::store_ended_sessions_locked() {
+    if (unstored.ended_sessions().empty())
+        return;
+    const bool stored = db->transaction([&] {
+        for (const auto& token_hash : unstored.ended_sessions()) {
+            if (!db->run("DELETE FROM sessions WHERE token_hash = ?", {token_hash}))
+                return false;
+        }
+        return true;
+    });
+    if (stored)
+        unstored.forget_ended_sessions();
+}
+
 std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
     constexpr std::string_view scheme = "community-image://";
     if (url.rfind(scheme, 0) != 0 || url.size() != scheme.size() + 26)
@@ -351,41 +378,52 @@ std::optional<json> EmbeddedCommunityBackend::Store::check_replay_locked(
     const CommunityEnvelope::Request& request,
     int64_t time) {
     // Older ones fall outside the window and are refused for that already. The signatures are
-    // in the store, so a restart forgets none and another backend on the same home sees them.
+    // in the store, so a restart forgets none and another backend on the same home sees them;
+    // those a full disk kept out of it are in memory.
+    unstored.drop_signatures_before(time - config.request_window_ms);
     if (!db->run("DELETE FROM seen_requests WHERE ts < ?", {time - config.request_window_ms}) ||
         !db->run("INSERT INTO seen_requests(sig, ts) VALUES(?, ?) ON CONFLICT(sig) DO NOTHING",
                  {request.sig, request.ts}))
         return std::nullopt;
-    if (db->changes() == 0)
+    if (db->changes() == 0 || unstored.holds_signature(request.sig))
         return CommunityEnvelope::failure(90001, "request replayed");
     return json();
 }
 
-json EmbeddedCommunityBackend::Store::answer_read_unrecorded_locked(
+json EmbeddedCommunityBackend::Store::answer_unrecorded_locked(
     const CommunityEnvelope::Request& request,
     const Operation& operation) {
     const int64_t time = now();
+    unstored.drop_signatures_before(time - config.request_window_ms);
     std::optional<CommunityBackendCall> call;
+    bool replayed = unstored.holds_signature(request.sig);
     json refused;
     Outcome outcome;
     bool ran = false;
     db->transaction([&] {
-        if (!db->query_one("SELECT 1 AS seen FROM seen_requests WHERE sig = ?", {request.sig})
-                 .is_null())
-            refused = CommunityEnvelope::failure(90001, "request replayed");
-        else
+        replayed = replayed || !db->query_one("SELECT 1 AS seen FROM seen_requests WHERE sig = ?",
+                                              {request.sig})
+                                    .is_null();
+        if (!replayed)
             refused = admit_locked(request, operation, time, call);
-        if (refused.is_null())
+        if (!replayed && refused.is_null())
             outcome = operation.run(*call);
         ran = true;
         return false;
     });
     if (!ran || (outcome.code == 90001 && db->out_of_space()))
         return store_failure_locked();
+    if (replayed)
+        return CommunityEnvelope::failure(90001, "request replayed");
+    // Past the bound a request cannot be told from a captured copy of it: not answered.
+    if (!unstored.keep_signature(request.sig, request.ts))
+        return CommunityEnvelope::failure(storage_full_code, "storage full");
     if (!refused.is_null())
         return refused;
     if (outcome.failed())
         return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);
+    if (operation.effect == Effect::EndsSession)
+        unstored.end_session(call->token_hash);
     return CommunityEnvelope::success(std::move(outcome.data), std::move(outcome.page), time);
 }
 
@@ -418,6 +456,11 @@ json EmbeddedCommunityBackend::Store::admit_locked(const CommunityEnvelope::Requ
         return CommunityEnvelope::failure(10017, "device blocked");
     call.emplace(CommunityBackendCall{*db, config, time, request.install, "", "", request.args});
     call->viewer = CommunityBackendAuth::session_uid(*call, request.token);
+    // A logout on a full disk ended the session, though the store may still hold it.
+    if (unstored.session_ended(call->token_hash)) {
+        call->viewer.clear();
+        call->token_hash.clear();
+    }
     if (operation.access == Access::Session && call->viewer.empty())
         return CommunityEnvelope::failure(10003, "not logged in");
     if (operation.access == Access::Session && request.op != "auth.logout" &&
@@ -441,6 +484,7 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     const Operation& operation = found->second;
     if (!open_locked())
         return CommunityEnvelope::failure(90001, "store unavailable");
+    store_ended_sessions_locked();
     std::optional<CommunityBackendCall> call;
     std::any prepared;
     json refused;
@@ -490,9 +534,10 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     fold_log_locked();
     sync_log_locked(stored && call && call->durable_at_once);
     // A read sent again does no harm, so one that could not record its signature for want of
-    // space is still answered; a write keeps its guard.
-    if (!stored && operation.effect == Effect::Reads && db->out_of_space())
-        return answer_read_unrecorded_locked(*request, operation);
+    // space is still answered, and so is a logout, whose session ends in memory; a write keeps
+    // its guard.
+    if (!stored && operation.effect != Effect::Writes && db->out_of_space())
+        return answer_unrecorded_locked(*request, operation);
     // A handler that met a full disk in a write of its own answers a store failure too.
     if (!stored || (outcome.code == 90001 && db->out_of_space()))
         return store_failure_locked();

@@ -624,6 +624,68 @@ TEST_F(EmbeddedCommunityBackendTest, AFullDiskStillAnswersReads) {
     EXPECT_EQ(code_of(call("feed.post", {{"text", "写不下"}}, token)), 90002);
 }
 
+// A read answered on a full disk cannot record its signature: the signature is kept in memory
+// for the window instead, so a captured copy is refused then and once there is room again. That
+// memory is bounded: past it, a read on a full disk is refused as a write is.
+TEST_F(EmbeddedCommunityBackendTest, AFullDiskAnswersACapturedReadOnce) {
+    config_.max_unstored_signatures = 2;
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    const std::string token = guest('a', "满盘重放");
+    const auto read = [&] {
+        return CommunityEnvelope::make_request(
+            "list",
+            {{"kind", "NewFeeds"}, {"params", json::object()}, {"count", 20}, {"cursor", nullptr}},
+            config_.app_key, config_.app_secret, now_, "install-a", token);
+    };
+    const json captured = read();
+    {
+        FullDisk full;
+        EXPECT_EQ(code_of(backend_->handle(captured)), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(code_of(backend_->handle(captured)), 90001);
+        EXPECT_EQ(code_of(backend_->handle(read())), 0);
+        EXPECT_EQ(code_of(backend_->handle(read())), 90002);
+    }
+    EXPECT_EQ(code_of(backend_->handle(captured)), 90001);
+
+    // Past the window the kept signatures go, and reads on a full disk are answered again.
+    now_ += config_.request_window_ms + 1;
+    FullDisk full;
+    EXPECT_EQ(code_of(backend_->handle(read())), 0);
+    EXPECT_EQ(code_of(backend_->handle(read())), 0);
+}
+
+// A logout on a full disk ends the session at once; the store deletes it once it has room (on
+// the next request, or as the backend is let go), so a restart does not bring it back.
+TEST_F(EmbeddedCommunityBackendTest, ALogoutOnAFullDiskEndsTheSession) {
+    const std::string first = guest('a', "满盘登出");
+    const std::string second = guest('b', "满盘再登出");
+    const auto sessions = [this] {
+        return CommunityDatabase::open(home() / "backend.sqlite")
+            ->query_one("SELECT count(*) AS n FROM sessions")["n"];
+    };
+    {
+        FullDisk full;
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), first)), 0);
+        EXPECT_EQ(code_of(call("config.get", json::object(), first)), 10003);
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), first)), 10003);
+        EXPECT_EQ(code_of(call("config.get", json::object(), second)), 0);
+    }
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    EXPECT_EQ(code_of(call("config.get", json::object(), first)), 10003);
+    EXPECT_EQ(sessions(), 1);
+
+    {
+        FullDisk full;
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), second)), 0);
+    }
+    EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
+    EXPECT_EQ(sessions(), 0);
+    EXPECT_EQ(code_of(call("config.get", json::object(), second)), 10003);
+}
+
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
     const std::string author = guest('a', "作者甲");
     const std::string reader = guest('b', "读者乙");
