@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -22,6 +21,7 @@
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/backend/CommunityLogSync.h"
 #include "services/community/backend/CommunityUnstoredRecords.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "services/community/common/CommunityUtils.h"
@@ -134,11 +134,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::optional<std::string> blob(const std::string& url);
     // Folds the log back into the store once it holds config.checkpoint_log_pages.
     void fold_log_locked();
-    // Syncs the log now, or on the queue log_sync_delay_s after the first commit not synced.
-    void sync_log_locked(bool at_once);
-    // Syncs the log when its second has passed: the timer's sync may be queued behind other
-    // requests, and a request runs only after this.
-    void sync_overdue_log_locked();
+    // Once the log's timed sync has run: the writes have been quiet for a second.
+    void release_memory_after_sync();
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -148,17 +145,13 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
-    // Where the log is folded back and synced between requests; pages in the log after the
-    // last commit.
+    // Syncs the connection's log a second after each commit, on the blocking lane, whatever
+    // holds the store.
+    std::shared_ptr<CommunityLogSync> log_sync;
+    // Where the log is folded back between requests; pages in the log after the last commit.
     std::weak_ptr<lx::DispatchQueue> queue;
     int log_pages = 0;
     bool fold_queued = false;
-    // A commit is in the log that no sync has made durable yet; a sync waits on the queue.
-    bool log_unsynced = false;
-    bool sync_queued = false;
-    // When, on the dispatch clock, the log is due to be synced: a second after the first
-    // commit not yet synced.
-    double sync_due_s = 0;
     // What a full disk kept out of the store.
     CommunityUnstoredRecords unstored;
 };
@@ -179,8 +172,8 @@ EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
 EmbeddedCommunityBackend::Store::~Store() {
     if (db)
         store_ended_sessions_locked();
-    if (db && log_unsynced)
-        db->sync_log();
+    if (log_sync)
+        log_sync->sync_now();
 }
 
 std::filesystem::path EmbeddedCommunityBackend::default_seed_path() {
@@ -255,11 +248,14 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         return false;
     // Set before the schema and the seed write, so that their log is folded back after the
     // first request rather than inside it, and synced soon after.
-    opened->set_commit_observer([this](int pages) {
+    auto sync = CommunityLogSync::make(opened->log_path(), log_sync_delay_s,
+                                       lx::DispatchQueue::blocking(), [weak = weak_from_this()] {
+                                           if (auto store = weak.lock())
+                                               store->release_memory_after_sync();
+                                       });
+    opened->set_commit_observer([this, sync](int pages) {
         log_pages = pages;
-        if (!log_unsynced)
-            sync_due_s = lx::Clock::now_seconds() + log_sync_delay_s;
-        log_unsynced = true;
+        sync->committed();
     });
     if (!CommunityBackendSchema::migrate(*opened))
         return false;
@@ -277,6 +273,7 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         ::malloc_trim(0);
     }
     db = std::move(opened);
+    log_sync = std::move(sync);
     return true;
 }
 
@@ -304,39 +301,20 @@ void EmbeddedCommunityBackend::Store::fold_log_locked() {
     });
 }
 
-// A sync waits for the disk (milliseconds on a phone's flash); once a second it covers every
-// commit since the last, and no reply waits for it. A backend already let go syncs at once.
-void EmbeddedCommunityBackend::Store::sync_log_locked(bool at_once) {
-    if (!db || !log_unsynced)
-        return;
+// Quiet for a second: the pages the writes copied into SQLite's cache go, between requests.
+// Reads come through the mapping of the store, which costs no copy.
+void EmbeddedCommunityBackend::Store::release_memory_after_sync() {
     auto serial = queue.lock();
-    if (at_once || !serial) {
-        if (db->sync_log())
-            log_unsynced = false;
+    if (!serial)
         return;
-    }
-    if (sync_queued)
-        return;
-    sync_queued = true;
-    lx::after(log_sync_delay_s, serial, [weak = weak_from_this()] {
-        // A store already gone synced its log as it closed.
+    serial->async([weak = weak_from_this()] {
         auto store = weak.lock();
         if (!store)
             return;
         std::lock_guard lock(store->mutex);
-        store->sync_queued = false;
-        if (store->db && store->log_unsynced && store->db->sync_log())
-            store->log_unsynced = false;
-        // Quiet for a second: the pages the writes copied into SQLite's cache go. Reads come
-        // through the mapping of the store, which costs no copy.
         if (store->db)
             store->db->release_memory();
     });
-}
-
-void EmbeddedCommunityBackend::Store::sync_overdue_log_locked() {
-    if (db && log_unsynced && lx::Clock::now_seconds() >= sync_due_s && db->sync_log())
-        log_unsynced = false;
 }
 
 void EmbeddedCommunityBackend::Store::store_ended_sessions_locked() {
@@ -362,7 +340,6 @@ std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::stri
     if (!CommunityBackendArgs::is_id(id))
         return std::nullopt;
     std::lock_guard lock(mutex);
-    sync_overdue_log_locked();
     if (!open_locked())
         return std::nullopt;
     if (size == "/s")
@@ -475,7 +452,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     if (!request)
         return CommunityEnvelope::failure(90001, "malformed request");
     std::unique_lock lock(mutex);
-    sync_overdue_log_locked();
     if (json refused = check_envelope_locked(*request, now()); !refused.is_null())
         return refused;
     auto found = operations().find(request->op);
@@ -499,7 +475,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
                                         : std::move(*replay);
             return true;
         });
-        sync_log_locked(false);
         if (!checked)
             return store_failure_locked();
         if (!refused.is_null())
@@ -507,7 +482,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         lock.unlock();
         prepared = operation.prepare(request->args, config);
         lock.lock();
-        sync_overdue_log_locked();
     }
     // Checked again after slow work: the session may have ended meanwhile.
     const int64_t time = now();
@@ -532,7 +506,8 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         return true;
     });
     fold_log_locked();
-    sync_log_locked(stored && call && call->durable_at_once);
+    if (stored && call && call->durable_at_once)
+        log_sync->sync_now();
     // A read sent again does no harm, so one that could not record its signature for want of
     // space is still answered, and so is a logout, whose session ends in memory; a write keeps
     // its guard.

@@ -516,9 +516,8 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
     const int syncs = SyncRecorder::sync_count(log);
     clock.advance(1.0);
-    // The log is synced on the backend's queue once the second has passed.
-    for (int wait = 0; wait < 10000 && SyncRecorder::sync_count(log) == syncs; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The log is synced once the second has passed.
+    EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
     auto after_second = power_cut();
     ASSERT_TRUE(after_second);
     EXPECT_EQ(after_second->query_one("PRAGMA integrity_check"), (json{{"integrity_check", "ok"}}));
@@ -526,9 +525,9 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     SyncRecorder::reset();
 }
 
-// The log's second holds whatever else the backend is doing: a sync whose second has passed
-// while a slow request held the store runs before the next request, not behind the requests
-// queued meanwhile.
+// The log's second holds whatever else the backend is doing: a commit reaches the disk a second
+// after it is answered even while a slow request (a search reading thousands of posts) holds
+// the store. The power goes while the search still runs.
 TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASlowRequest) {
     lx::test::ManualClockScope clock;
     const auto folder = home() / "store";
@@ -536,30 +535,32 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
     backend_->set_clock([this] { return now_; });
     const std::string token = guest('a', "慢请求");
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    const int syncs = SyncRecorder::sync_count(log);
     post(token, "断电前一秒多");
 
-    // The first request to reach the clock holds the store until released: a slow one.
+    // The first request to reach the clock holds the store until released: a slow search.
     auto held = hold_first_clock_read();
-    const auto request = [this] {
-        return CommunityEnvelope::make_request("topic.all", json::object(), config_.app_key,
-                                               config_.app_secret, now_, "install-a", "");
-    };
+    const json search = CommunityEnvelope::make_request(
+        "list",
+        {{"kind", "FeedSearch"},
+         {"params", {{"keywords", std::string(47, 'a') + " zz"}}},
+         {"count", 20},
+         {"cursor", nullptr}},
+        config_.app_key, config_.app_secret, now_, "install-a", token);
     std::promise<json> slow;
-    backend_->send(request(), [&](json reply) { slow.set_value(std::move(reply)); });
+    backend_->send(search, [&](json reply) { slow.set_value(std::move(reply)); });
     held->entered.get_future().wait();
-    // The next request is answered after the second has passed; the power goes as it is.
-    std::promise<std::unique_ptr<CommunityDatabase>> cut;
-    backend_->send(request(), [&](json) {
-        SyncRecorder::lay_out_power_cut(home() / "cut");
-        cut.set_value(CommunityDatabase::open(home() / "cut" / "backend.sqlite"));
-    });
     clock.advance(1.5);
+    const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
+    SyncRecorder::lay_out_power_cut(home() / "cut");
     held->release.set_value();
 
-    EXPECT_EQ(code_of(slow.get_future().get()), 0);
-    auto after_cut = cut.get_future().get();
+    EXPECT_TRUE(synced);
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
     ASSERT_TRUE(after_cut);
     EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    EXPECT_EQ(code_of(slow.get_future().get()), 0);
     SyncRecorder::reset();
 }
 
