@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -177,10 +178,13 @@ bool is_non_public_ipv4(uint32_t address) {
            in(0xE0000000, 4) || in(0xF0000000, 4);
 }
 
-// The IPv4 address an IPv6 one stands for, where its form carries one a fetch may reach:
+// The IPv4 addresses an IPv6 one may stand for, where its form carries one a fetch may reach:
 // IPv4-mapped (::ffff:a.b.c.d), -compatible (::a.b.c.d), -translated (::ffff:0:a.b.c.d), the
-// NAT64 well-known prefix (64:ff9b::a.b.c.d) and 6to4 (2002:aabb:ccdd::).
-std::optional<uint32_t> carried_ipv4(const in6_addr& v6) {
+// NAT64 well-known prefix (64:ff9b::a.b.c.d), 6to4 (2002:aabb:ccdd::) and the local-use NAT64
+// prefix (64:ff9b:1::/48). Under the local-use prefix each network sets a prefix of its own, 48,
+// 56, 64 or 96 bits long, and the IPv4 address follows it (skipping bits 64 to 71), so the
+// address is read in each of those four places. Empty for any other form.
+std::vector<uint32_t> carried_ipv4(const in6_addr& v6) {
     const uint8_t* bytes = v6.s6_addr;
     const auto zero = [bytes](int from, int to) {
         return std::all_of(bytes + from, bytes + to, [](uint8_t b) { return b == 0; });
@@ -190,21 +194,30 @@ std::optional<uint32_t> carried_ipv4(const in6_addr& v6) {
         std::memcpy(&v4, bytes + at, sizeof v4);
         return ntohl(v4);
     };
+    const auto read_at = [bytes](std::initializer_list<int> at) {
+        uint32_t v4 = 0;
+        for (int index : at)
+            v4 = (v4 << 8) | bytes[index];
+        return v4;
+    };
     constexpr uint8_t nat64[4] = {0x00, 0x64, 0xFF, 0x9B};
+    constexpr uint8_t local_nat64[6] = {0x00, 0x64, 0xFF, 0x9B, 0x00, 0x01};
     const bool translated = zero(0, 8) && bytes[8] == 0xFF && bytes[9] == 0xFF && zero(10, 12);
     if (IN6_IS_ADDR_V4MAPPED(&v6) || IN6_IS_ADDR_V4COMPAT(&v6) || translated ||
         (std::equal(nat64, nat64 + 4, bytes) && zero(4, 12)))
-        return read(12);
+        return {read(12)};
+    if (std::equal(local_nat64, local_nat64 + 6, bytes))
+        return {read(12), read(9), read_at({7, 9, 10, 11}), read_at({6, 7, 9, 10})};
     if (bytes[0] == 0x20 && bytes[1] == 0x02)
-        return read(2);
-    return std::nullopt;
+        return {read(2)};
+    return {};
 }
 
 // Whether the host is this device or a network it sits in (loopback, link-local, private,
 // unspecified), or no host on the internet at all (multicast, broadcast, reserved), in any
 // form an address parser and a resolver read: "127.1", "0x7f000001", "[::ffff:127.0.0.1]",
-// "[64:ff9b::a00:1]" and "ｌｏｃａｌｈｏｓｔ" included. A name that only resolves to such an
-// address is not caught here.
+// "[64:ff9b::a00:1]", "[64:ff9b:1::a00:1]" and "ｌｏｃａｌｈｏｓｔ" included. A name that only
+// resolves to such an address is not caught here.
 bool is_local_host(const std::string& written) {
     std::optional<std::string> ascii = lx::Url::ascii_host(written);
     if (!ascii)
@@ -218,8 +231,8 @@ bool is_local_host(const std::string& written) {
         in6_addr v6{};
         if (inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6) != 1)
             return true;  // no address a fetch could reach as written
-        if (auto v4 = carried_ipv4(v6))
-            return is_non_public_ipv4(*v4);
+        if (auto v4 = carried_ipv4(v6); !v4.empty())
+            return std::any_of(v4.begin(), v4.end(), is_non_public_ipv4);
         return IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6) ||
                IN6_IS_ADDR_LINKLOCAL(&v6) || IN6_IS_ADDR_SITELOCAL(&v6) ||
                IN6_IS_ADDR_MULTICAST(&v6) || (v6.s6_addr[0] & 0xFE) == 0xFC;

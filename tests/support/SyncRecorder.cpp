@@ -1,5 +1,7 @@
 #include "tests/support/SyncRecorder.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -14,6 +16,7 @@ namespace {
 
 struct Recording {
     std::mutex mutex;
+    std::condition_variable synced;
     std::vector<std::filesystem::path> paths;
     std::filesystem::path kept_folder;
     std::map<std::filesystem::path, std::string> kept_copies;
@@ -53,6 +56,7 @@ void note_sync(int fd) {
     Recording& state = recording();
     std::lock_guard lock(state.mutex);
     state.paths.push_back(path);
+    state.synced.notify_all();
     if (state.kept_folder.empty())
         return;
     const auto relative = path.lexically_relative(state.kept_folder);
@@ -81,12 +85,27 @@ std::vector<std::filesystem::path> SyncRecorder::synced_paths() {
     return recording().paths;
 }
 
-int SyncRecorder::sync_count(const std::filesystem::path& path) {
-    std::lock_guard lock(recording().mutex);
+namespace {
+
+int count_of_locked(const Recording& state, const std::filesystem::path& path) {
     int count = 0;
-    for (const auto& synced : recording().paths)
+    for (const auto& synced : state.paths)
         count += synced == path ? 1 : 0;
     return count;
+}
+
+}  // namespace
+
+int SyncRecorder::sync_count(const std::filesystem::path& path) {
+    std::lock_guard lock(recording().mutex);
+    return count_of_locked(recording(), path);
+}
+
+bool SyncRecorder::wait_for_sync_count(const std::filesystem::path& path, int count) {
+    Recording& state = recording();
+    std::unique_lock lock(state.mutex);
+    return state.synced.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return count_of_locked(state, path) >= count; });
 }
 
 void SyncRecorder::reset() {

@@ -16,6 +16,10 @@ public:
     static std::vector<std::filesystem::path> synced_paths();
     // How many times `path` was synced since the last reset.
     static int sync_count(const std::filesystem::path& path);
+    // Waits until `path` has been synced `count` times since the last reset, for a sync that
+    // another thread makes; false when that has not happened within ten seconds, so a test
+    // whose sync never comes fails rather than hangs.
+    static bool wait_for_sync_count(const std::filesystem::path& path, int count);
     // Forgets the paths and the kept copies, and stops keeping them.
     static void reset();
 

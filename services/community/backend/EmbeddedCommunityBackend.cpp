@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -22,6 +21,8 @@
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
 #include "services/community/backend/CommunityEnvelope.h"
+#include "services/community/backend/CommunityLogSync.h"
+#include "services/community/backend/CommunityUnstoredRecords.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "services/community/common/CommunityUtils.h"
 
@@ -41,7 +42,9 @@ enum class Access { Anyone, Session };
 
 // What a request is for. A read's own writes (its signature, a list's read mark, a session's
 // last use, a first config's welcome) may be lost: on a full disk it is answered without them.
-enum class Effect { Writes, Reads };
+// A logout's one effect can be kept in memory until the store has room: on a full disk the
+// session ends there.
+enum class Effect { Writes, Reads, EndsSession };
 
 struct Operation {
     Access access;
@@ -58,7 +61,7 @@ const std::map<std::string, Operation>& operations() {
     using A = CommunityBackendAuth;
     static const auto* table = new std::map<std::string, Operation>{
         {"auth.login", {Access::Anyone, A::login, A::check_platform_token}},
-        {"auth.logout", {Access::Session, A::logout}},
+        {"auth.logout", {Access::Session, A::logout, {}, Effect::EndsSession}},
         {"auth.email_login", {Access::Anyone, A::email_login}},
         {"auth.sign_up", {Access::Anyone, A::sign_up}},
         {"auth.forgot_password", {Access::Anyone, A::forgot_password}},
@@ -100,7 +103,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     Store(std::filesystem::path database_path, CommunityBackendConfig backend_config)
         : path(std::move(database_path)),
           config(std::move(backend_config)),
-          seed_path(default_seed_path()) {}
+          seed_path(default_seed_path()),
+          unstored(config.max_unstored_signatures) {}
     ~Store();
 
     bool open_locked();
@@ -113,10 +117,13 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // store could not record it.
     std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
                                             int64_t time);
-    // A read that found no room to record its signature, run again in a transaction that
-    // keeps nothing: a signature already recorded is still refused.
-    json answer_read_unrecorded_locked(const CommunityEnvelope::Request& request,
-                                       const Operation& operation);
+    // A read or a logout that found no room to record its signature, run again in a
+    // transaction that keeps nothing: a signature already recorded, or kept in memory, is still
+    // refused, and its own is kept in memory.
+    json answer_unrecorded_locked(const CommunityEnvelope::Request& request,
+                                  const Operation& operation);
+    // Deletes the sessions that logouts on a full disk ended, once the store has room.
+    void store_ended_sessions_locked();
     // The answer to a request whose writes failed: a full disk says so.
     json store_failure_locked();
     // The community's state and the session, making the call: null when it may run.
@@ -127,11 +134,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::optional<std::string> blob(const std::string& url);
     // Folds the log back into the store once it holds config.checkpoint_log_pages.
     void fold_log_locked();
-    // Syncs the log now, or on the queue log_sync_delay_s after the first commit not synced.
-    void sync_log_locked(bool at_once);
-    // Syncs the log when its second has passed: the timer's sync may be queued behind other
-    // requests, and a request runs only after this.
-    void sync_overdue_log_locked();
+    // Once the log's timed sync has run: the writes have been quiet for a second.
+    void release_memory_after_sync();
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -141,17 +145,15 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
-    // Where the log is folded back and synced between requests; pages in the log after the
-    // last commit.
+    // Syncs the connection's log a second after each commit, on the blocking lane, whatever
+    // holds the store.
+    std::shared_ptr<CommunityLogSync> log_sync;
+    // Where the log is folded back between requests; pages in the log after the last commit.
     std::weak_ptr<lx::DispatchQueue> queue;
     int log_pages = 0;
     bool fold_queued = false;
-    // A commit is in the log that no sync has made durable yet; a sync waits on the queue.
-    bool log_unsynced = false;
-    bool sync_queued = false;
-    // When, on the dispatch clock, the log is due to be synced: a second after the first
-    // commit not yet synced.
-    double sync_due_s = 0;
+    // What a full disk kept out of the store.
+    CommunityUnstoredRecords unstored;
 };
 
 EmbeddedCommunityBackend::EmbeddedCommunityBackend(std::filesystem::path database_path,
@@ -165,9 +167,13 @@ EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
     store_->closed = true;
 }
 
+// Nothing else holds the store any more. A logout's ended session is deleted if there is room
+// by now, so a restart does not bring it back.
 EmbeddedCommunityBackend::Store::~Store() {
-    if (db && log_unsynced)
-        db->sync_log();
+    if (db)
+        store_ended_sessions_locked();
+    if (log_sync)
+        log_sync->sync_now();
 }
 
 std::filesystem::path EmbeddedCommunityBackend::default_seed_path() {
@@ -242,11 +248,14 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         return false;
     // Set before the schema and the seed write, so that their log is folded back after the
     // first request rather than inside it, and synced soon after.
-    opened->set_commit_observer([this](int pages) {
+    auto sync = CommunityLogSync::make(opened->log_path(), log_sync_delay_s,
+                                       lx::DispatchQueue::blocking(), [weak = weak_from_this()] {
+                                           if (auto store = weak.lock())
+                                               store->release_memory_after_sync();
+                                       });
+    opened->set_commit_observer([this, sync](int pages) {
         log_pages = pages;
-        if (!log_unsynced)
-            sync_due_s = lx::Clock::now_seconds() + log_sync_delay_s;
-        log_unsynced = true;
+        sync->committed();
     });
     if (!CommunityBackendSchema::migrate(*opened))
         return false;
@@ -264,6 +273,7 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         ::malloc_trim(0);
     }
     db = std::move(opened);
+    log_sync = std::move(sync);
     return true;
 }
 
@@ -291,39 +301,34 @@ void EmbeddedCommunityBackend::Store::fold_log_locked() {
     });
 }
 
-// A sync waits for the disk (milliseconds on a phone's flash); once a second it covers every
-// commit since the last, and no reply waits for it. A backend already let go syncs at once.
-void EmbeddedCommunityBackend::Store::sync_log_locked(bool at_once) {
-    if (!db || !log_unsynced)
-        return;
+// Quiet for a second: the pages the writes copied into SQLite's cache go, between requests.
+// Reads come through the mapping of the store, which costs no copy.
+void EmbeddedCommunityBackend::Store::release_memory_after_sync() {
     auto serial = queue.lock();
-    if (at_once || !serial) {
-        if (db->sync_log())
-            log_unsynced = false;
+    if (!serial)
         return;
-    }
-    if (sync_queued)
-        return;
-    sync_queued = true;
-    lx::after(log_sync_delay_s, serial, [weak = weak_from_this()] {
-        // A store already gone synced its log as it closed.
+    serial->async([weak = weak_from_this()] {
         auto store = weak.lock();
         if (!store)
             return;
         std::lock_guard lock(store->mutex);
-        store->sync_queued = false;
-        if (store->db && store->log_unsynced && store->db->sync_log())
-            store->log_unsynced = false;
-        // Quiet for a second: the pages the writes copied into SQLite's cache go. Reads come
-        // through the mapping of the store, which costs no copy.
         if (store->db)
             store->db->release_memory();
     });
 }
 
-void EmbeddedCommunityBackend::Store::sync_overdue_log_locked() {
-    if (db && log_unsynced && lx::Clock::now_seconds() >= sync_due_s && db->sync_log())
-        log_unsynced = false;
+void EmbeddedCommunityBackend::Store::store_ended_sessions_locked() {
+    if (unstored.ended_sessions().empty())
+        return;
+    const bool stored = db->transaction([&] {
+        for (const auto& token_hash : unstored.ended_sessions()) {
+            if (!db->run("DELETE FROM sessions WHERE token_hash = ?", {token_hash}))
+                return false;
+        }
+        return true;
+    });
+    if (stored)
+        unstored.forget_ended_sessions();
 }
 
 std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
@@ -335,7 +340,6 @@ std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::stri
     if (!CommunityBackendArgs::is_id(id))
         return std::nullopt;
     std::lock_guard lock(mutex);
-    sync_overdue_log_locked();
     if (!open_locked())
         return std::nullopt;
     if (size == "/s")
@@ -351,41 +355,52 @@ std::optional<json> EmbeddedCommunityBackend::Store::check_replay_locked(
     const CommunityEnvelope::Request& request,
     int64_t time) {
     // Older ones fall outside the window and are refused for that already. The signatures are
-    // in the store, so a restart forgets none and another backend on the same home sees them.
+    // in the store, so a restart forgets none and another backend on the same home sees them;
+    // those a full disk kept out of it are in memory.
+    unstored.drop_signatures_before(time - config.request_window_ms);
     if (!db->run("DELETE FROM seen_requests WHERE ts < ?", {time - config.request_window_ms}) ||
         !db->run("INSERT INTO seen_requests(sig, ts) VALUES(?, ?) ON CONFLICT(sig) DO NOTHING",
                  {request.sig, request.ts}))
         return std::nullopt;
-    if (db->changes() == 0)
+    if (db->changes() == 0 || unstored.holds_signature(request.sig))
         return CommunityEnvelope::failure(90001, "request replayed");
     return json();
 }
 
-json EmbeddedCommunityBackend::Store::answer_read_unrecorded_locked(
+json EmbeddedCommunityBackend::Store::answer_unrecorded_locked(
     const CommunityEnvelope::Request& request,
     const Operation& operation) {
     const int64_t time = now();
+    unstored.drop_signatures_before(time - config.request_window_ms);
     std::optional<CommunityBackendCall> call;
+    bool replayed = unstored.holds_signature(request.sig);
     json refused;
     Outcome outcome;
     bool ran = false;
     db->transaction([&] {
-        if (!db->query_one("SELECT 1 AS seen FROM seen_requests WHERE sig = ?", {request.sig})
-                 .is_null())
-            refused = CommunityEnvelope::failure(90001, "request replayed");
-        else
+        replayed = replayed || !db->query_one("SELECT 1 AS seen FROM seen_requests WHERE sig = ?",
+                                              {request.sig})
+                                    .is_null();
+        if (!replayed)
             refused = admit_locked(request, operation, time, call);
-        if (refused.is_null())
+        if (!replayed && refused.is_null())
             outcome = operation.run(*call);
         ran = true;
         return false;
     });
     if (!ran || (outcome.code == 90001 && db->out_of_space()))
         return store_failure_locked();
+    if (replayed)
+        return CommunityEnvelope::failure(90001, "request replayed");
+    // Past the bound a request cannot be told from a captured copy of it: not answered.
+    if (!unstored.keep_signature(request.sig, request.ts))
+        return CommunityEnvelope::failure(storage_full_code, "storage full");
     if (!refused.is_null())
         return refused;
     if (outcome.failed())
         return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);
+    if (operation.effect == Effect::EndsSession)
+        unstored.end_session(call->token_hash);
     return CommunityEnvelope::success(std::move(outcome.data), std::move(outcome.page), time);
 }
 
@@ -418,6 +433,11 @@ json EmbeddedCommunityBackend::Store::admit_locked(const CommunityEnvelope::Requ
         return CommunityEnvelope::failure(10017, "device blocked");
     call.emplace(CommunityBackendCall{*db, config, time, request.install, "", "", request.args});
     call->viewer = CommunityBackendAuth::session_uid(*call, request.token);
+    // A logout on a full disk ended the session, though the store may still hold it.
+    if (unstored.session_ended(call->token_hash)) {
+        call->viewer.clear();
+        call->token_hash.clear();
+    }
     if (operation.access == Access::Session && call->viewer.empty())
         return CommunityEnvelope::failure(10003, "not logged in");
     if (operation.access == Access::Session && request.op != "auth.logout" &&
@@ -432,7 +452,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     if (!request)
         return CommunityEnvelope::failure(90001, "malformed request");
     std::unique_lock lock(mutex);
-    sync_overdue_log_locked();
     if (json refused = check_envelope_locked(*request, now()); !refused.is_null())
         return refused;
     auto found = operations().find(request->op);
@@ -441,6 +460,7 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     const Operation& operation = found->second;
     if (!open_locked())
         return CommunityEnvelope::failure(90001, "store unavailable");
+    store_ended_sessions_locked();
     std::optional<CommunityBackendCall> call;
     std::any prepared;
     json refused;
@@ -455,7 +475,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
                                         : std::move(*replay);
             return true;
         });
-        sync_log_locked(false);
         if (!checked)
             return store_failure_locked();
         if (!refused.is_null())
@@ -463,7 +482,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         lock.unlock();
         prepared = operation.prepare(request->args, config);
         lock.lock();
-        sync_overdue_log_locked();
     }
     // Checked again after slow work: the session may have ended meanwhile.
     const int64_t time = now();
@@ -488,11 +506,13 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         return true;
     });
     fold_log_locked();
-    sync_log_locked(stored && call && call->durable_at_once);
+    if (stored && call && call->durable_at_once)
+        log_sync->sync_now();
     // A read sent again does no harm, so one that could not record its signature for want of
-    // space is still answered; a write keeps its guard.
-    if (!stored && operation.effect == Effect::Reads && db->out_of_space())
-        return answer_read_unrecorded_locked(*request, operation);
+    // space is still answered, and so is a logout, whose session ends in memory; a write keeps
+    // its guard.
+    if (!stored && operation.effect != Effect::Writes && db->out_of_space())
+        return answer_unrecorded_locked(*request, operation);
     // A handler that met a full disk in a write of its own answers a store failure too.
     if (!stored || (outcome.code == 90001 && db->out_of_space()))
         return store_failure_locked();

@@ -256,17 +256,8 @@ bool CommunityDatabase::checkpoint() {
            fail();
 }
 
-bool CommunityDatabase::sync_log() {
-    sqlite3_file* log = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
-        return fail();
-    // No log open yet: nothing was written through this connection.
-    if (!log || !log->pMethods)
-        return true;
-    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK)
-        return true;
-    last_error_ = "the write-ahead log could not be synced";
-    return false;
+std::filesystem::path CommunityDatabase::log_path() const {
+    return sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
 }
 
 bool CommunityDatabase::transaction(const std::function<bool()>& fn) {

@@ -86,9 +86,9 @@ public:
     // checkpoint); false on failure.
     bool checkpoint();
 
-    // Makes what the write-ahead log holds durable (the log is synced, not folded back); false
-    // on failure. Under synchronous=NORMAL a commit is on disk only after this or a checkpoint.
-    bool sync_log();
+    // The write-ahead log's path. Under synchronous=NORMAL a commit is on disk only once the
+    // log is synced (CommunityLogSync) or folded back.
+    std::filesystem::path log_path() const;
 
     // Runs fn inside a transaction: committed when fn answers true, else rolled back. Inside
     // another transaction it is a savepoint: undone alone, or committed with the outer one.

@@ -81,7 +81,11 @@ TEST(KXComHtmlSanitizerTest, DropsPicturesOnThisDeviceOrItsNetworks) {
           "198.18.0.1", "198.51.100.7", "203.0.113.9", "[ff02::1]",
           // IPv6 forms that carry a local IPv4 address: NAT64, 6to4, IPv4-translated.
           "[64:ff9b::10.0.0.1]", "[64:ff9b::7f00:1]", "[2002:a00:1::]", "[2002:c0a8:101::1]",
-          "[::ffff:0:127.0.0.1]", "[::ffff:0:a9fe:a9fe]", "[::ffff:224.0.0.1]"}) {
+          "[::ffff:0:127.0.0.1]", "[::ffff:0:a9fe:a9fe]", "[::ffff:224.0.0.1]",
+          // The local-use NAT64 prefix: each network picks where in it the IPv4 address sits
+          // (after a /96, /64, /56 or /48 prefix of its own).
+          "[64:ff9b:1::10.0.0.1]", "[64:ff9b:1:808:8:808:7f00:1]", "[64:ff9b:1:808:7f:0:108:808]",
+          "[64:ff9b:1:8ac:10:1:808:808]", "[64:ff9b:1:c0a8:1:108:808:808]"}) {
         const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
         EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), "") << host;
     }
@@ -89,7 +93,8 @@ TEST(KXComHtmlSanitizerTest, DropsPicturesOnThisDeviceOrItsNetworks) {
     // choice to open.
     for (const char* host :
          {"8.8.8.8", "172.32.0.1", "223.255.255.1", "[2001:db8::1]", "[64:ff9b::8.8.8.8]",
-          "[2002:808:808::1]", "[::ffff:0:8.8.8.8]", "kx.example", "127.example"}) {
+          "[64:ff9b:1:808:808:808:808:808]", "[2002:808:808::1]", "[::ffff:0:8.8.8.8]",
+          "kx.example", "127.example"}) {
         const std::string html = std::string("<img src=\"http://") + host + "/x.png\">";
         EXPECT_EQ(KXComHtmlSanitizer::sanitize(html), html) << host;
     }

@@ -516,9 +516,8 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
     const int syncs = SyncRecorder::sync_count(log);
     clock.advance(1.0);
-    // The log is synced on the backend's queue once the second has passed.
-    for (int wait = 0; wait < 10000 && SyncRecorder::sync_count(log) == syncs; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The log is synced once the second has passed.
+    EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
     auto after_second = power_cut();
     ASSERT_TRUE(after_second);
     EXPECT_EQ(after_second->query_one("PRAGMA integrity_check"), (json{{"integrity_check", "ok"}}));
@@ -526,9 +525,9 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     SyncRecorder::reset();
 }
 
-// The log's second holds whatever else the backend is doing: a sync whose second has passed
-// while a slow request held the store runs before the next request, not behind the requests
-// queued meanwhile.
+// The log's second holds whatever else the backend is doing: a commit reaches the disk a second
+// after it is answered even while a slow request (a search reading thousands of posts) holds
+// the store. The power goes while the search still runs.
 TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASlowRequest) {
     lx::test::ManualClockScope clock;
     const auto folder = home() / "store";
@@ -536,30 +535,32 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
     backend_->set_clock([this] { return now_; });
     const std::string token = guest('a', "慢请求");
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    const int syncs = SyncRecorder::sync_count(log);
     post(token, "断电前一秒多");
 
-    // The first request to reach the clock holds the store until released: a slow one.
+    // The first request to reach the clock holds the store until released: a slow search.
     auto held = hold_first_clock_read();
-    const auto request = [this] {
-        return CommunityEnvelope::make_request("topic.all", json::object(), config_.app_key,
-                                               config_.app_secret, now_, "install-a", "");
-    };
+    const json search = CommunityEnvelope::make_request(
+        "list",
+        {{"kind", "FeedSearch"},
+         {"params", {{"keywords", std::string(47, 'a') + " zz"}}},
+         {"count", 20},
+         {"cursor", nullptr}},
+        config_.app_key, config_.app_secret, now_, "install-a", token);
     std::promise<json> slow;
-    backend_->send(request(), [&](json reply) { slow.set_value(std::move(reply)); });
+    backend_->send(search, [&](json reply) { slow.set_value(std::move(reply)); });
     held->entered.get_future().wait();
-    // The next request is answered after the second has passed; the power goes as it is.
-    std::promise<std::unique_ptr<CommunityDatabase>> cut;
-    backend_->send(request(), [&](json) {
-        SyncRecorder::lay_out_power_cut(home() / "cut");
-        cut.set_value(CommunityDatabase::open(home() / "cut" / "backend.sqlite"));
-    });
     clock.advance(1.5);
+    const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
+    SyncRecorder::lay_out_power_cut(home() / "cut");
     held->release.set_value();
 
-    EXPECT_EQ(code_of(slow.get_future().get()), 0);
-    auto after_cut = cut.get_future().get();
+    EXPECT_TRUE(synced);
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
     ASSERT_TRUE(after_cut);
     EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    EXPECT_EQ(code_of(slow.get_future().get()), 0);
     SyncRecorder::reset();
 }
 
@@ -622,6 +623,68 @@ TEST_F(EmbeddedCommunityBackendTest, AFullDiskStillAnswersReads) {
     EXPECT_EQ(code_of(config), 0) << config.dump();
     EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
     EXPECT_EQ(code_of(call("feed.post", {{"text", "写不下"}}, token)), 90002);
+}
+
+// A read answered on a full disk cannot record its signature: the signature is kept in memory
+// for the window instead, so a captured copy is refused then and once there is room again. That
+// memory is bounded: past it, a read on a full disk is refused as a write is.
+TEST_F(EmbeddedCommunityBackendTest, AFullDiskAnswersACapturedReadOnce) {
+    config_.max_unstored_signatures = 2;
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    const std::string token = guest('a', "满盘重放");
+    const auto read = [&] {
+        return CommunityEnvelope::make_request(
+            "list",
+            {{"kind", "NewFeeds"}, {"params", json::object()}, {"count", 20}, {"cursor", nullptr}},
+            config_.app_key, config_.app_secret, now_, "install-a", token);
+    };
+    const json captured = read();
+    {
+        FullDisk full;
+        EXPECT_EQ(code_of(backend_->handle(captured)), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(code_of(backend_->handle(captured)), 90001);
+        EXPECT_EQ(code_of(backend_->handle(read())), 0);
+        EXPECT_EQ(code_of(backend_->handle(read())), 90002);
+    }
+    EXPECT_EQ(code_of(backend_->handle(captured)), 90001);
+
+    // Past the window the kept signatures go, and reads on a full disk are answered again.
+    now_ += config_.request_window_ms + 1;
+    FullDisk full;
+    EXPECT_EQ(code_of(backend_->handle(read())), 0);
+    EXPECT_EQ(code_of(backend_->handle(read())), 0);
+}
+
+// A logout on a full disk ends the session at once; the store deletes it once it has room (on
+// the next request, or as the backend is let go), so a restart does not bring it back.
+TEST_F(EmbeddedCommunityBackendTest, ALogoutOnAFullDiskEndsTheSession) {
+    const std::string first = guest('a', "满盘登出");
+    const std::string second = guest('b', "满盘再登出");
+    const auto sessions = [this] {
+        return CommunityDatabase::open(home() / "backend.sqlite")
+            ->query_one("SELECT count(*) AS n FROM sessions")["n"];
+    };
+    {
+        FullDisk full;
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), first)), 0);
+        EXPECT_EQ(code_of(call("config.get", json::object(), first)), 10003);
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), first)), 10003);
+        EXPECT_EQ(code_of(call("config.get", json::object(), second)), 0);
+    }
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    EXPECT_EQ(code_of(call("config.get", json::object(), first)), 10003);
+    EXPECT_EQ(sessions(), 1);
+
+    {
+        FullDisk full;
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), second)), 0);
+    }
+    EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
+    EXPECT_EQ(sessions(), 0);
+    EXPECT_EQ(code_of(call("config.get", json::object(), second)), 10003);
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
