@@ -28,8 +28,10 @@ namespace {
 // by mapping the whole collection and costs megabytes of resident pages, for glyphs the
 // system faces hold as well. The CJK family has no emoji, so Pango falls back to the emoji
 // face for them (and a text asking for the family "emoji" gets it directly). Neither has the
-// replacement mark U+FFFD, which every ill-formed byte of a text reads as: DejaVu Sans
-// (fonts-dejavu-core) draws it, and answers for nothing else (see replacement_mark_only).
+// replacement mark U+FFFD, which every ill-formed byte of a text reads as, nor every letter of
+// other scripts (a mis-decoded title brings ţ, ҳ or ר): DejaVu Sans (fonts-dejavu-core),
+// regular and bold, draws those, and answers for nothing the other faces have (see
+// fall_back_for_the_rest).
 constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts/opentype/noto</dir>
@@ -48,6 +50,7 @@ constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
       <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf</glob>
     </acceptfont>
     <rejectfont>
       <pattern><patelt name="fontformat"><string>CFF</string></patelt></pattern>
@@ -128,32 +131,50 @@ void leave_emoji_to_the_emoji_face(FcPattern* font) {
     FcCharSetDestroy(kept);
 }
 
-constexpr FcChar32 replacement_mark = 0xFFFD;
-constexpr const char* replacement_mark_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* fallback_family = "DejaVu Sans";
 
-bool is_replacement_mark_face(FcPattern* font) {
-    FcChar8* file = nullptr;
-    return FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
-           std::string_view(reinterpret_cast<const char*>(file)) == replacement_mark_file;
+bool is_fallback_face(FcPattern* font) {
+    return names_family(font, fallback_family);
 }
 
-// The face kept for the replacement mark covers that one character: every other glyph of a
-// text still comes from the Noto faces, whatever order fontconfig sorts the fallbacks in.
-void replacement_mark_only(FcConfig* config) {
+// Every character the faces other than the fallback's have: the system family (without the
+// emoji it leaves to the emoji face) and the emoji face.
+FcCharSet* covered_by_the_other_faces(FcFontSet* fonts) {
+    FcCharSet* covered = FcCharSetCreate();
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcCharSet* characters = nullptr;
+        if (!is_fallback_face(fonts->fonts[i]) &&
+            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
+            characters)
+            FcCharSetMerge(covered, characters, nullptr);
+    }
+    return covered;
+}
+
+// The fallback faces cover only what no other face has: every character the system family
+// has still comes from it, whatever order fontconfig sorts the fallbacks in, so texts lay out
+// and measure as they do without the fallback.
+void fall_back_for_the_rest(FcConfig* config) {
     FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        if (!is_replacement_mark_face(fonts->fonts[i]))
+    if (!fonts)
+        return;
+    FcCharSet* covered = covered_by_the_other_faces(fonts);
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcCharSet* characters = nullptr;
+        if (!is_fallback_face(fonts->fonts[i]) ||
+            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch ||
+            !characters)
             continue;
+        FcCharSet* rest = FcCharSetSubtract(characters, covered);
         // Patterns read from fontconfig's cache are not to be changed: a copy replaces it.
         FcPattern* narrowed = FcPatternDuplicate(fonts->fonts[i]);
-        FcCharSet* mark = FcCharSetCreate();
-        FcCharSetAddChar(mark, replacement_mark);
         FcPatternDel(narrowed, FC_CHARSET);
-        FcPatternAddCharSet(narrowed, FC_CHARSET, mark);
-        FcCharSetDestroy(mark);
+        FcPatternAddCharSet(narrowed, FC_CHARSET, rest);
+        FcCharSetDestroy(rest);
         FcPatternDestroy(fonts->fonts[i]);
         fonts->fonts[i] = narrowed;
     }
+    FcCharSetDestroy(covered);
 }
 
 // Gives the system family's faces a FreeType face of our own that reads the file instead of
@@ -203,7 +224,7 @@ FcConfig* build_config() {
                                    FcTrue);
     FcConfigBuildFonts(config);
     stream_system_faces(config);
-    replacement_mark_only(config);
+    fall_back_for_the_rest(config);
 
     std::error_code error;
     std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);
@@ -254,10 +275,10 @@ std::optional<FontSystem::Resolved> find_font(FcConfig* config,
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_FILE, nullptr);
     FcFontSet* fonts = FcFontList(config, pattern, objects);
     std::optional<FontSystem::Resolved> result;
-    // The replacement mark's face is no font a text can ask for by name.
+    // The fallback faces are no font a text can ask for by name.
     FcPattern* found = nullptr;
     for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
-        if (!is_replacement_mark_face(fonts->fonts[i]))
+        if (!is_fallback_face(fonts->fonts[i]))
             found = fonts->fonts[i];
     }
     if (found) {

@@ -14,9 +14,10 @@ namespace lx {
 
 // The one place that knows which font files exist. Rendering never depends on what else is
 // installed: a private fontconfig configuration holds only the pinned system family (Noto Sans
-// CJK SC, regular and bold), its fallback for emoji (Noto Color Emoji, drawn in colour) and any
-// font file in the bundle's resource folder "fonts/". The
-// system family's faces are read through StreamedFontFace rather than mapped.
+// CJK SC, regular and bold), its fallback for emoji (Noto Color Emoji, drawn in colour), DejaVu
+// Sans (regular and bold) for the characters neither has, and any font file in the bundle's
+// resource folder "fonts/". The system family's faces are read through StreamedFontFace rather
+// than mapped.
 //
 // Pango objects are not thread-safe, so every thread gets its own font map and context on
 // first use; they are released when the thread ends. Only the fontconfig configuration, which

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/NineSlice.h"
@@ -101,8 +102,9 @@ std::size_t ScaledImageCache::KeyHash::operator()(const Key& key) const {
     return hash;
 }
 
-ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes)
-    : store_(std::make_shared<Store>(capacity_bytes)) {}
+ScaledImageCache::ScaledImageCache(std::size_t capacity_bytes,
+                                   std::shared_ptr<DispatchQueue> workers)
+    : store_(std::make_shared<Store>(capacity_bytes)), workers_(std::move(workers)) {}
 
 ScaledImageCache& ScaledImageCache::shared() {
     // Never destroyed: background work may still reach it while the process exits.
@@ -189,7 +191,7 @@ bool ScaledImageCache::mark_pending(const Key& key, std::uint64_t& generation) {
 }
 
 void ScaledImageCache::make_on_worker(ImageRef image, const Key& key, std::uint64_t generation) {
-    DispatchQueue::global()->async([store = store_, image = std::move(image), key, generation] {
+    workers_->async([store = store_, image = std::move(image), key, generation] {
         auto copy = make_copy(*image, key);
         std::lock_guard lock(store->mutex);
         store->pending.erase(key);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/LruCache.h"
@@ -23,7 +24,9 @@ namespace lx {
 // can be scaled ahead on a worker (prepare). Safe from any thread.
 class ScaledImageCache {
 public:
-    explicit ScaledImageCache(std::size_t capacity_bytes);
+    // Copies made ahead are scaled by tasks on `workers`.
+    explicit ScaledImageCache(std::size_t capacity_bytes,
+                              std::shared_ptr<DispatchQueue> workers = DispatchQueue::global());
 
     // The process-wide cache: a phone screen of pixels at two pixels a point until the device
     // says otherwise (see capacity_for_screen).
@@ -111,6 +114,7 @@ private:
     static std::size_t cost_of(const Image& copy);
 
     std::shared_ptr<Store> store_;
+    std::shared_ptr<DispatchQueue> workers_;
 };
 
 }  // namespace lx

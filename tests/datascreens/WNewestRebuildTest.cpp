@@ -6,27 +6,15 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
+#include "tests/support/HeldQueue.h"
 
 namespace {
 
-// A queue that holds its tasks until the test runs them, in the order the test picks.
-class HeldQueue : public lx::DispatchQueue {
-public:
-    void async(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
-    void sync(std::function<void()> task) override { task(); }
-    const std::string& label() const override { return label_; }
-
-    void run(std::size_t index) { tasks_.at(index)(); }
-
-private:
-    std::vector<std::function<void()>> tasks_;
-    std::string label_ = "held";
-};
+using lx::test::HeldQueue;
 
 class WNewestRebuildTest : public ::testing::Test {
 protected:

@@ -4,7 +4,9 @@
 #include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/FontSystem.h"
@@ -100,31 +102,84 @@ TEST(FontSystemTest, EmojiFallBackToTheColourFaceAtTheSizeAskedFor) {
     EXPECT_EQ(coloured_pixels(plain), 0);
 }
 
-// Every ill-formed byte of a text reads as U+FFFD. No Noto face has it; drawn from no face at
-// all, Pango draws a box with the character's code in it, as it does for U+E000, which no
-// installed face has. The mark has a face of its own: a filled diamond, not that box.
-TEST(FontSystemTest, TheReplacementMarkDrawsFromAFaceThatHasIt) {
-    const auto ink = [](const char* text) {
-        ImageSurface surface({40, 40}, 2);
-        surface.painter().draw_text(text, Rect(0, 0, 40, 40), Font::system(28), Color::black());
-        std::vector<bool> inked;
-        for (int y = 0; y < surface.pixel_height(); ++y) {
-            for (int x = 0; x < surface.pixel_width(); ++x)
-                inked.push_back(surface.pixel(x, y).a > 0.5);
-        }
-        return inked;
-    };
-    const auto mark = ink("\uFFFD");
-    const auto box = ink("\uE000");
-    int in_mark = 0, in_box = 0, in_both = 0;
-    for (std::size_t i = 0; i < mark.size(); ++i) {
-        in_mark += mark[i];
-        in_box += box[i];
-        in_both += mark[i] && box[i];
+// Which pixels of a character drawn in the system font, regular or bold, carry ink.
+std::vector<bool> ink(const char* text, bool bold) {
+    ImageSurface surface({40, 40}, 2);
+    const Font font = bold ? Font::bold_system(28) : Font::system(28);
+    surface.painter().draw_text(text, Rect(0, 0, 40, 40), font, Color::black());
+    std::vector<bool> inked;
+    for (int y = 0; y < surface.pixel_height(); ++y) {
+        for (int x = 0; x < surface.pixel_width(); ++x)
+            inked.push_back(surface.pixel(x, y).a > 0.5);
     }
-    // Two boxes share their frame, most of their ink; the mark shares little with a box.
-    EXPECT_GT(in_mark, in_box);
-    EXPECT_LT(in_both * 2, in_mark) << in_mark << " inked, " << in_both << " as in the box";
+    return inked;
+}
+
+// Drawn from no face at all, a character is a box with its code in it, as Pango draws U+E000,
+// which no installed face has. Every ill-formed byte of a text reads as the replacement mark
+// U+FFFD, and mis-decoded titles bring letters of any script: none of these is in a Noto face,
+// and each draws as itself, not as that box.
+TEST(FontSystemTest, CharactersTheSystemFamilyLacksDrawFromAFaceThatHasThem) {
+    for (bool bold : {false, true}) {
+        const auto box = ink("\uE000", bold);
+        for (const char* text : {"\uFFFD", "\u04B3", "\u0163", "\u05E8"}) {
+            SCOPED_TRACE(std::string(text) + (bold ? " bold" : ""));
+            const auto drawn = ink(text, bold);
+            int in_drawn = 0, in_both = 0;
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                in_drawn += drawn[i];
+                in_both += drawn[i] && box[i];
+            }
+            // Two boxes share their frame, most of their ink; a glyph shares little with a box.
+            EXPECT_GT(in_drawn, 0);
+            EXPECT_LT(in_both * 2, in_drawn)
+                << in_drawn << " inked, " << in_both << " as in the box";
+        }
+    }
+}
+
+// The face Pango lays a character out in, in the system font regular or bold: its family and
+// whether it is bold.
+std::pair<std::string, bool> face_laying_out(const char* text, bool bold) {
+    PangoLayout* layout = pango_layout_new(FontSystem::thread_context());
+    const auto description =
+        FontSystem::description(bold ? Font::bold_system(17) : Font::system(17));
+    pango_layout_set_font_description(layout, description.get());
+    pango_layout_set_text(layout, text, -1);
+    std::pair<std::string, bool> face;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (line && line->runs) {
+        const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+        PangoFontDescription* used = pango_font_describe(run->item->analysis.font);
+        face = {pango_font_description_get_family(used),
+                pango_font_description_get_weight(used) >= PANGO_WEIGHT_BOLD};
+        pango_font_description_free(used);
+    }
+    g_object_unref(layout);
+    return face;
+}
+
+// The system family lays out every character it has, so the app's texts measure as they
+// always did; only what it lacks comes from DejaVu Sans, in the weight asked for.
+TEST(FontSystemTest, TheSystemFamilyLaysOutWhatItHasAndDejaVuSansTheRest) {
+    const std::string noto = FontSystem::system_family;
+    const std::pair<const char*, std::string> cases[] = {{"A", noto},
+                                                         {"t", noto},
+                                                         {"\u00E9", noto},
+                                                         {"\u0436", noto},
+                                                         {"\u738B", noto},
+                                                         {"\uFF0C", noto},
+                                                         {"\u2014", noto},
+                                                         {"9", noto},
+                                                         {"\u04B3", "DejaVu Sans"},
+                                                         {"\u0163", "DejaVu Sans"},
+                                                         {"\u05E8", "DejaVu Sans"},
+                                                         {"\uFFFD", "DejaVu Sans"}};
+    for (bool bold : {false, true}) {
+        for (const auto& [text, family] : cases)
+            EXPECT_EQ(face_laying_out(text, bold), std::make_pair(family, bold))
+                << text << (bold ? " bold" : "");
+    }
 }
 
 }  // namespace

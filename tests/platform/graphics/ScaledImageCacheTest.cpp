@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/graphics/ImageSurface.h"
+#include "tests/support/HeldQueue.h"
 #include "tests/support/SamePixels.h"
 
 namespace lx {
@@ -199,22 +200,29 @@ TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedOnAWorkerAsTheirPartsDraw
     }
 
     // One copy on its way however often the picture is asked for meanwhile.
-    ScaledImageCache cache(1 << 20);
+    const auto workers = std::make_shared<test::HeldQueue>();
+    ScaledImageCache cache(1 << 20, workers);
     EXPECT_FALSE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
     EXPECT_FALSE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
-    EXPECT_LE(cache.pending(), 1u);
-    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.pending(), 1u);
+    EXPECT_EQ(workers->size(), 1u);
+    workers->run_all();
+    EXPECT_EQ(cache.pending(), 0u);
     EXPECT_EQ(cache.count(), 1u);
+    EXPECT_TRUE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
 }
 
 TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
-    ScaledImageCache cache(1 << 20);
+    const auto workers = std::make_shared<test::HeldQueue>();
+    ScaledImageCache cache(1 << 20, workers);
     const ImageRef picture = make_picture();
     const Rect rect(10.5, 20, 167.5, 167.5);
     cache.prepare(picture, rect, 83.75);
     cache.prepare(picture, rect, 83.75);  // already on its way
-    EXPECT_LE(cache.pending(), 1u);
-    ASSERT_TRUE(wait_for_workers(cache));
+    EXPECT_EQ(cache.pending(), 1u);
+    EXPECT_EQ(workers->size(), 1u);
+    workers->run_all();
+    EXPECT_EQ(cache.pending(), 0u);
     EXPECT_EQ(cache.count(), 1u);
 
     const ImageRef landed = cache.scaled(*picture, rect, 83.75);
@@ -233,7 +241,8 @@ TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
     // A copy landing after the cache was cleared belongs to a screen gone.
     cache.prepare(picture, {0, 0, 90, 90});
     cache.clear();
-    ASSERT_TRUE(wait_for_workers(cache));
+    workers->run_all();
+    EXPECT_EQ(cache.pending(), 0u);
     EXPECT_EQ(cache.count(), 0u);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/host/WindowHost.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +28,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "tests/support/SignalHandlingScope.h"
 
 namespace lx {
 namespace {
@@ -394,6 +394,10 @@ private:
 };
 
 TEST(WindowHostTest, AnInterruptEndsTheRunAndAWaitingScriptAtOnceWithTheSignalsStatus) {
+    // The run takes only signals the process was not started ignoring (StopSignalsTest): this
+    // one starts from their default handling, whatever the test program inherited.
+    const test::SignalHandlingScope interrupt(SIGINT, SIG_DFL);
+    const test::SignalHandlingScope terminate(SIGTERM, SIG_DFL);
     char folder[] = "/tmp/lingxi-window-host-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     const std::string script = std::string(folder) + "/wait.txt";
@@ -426,9 +430,8 @@ TEST(WindowHostTest, AnInterruptEndsTheRunAndAWaitingScriptAtOnceWithTheSignalsS
     }
     std::filesystem::remove_all(folder);
     // Afterwards the process's own handling of the signals is back.
-    struct sigaction now {};
-    ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGINT), SIG_DFL);
+    EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGTERM), SIG_DFL);
 }
 
 }  // namespace
