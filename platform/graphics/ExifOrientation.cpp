@@ -1,5 +1,7 @@
 #include "platform/graphics/ExifOrientation.h"
 
+#include "platform/graphics/JpegMarkers.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -7,9 +9,9 @@ namespace lx {
 
 namespace {
 
-constexpr std::uint8_t start_of_image = 0xD8;
-constexpr std::uint8_t end_of_image = 0xD9;
-constexpr std::uint8_t start_of_scan = 0xDA;
+using jpeg_marker::end_of_image;
+using jpeg_marker::start_of_image;
+using jpeg_marker::start_of_scan;
 constexpr std::uint8_t app1 = 0xE1;
 constexpr std::uint8_t exif_signature[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr std::uint16_t tiff_magic = 42;
@@ -18,10 +20,7 @@ constexpr std::uint16_t type_short = 3;
 constexpr std::uint16_t type_long = 4;
 constexpr std::size_t entry_bytes = 12;
 
-// Markers that stand alone, without a length: restarts and the temporary marker.
-bool has_no_length(std::uint8_t marker) {
-    return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
-}
+using jpeg_marker::has_no_length;
 
 // The numbers of a TIFF block in its own byte order; a read past its end gives nothing.
 class TiffBlock {

@@ -1,14 +1,16 @@
 #include "platform/graphics/JpegHeader.h"
 
+#include "platform/graphics/JpegMarkers.h"
+
 #include <algorithm>
 
 namespace lx {
 
 namespace {
 
-constexpr std::uint8_t start_of_image = 0xD8;
-constexpr std::uint8_t end_of_image = 0xD9;
-constexpr std::uint8_t start_of_scan = 0xDA;
+using jpeg_marker::end_of_image;
+using jpeg_marker::start_of_image;
+using jpeg_marker::start_of_scan;
 constexpr int block_side = 8;
 // 64 coefficients of two bytes each.
 constexpr std::int64_t block_bytes = 64 * 2;
@@ -24,10 +26,7 @@ bool is_progressive_frame(std::uint8_t marker) {
     return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
 }
 
-// Markers that stand alone, without a length: restarts and the temporary marker.
-bool has_no_length(std::uint8_t marker) {
-    return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
-}
+using jpeg_marker::has_no_length;
 
 std::int64_t round_up(std::int64_t value, std::int64_t multiple) {
     return (value + multiple - 1) / multiple * multiple;
