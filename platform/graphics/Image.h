@@ -21,9 +21,11 @@ struct PixelSize {
 };
 
 // A decoded bitmap (PNG or JPEG) with a size in points. Immutable once made, so it can be
-// shared between threads. Stretchable images carry cap insets: the edges keep their size and
-// the middle stretches when drawn larger.
-class Image {
+// shared between threads; held by ImageRefs, so that work on another thread can share the
+// very reference it was handed (weak_from_this) and the pixels go with the last holder.
+// Stretchable images carry cap insets: the edges keep their size and the middle stretches when
+// drawn larger.
+class Image : public std::enable_shared_from_this<Image> {
 public:
     ~Image();
 

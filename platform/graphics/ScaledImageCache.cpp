@@ -158,11 +158,14 @@ ImageRef ScaledImageCache::stretched(const Image& image, const Rect& device_rect
         return nullptr;
     if (auto hit = store_->copies.get(*key))
         return *hit;
-    // Asked again every frame until the copy lands: the handle the worker holds (the same
-    // pixels and caps, while the caller's picture may go) is made only once.
+    // The worker shares the caller's own reference, so the pixels it reads are freed by
+    // whichever holder lets go last, ordered by that reference's count.
+    ImageRef held = image.weak_from_this().lock();
+    if (!held)
+        return nullptr;
     std::uint64_t generation = 0;
     if (mark_pending(*key, generation))
-        make_on_worker(image.stretchable(image.cap_insets()), *key, generation);
+        make_on_worker(std::move(held), *key, generation);
     return nullptr;
 }
 

@@ -48,7 +48,9 @@ public:
     // one. Nothing for a rect too large to keep, nor while the copy is made on a worker: a
     // speech bubble is a new size with every message, and a frame bringing in a screen of
     // them would spend most of its time in fresh memory for their copies, so the caller
-    // draws such a picture part by part until its copy is kept.
+    // draws such a picture part by part until its copy is kept. The worker shares the
+    // picture's own ImageRef while it makes the copy (a picture no ImageRef holds is drawn
+    // part by part).
     ImageRef stretched(const Image& image, const Rect& device_rect, double scale);
 
     // Scales the copy `scaled` would answer on a worker, unless it is kept or already on its

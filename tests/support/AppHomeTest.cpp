@@ -1,14 +1,12 @@
 #include "tests/support/AppHomeTest.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
-#include "platform/dispatch/RunLoop.h"
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
+#include "tests/support/BackgroundWork.h"
 
 namespace lx::test {
 
@@ -31,13 +29,7 @@ void AppHomeTest::TearDown() {
 void AppHomeTest::settle_background_work() {
     // Work the test started may still run on the pools, writing into its home or reading the
     // settings: let it end, and what it posts back run, before both go.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        RunLoop::main().drain();
-        if (ThreadPool::shared().wait_until_idle(0.02) &&
-            ThreadPool::blocking().wait_until_idle(0.02))
-            return;
-    }
+    EXPECT_TRUE(await_background_work()) << "work the test started is still running";
 }
 
 }  // namespace lx::test

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/BackgroundWork.h"
+
 namespace lx::test {
 
 void UiTest::SetUp() {
@@ -10,6 +12,8 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
+    // Work the test started (icons decoded, lists rebuilt) ends, and lands, in its own world.
+    EXPECT_TRUE(await_background_work()) << "work the test started is still running";
     ui_.reset();
 }
 

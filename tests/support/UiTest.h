@@ -10,8 +10,9 @@
 namespace lx::test {
 
 // Base fixture for tests of screens and controllers: a fresh application whose key window has
-// the phone's screen size, a manual clock and a driver for the window (UiHarness). Subclasses
-// that override SetUp or TearDown call these.
+// the phone's screen size, a manual clock and a driver for the window (UiHarness). TearDown
+// lets the work the test started on the pools end, and what it posts back run, before the
+// window goes. Subclasses that override SetUp or TearDown call these.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;

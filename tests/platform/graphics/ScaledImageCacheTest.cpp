@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/graphics/ImageSurface.h"
@@ -210,6 +211,22 @@ TEST(ScaledImageCacheTest, StretchablePicturesAreCopiedOnAWorkerAsTheirPartsDraw
     EXPECT_EQ(cache.pending(), 0u);
     EXPECT_EQ(cache.count(), 1u);
     EXPECT_TRUE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
+}
+
+// The worker making a stretched copy shares the caller's own reference to the picture, not a
+// second handle on its pixels: the caller may let the picture go meanwhile, and the pixels go
+// with whichever holder lets go last.
+TEST(ScaledImageCacheTest, AStretchedCopysWorkerHoldsThePictureItself) {
+    const auto workers = std::make_shared<test::HeldQueue>();
+    ScaledImageCache cache(1 << 20, workers);
+    ImageRef bubble = make_picture()->stretchable({12, 12, 12, 12});
+    const std::weak_ptr<const Image> watched = bubble;
+    EXPECT_FALSE(cache.stretched(*bubble, {0, 0, 300, 100}, 2));
+    bubble.reset();
+    EXPECT_FALSE(watched.expired()) << "held by the worker";
+    workers->run_all();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(cache.count(), 1u);
 }
 
 TEST(ScaledImageCacheTest, APreparedCopyLandsFromAWorkerAndIsTheOneDrawn) {
