@@ -15,6 +15,7 @@
 #include "gallery/WAddFeedGalleryViewController.h"
 #include "gallery/WPickGalleryViewController.h"
 #include "gallery/WWidgetGalleryViewController.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/OpenSsl.h"
@@ -70,5 +71,9 @@ int main(int argc, char** argv) {
     }
     if (!options->home_dir.empty())
         lx::AppPaths::set_home(options->home_dir);
-    return lx::Host::run(*options, make_application_delegate(*options));
+    const int status = lx::Host::run(*options, make_application_delegate(*options));
+    // Icons still decoding or lists still building when the window closed end before the
+    // caches and font tables they use are destroyed.
+    lx::ThreadPool::finish_before_exit();
+    return status;
 }

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/OpenSsl.h"
 
 // Every benchmark program starts here, as the application does: OpenSSL first, before any
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    lx::ThreadPool::finish_before_exit();
     return 0;
 }

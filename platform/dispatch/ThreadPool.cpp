@@ -122,14 +122,33 @@ bool ThreadPool::wait_until_idle(double timeout_seconds) {
     return idle_cv_.wait_for(lock, timeout, [this] { return tasks_.empty() && running_ == 0; });
 }
 
+void ThreadPool::finish_before_exit() {
+    // Both pools stop first, so that their running tasks share one grace.
+    ThreadPool* const pools[] = {&shared(), &blocking()};
+    for (ThreadPool* pool : pools)
+        pool->stop_starting();
+    const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+    for (ThreadPool* pool : pools)
+        pool->wait_for_running_until(deadline);
+}
+
 void ThreadPool::stop() {
-    std::unique_lock lock(mutex_);
+    stop_starting();
+    wait_for_running_until(std::chrono::steady_clock::now() + kExitGrace);
+}
+
+void ThreadPool::stop_starting() {
+    std::lock_guard lock(mutex_);
     stopping_ = true;
     cv_.notify_all();
+}
+
+void ThreadPool::wait_for_running_until(std::chrono::steady_clock::time_point deadline) {
     // The process is exiting: the objects a running task uses are about to be destroyed, so
     // let it finish first. A task that waits on the exiting main thread never will: it is
     // given a bounded time, then left to the process's end.
-    idle_cv_.wait_for(lock, kExitGrace, [this] { return running_ == 0; });
+    std::unique_lock lock(mutex_);
+    idle_cv_.wait_until(lock, deadline, [this] { return running_ == 0; });
 }
 
 ThreadPool::BlockingScope::BlockingScope() : pool_(t_blocked ? nullptr : t_pool) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -19,7 +20,9 @@ namespace lx {
 // the network or a disk, so that a queue of hanging downloads never stands in front of a list
 // build. Their workers are detached: at exit a pool stops starting tasks, idle workers end, and
 // the exit waits a few seconds for the tasks already running before it goes on to destroy what
-// they may use; one still running after that is left to the process's end.
+// they may use; one still running after that is left to the process's end. A program's main
+// calls finish_before_exit() before it returns: the exit handlers the pools register run only
+// after the statics made later (caches, the libraries' own tables) are gone.
 class ThreadPool {
 public:
     struct Limits {
@@ -46,6 +49,9 @@ public:
     // within `timeout_seconds`. Hosts use it to let work started at launch post its results.
     bool wait_until_idle(double timeout_seconds);
 
+    // Stops both pools starting tasks and waits a few seconds in all for those running.
+    static void finish_before_exit();
+
     // Marks the calling pool worker as waiting for as long as it lives, so that its pool may
     // start another worker for the queued tasks. On any other thread it does nothing.
     class BlockingScope {
@@ -62,6 +68,8 @@ public:
 private:
     ThreadPool(std::string name, Limits limits);
     void stop();
+    void stop_starting();
+    void wait_for_running_until(std::chrono::steady_clock::time_point deadline);
     void work();
     void start_worker_if_needed_locked();
     bool worker_is_surplus_locked() const;

@@ -60,11 +60,12 @@ Font Font::with_size(double size) const {
 }
 
 double Font::line_height() const {
-    static LruCache<Font, double, FontHash> heights(256);
-    if (auto known = heights.get(*this))
+    // Never destroyed: workers lay text out, and one may still be at it while the process exits.
+    static auto* heights = new LruCache<Font, double, FontHash>(256);
+    if (auto known = heights->get(*this))
         return *known;
     double height = measure_line_height(*this);
-    heights.put(*this, height);
+    heights->put(*this, height);
     return height;
 }
 

@@ -43,9 +43,10 @@ struct Measured {
     int line_count = 0;
 };
 
+// Never destroyed: workers measure text, and one may still be at it while the process exits.
 LruCache<MeasureKey, Measured, MeasureKeyHash>& cache() {
-    static LruCache<MeasureKey, Measured, MeasureKeyHash> shared(4096);
-    return shared;
+    static auto* shared = new LruCache<MeasureKey, Measured, MeasureKeyHash>(4096);
+    return *shared;
 }
 
 // Widths and heights round up to whole points, as the platform's measuring does, so a view

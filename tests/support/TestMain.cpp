@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/OpenSsl.h"
 
 namespace {
@@ -18,5 +19,8 @@ void start_open_ssl() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work a test left running ends before the caches and libraries it uses go.
+    lx::ThreadPool::finish_before_exit();
+    return result;
 }

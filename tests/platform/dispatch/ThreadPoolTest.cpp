@@ -87,5 +87,36 @@ TEST(ThreadPoolTest, TheExitWaitsForATaskStillRunning) {
         testing::ExitedWithCode(0), "the task finished");
 }
 
+// Made on first use, after the pools, so the exit destroys it before their own handlers run.
+struct LateStatic {
+    ~LateStatic() { gone = true; }
+    std::atomic<bool> gone{false};
+};
+
+LateStatic& late_static() {
+    static LateStatic object;
+    return object;
+}
+
+TEST(ThreadPoolTest, FinishingBeforeExitLetsARunningTaskOutliveNothingItUses) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto started = std::make_shared<Semaphore>();
+            DispatchQueue::global()->async([started] {
+                started->signal();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::fputs(late_static().gone ? "used after its end\n" : "the task finished\n",
+                           stderr);
+            });
+            started->wait();
+            late_static();
+            // What a program's main does before it returns.
+            ThreadPool::finish_before_exit();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "the task finished");
+}
+
 }  // namespace
 }  // namespace lx
