@@ -82,6 +82,10 @@ void HeadlessHost::pass_time(double seconds) {
         // out as a shown frame would (a table makes its rows and headers there).
         RunLoop::main().run_until([] { return false; }, kRealWaitPerFrame);
         window_->layout_if_needed();
+        // Work started in this frame (a request, a decode) lands in it too, so the clock never
+        // runs ahead of a slow machine: a reply's own timers start at the same clock time on
+        // every run, however long the reply took in real time.
+        await_background_work();
     }
     driver_->drain();
     await_background_work();

@@ -1,8 +1,10 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,29 @@ protected:
     }
 };
 
+// A button whose work takes a second of real time, as a request on a busy machine does; its
+// reply starts a one-second timer on the clock, as a toast before the next screen does.
+class SlowReplyScreen : public ViewController {
+protected:
+    void view_did_load() override {
+        auto start = View::make<Button>(Rect(20, 100, 120, 44));
+        start->set_title("开始");
+        start->set_title_color(Color::black());
+        auto status = View::make<Label>(Rect(20, 200, 200, 30));
+        status->set_text("等待中");
+        start->add_action(ControlEventTouchUpInside, [status](Control&) {
+            DispatchQueue::global()->async([status] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                main_async([status] {
+                    RunLoop::main().add_timer(1, [status] { status->set_text("完成"); });
+                });
+            });
+        });
+        view()->add_subview(start);
+        view()->add_subview(status);
+    }
+};
+
 class TestDelegate : public ApplicationDelegate {
 public:
     explicit TestDelegate(bool make_window = true) : make_window_(make_window) {}
@@ -222,6 +247,22 @@ TEST_F(HeadlessHostTest, WaitingLaysTheWindowOutAtEachFrame) {
     std::string error;
     ASSERT_TRUE(host.launch(
         std::make_shared<TestDelegate>(ViewController::make<LoadOnLayoutScreen>()), &error))
+        << error;
+    EXPECT_EQ(host.run(out, err), 0) << err.str();
+}
+
+// The clock stands still while work runs: what follows a reply happens at the same clock time
+// on every run, however long the reply took.
+TEST_F(HeadlessHostTest, AReplysTimerFallsDueAtTheSameClockTimeHoweverLongTheReplyTook) {
+    HostOptions options;
+    options.script_path = write_script(
+        "tap \"开始\"\n"
+        "wait 1.5\n"
+        "expect \"完成\"\n");
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(host.launch(std::make_shared<TestDelegate>(ViewController::make<SlowReplyScreen>()),
+                            &error))
         << error;
     EXPECT_EQ(host.run(out, err), 0) << err.str();
 }
