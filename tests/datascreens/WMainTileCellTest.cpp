@@ -86,8 +86,9 @@ TEST_F(WMainTileCellTest, ARowDrawnAgainNeverGetsTheOldRecordsIcon) {
         SCOPED_TRACE(newer_kept ? "newer icon kept" : "newer icon decoded");
         const auto& older = items_[newer_kept ? 1 : 0];
         const auto& newer = items_[2];
-        if (newer_kept)
+        if (newer_kept) {
             ASSERT_NE(WImageMgr::asset_image(file_of(newer)), nullptr);
+        }
         ASSERT_EQ(WImageMgr::cached_asset_image(file_of(older)), nullptr);
         draw(older);
         draw(newer);

@@ -48,9 +48,11 @@ TEST(KXComDolmCardLayoutTest, IconsSitAt35ButEachRowAdvancesTheCard33) {
     EXPECT_EQ(icons[7].frame, lx::Rect(0, icons[0].frame.y() + 35, 30, 30));
     // Two rows advance 66, measured and drawn: the description starts there.
     EXPECT_EQ(eight.height() - seven.height(), 33);
-    for (const Part& part : eight.parts())
-        if (part.kind == Part::Kind::Description)
+    for (const Part& part : eight.parts()) {
+        if (part.kind == Part::Kind::Description) {
             EXPECT_EQ(part.frame.y(), icons[0].frame.y() + 66);
+        }
+    }
 
     auto runes = icons_of(KXComDolmCardLayout::lay_out(
         card("globe_share_rune", "李白符文", {{{"name", "红"}, {"items", items(8)}}}), 286));

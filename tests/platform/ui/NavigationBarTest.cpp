@@ -31,8 +31,9 @@ TEST(NavigationBarTest, ABackgroundPictureRepeatsAcrossTheWholeBar) {
     for (int x = 1; x < 22; x += 4) {
         SCOPED_TRACE(x);
         EXPECT_TRUE(near(shown.pixel(x, 4), Color::red()));
-        if (x + 2 < 22)
+        if (x + 2 < 22) {
             EXPECT_TRUE(near(shown.pixel(x + 2, 4), Color::blue()));
+        }
     }
     EXPECT_TRUE(near(shown.pixel(1, 0), Color::red()));
 
