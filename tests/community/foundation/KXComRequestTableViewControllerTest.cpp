@@ -27,12 +27,14 @@ public:
         Finish finish) override {
         record("local", items, error);
         list_->handleCoreDataDataWithData_error_dataHandleFinish(items, error, finish);
+        handled();
     }
     void handleServerDataWithData_error_dataHandleFinish(const std::optional<CommunityItems>& items,
                                                          const std::optional<lx::Error>& error,
                                                          Finish finish) override {
         record("server", items, error);
         list_->handleServerDataWithData_error_dataHandleFinish(items, error, finish);
+        handled();
     }
     void handleLoadMoreDataWithData_error_dataHandleFinish(
         const std::optional<CommunityItems>& items,
@@ -40,9 +42,12 @@ public:
         Finish finish) override {
         record("more", items, error);
         list_->handleLoadMoreDataWithData_error_dataHandleFinish(items, error, finish);
+        handled();
     }
 
     std::vector<std::string> calls;
+    // Whether the list still awaited its first load once it had handled each call.
+    std::vector<bool> awaiting;
 
 private:
     void record(const char* kind,
@@ -52,6 +57,7 @@ private:
                         (error ? "error " + std::to_string(error->code)
                                : std::to_string(items ? items->size() : 0)));
     }
+    void handled() { awaiting.push_back(list_->awaitsFirstLoad()); }
 
     std::shared_ptr<KXComRequestTableViewController> list_;
 };
@@ -265,11 +271,11 @@ TEST_F(KXComRequestTableViewControllerTest, OnlyAFirstServerPageMakesARequestLoa
     post_many(2);
     auto first = std::make_shared<NewFeedsListRequest>(20);
     show_list(first, false);
-    EXPECT_TRUE(list->awaitsFirstLoad());
-    EXPECT_TRUE(wait_for([&] { return recorder->calls.size() == 1; }));
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"local:0"}));
-    EXPECT_TRUE(list->awaitsFirstLoad());
+    // The server's page may land in the same turn of the loop as the local one: what the list
+    // awaited is noted as each is handled.
     EXPECT_TRUE(wait_for([&] { return recorder->calls.size() == 2 && list->isLoadFinish; }));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"local:0", "server:2"}));
+    EXPECT_EQ(recorder->awaiting, (std::vector<bool>{true, false}));
     EXPECT_TRUE(list->hasLoadedFirstPage(first));
     EXPECT_FALSE(list->awaitsFirstLoad());
 
