@@ -23,6 +23,7 @@
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/BackgroundWork.h"
 
 namespace lx::test {
 namespace {
@@ -174,6 +175,8 @@ TEST_F(KXComUserCenterViewControllerTest, FollowKeepsTheFansPageInStep) {
     ASSERT_EQ(user->relation, 0);
     auto centre = show(user);
     auto fans = centre->page(KXComUserCenterViewController::FansPage);
+    // The centre's own loads land before the tap, as they would before a player's finger.
+    ASSERT_TRUE(await_background_work());
     window().layout_if_needed();
     ASSERT_TRUE(driver().tap(centre->detailView()->menuView()->cell_for_item_at({0, 2})));
     settle();
