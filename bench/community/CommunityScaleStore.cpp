@@ -326,15 +326,24 @@ CommunityScaleStore& CommunityScaleStore::shared(int posts) {
     return *store;
 }
 
-CommunityScaleStore::CommunityScaleStore(int posts) : posts_(posts) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lingxi-community-scale-XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-        folder_ = pattern;
-    config_.app_key = "0123456789abcdef01234567";
-    config_.app_secret = "bench-secret";
-    config_.seed = false;
-    config_.scrypt_n = 1 << 10;
+std::filesystem::path make_bench_folder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+CommunityBackendConfig bench_backend_config() {
+    CommunityBackendConfig config;
+    config.app_key = "0123456789abcdef01234567";
+    config.app_secret = "bench-secret";
+    config.seed = false;
+    config.scrypt_n = 1 << 10;
+    return config;
+}
+
+CommunityScaleStore::CommunityScaleStore(int posts)
+    : posts_(posts),
+      folder_(make_bench_folder("lingxi-community-scale")),
+      config_(bench_backend_config()) {
     // A kept store is copied in before the backend opens it, so every run starts from the
     // same rows and a run's own posts never reach the kept file. One kept without all the ids
     // this generator names (made by an older one) is filled again.

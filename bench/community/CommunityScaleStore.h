@@ -11,6 +11,13 @@
 
 class EmbeddedCommunityBackend;
 
+// A fresh folder under the system's temporary folder, named from `prefix`; empty when none
+// could be made.
+std::filesystem::path make_bench_folder(const std::string& prefix);
+// The backend's settings for a benchmark store: a fixed app key, no seeded content and cheap
+// password hashing.
+CommunityBackendConfig bench_backend_config();
+
 // A backend store with `posts` posts of a community that has run for a year: 300 users who
 // follow each other and a few topics, posts spread over the year with topics, places around
 // three cities, mentions, pins and recommendations, likes and comments skewed towards some

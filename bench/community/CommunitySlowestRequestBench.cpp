@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include <stdlib.h>
-
+#include "CommunityScaleStore.h"
 #include "platform/foundation/FileSystem.h"
 #include "services/community/backend/CommunityBackendConfig.h"
 #include "services/community/backend/CommunityEnvelope.h"
@@ -51,15 +50,8 @@ public:
     bool ready() const { return ready_; }
 
 private:
-    explicit RepeatedLettersStore(int posts) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lingxi-community-letters-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            folder_ = pattern;
-        config_.app_key = "0123456789abcdef01234567";
-        config_.app_secret = "bench-secret";
-        config_.seed = false;
-        config_.scrypt_n = 1 << 10;
+    explicit RepeatedLettersStore(int posts)
+        : folder_(make_bench_folder("lingxi-community-letters")), config_(bench_backend_config()) {
         backend_ = std::make_unique<EmbeddedCommunityBackend>(folder_ / "backend.sqlite", config_);
         backend_->set_clock([] { return now_ms; });
         ready_ = login() && fill(posts);
