@@ -16,6 +16,14 @@ namespace lx {
     X(easy_perform) \
     X(easy_getinfo) \
     X(easy_strerror) \
+    X(multi_init) \
+    X(multi_cleanup) \
+    X(multi_add_handle) \
+    X(multi_remove_handle) \
+    X(multi_perform) \
+    X(multi_poll) \
+    X(multi_wakeup) \
+    X(multi_info_read) \
     X(slist_append) \
     X(slist_free_all)
 // clang-format on

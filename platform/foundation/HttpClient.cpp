@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/NetworkTransfers.h"
 #include "platform/foundation/Url.h"
 
 namespace lx {
@@ -82,7 +83,7 @@ HttpResult failure_for(const CurlLibrary& curl,
     std::string message = *detail ? detail : curl.easy_strerror(result);
     if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
         return failure(HttpClient::TooLarge, "the reply is larger than the limit");
-    if (transfer.cancelled)
+    if (transfer.cancelled || result == CURLE_ABORTED_BY_CALLBACK)
         return failure(HttpClient::Cancelled, "cancelled");
     switch (result) {
         case CURLE_OPERATION_TIMEDOUT:
@@ -207,7 +208,7 @@ HttpResult HttpClient::perform(std::string_view url_text,
     CURLcode result;
     {
         ThreadPool::BlockingScope waiting;
-        result = curl->easy_perform(handle);
+        result = NetworkTransfers::perform(*curl, handle);
     }
     if (result != CURLE_OK)
         return failure_for(*curl, result, transfer, error_text);

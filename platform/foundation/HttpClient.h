@@ -53,7 +53,8 @@ struct HttpResult {
 // Only http and https are fetched, also across redirects; TLS certificates are verified.
 // Calls block for up to the time-out: never make them on the main thread; jobs that fetch
 // belong on DispatchQueue::blocking(). A pool worker that fetches counts as waiting, so its
-// pool may start another worker meanwhile.
+// pool may start another worker meanwhile. At exit every transfer is cancelled
+// (NetworkTransfers::cancel_all) and answers Cancelled.
 class HttpClient {
 public:
     static constexpr const char* error_domain = "lx.http";

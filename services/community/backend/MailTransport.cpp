@@ -10,6 +10,7 @@
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
+#include "platform/foundation/NetworkTransfers.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/common/CommunityBase64.h"
 #include "services/community/common/CommunityUtils.h"
@@ -134,7 +135,7 @@ bool MailTransport::send_smtp(const Settings& settings, const Mail& mail, const 
     } else {
         curl->easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     }
-    const CURLcode result = curl->easy_perform(handle);
+    const CURLcode result = lx::NetworkTransfers::perform(*curl, handle);
     curl->slist_free_all(recipients);
     return result == CURLE_OK;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace lx {
+
+class CurlLibrary;
+
+// Runs the process's libcurl transfers so that they can all be ended at once. A transfer
+// waiting on a host that never answers would otherwise hold its worker until its time-out,
+// and the process's exit would wait for it; each transfer here waits on a multi handle of its
+// own, which cancel_all() wakes. Any thread.
+class NetworkTransfers {
+public:
+    // Performs the transfer as curl_easy_perform does, on the calling thread. Answers
+    // CURLE_ABORTED_BY_CALLBACK when the transfer was cancelled, before it started or while
+    // it ran.
+    static CURLcode perform(const CurlLibrary& curl, CURL* transfer);
+
+    // Ends every transfer in flight within moments and refuses every later one, for good: the
+    // process is about to exit.
+    static void cancel_all();
+    static bool cancelled();
+};
+
+}  // namespace lx
