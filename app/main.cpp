@@ -15,12 +15,12 @@
 #include "gallery/WAddFeedGalleryViewController.h"
 #include "gallery/WPickGalleryViewController.h"
 #include "gallery/WWidgetGalleryViewController.h"
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/OpenSsl.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/ProcessExit.h"
 
 namespace {
 
@@ -72,8 +72,6 @@ int main(int argc, char** argv) {
     if (!options->home_dir.empty())
         lx::AppPaths::set_home(options->home_dir);
     const int status = lx::Host::run(*options, make_application_delegate(*options));
-    // Icons still decoding or lists still building when the window closed end before the
-    // caches and font tables they use are destroyed.
-    lx::ThreadPool::finish_before_exit();
-    return status;
+    // Fetches still waiting on the network are cancelled and icons still decoding end first.
+    return lx::ProcessExit::finish(status);
 }

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/OpenSsl.h"
+#include "platform/host/ProcessExit.h"
 
 // Every benchmark program starts here, as the application does: OpenSSL first, before any
 // benchmark or library calls it directly.
@@ -12,6 +12,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    lx::ThreadPool::finish_before_exit();
-    return 0;
+    return lx::ProcessExit::finish(0);
 }

@@ -14,8 +14,9 @@ namespace {
 // How long a worker the pool need not keep waits for another task before it ends.
 constexpr auto kIdleLinger = std::chrono::seconds(5);
 constexpr std::size_t kMostWorkersWhileWaiting = 64;
-// How long the exit waits for the tasks still running.
-constexpr auto kExitGrace = std::chrono::seconds(3);
+// How long the exit waits for the tasks still running: enough for a decode or a layout to end,
+// short enough that nobody notices it.
+constexpr auto kExitGrace = std::chrono::milliseconds(250);
 
 // The pool whose task this thread is running, and whether it is inside a BlockingScope
 // already (an inner scope counts for nothing more).
@@ -31,7 +32,7 @@ ThreadPool& ThreadPool::shared() {
         const std::size_t parallel = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
         auto* created =
             new ThreadPool("lx.pool", {parallel, parallel + kMostWorkersWhileWaiting, parallel});
-        std::atexit([] { shared().stop(); });
+        finish_at_exit();
         return created;
     }();
     return *pool;
@@ -41,7 +42,7 @@ ThreadPool& ThreadPool::blocking() {
     static ThreadPool* pool = [] {
         auto* created =
             new ThreadPool("lx.wait", {kMostWorkersWhileWaiting, kMostWorkersWhileWaiting, 0});
-        std::atexit([] { blocking().stop(); });
+        finish_at_exit();
         return created;
     }();
     return *pool;
@@ -108,8 +109,7 @@ void ThreadPool::work() {
         task = nullptr;  // what the task holds goes before it counts as finished
         lock.lock();
         --running_;
-        if ((tasks_.empty() || stopping_) && running_ == 0)
-            idle_cv_.notify_all();
+        idle_cv_.notify_all();
         if (worker_is_surplus_locked())
             break;
     }
@@ -122,19 +122,38 @@ bool ThreadPool::wait_until_idle(double timeout_seconds) {
     return idle_cv_.wait_for(lock, timeout, [this] { return tasks_.empty() && running_ == 0; });
 }
 
-void ThreadPool::finish_before_exit() {
-    // Both pools stop first, so that their running tasks share one grace.
-    ThreadPool* const pools[] = {&shared(), &blocking()};
-    for (ThreadPool* pool : pools)
-        pool->stop_starting();
-    const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
-    for (ThreadPool* pool : pools)
-        pool->wait_for_running_until(deadline);
+bool ThreadPool::wait_until_settled(double timeout_seconds) {
+    const auto timeout = std::chrono::duration<double>(std::clamp(timeout_seconds, 0.0, 86400.0));
+    std::unique_lock lock(mutex_);
+    return idle_cv_.wait_for(lock, timeout, [this] { return settled_locked(); });
 }
 
-void ThreadPool::stop() {
-    stop_starting();
-    wait_for_running_until(std::chrono::steady_clock::now() + kExitGrace);
+bool ThreadPool::settled_locked() const {
+    // A queued task waits for a worker unless every worker the pool may have is waiting.
+    const bool queued_can_start = !tasks_.empty() && threads_ < limits_.max_threads;
+    return !queued_can_start && running_ == blocked_;
+}
+
+bool ThreadPool::finish_before_exit() {
+    // The grace is given once, whoever asks first: main, or the exit handler of a program that
+    // leaves through exit() elsewhere.
+    static const bool finished = [] {
+        // Both pools stop first, so that their running tasks share one grace.
+        ThreadPool* const pools[] = {&shared(), &blocking()};
+        for (ThreadPool* pool : pools)
+            pool->stop_starting();
+        const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+        bool all = true;
+        for (ThreadPool* pool : pools)
+            all = pool->wait_for_running_until(deadline) && all;
+        return all;
+    }();
+    return finished;
+}
+
+void ThreadPool::finish_at_exit() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit([] { finish_before_exit(); }); });
 }
 
 void ThreadPool::stop_starting() {
@@ -143,12 +162,12 @@ void ThreadPool::stop_starting() {
     cv_.notify_all();
 }
 
-void ThreadPool::wait_for_running_until(std::chrono::steady_clock::time_point deadline) {
+bool ThreadPool::wait_for_running_until(std::chrono::steady_clock::time_point deadline) {
     // The process is exiting: the objects a running task uses are about to be destroyed, so
     // let it finish first. A task that waits on the exiting main thread never will: it is
     // given a bounded time, then left to the process's end.
     std::unique_lock lock(mutex_);
-    idle_cv_.wait_until(lock, deadline, [this] { return running_ == 0; });
+    return idle_cv_.wait_until(lock, deadline, [this] { return running_ == 0; });
 }
 
 ThreadPool::BlockingScope::BlockingScope() : pool_(t_blocked ? nullptr : t_pool) {
@@ -158,6 +177,8 @@ ThreadPool::BlockingScope::BlockingScope() : pool_(t_blocked ? nullptr : t_pool)
     std::lock_guard lock(pool_->mutex_);
     ++pool_->blocked_;
     pool_->start_worker_if_needed_locked();
+    // Whoever waits for the pool to settle may stop waiting now.
+    pool_->idle_cv_.notify_all();
 }
 
 ThreadPool::BlockingScope::~BlockingScope() {

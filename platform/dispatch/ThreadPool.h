@@ -18,11 +18,10 @@ namespace lx {
 // Two pools live as long as the process: `shared()` behind the global and serial queues, for
 // work that keeps a processor busy, and `blocking()`, the lane for jobs that mostly wait on
 // the network or a disk, so that a queue of hanging downloads never stands in front of a list
-// build. Their workers are detached: at exit a pool stops starting tasks, idle workers end, and
-// the exit waits a few seconds for the tasks already running before it goes on to destroy what
-// they may use; one still running after that is left to the process's end. A program's main
-// calls finish_before_exit() before it returns: the exit handlers the pools register run only
-// after the statics made later (caches, the libraries' own tables) are gone.
+// build. Their workers are detached. At exit (finish_before_exit, which every program's main
+// calls through ProcessExit) both pools stop starting tasks, idle workers end, and the tasks
+// already running get a short grace, once, before the process goes on to destroy what they may
+// use.
 class ThreadPool {
 public:
     struct Limits {
@@ -46,11 +45,18 @@ public:
     std::size_t thread_count() const;
 
     // Waits in real time until no task is queued or running; answers whether that happened
-    // within `timeout_seconds`. Hosts use it to let work started at launch post its results.
+    // within `timeout_seconds`. Tests use it to let the work they started post its results.
     bool wait_until_idle(double timeout_seconds);
+    // Waits in real time until no task computes: every running task waits inside a
+    // BlockingScope (on the network, a disk, a semaphore) and no queued task can start. Answers
+    // whether that happened within `timeout_seconds`. The headless host waits so for the work
+    // of a frame: a reply the network never sends is not work the frame can wait out.
+    bool wait_until_settled(double timeout_seconds);
 
-    // Stops both pools starting tasks and waits a few seconds in all for those running.
-    static void finish_before_exit();
+    // Stops both pools starting tasks (queued ones are dropped) and gives those running a
+    // short grace in all; answers whether every one ended within it. The grace is given once:
+    // later calls, the pools' own exit handler among them, answer at once.
+    static bool finish_before_exit();
 
     // Marks the calling pool worker as waiting for as long as it lives, so that its pool may
     // start another worker for the queued tasks. On any other thread it does nothing.
@@ -67,9 +73,11 @@ public:
 
 private:
     ThreadPool(std::string name, Limits limits);
-    void stop();
+    // For a program that leaves through exit() rather than main's return.
+    static void finish_at_exit();
     void stop_starting();
-    void wait_for_running_until(std::chrono::steady_clock::time_point deadline);
+    bool wait_for_running_until(std::chrono::steady_clock::time_point deadline);
+    bool settled_locked() const;
     void work();
     void start_worker_if_needed_locked();
     bool worker_is_surplus_locked() const;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/OpenSsl.h"
+#include "platform/host/ProcessExit.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ void start_open_ssl() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
     // Work a test left running ends before the caches and libraries it uses go.
-    lx::ThreadPool::finish_before_exit();
-    return result;
+    return lx::ProcessExit::finish(RUN_ALL_TESTS());
 }

@@ -63,6 +63,28 @@ TEST(ThreadPoolTest, TheBlockingLaneRunsManyWaitingTasksSideBySide) {
     EXPECT_LE(ThreadPool::blocking().thread_count(), ThreadPool::blocking().limits().max_threads);
 }
 
+TEST(ThreadPoolTest, APoolSettlesWhenEveryRunningTaskWaitsAndNotWhileOneComputes) {
+    auto& pool = ThreadPool::blocking();
+    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    auto computing = std::make_shared<std::atomic<bool>>(true);
+    auto started = std::make_shared<Semaphore>();
+    DispatchQueue::blocking()->async([computing, started] {
+        started->signal();
+        while (*computing)
+            std::this_thread::yield();
+    });
+    auto release = std::make_shared<Semaphore>();
+    DispatchQueue::blocking()->async([release] { release->wait(); });
+    started->wait();
+    EXPECT_FALSE(pool.wait_until_settled(0));
+    *computing = false;
+    // Settled with one task still waiting: a reply that never comes is not work to wait for.
+    EXPECT_TRUE(pool.wait_until_settled(kGenerousSeconds));
+    EXPECT_FALSE(pool.wait_until_idle(0));
+    release->signal();
+    EXPECT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+}
+
 // At exit the objects a task uses are destroyed: a task still running must finish first.
 std::atomic<bool> g_exiting{false};
 
@@ -75,8 +97,8 @@ TEST(ThreadPoolTest, TheExitWaitsForATaskStillRunning) {
                 started->signal();
                 while (!g_exiting)
                     std::this_thread::yield();
-                // Still busy well after the exit began.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                // Still busy after the exit began, for a fraction of the grace.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 std::fputs("the task finished\n", stderr);
             });
             started->wait();
@@ -105,7 +127,7 @@ TEST(ThreadPoolTest, FinishingBeforeExitLetsARunningTaskOutliveNothingItUses) {
             auto started = std::make_shared<Semaphore>();
             DispatchQueue::global()->async([started] {
                 started->signal();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 std::fputs(late_static().gone ? "used after its end\n" : "the task finished\n",
                            stderr);
             });
