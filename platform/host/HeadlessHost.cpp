@@ -93,18 +93,19 @@ void HeadlessHost::pass_time(double seconds) {
 
 void HeadlessHost::await_background_work() {
     // Results posted back may start more work (a list built, then its images): go on until
-    // both pools stay idle across a drain of the main loop, or the time is up.
+    // no task computes across a drain of the main loop, or the time is up. A task waiting on
+    // the network is not waited for: a host that never answers would hold every frame.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kBackgroundWaitSeconds);
-    auto pools_idle = [](double timeout_seconds) {
-        return ThreadPool::shared().wait_until_idle(timeout_seconds) &&
-               ThreadPool::blocking().wait_until_idle(timeout_seconds);
+    auto pools_settled = [](double timeout_seconds) {
+        return ThreadPool::shared().wait_until_settled(timeout_seconds) &&
+               ThreadPool::blocking().wait_until_settled(timeout_seconds);
     };
     while (std::chrono::steady_clock::now() < deadline) {
-        const bool idle = pools_idle(kRealWaitPerFrame * 10);
+        const bool settled = pools_settled(kRealWaitPerFrame * 10);
         driver_->drain();
         window_->layout_if_needed();
-        if (idle && pools_idle(0))
+        if (settled && pools_settled(0))
             return;
     }
 }

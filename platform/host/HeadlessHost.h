@@ -48,8 +48,9 @@ public:
     // Moves the clock a frame at a time, running what falls due and giving work finishing on
     // other threads a moment of real time to post its results back. At the end of each frame
     // it waits (in real time, at most kBackgroundWaitSeconds) for the background work still
-    // under way, so the clock stands still while work runs and a screenshot shows what a
-    // person would see once loading ends, however busy the machine.
+    // computing, so the clock stands still while work runs and a screenshot shows what a
+    // person would see once loading ends, however busy the machine. Work waiting on the
+    // network is not waited for: its reply lands in whichever frame it arrives.
     void pass_time(double seconds);
     // Lets start-up work finish: animations, delays within kStartUpSeconds, posted results.
     void settle_start_up();

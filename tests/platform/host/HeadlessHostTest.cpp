@@ -13,6 +13,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Semaphore.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/Driver.h"
 #include "platform/ui/Application.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/SilentListener.h"
 
 namespace lx::test {
 namespace {
@@ -149,6 +151,28 @@ protected:
     }
 };
 
+// Asks a host for a page as it loads; the label says how the request ended.
+class FetchingScreen : public ViewController {
+public:
+    explicit FetchingScreen(std::string url) : url_(std::move(url)) {}
+
+protected:
+    void view_did_load() override {
+        auto status = View::make<Label>(Rect(20, 200, 200, 30));
+        status->set_text("等待中");
+        view()->add_subview(status);
+        DispatchQueue::blocking()->async([url = url_, status] {
+            HttpOptions options;
+            options.timeout = std::chrono::seconds(20);
+            const bool answered = HttpClient::get(url, options).ok();
+            main_async([status, answered] { status->set_text(answered ? "已回复" : "未回复"); });
+        });
+    }
+
+private:
+    std::string url_;
+};
+
 class TestDelegate : public ApplicationDelegate {
 public:
     explicit TestDelegate(bool make_window = true) : make_window_(make_window) {}
@@ -265,6 +289,25 @@ TEST_F(HeadlessHostTest, AReplysTimerFallsDueAtTheSameClockTimeHoweverLongTheRep
                             &error))
         << error;
     EXPECT_EQ(host.run(out, err), 0) << err.str();
+}
+
+TEST_F(HeadlessHostTest, ARequestToAHostThatNeverAnswersHoldsNoFrame) {
+    SilentListener silent;
+    HeadlessHost host({});
+    std::string error;
+    ASSERT_TRUE(host.launch(
+        std::make_shared<TestDelegate>(std::make_shared<FetchingScreen>(silent.url())), &error))
+        << error;
+    ASSERT_TRUE(silent.wait_for_connections(1, kGenerousSeconds));
+    // Start-up and a second more went by without waiting out the request's time-out.
+    host.pass_time(1);
+    EXPECT_NE(host.driver().dump_tree().find("\"等待中\""), std::string::npos);
+    // The request ends when the host hangs up; its reply lands in a later frame.
+    silent.hang_up();
+    host.pass_time(Driver::kFrame);
+    EXPECT_TRUE(RunLoop::main().run_until(
+        [&] { return host.driver().dump_tree().find("\"未回复\"") != std::string::npos; },
+        kGenerousSeconds));
 }
 
 TEST_F(HeadlessHostTest, TimingStartUpWaitsForTheListDrawsOnceAndPrintsTheTime) {
