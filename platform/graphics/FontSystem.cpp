@@ -20,49 +20,67 @@ namespace lx {
 namespace {
 
 // The system family comes from Debian's fonts-noto-cjk, the colour emoji from
-// fonts-noto-color-emoji. Their folders are read through fontconfig's own cache (written when
-// the packages were installed), which takes a millisecond where scanning the files takes most
-// of a second; every other file of those folders is rejected, so only these three ever answer.
-// Of the two CJK collections only the faces of the system family stay (every other face of
-// theirs is CFF, like them): Pango's fallback went to their Japanese face, which cairo opens
-// by mapping the whole collection and costs megabytes of resident pages, for glyphs the
-// system faces hold as well. The CJK family has no emoji, so Pango falls back to the emoji
-// face for them (and a text asking for the family "emoji" gets it directly). Neither has the
-// replacement mark U+FFFD, which every ill-formed byte of a text reads as, nor every letter of
-// other scripts (a mis-decoded title brings ţ, ҳ or ר): DejaVu Sans (fonts-dejavu-core),
-// regular and bold, draws those, and answers for nothing the other faces have (see
-// fall_back_for_the_rest).
-constexpr const char* pinned_fonts_config = R"(<?xml version="1.0"?>
+// fonts-noto-color-emoji. Every other face installed in the folders Debian's fonts.conf names
+// draws what those two lack: the replacement mark U+FFFD, which every ill-formed byte of a
+// text reads as, letters of other scripts that a mis-decoded title brings, mathematical
+// letters. The folders are named here because parsing the system's configuration to find them
+// costs some 15 ms of the first frame; they are read through fontconfig's own caches (written
+// when the packages were installed), which takes a millisecond where scanning the files takes
+// most of a second.
+constexpr const char* fonts_config = R"(<?xml version="1.0"?>
 <fontconfig>
-  <dir>/usr/share/fonts/opentype/noto</dir>
-  <dir>/usr/share/fonts/truetype/noto</dir>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
+  <!-- No other file may bring the system family or the emoji face, and of the two pinned
+       collections only the system family's faces stay. Their other faces, and the other Noto
+       CJK collections (serif, other weights), hold no character the system family lacks, and
+       cairo opens them by mapping the whole collection: Pango's fallback to the Japanese face
+       cost megabytes of resident pages. -->
   <selectfont>
     <rejectfont>
-      <glob>/usr/share/fonts/opentype/noto/*</glob>
-      <glob>/usr/share/fonts/truetype/noto/*</glob>
-      <glob>/usr/share/fonts/truetype/dejavu/*</glob>
+      <glob>*Noto*CJK*</glob>
+      <glob>*NotoColorEmoji*</glob>
     </rejectfont>
     <acceptfont>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
-      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
-      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf</glob>
     </acceptfont>
-    <rejectfont>
-      <pattern><patelt name="fontformat"><string>CFF</string></patelt></pattern>
-    </rejectfont>
     <acceptfont>
       <pattern><patelt name="family"><string>Noto Sans CJK SC</string></patelt></pattern>
     </acceptfont>
+    <rejectfont>
+      <pattern>
+        <patelt name="file"><string>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</string></patelt>
+      </pattern>
+      <pattern>
+        <patelt name="file"><string>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</string></patelt>
+      </pattern>
+    </rejectfont>
   </selectfont>
+  <!-- Pango lays a run of emoji out in the family "emoji" (and so does a text asking for it). -->
   <alias binding="same">
     <family>emoji</family>
     <prefer><family>Noto Color Emoji</family></prefer>
   </alias>
+  <!-- After the family asked for come the system family, the emoji face (a character both it
+       and DejaVu Sans have draws in colour) and DejaVu Sans (fonts-dejavu-core), whose letters
+       sit best beside the system family's; then every other face in fontconfig's own order,
+       which favours the text's language and the weight asked for. Bound strongly, these
+       families outrank any face that merely supports the text's language: every character the
+       system family has comes from it, so texts lay out and measure the same whatever else is
+       installed. -->
+  <match target="pattern">
+    <edit name="family" mode="append_last" binding="strong">
+      <string>Noto Sans CJK SC</string>
+      <string>Noto Color Emoji</string>
+      <string>DejaVu Sans</string>
+    </edit>
+  </match>
   <!-- The emoji face holds bitmaps of one size: scale them to the size asked for (the rule of
        fontconfig's own 10-scale-bitmap-fonts.conf), or they draw at their full 109 pixels. -->
   <match target="font">
@@ -131,50 +149,12 @@ void leave_emoji_to_the_emoji_face(FcPattern* font) {
     FcCharSetDestroy(kept);
 }
 
-constexpr const char* fallback_family = "DejaVu Sans";
+constexpr const char* emoji_family = "Noto Color Emoji";
 
-bool is_fallback_face(FcPattern* font) {
-    return names_family(font, fallback_family);
-}
-
-// Every character the faces other than the fallback's have: the system family (without the
-// emoji it leaves to the emoji face) and the emoji face.
-FcCharSet* covered_by_the_other_faces(FcFontSet* fonts) {
-    FcCharSet* covered = FcCharSetCreate();
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcCharSet* characters = nullptr;
-        if (!is_fallback_face(fonts->fonts[i]) &&
-            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
-            characters)
-            FcCharSetMerge(covered, characters, nullptr);
-    }
-    return covered;
-}
-
-// The fallback faces cover only what no other face has: every character the system family
-// has still comes from it, whatever order fontconfig sorts the fallbacks in, so texts lay out
-// and measure as they do without the fallback.
-void fall_back_for_the_rest(FcConfig* config) {
-    FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
-    if (!fonts)
-        return;
-    FcCharSet* covered = covered_by_the_other_faces(fonts);
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcCharSet* characters = nullptr;
-        if (!is_fallback_face(fonts->fonts[i]) ||
-            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch ||
-            !characters)
-            continue;
-        FcCharSet* rest = FcCharSetSubtract(characters, covered);
-        // Patterns read from fontconfig's cache are not to be changed: a copy replaces it.
-        FcPattern* narrowed = FcPatternDuplicate(fonts->fonts[i]);
-        FcPatternDel(narrowed, FC_CHARSET);
-        FcPatternAddCharSet(narrowed, FC_CHARSET, rest);
-        FcCharSetDestroy(rest);
-        FcPatternDestroy(fonts->fonts[i]);
-        fonts->fonts[i] = narrowed;
-    }
-    FcCharSetDestroy(covered);
+// Of the installed faces only the pinned ones answer a font name: the others are there to draw
+// what the pinned ones lack, whatever they are called.
+bool is_pinned_face(FcPattern* font) {
+    return names_family(font, FontSystem::system_family) || names_family(font, emoji_family);
 }
 
 // Gives the system family's faces a FreeType face of our own that reads the file instead of
@@ -220,11 +200,9 @@ void stream_system_faces(FcConfig* config) {
 
 FcConfig* build_config() {
     FcConfig* config = FcConfigCreate();
-    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(pinned_fonts_config),
-                                   FcTrue);
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(fonts_config), FcTrue);
     FcConfigBuildFonts(config);
     stream_system_faces(config);
-    fall_back_for_the_rest(config);
 
     std::error_code error;
     std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);
@@ -267,35 +245,46 @@ struct ThreadPango {
     ThreadPango& operator=(const ThreadPango&) = delete;
 };
 
+// The first face of the set that answers the pattern and that a text may ask for by name:
+// among the installed faces only the pinned ones, among the bundle's every one.
+std::optional<FontSystem::Resolved> first_named(FcConfig* config,
+                                                FcSetName which,
+                                                FcPattern* pattern,
+                                                bool by_family) {
+    FcFontSet* set = FcConfigGetFonts(config, which);
+    if (!set)
+        return std::nullopt;
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, nullptr);
+    FcFontSet* fonts = FcFontSetList(config, &set, 1, pattern, objects);
+    FcObjectSetDestroy(objects);
+    std::optional<FontSystem::Resolved> result;
+    for (int i = 0; fonts && i < fonts->nfont && !result; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        FcChar8* family = nullptr;
+        if ((which == FcSetSystem && !is_pinned_face(font)) ||
+            FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch)
+            continue;
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        // A family name selects the regular face; a full or PostScript name selects the face
+        // it names.
+        result = FontSystem::Resolved{reinterpret_cast<const char*>(family),
+                                      !by_family && weight >= FC_WEIGHT_BOLD};
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    return result;
+}
+
 std::optional<FontSystem::Resolved> find_font(FcConfig* config,
                                               const char* object,
                                               const std::string& name) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_FILE, nullptr);
-    FcFontSet* fonts = FcFontList(config, pattern, objects);
-    std::optional<FontSystem::Resolved> result;
-    // The fallback faces are no font a text can ask for by name.
-    FcPattern* found = nullptr;
-    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
-        if (!is_fallback_face(fonts->fonts[i]))
-            found = fonts->fonts[i];
-    }
-    if (found) {
-        FcChar8* family = nullptr;
-        int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetString(found, FC_FAMILY, 0, &family);
-        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-        if (family) {
-            // A family name selects the regular face; a full or PostScript name selects
-            // the face it names.
-            bool bold = std::string_view(object) != FC_FAMILY && weight >= FC_WEIGHT_BOLD;
-            result = FontSystem::Resolved{reinterpret_cast<const char*>(family), bold};
-        }
-    }
-    if (fonts)
-        FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
+    const bool by_family = std::string_view(object) == FC_FAMILY;
+    auto result = first_named(config, FcSetSystem, pattern, by_family);
+    if (!result)
+        result = first_named(config, FcSetApplication, pattern, by_family);
     FcPatternDestroy(pattern);
     return result;
 }

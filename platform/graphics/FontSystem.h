@@ -12,12 +12,12 @@
 
 namespace lx {
 
-// The one place that knows which font files exist. Rendering never depends on what else is
-// installed: a private fontconfig configuration holds only the pinned system family (Noto Sans
-// CJK SC, regular and bold), its fallback for emoji (Noto Color Emoji, drawn in colour), DejaVu
-// Sans (regular and bold) for the characters neither has, and any font file in the bundle's
-// resource folder "fonts/". The system family's faces are read through StreamedFontFace rather
-// than mapped.
+// The one place that knows which font files exist. A private fontconfig configuration pins the
+// system family (Noto Sans CJK SC, regular and bold) and its fallback for emoji (Noto Color
+// Emoji, drawn in colour), and adds any font file in the bundle's resource folder "fonts/".
+// Every other installed face only draws the characters those lack, DejaVu Sans first: what
+// the pinned faces have never depends on what else is installed. The system family's faces
+// are read through StreamedFontFace rather than mapped.
 //
 // Pango objects are not thread-safe, so every thread gets its own font map and context on
 // first use; they are released when the thread ends. Only the fontconfig configuration, which

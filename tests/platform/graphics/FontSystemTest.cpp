@@ -54,8 +54,8 @@ TEST(FontSystemTest, SystemFacesDrawFromTheirOwnFaceExactlyAsFromTheFile) {
     }
 }
 
-// The collections' other faces (Japanese, Korean, traditional, mono) would be mapped whole by
-// cairo the first time Pango fell back to one of them.
+// The collections' other faces (Japanese, Korean, traditional, mono, serif) would be mapped
+// whole by cairo the first time Pango fell back to one of them.
 TEST(FontSystemTest, TheCjkCollectionsOfferOnlyTheSystemFaces) {
     FcFontSet* fonts = FcConfigGetFonts(FontSystem::config(), FcSetSystem);
     ASSERT_TRUE(fonts);
@@ -63,7 +63,8 @@ TEST(FontSystemTest, TheCjkCollectionsOfferOnlyTheSystemFaces) {
     for (int i = 0; i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
-            !std::string_view(reinterpret_cast<const char*>(file)).ends_with(".ttc"))
+            std::string_view(reinterpret_cast<const char*>(file)).find("CJK") ==
+                std::string_view::npos)
             continue;
         FcChar8* family = nullptr;
         ASSERT_EQ(FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family), FcResultMatch);
@@ -75,8 +76,26 @@ TEST(FontSystemTest, TheCjkCollectionsOfferOnlyTheSystemFaces) {
     EXPECT_FALSE(FontSystem::resolve("Noto Sans Mono CJK SC"));
 }
 
-// Grey text has equal channels; a colour emoji drawn in black text colour must bring its own.
-int coloured_pixels(const ImageSurface& surface) {
+// The other installed faces only draw what the pinned ones lack: a text naming one by its
+// family, full or PostScript name gets the system font, laid out as every other text.
+TEST(FontSystemTest, OnlyThePinnedFacesAnswerAName) {
+    for (const char* name : {"DejaVu Sans", "DejaVu Serif", "DejaVu Serif Bold", "DejaVuSerif-Bold",
+                             "DejaVu Sans Mono"})
+        EXPECT_FALSE(FontSystem::resolve(name)) << name;
+    const auto emoji = FontSystem::resolve("Noto Color Emoji");
+    ASSERT_TRUE(emoji);
+    EXPECT_EQ(emoji->family, "Noto Color Emoji");
+    const auto bold = FontSystem::resolve("NotoSansCJKsc-Bold");
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->family, FontSystem::system_family);
+    EXPECT_TRUE(bold->bold);
+}
+
+// The pixels of a text drawn in black in the system font at 28 points that carry a colour of
+// their own: grey text has equal channels, a colour emoji brings its own colours.
+int coloured_pixels(const char* text) {
+    ImageSurface surface({40, 40}, 2);
+    surface.painter().draw_text(text, Rect(0, 0, 40, 40), Font::system(28), Color::black());
     int count = 0;
     for (int y = 0; y < surface.pixel_height(); ++y) {
         for (int x = 0; x < surface.pixel_width(); ++x) {
@@ -90,16 +109,14 @@ int coloured_pixels(const ImageSurface& surface) {
 }
 
 TEST(FontSystemTest, EmojiFallBackToTheColourFaceAtTheSizeAskedFor) {
-    for (const char* text : {"\U0001F600", "\U0001F44D", "\u2764\uFE0F"}) {
-        SCOPED_TRACE(text);
-        ImageSurface surface({40, 40}, 2);
-        surface.painter().draw_text(text, Rect(0, 0, 40, 40), Font::system(28), Color::black());
-        // Drawn in colour, and scaled to the font's size: most of it within the 40 points.
-        EXPECT_GT(coloured_pixels(surface), 1500);
-    }
-    ImageSurface plain({40, 40}, 2);
-    plain.painter().draw_text("王", Rect(0, 0, 40, 40), Font::system(28), Color::black());
-    EXPECT_EQ(coloured_pixels(plain), 0);
+    // Drawn in colour, and scaled to the font's size: most of it within the 40 points.
+    for (const char* text : {"\U0001F600", "\U0001F44D", "\u2764\uFE0F"})
+        EXPECT_GT(coloured_pixels(text), 1500) << text;
+    // Characters shown as text by default that DejaVu Sans has as well, in black: the emoji
+    // face comes before it.
+    for (const char* text : {"\u263A", "\u2708", "\u2764"})
+        EXPECT_GT(coloured_pixels(text), 0) << text;
+    EXPECT_EQ(coloured_pixels("王"), 0);
 }
 
 // Which pixels of a character drawn in the system font, regular or bold, carry ink.
@@ -115,16 +132,24 @@ std::vector<bool> ink(const char* text, bool bold) {
     return inked;
 }
 
-// Drawn from no face at all, a character is a box with its code in it, as Pango draws U+E000,
-// which no installed face has. Every ill-formed byte of a text reads as the replacement mark
-// U+FFFD, and mis-decoded titles bring letters of any script: none of these is in a Noto face,
-// and each draws as itself, not as that box.
+// Drawn from no face at all, a character is a box with its code in it, as Pango draws the
+// private-use U+E000 and U+F0000, which no installed face has: four digits up to U+FFFF, six
+// beyond. Every ill-formed byte of a text reads as the replacement mark U+FFFD, mis-decoded
+// titles bring letters of any script, and of the faces fonts-dejavu-core installs only DejaVu
+// Serif's bold one has the bold mathematical A (U+1D400): none of these is in a Noto face, and
+// each draws as itself, regular or bold, not as the box of a code as long as its own.
 TEST(FontSystemTest, CharactersTheSystemFamilyLacksDrawFromAFaceThatHasThem) {
     for (bool bold : {false, true}) {
-        const auto box = ink("\uE000", bold);
-        for (const char* text : {"\uFFFD", "\u04B3", "\u0163", "\u05E8"}) {
+        // Each character with a character drawn as a box of the same size.
+        const std::pair<const char*, const char*> cases[] = {{"\uFFFD", "\uE000"},
+                                                             {"\u04B3", "\uE000"},
+                                                             {"\u0163", "\uE000"},
+                                                             {"\u05E8", "\uE000"},
+                                                             {"\U0001D400", "\U000F0000"}};
+        for (const auto& [text, boxed] : cases) {
             SCOPED_TRACE(std::string(text) + (bold ? " bold" : ""));
             const auto drawn = ink(text, bold);
+            const auto box = ink(boxed, bold);
             int in_drawn = 0, in_both = 0;
             for (std::size_t i = 0; i < drawn.size(); ++i) {
                 in_drawn += drawn[i];
