@@ -6,10 +6,11 @@
 
 class CommunityTopic;
 
-// Finds one community topic by id for a post without ever blocking the caller: a topic the
-// client already holds answers at once, any other is fetched from the topic list page by page
-// until it turns up. Main thread only; the answer comes on a later turn of the main queue, null
-// when the community has no such topic or cannot be reached.
+// Finds the community topic a post goes to without ever blocking the caller, through the
+// app-wide topic cache (WGlobalDataMng::find_topic_by_id): the first lookup fills it from the
+// community's topic list, later ones read it. Main thread only; the answer comes on a later turn
+// of the main queue as the client's own object for the topic, null when the topics could not be
+// fetched or hold none with the id.
 class WFeedTopicLookup {
 public:
     using Done = std::function<void(std::shared_ptr<CommunityTopic> topic)>;
@@ -17,8 +18,4 @@ public:
     WFeedTopicLookup() = delete;
 
     static void find(const std::string& topic_id, Done done);
-
-    static constexpr int kPageSize = 20;
-    // The community has a few dozen topics; a lookup reads no further than this.
-    static constexpr int kMaxPages = 10;
 };

@@ -184,7 +184,7 @@ std::string WGlobalDataMng::get_ingore_v_key(std::string_view version) {
 
 // --- Ads ---
 
-// The community's topics are fetched when a lookup first misses, not here: the fetch opens the
+// The community's topics are fetched by the first topic lookup, not here: the fetch opens the
 // community store, which a launch that never reaches the community should not pay for.
 void WGlobalDataMng::init_KX_import_para() {
     _init_KX_ad_info();
@@ -280,39 +280,54 @@ void WGlobalDataMng::set_topic_reply_wait(double seconds) {
     topic_reply_wait_seconds_ = seconds;
 }
 
+std::optional<nlohmann::json> WGlobalDataMng::cached_topic(const std::string& topic_id) {
+    std::lock_guard lock(lock_feed_);
+    auto it = dic_topic_x_.find(topic_id);
+    if (it == dic_topic_x_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 std::optional<nlohmann::json> WGlobalDataMng::get_topic_by_id(
     const std::optional<std::string>& topic_id) {
     if (!topic_id)
         return std::nullopt;
-    auto lookup = [&]() -> std::optional<nlohmann::json> {
-        std::lock_guard lock(lock_feed_);
-        auto it = dic_topic_x_.find(*topic_id);
-        if (it == dic_topic_x_.end())
-            return std::nullopt;
-        return it->second;
-    };
-    if (auto topic = lookup())
+    if (auto topic = cached_topic(*topic_id))
         return topic;
     _get_topics_from_srv();
     lx::ThreadPool::BlockingScope waiting;
     std::this_thread::sleep_for(std::chrono::duration<double>(topic_wait_seconds));
-    return lookup();
+    return cached_topic(*topic_id);
+}
+
+void WGlobalDataMng::find_topic_by_id(const std::string& topic_id, TopicAnswer done) {
+    fill_topics([this, topic_id, done = std::move(done)] {
+        lx::main_async([this, topic_id, done] { done(cached_topic(topic_id)); });
+    });
 }
 
 void WGlobalDataMng::_get_topics_from_srv() {
+    fill_topics([] {});
+}
+
+void WGlobalDataMng::fill_topics(std::function<void()> landed) {
+    bool known = false;
     {
         std::lock_guard lock(lock_feed_);
-        if (!dic_topic_x_.empty())
-            return;
+        known = !dic_topic_x_.empty();
     }
-    lx::DispatchQueue::blocking()->async([this] {
+    if (known) {
+        landed();
+        return;
+    }
+    lx::DispatchQueue::blocking()->async([this, landed = std::move(landed)] {
         // One fetch at a time: a later job waits here until the reply before it was handled,
         // but only so long, so that one lost reply cannot hold up every later fetch. Only a
         // fetch that took its turn gives it back, so the count never grows past one.
         const bool took_turn = semp_feed_.wait_for(topic_reply_wait_seconds_.load());
         CommunityHttpApi::allTopics(
-            topic_fetch_count, [this, took_turn](const nlohmann::json& reply, int,
-                                                 const std::optional<lx::Error>& error) {
+            topic_fetch_count, [this, took_turn, landed](const nlohmann::json& reply, int,
+                                                         const std::optional<lx::Error>& error) {
                 {
                     std::lock_guard lock(lock_feed_);
                     const nlohmann::json* items = lx::Record::array(reply, "items");
@@ -325,6 +340,7 @@ void WGlobalDataMng::_get_topics_from_srv() {
                 }
                 if (took_turn)
                     semp_feed_.signal();
+                landed();
             });
     });
 }

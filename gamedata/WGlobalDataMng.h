@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,7 +72,7 @@ public:
     // --- Online configuration: ads and topics ---
 
     // The configuration arrived: ad settings and self-served ads. The community's topics are
-    // fetched by a lookup that misses while none are known (get_topic_by_id), not here.
+    // fetched by the first topic lookup, while none are known (find_topic_by_id), not here.
     void init_KX_import_para();
     // 0 no banner, 1 the Baidu banner, 2 the QQ banner; with both networks on they alternate,
     // Baidu first.
@@ -86,8 +87,13 @@ public:
 
     // The topic dictionary ({"id", "name", ...}) of the community topic with the id. A miss starts
     // a fetch (when the cache is empty) and blocks the calling thread for a second before looking
-    // again.
+    // again. The screens look topics up with find_topic_by_id instead, which never blocks.
     std::optional<nlohmann::json> get_topic_by_id(const std::optional<std::string>& topic_id);
+    // The same lookup for the main thread, answered on a later turn of the main queue: from the
+    // cache when it holds topics, else once the fetch it starts has been answered. Nothing when
+    // the fetch failed (the next lookup fetches again) or brought no topic with the id.
+    using TopicAnswer = std::function<void(std::optional<nlohmann::json> topic)>;
+    void find_topic_by_id(const std::string& topic_id, TopicAnswer done);
     // Starts a fetch of the community's topics on the blocking pool unless they are known; one
     // fetch waits for the reply before it.
     void _get_topics_from_srv();
@@ -177,6 +183,10 @@ private:
     AdSettings ad_settings();
     std::string ad_id(bool baidu, const char* entry, const char* fallback);
     std::atomic<bool>* force_reload_flag(int kind);
+    std::optional<nlohmann::json> cached_topic(const std::string& topic_id);
+    // _get_topics_from_srv, then `landed` on any thread: once the fetch's reply was handled, or at
+    // once when the cache already holds topics.
+    void fill_topics(std::function<void()> landed);
 
     std::weak_ptr<WTabBarHost> tabbar_controller_;
     std::weak_ptr<WAppScreens> g_app_delegate_;

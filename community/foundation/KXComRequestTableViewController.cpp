@@ -461,9 +461,10 @@ void KXComRequestTableViewController::refreshScrollViewDidScroll_haveNextPage(
         return;
     auto& footer = *loadMoreStatusView;
     if (y <= 0) {
-        // A pull past the top hides the footer's contents while it lasts. The list's own moves
-        // (rows pulled in after a reload, the refresh control folding away after a page) leave
-        // the footer as the last page set it.
+        // A pull past the top hides the footer's text and arrow, and they stay hidden after it
+        // until the footer is set to a state that shows them. The list's own moves (rows pulled
+        // in after a reload, the refresh control folding away after a page) leave the footer as
+        // the last page set it.
         if (scroll_view.is_dragging() || scroll_view.is_decelerating())
             footer.hidenVews();
         return;

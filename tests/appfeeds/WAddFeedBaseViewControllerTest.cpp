@@ -2,6 +2,7 @@
 
 #include "appfeeds/WAddFeedTeamViewController.h"
 #include "datascreens/WHeroPickViewController.h"
+#include "gamedata/WGlobalDataMng.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "services/community/CommunitySession.h"
@@ -61,6 +62,18 @@ TEST_F(WAddFeedBaseViewControllerTest, SubmitIsOffWhileAPostIsOnItsWay) {
     EXPECT_EQ(added.size(), 1u);
     EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
     EXPECT_TRUE(composer->submit_button()->is_enabled());
+}
+
+TEST_F(WAddFeedBaseViewControllerTest, ThePostsTopicIsLookedUpThroughTheAppWideTopicCache) {
+    login_guest();
+    auto composer = open_filled("双击");
+    submit_and_wait(*composer);
+    EXPECT_EQ(hud_text(), WAddFeedBaseViewController::kPostDone);
+    // Filled by the composer's lookup, so this one is a hit and does not wait.
+    auto topic = WGlobalDataMng::shareInstance().get_topic_by_id(
+        std::string(WAddFeedTeamViewController::kTopicId));
+    ASSERT_TRUE(topic);
+    EXPECT_EQ((*topic)["name"], "阵容搭配");
 }
 
 TEST_F(WAddFeedBaseViewControllerTest, NoTextIsNeverSent) {

@@ -338,8 +338,9 @@ TEST_F(CommunityListRequestTest, TopicSearchStartsAgainWhenTheKeywordsChange) {
     request->setKeywords("出装");
     bool done = false;
     request->fetchFirstPage([&](auto items, bool, auto) {
-        EXPECT_EQ(std::dynamic_pointer_cast<CommunityTopic>(items->front())->name, "出装分享");
         done = true;
+        ASSERT_TRUE(items);
+        EXPECT_EQ(std::dynamic_pointer_cast<CommunityTopic>(items->front())->name, "出装分享");
     });
     request->setKeywords("连招");
     ASSERT_TRUE(wait_for([&] { return done; }));

@@ -133,8 +133,9 @@ TEST_F(CommunityRemoteImageViewTest, EmbeddedPicturesComeFromTheBackend) {
     std::shared_ptr<CommunityFeed> feed;
     wait_done([&](auto done) {
         CommunityWriteRequests::postFeed(draft, [&, done](auto items, auto error) {
-            feed = std::dynamic_pointer_cast<CommunityFeed>(items->front());
             done(error);
+            ASSERT_TRUE(items);
+            feed = std::dynamic_pointer_cast<CommunityFeed>(items->front());
         });
     });
     ASSERT_TRUE(feed);

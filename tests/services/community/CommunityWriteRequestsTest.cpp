@@ -171,8 +171,9 @@ TEST_F(CommunityWriteRequestsTest, PostsCommentsFollowsAndReportsUpdateTheRecord
     draft.text = "转发";
     wait_done([&](auto done) {
         CommunityWriteRequests::forwardFeed(root, draft, [&, done](auto items, auto error) {
-            forward = std::dynamic_pointer_cast<CommunityFeed>(items->front());
             done(error);
+            ASSERT_TRUE(items);
+            forward = std::dynamic_pointer_cast<CommunityFeed>(items->front());
         });
     });
     ASSERT_TRUE(forward);
