@@ -99,9 +99,9 @@ public:
 
     bool isBeginScrollBottom(const lx::ScrollView& scroll_view) const;
     bool isScrollToBottom(const lx::ScrollView& scroll_view) const;
-    // The footer follows the player's scrolling. A pull past the top hides its contents while
-    // it lasts; the list's own moves (a reload, the refresh control folding away) leave it as
-    // the last server page set it.
+    // The footer follows the player's scrolling. A pull past the top hides its contents until
+    // the footer is set to a state that shows them again; the list's own moves (a reload, the
+    // refresh control folding away) leave it as the last server page set it.
     virtual void refreshScrollViewDidScroll_haveNextPage(lx::ScrollView& scroll_view,
                                                          bool have_next_page);
     virtual void refreshScrollViewDidEndDragging_haveNextPage(lx::ScrollView& scroll_view,
