@@ -134,8 +134,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::optional<std::string> blob(const std::string& url);
     // Folds the log back into the store once it holds config.checkpoint_log_pages.
     void fold_log_locked();
-    // Once the log's timed sync has run: the writes have been quiet for a second.
-    void release_memory_after_sync();
+    // Lets go of the pages writes copied into SQLite's cache, if the store is still there.
+    static void release_memory(const std::weak_ptr<Store>& weak);
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -145,7 +145,7 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
-    // Syncs the connection's log a second after each commit, on the blocking lane, whatever
+    // Syncs the connection's log a second after each commit, on a thread of its own, whatever
     // holds the store.
     std::shared_ptr<CommunityLogSync> log_sync;
     // Where the log is folded back between requests; pages in the log after the last commit.
@@ -247,12 +247,15 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     if (!opened || !opened->exec_script("PRAGMA mmap_size = 2147418112"))
         return false;
     // Set before the schema and the seed write, so that their log is folded back after the
-    // first request rather than inside it, and synced soon after.
-    auto sync = CommunityLogSync::make(opened->log_path(), log_sync_delay_s,
-                                       lx::DispatchQueue::blocking(), [weak = weak_from_this()] {
-                                           if (auto store = weak.lock())
-                                               store->release_memory_after_sync();
-                                       });
+    // first request rather than inside it, and synced soon after. A timed sync means the writes
+    // have been quiet for a second: the pages they copied into SQLite's cache go, between
+    // requests. Only the queue is held on the sync's thread, never the store: the store's last
+    // holder waits for that thread to end.
+    auto sync = std::make_shared<CommunityLogSync>(
+        opened->log_path(), log_sync_delay_s, [serial = queue, weak = weak_from_this()] {
+            if (auto backend_queue = serial.lock())
+                backend_queue->async([weak] { release_memory(weak); });
+        });
     opened->set_commit_observer([this, sync](int pages) {
         log_pages = pages;
         sync->committed();
@@ -301,20 +304,14 @@ void EmbeddedCommunityBackend::Store::fold_log_locked() {
     });
 }
 
-// Quiet for a second: the pages the writes copied into SQLite's cache go, between requests.
 // Reads come through the mapping of the store, which costs no copy.
-void EmbeddedCommunityBackend::Store::release_memory_after_sync() {
-    auto serial = queue.lock();
-    if (!serial)
+void EmbeddedCommunityBackend::Store::release_memory(const std::weak_ptr<Store>& weak) {
+    auto store = weak.lock();
+    if (!store)
         return;
-    serial->async([weak = weak_from_this()] {
-        auto store = weak.lock();
-        if (!store)
-            return;
-        std::lock_guard lock(store->mutex);
-        if (store->db)
-            store->db->release_memory();
-    });
+    std::lock_guard lock(store->mutex);
+    if (store->db)
+        store->db->release_memory();
 }
 
 void EmbeddedCommunityBackend::Store::store_ended_sessions_locked() {

@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/CommunityPasswordHash.h"
@@ -561,6 +563,69 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     ASSERT_TRUE(after_cut);
     EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
     EXPECT_EQ(code_of(slow.get_future().get()), 0);
+    SyncRecorder::reset();
+}
+
+// The log's second holds whatever else the process is doing: the sync has a thread of its own,
+// so the pools' lanes full of work that hangs (picture loads, a mail server that never answers)
+// do not hold it back.
+TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhileThePoolsHang) {
+    lx::test::ManualClockScope clock;
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    const std::string token = guest('a', "忙碌的进程");
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    const int syncs = SyncRecorder::sync_count(log);
+    post(token, "断电前一秒多");
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    for (size_t i = 0; i < lx::ThreadPool::blocking().limits().max_threads; ++i)
+        lx::DispatchQueue::blocking()->async([released] { released.wait(); });
+    for (size_t i = 0; i < lx::ThreadPool::shared().limits().parallel; ++i)
+        lx::DispatchQueue::global()->async([released] { released.wait(); });
+    clock.advance(1.5);
+    const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
+    SyncRecorder::lay_out_power_cut(home() / "cut");
+    release.set_value();
+
+    EXPECT_TRUE(synced);
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
+    ASSERT_TRUE(after_cut);
+    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    SyncRecorder::reset();
+}
+
+// A test's clock that ends, or a host that goes, drops the delayed work still pending on it.
+// The commits a dropped sync was for are synced as the clock changes, and every later commit
+// still gets its sync a second after it.
+TEST_F(EmbeddedCommunityBackendTest, EveryCommitIsSyncedAfterAClockWasPutAside) {
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    std::string token;
+    int syncs = 0;
+    {
+        lx::test::ManualClockScope first_clock;
+        backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+        backend_->set_clock([this] { return now_; });
+        token = guest('a', "换了时钟");
+        syncs = SyncRecorder::sync_count(log);
+        post(token, "第一条");
+    }
+    EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
+
+    lx::test::ManualClockScope clock;
+    syncs = SyncRecorder::sync_count(log);
+    post(token, "第二条");
+    clock.advance(1.0);
+    EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
+    SyncRecorder::lay_out_power_cut(home() / "cut");
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
+    ASSERT_TRUE(after_cut);
+    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 2}}));
     SyncRecorder::reset();
 }
 
