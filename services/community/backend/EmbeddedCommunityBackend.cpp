@@ -146,7 +146,9 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
     // Syncs the connection's log a second after each commit, on a thread of its own, whatever
-    // holds the store.
+    // holds the store. Set once, holding both the store's lock and its own; read holding either,
+    // so a process about to end syncs the log without waiting for the store.
+    std::mutex log_sync_mutex;
     std::shared_ptr<CommunityLogSync> log_sync;
     // Where the log is folded back between requests; pages in the log after the last commit.
     std::weak_ptr<lx::DispatchQueue> queue;
@@ -221,6 +223,16 @@ void EmbeddedCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
     });
 }
 
+void EmbeddedCommunityBackend::sync_before_exit() {
+    std::shared_ptr<CommunityLogSync> sync;
+    {
+        std::lock_guard lock(store_->log_sync_mutex);
+        sync = store_->log_sync;
+    }
+    if (sync)
+        sync->sync_now();
+}
+
 json EmbeddedCommunityBackend::handle(const json& request) {
     return store_->handle(request);
 }
@@ -276,7 +288,10 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         ::malloc_trim(0);
     }
     db = std::move(opened);
-    log_sync = std::move(sync);
+    {
+        std::lock_guard lock(log_sync_mutex);
+        log_sync = std::move(sync);
+    }
     return true;
 }
 
