@@ -67,3 +67,13 @@ void CommunityService::reset() {
     CommunityStore::shared().reset();
     CommunitySession::shareInstance().reset();
 }
+
+void CommunityService::syncBeforeExit() {
+    std::shared_ptr<CommunityBackend> made;
+    {
+        std::lock_guard lock(state().mutex);
+        made = state().backend;
+    }
+    if (made)
+        made->sync_before_exit();
+}

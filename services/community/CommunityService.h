@@ -40,4 +40,10 @@ public:
 
     // Forgets the backend, the client's records and the session (tests, a changed app home).
     static void reset();
+
+    // Makes the writes the backend answered durable, for a process about to end: the embedded
+    // backend's log is synced now rather than a second later, which would never come. Does
+    // nothing when no backend was made (it makes none). From the main thread, once the
+    // transfers are cancelled; it waits for no request still running.
+    static void syncBeforeExit();
 };

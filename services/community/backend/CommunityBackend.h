@@ -21,4 +21,7 @@ public:
 
     virtual void send(nlohmann::json request, ReplyHandler done) = 0;
     virtual void fetch_blob(std::string url, BlobHandler done) = 0;
+    // Makes every write answered so far durable now, for a process about to end. Any thread;
+    // it waits for no request under way. A server elsewhere keeps its own writes: nothing to do.
+    virtual void sync_before_exit() {}
 };

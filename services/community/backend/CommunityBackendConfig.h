@@ -25,9 +25,9 @@ struct CommunityBackendConfig {
     uint32_t scrypt_p = 1;
     int64_t session_lifetime_ms = 30LL * 24 * 3600 * 1000;
     int64_t request_window_ms = 10LL * 60 * 1000;
-    // Signatures of requests answered on a full disk without their record (reads, logouts),
-    // kept in memory for the window instead: eight a second for the whole window. Past it such
-    // requests answer "storage full" as writes do.
+    // Signatures of reads answered on a full disk without their record, kept in memory for the
+    // window instead: eight a second for the whole window. Past it such reads answer "storage
+    // full" as writes do.
     size_t max_unstored_signatures = 5000;
     // Posts a search by keywords reads for one page, in its index or in order of time.
     int64_t search_scan_limit = 20000;

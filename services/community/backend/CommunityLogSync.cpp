@@ -3,50 +3,30 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/dispatch/DispatchQueue.h"
-
-std::shared_ptr<CommunityLogSync> CommunityLogSync::make(std::filesystem::path log,
-                                                         double delay_s,
-                                                         std::shared_ptr<lx::DispatchQueue> queue,
-                                                         std::function<void()> synced) {
-    return std::shared_ptr<CommunityLogSync>(
-        new CommunityLogSync(std::move(log), delay_s, std::move(queue), std::move(synced)));
-}
-
 CommunityLogSync::CommunityLogSync(std::filesystem::path log,
                                    double delay_s,
-                                   std::shared_ptr<lx::DispatchQueue> queue,
                                    std::function<void()> synced)
     : log_(std::move(log)),
       delay_s_(delay_s),
-      queue_(std::move(queue)),
-      synced_(std::move(synced)) {}
+      synced_(std::move(synced)),
+      timer_("community.sync", [this] { sync_when_due(); }) {}
 
-CommunityLogSync::~CommunityLogSync() {
-    if (fd_ >= 0)
-        ::close(fd_);
+CommunityLogSync::Descriptor::~Descriptor() {
+    if (fd >= 0)
+        ::close(fd);
 }
 
 void CommunityLogSync::committed() {
-    std::lock_guard lock(state_mutex_);
-    ++commits_;
-    if (timer_set_)
-        return;
-    timer_set_ = true;
-    // The timer holds no reference: a sync let go of has synced what was left as its owner
-    // closed.
-    lx::after(delay_s_, queue_, [weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->sync_when_due();
-    });
+    {
+        std::lock_guard lock(state_mutex_);
+        ++commits_;
+    }
+    // A timer already set for an earlier commit stays: its sync covers this one too, as a
+    // timed sync covers every commit noted before it starts.
+    timer_.arm(delay_s_);
 }
 
 void CommunityLogSync::sync_when_due() {
-    {
-        // Commits noted from here on set a timer of their own, unless this sync covers them.
-        std::lock_guard lock(state_mutex_);
-        timer_set_ = false;
-    }
     sync_now();
     if (synced_)
         synced_();
@@ -69,9 +49,9 @@ bool CommunityLogSync::sync_now() {
 }
 
 bool CommunityLogSync::sync_file() {
-    if (fd_ < 0)
-        fd_ = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0 || ::fdatasync(fd_) != 0)
+    if (file_.fd < 0)
+        file_.fd = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file_.fd < 0 || ::fdatasync(file_.fd) != 0)
         return false;
     if (folder_synced_)
         return true;

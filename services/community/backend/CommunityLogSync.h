@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <mutex>
 
-namespace lx {
-class DispatchQueue;
-}
+#include "platform/dispatch/TimerThread.h"
 
 // Makes one connection's write-ahead log durable at most `delay_s` after each commit, whatever
 // holds the store meanwhile. Under synchronous=NORMAL a commit is in the system's cache when it
@@ -17,34 +14,39 @@ class DispatchQueue;
 // before it.
 //
 // So the sync needs neither the connection nor the store's lock: it is an fdatasync of the log
-// through a descriptor of this class's own, on a queue of its own. SQLite's own file objects
-// are never touched from here (they are not safe to share between threads), and the log's
-// bytes of every noted commit are in the file already: SQLite notes a commit after writing it.
-// Syncing more often than SQLite asks never harms it: its order only needs the log on the disk
-// before the store is written back, and the system may write any page back at any time anyway.
-class CommunityLogSync : public std::enable_shared_from_this<CommunityLogSync> {
+// through a descriptor of this class's own. Its timer is a thread of its own, so no backlog of
+// other work on the process's queues holds a due sync back, and no scheduler that drops its
+// pending work (a test's clock ending) can leave later commits without one. SQLite's own file
+// objects are never touched from here (they are not safe to share between threads), and the
+// log's bytes of every noted commit are in the file already: SQLite notes a commit after
+// writing it. Syncing more often than SQLite asks never harms it: its order only needs the log
+// on the disk before the store is written back, and the system may write any page back at any
+// time anyway.
+class CommunityLogSync {
 public:
-    // `log` is the write-ahead log's path. A timed sync runs on `queue` and then calls `synced`
-    // there.
-    static std::shared_ptr<CommunityLogSync> make(std::filesystem::path log,
-                                                  double delay_s,
-                                                  std::shared_ptr<lx::DispatchQueue> queue,
-                                                  std::function<void()> synced);
-    ~CommunityLogSync();
+    // `log` is the write-ahead log's path. A timed sync calls `synced` afterwards, on the
+    // timer's thread; it must not let go of this object there.
+    CommunityLogSync(std::filesystem::path log, double delay_s, std::function<void()> synced);
     CommunityLogSync(const CommunityLogSync&) = delete;
     CommunityLogSync& operator=(const CommunityLogSync&) = delete;
 
     // A commit is in the log: it is synced within the delay. Called on the connection's thread
     // (the commit observer); never waits for the disk.
     void committed();
-    // Syncs every commit noted so far, now; false when the log could not be synced. Any thread.
+    // Syncs every commit noted so far, now; false when the log could not be synced. Any thread;
+    // it waits for nothing but a sync already under way.
     bool sync_now();
 
 private:
-    CommunityLogSync(std::filesystem::path log,
-                     double delay_s,
-                     std::shared_ptr<lx::DispatchQueue> queue,
-                     std::function<void()> synced);
+    // Closed as it goes, after the timer's thread has ended.
+    struct Descriptor {
+        Descriptor() = default;
+        ~Descriptor();
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        int fd = -1;
+    };
+
     void sync_when_due();
     // Syncs the log's bytes, and its folder after the first time, so a log that was just made
     // is still found after a power cut.
@@ -52,18 +54,19 @@ private:
 
     const std::filesystem::path log_;
     const double delay_s_;
-    const std::shared_ptr<lx::DispatchQueue> queue_;
     const std::function<void()> synced_;
 
     // The descriptor, opened on the first sync; held through a sync, so one runs at a time.
     std::mutex file_mutex_;
-    int fd_ = -1;
+    Descriptor file_;
     bool folder_synced_ = false;
 
-    // The commits noted and those known synced, and whether a timed sync is on its way. Never
-    // held while the disk is waited for, so a commit is noted at once.
+    // The commits noted and those known synced. Never held while the disk is waited for, so a
+    // commit is noted at once.
     std::mutex state_mutex_;
     uint64_t commits_ = 0;
     uint64_t synced_commits_ = 0;
-    bool timer_set_ = false;
+
+    // Last: its thread is joined before anything it reaches goes.
+    lx::TimerThread timer_;
 };

@@ -8,13 +8,10 @@
 #include <utility>
 
 // What the embedded backend could not write into its store for want of disk space, kept in
-// memory meanwhile:
-// - the signatures of requests answered without their record (reads, a logout), for the replay
-//   window, so a captured copy of one is refused as it would be with the record. At most
-//   `max_signatures` of them: past that, such a request cannot be told from its copies and is
-//   not answered.
-// - the sessions a logout ended, until the store has deleted them too.
-// Not thread-safe: the backend's store lock guards it.
+// memory meanwhile: the signatures of reads answered without their record, for the replay
+// window, so a captured copy of one is refused as it would be with the record. At most
+// `max_signatures` of them: past that, such a request cannot be told from its copies and is not
+// answered. Not thread-safe: the backend's store lock guards it.
 class CommunityUnstoredRecords {
 public:
     explicit CommunityUnstoredRecords(size_t max_signatures) : max_signatures_(max_signatures) {}
@@ -26,18 +23,9 @@ public:
     void drop_signatures_before(int64_t ts);
     size_t signature_count() const { return signatures_.size(); }
 
-    void end_session(const std::string& token_hash) { ended_sessions_.insert(token_hash); }
-    bool session_ended(const std::string& token_hash) const {
-        return ended_sessions_.contains(token_hash);
-    }
-    const std::set<std::string>& ended_sessions() const { return ended_sessions_; }
-    // The store has deleted the ended sessions.
-    void forget_ended_sessions() { ended_sessions_.clear(); }
-
 private:
     const size_t max_signatures_;
     // Each signature and its time, and the same by time for letting the old ones go.
     std::unordered_map<std::string, int64_t> signatures_;
     std::set<std::pair<int64_t, std::string>> by_time_;
-    std::set<std::string> ended_sessions_;
 };

@@ -20,6 +20,7 @@
 #include "services/community/backend/CommunityBackendSchema.h"
 #include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/CommunityBackendWrites.h"
+#include "services/community/backend/CommunityDiskReserve.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/CommunityLogSync.h"
 #include "services/community/backend/CommunityUnstoredRecords.h"
@@ -38,12 +39,15 @@ constexpr double log_sync_delay_s = 1.0;
 // The code of a request that found no room on the disk for its writes.
 constexpr int storage_full_code = 90002;
 
+// Room kept on the disk for a logout (CommunityDiskReserve): about 250 pages of the log, many
+// times what a logout writes, its signature's record and the old ones it drops included.
+constexpr int64_t logout_reserve_bytes = 1 << 20;
+
 enum class Access { Anyone, Session };
 
 // What a request is for. A read's own writes (its signature, a list's read mark, a session's
 // last use, a first config's welcome) may be lost: on a full disk it is answered without them.
-// A logout's one effect can be kept in memory until the store has room: on a full disk the
-// session ends there.
+// A logout must not be refused: on a full disk it commits in the room kept in reserve.
 enum class Effect { Writes, Reads, EndsSession };
 
 struct Operation {
@@ -104,6 +108,7 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
         : path(std::move(database_path)),
           config(std::move(backend_config)),
           seed_path(default_seed_path()),
+          reserve(path.string() + "-reserve", logout_reserve_bytes),
           unstored(config.max_unstored_signatures) {}
     ~Store();
 
@@ -117,13 +122,11 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     // store could not record it.
     std::optional<json> check_replay_locked(const CommunityEnvelope::Request& request,
                                             int64_t time);
-    // A read or a logout that found no room to record its signature, run again in a
-    // transaction that keeps nothing: a signature already recorded, or kept in memory, is still
-    // refused, and its own is kept in memory.
+    // A read that found no room to record its signature, run again in a transaction that
+    // keeps nothing: a signature already recorded, or kept in memory, is still refused, and its
+    // own is kept in memory.
     json answer_unrecorded_locked(const CommunityEnvelope::Request& request,
                                   const Operation& operation);
-    // Deletes the sessions that logouts on a full disk ended, once the store has room.
-    void store_ended_sessions_locked();
     // The answer to a request whose writes failed: a full disk says so.
     json store_failure_locked();
     // The community's state and the session, making the call: null when it may run.
@@ -134,8 +137,8 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::optional<std::string> blob(const std::string& url);
     // Folds the log back into the store once it holds config.checkpoint_log_pages.
     void fold_log_locked();
-    // Once the log's timed sync has run: the writes have been quiet for a second.
-    void release_memory_after_sync();
+    // Lets go of the pages writes copied into SQLite's cache, if the store is still there.
+    static void release_memory(const std::weak_ptr<Store>& weak);
 
     const std::filesystem::path path;
     const CommunityBackendConfig config;
@@ -145,13 +148,16 @@ struct EmbeddedCommunityBackend::Store : std::enable_shared_from_this<Store> {
     std::filesystem::path seed_path;
     std::function<int64_t()> clock;
     std::unique_ptr<CommunityDatabase> db;
-    // Syncs the connection's log a second after each commit, on the blocking lane, whatever
-    // holds the store.
+    // Syncs the connection's log a second after each commit, on a thread of its own, whatever
+    // holds the store. Set once, holding both the store's lock and its own; read holding either,
+    // so a process about to end syncs the log without waiting for the store.
+    std::mutex log_sync_mutex;
     std::shared_ptr<CommunityLogSync> log_sync;
     // Where the log is folded back between requests; pages in the log after the last commit.
     std::weak_ptr<lx::DispatchQueue> queue;
     int log_pages = 0;
     bool fold_queued = false;
+    CommunityDiskReserve reserve;
     // What a full disk kept out of the store.
     CommunityUnstoredRecords unstored;
 };
@@ -167,11 +173,9 @@ EmbeddedCommunityBackend::~EmbeddedCommunityBackend() {
     store_->closed = true;
 }
 
-// Nothing else holds the store any more. A logout's ended session is deleted if there is room
-// by now, so a restart does not bring it back.
+// Nothing else holds the store any more: what the log holds is made durable now rather than
+// left to the system.
 EmbeddedCommunityBackend::Store::~Store() {
-    if (db)
-        store_ended_sessions_locked();
     if (log_sync)
         log_sync->sync_now();
 }
@@ -221,6 +225,16 @@ void EmbeddedCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
     });
 }
 
+void EmbeddedCommunityBackend::sync_before_exit() {
+    std::shared_ptr<CommunityLogSync> sync;
+    {
+        std::lock_guard lock(store_->log_sync_mutex);
+        sync = store_->log_sync;
+    }
+    if (sync)
+        sync->sync_now();
+}
+
 json EmbeddedCommunityBackend::handle(const json& request) {
     return store_->handle(request);
 }
@@ -247,12 +261,15 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
     if (!opened || !opened->exec_script("PRAGMA mmap_size = 2147418112"))
         return false;
     // Set before the schema and the seed write, so that their log is folded back after the
-    // first request rather than inside it, and synced soon after.
-    auto sync = CommunityLogSync::make(opened->log_path(), log_sync_delay_s,
-                                       lx::DispatchQueue::blocking(), [weak = weak_from_this()] {
-                                           if (auto store = weak.lock())
-                                               store->release_memory_after_sync();
-                                       });
+    // first request rather than inside it, and synced soon after. A timed sync means the writes
+    // have been quiet for a second: the pages they copied into SQLite's cache go, between
+    // requests. Only the queue is held on the sync's thread, never the store: the store's last
+    // holder waits for that thread to end.
+    auto sync = std::make_shared<CommunityLogSync>(
+        opened->log_path(), log_sync_delay_s, [serial = queue, weak = weak_from_this()] {
+            if (auto backend_queue = serial.lock())
+                backend_queue->async([weak] { release_memory(weak); });
+        });
     opened->set_commit_observer([this, sync](int pages) {
         log_pages = pages;
         sync->committed();
@@ -273,7 +290,11 @@ bool EmbeddedCommunityBackend::Store::open_locked() {
         ::malloc_trim(0);
     }
     db = std::move(opened);
-    log_sync = std::move(sync);
+    {
+        std::lock_guard lock(log_sync_mutex);
+        log_sync = std::move(sync);
+    }
+    reserve.hold();
     return true;
 }
 
@@ -301,34 +322,14 @@ void EmbeddedCommunityBackend::Store::fold_log_locked() {
     });
 }
 
-// Quiet for a second: the pages the writes copied into SQLite's cache go, between requests.
 // Reads come through the mapping of the store, which costs no copy.
-void EmbeddedCommunityBackend::Store::release_memory_after_sync() {
-    auto serial = queue.lock();
-    if (!serial)
+void EmbeddedCommunityBackend::Store::release_memory(const std::weak_ptr<Store>& weak) {
+    auto store = weak.lock();
+    if (!store)
         return;
-    serial->async([weak = weak_from_this()] {
-        auto store = weak.lock();
-        if (!store)
-            return;
-        std::lock_guard lock(store->mutex);
-        if (store->db)
-            store->db->release_memory();
-    });
-}
-
-void EmbeddedCommunityBackend::Store::store_ended_sessions_locked() {
-    if (unstored.ended_sessions().empty())
-        return;
-    const bool stored = db->transaction([&] {
-        for (const auto& token_hash : unstored.ended_sessions()) {
-            if (!db->run("DELETE FROM sessions WHERE token_hash = ?", {token_hash}))
-                return false;
-        }
-        return true;
-    });
-    if (stored)
-        unstored.forget_ended_sessions();
+    std::lock_guard lock(store->mutex);
+    if (store->db)
+        store->db->release_memory();
 }
 
 std::optional<std::string> EmbeddedCommunityBackend::Store::blob(const std::string& url) {
@@ -399,8 +400,6 @@ json EmbeddedCommunityBackend::Store::answer_unrecorded_locked(
         return refused;
     if (outcome.failed())
         return CommunityEnvelope::failure(outcome.code, outcome.reason, outcome.retry_after);
-    if (operation.effect == Effect::EndsSession)
-        unstored.end_session(call->token_hash);
     return CommunityEnvelope::success(std::move(outcome.data), std::move(outcome.page), time);
 }
 
@@ -433,11 +432,6 @@ json EmbeddedCommunityBackend::Store::admit_locked(const CommunityEnvelope::Requ
         return CommunityEnvelope::failure(10017, "device blocked");
     call.emplace(CommunityBackendCall{*db, config, time, request.install, "", "", request.args});
     call->viewer = CommunityBackendAuth::session_uid(*call, request.token);
-    // A logout on a full disk ended the session, though the store may still hold it.
-    if (unstored.session_ended(call->token_hash)) {
-        call->viewer.clear();
-        call->token_hash.clear();
-    }
     if (operation.access == Access::Session && call->viewer.empty())
         return CommunityEnvelope::failure(10003, "not logged in");
     if (operation.access == Access::Session && request.op != "auth.logout" &&
@@ -460,7 +454,6 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     const Operation& operation = found->second;
     if (!open_locked())
         return CommunityEnvelope::failure(90001, "store unavailable");
-    store_ended_sessions_locked();
     std::optional<CommunityBackendCall> call;
     std::any prepared;
     json refused;
@@ -490,28 +483,40 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     // statement, and its writes are committed together. A handler's own refusal keeps what it
     // wrote, as it would without it.
     Outcome outcome;
-    const bool stored = db->transaction([&] {
-        if (!operation.prepare) {
-            auto replay = check_replay_locked(*request, time);
-            if (!replay)
-                return false;
-            refused = std::move(*replay);
-        }
-        if (refused.is_null())
-            refused = admit_locked(*request, operation, time, call);
-        if (!refused.is_null())
+    const auto run = [&] {
+        return db->transaction([&] {
+            outcome = {};
+            if (!operation.prepare) {
+                auto replay = check_replay_locked(*request, time);
+                if (!replay)
+                    return false;
+                refused = std::move(*replay);
+            }
+            if (refused.is_null())
+                refused = admit_locked(*request, operation, time, call);
+            if (!refused.is_null())
+                return true;
+            call->prepared = std::move(prepared);
+            outcome = operation.run(*call);
             return true;
-        call->prepared = std::move(prepared);
-        outcome = operation.run(*call);
-        return true;
-    });
+        });
+    };
+    bool stored = run();
+    // A logout that found the disk full commits in the room kept for it; past that, it is
+    // refused as any write is, and the session stays.
+    if (!stored && operation.effect == Effect::EndsSession && db->out_of_space() &&
+        reserve.release())
+        stored = run();
     fold_log_locked();
-    if (stored && call && call->durable_at_once)
-        log_sync->sync_now();
+    if (stored) {
+        // Made again once a write finds room, for the next logout on a full disk.
+        reserve.hold();
+        if (call && call->durable_at_once)
+            log_sync->sync_now();
+    }
     // A read sent again does no harm, so one that could not record its signature for want of
-    // space is still answered, and so is a logout, whose session ends in memory; a write keeps
-    // its guard.
-    if (!stored && operation.effect != Effect::Writes && db->out_of_space())
+    // space is still answered; a write keeps its guard.
+    if (!stored && operation.effect == Effect::Reads && db->out_of_space())
         return answer_unrecorded_locked(*request, operation);
     // A handler that met a full disk in a write of its own answers a store failure too.
     if (!stored || (outcome.code == 90001 && db->out_of_space()))

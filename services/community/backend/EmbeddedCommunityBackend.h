@@ -26,6 +26,10 @@ public:
 
     void send(nlohmann::json request, ReplyHandler done) override;
     void fetch_blob(std::string url, BlobHandler done) override;
+    // Syncs the store's write-ahead log, without the store's lock or the queue, so a request
+    // holding either (a slow search) does not hold it back; it waits at most for a timed sync
+    // already under way.
+    void sync_before_exit() override;
 
     // Answers one request on the calling thread: a success or a failure envelope.
     nlohmann::json handle(const nlohmann::json& request);

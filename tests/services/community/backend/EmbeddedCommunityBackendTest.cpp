@@ -11,7 +11,10 @@
 #include <httplib.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/CommunityPasswordHash.h"
@@ -29,10 +32,14 @@ namespace {
 
 constexpr int64_t start_ms = 1765500000000;
 
-// For its life every write SQLite makes to a file fails as it does on a full disk.
+// For its life every write SQLite makes to a file fails as it does on a full disk. Given a file
+// (the store's reserve), the disk's only room is what that file takes, if it is there as the
+// disk fills: SQLite's writes fail until it is deleted.
 class FullDisk {
 public:
-    FullDisk() : unix_(sqlite3_vfs_find("unix")) {
+    explicit FullDisk(const std::filesystem::path& room = {}) : unix_(sqlite3_vfs_find("unix")) {
+        if (!room.empty() && std::filesystem::exists(room))
+            room_ = room;
         unix_->xSetSystemCall(unix_, "write", reinterpret_cast<sqlite3_syscall_ptr>(&no_room));
         for (const char* call : {"pwrite", "pwrite64"})
             unix_->xSetSystemCall(unix_, call, reinterpret_cast<sqlite3_syscall_ptr>(&no_room_at));
@@ -40,20 +47,27 @@ public:
     ~FullDisk() {
         for (const char* call : {"write", "pwrite", "pwrite64"})
             unix_->xSetSystemCall(unix_, call, nullptr);
+        room_.clear();
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
 private:
-    static ssize_t no_room(int, const void*, size_t) {
+    static bool has_room() { return !room_.empty() && !std::filesystem::exists(room_); }
+    static ssize_t no_room(int fd, const void* bytes, size_t size) {
+        if (has_room())
+            return ::write(fd, bytes, size);
         errno = ENOSPC;
         return -1;
     }
-    static ssize_t no_room_at(int, const void*, size_t, off_t) {
+    static ssize_t no_room_at(int fd, const void* bytes, size_t size, off_t offset) {
+        if (has_room())
+            return ::pwrite(fd, bytes, size, offset);
         errno = ENOSPC;
         return -1;
     }
 
+    static inline std::filesystem::path room_;
     sqlite3_vfs* unix_;
 };
 
@@ -564,6 +578,69 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     SyncRecorder::reset();
 }
 
+// The log's second holds whatever else the process is doing: the sync has a thread of its own,
+// so the pools' lanes full of work that hangs (picture loads, a mail server that never answers)
+// do not hold it back.
+TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhileThePoolsHang) {
+    lx::test::ManualClockScope clock;
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+    backend_->set_clock([this] { return now_; });
+    const std::string token = guest('a', "忙碌的进程");
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    const int syncs = SyncRecorder::sync_count(log);
+    post(token, "断电前一秒多");
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    for (size_t i = 0; i < lx::ThreadPool::blocking().limits().max_threads; ++i)
+        lx::DispatchQueue::blocking()->async([released] { released.wait(); });
+    for (size_t i = 0; i < lx::ThreadPool::shared().limits().parallel; ++i)
+        lx::DispatchQueue::global()->async([released] { released.wait(); });
+    clock.advance(1.5);
+    const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
+    SyncRecorder::lay_out_power_cut(home() / "cut");
+    release.set_value();
+
+    EXPECT_TRUE(synced);
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
+    ASSERT_TRUE(after_cut);
+    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    SyncRecorder::reset();
+}
+
+// A test's clock that ends, or a host that goes, drops the delayed work still pending on it.
+// The commits a dropped sync was for are synced as the clock changes, and every later commit
+// still gets its sync a second after it.
+TEST_F(EmbeddedCommunityBackendTest, EveryCommitIsSyncedAfterAClockWasPutAside) {
+    const auto folder = home() / "store";
+    SyncRecorder::keep_synced_files_under(folder);
+    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    std::string token;
+    int syncs = 0;
+    {
+        lx::test::ManualClockScope first_clock;
+        backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+        backend_->set_clock([this] { return now_; });
+        token = guest('a', "换了时钟");
+        syncs = SyncRecorder::sync_count(log);
+        post(token, "第一条");
+    }
+    EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
+
+    lx::test::ManualClockScope clock;
+    syncs = SyncRecorder::sync_count(log);
+    post(token, "第二条");
+    clock.advance(1.0);
+    EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
+    SyncRecorder::lay_out_power_cut(home() / "cut");
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
+    ASSERT_TRUE(after_cut);
+    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 2}}));
+    SyncRecorder::reset();
+}
+
 // The pages a burst of writes copied into SQLite's cache go once the writes have been quiet
 // for a second; reads still come through the mapping.
 TEST_F(EmbeddedCommunityBackendTest, AQuietSecondLetsGoOfThePagesWritesCached) {
@@ -657,34 +734,38 @@ TEST_F(EmbeddedCommunityBackendTest, AFullDiskAnswersACapturedReadOnce) {
     EXPECT_EQ(code_of(backend_->handle(read())), 0);
 }
 
-// A logout on a full disk ends the session at once; the store deletes it once it has room (on
-// the next request, or as the backend is let go), so a restart does not bring it back.
-TEST_F(EmbeddedCommunityBackendTest, ALogoutOnAFullDiskEndsTheSession) {
+// The client forgets its token as it sends a logout and never reads the answer, so a logout
+// answered as done must stay done. On a full disk it commits in the room the store keeps in
+// reserve, and holds after a restart; with no room at all it is refused and keeps nothing, as
+// any write. The reserve is made again once a write finds room.
+TEST_F(EmbeddedCommunityBackendTest, ALogoutOnAFullDiskCommitsInTheRoomKeptForIt) {
     const std::string first = guest('a', "满盘登出");
     const std::string second = guest('b', "满盘再登出");
-    const auto sessions = [this] {
-        return CommunityDatabase::open(home() / "backend.sqlite")
-            ->query_one("SELECT count(*) AS n FROM sessions")["n"];
-    };
+    const auto reserve = home() / "backend.sqlite-reserve";
     {
-        FullDisk full;
+        FullDisk full(reserve);
         EXPECT_EQ(code_of(call("auth.logout", json::object(), first)), 0);
         EXPECT_EQ(code_of(call("config.get", json::object(), first)), 10003);
-        EXPECT_EQ(code_of(call("auth.logout", json::object(), first)), 10003);
         EXPECT_EQ(code_of(call("config.get", json::object(), second)), 0);
     }
+    // A restart: the application never lets its backend go, so it leaves nothing behind but
+    // the store.
+    const auto before_restart = std::move(backend_);
     backend_ = std::make_unique<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
     backend_->set_clock([this] { return now_; });
     EXPECT_EQ(code_of(call("config.get", json::object(), first)), 10003);
-    EXPECT_EQ(sessions(), 1);
 
     {
         FullDisk full;
-        EXPECT_EQ(code_of(call("auth.logout", json::object(), second)), 0);
+        EXPECT_EQ(code_of(call("auth.logout", json::object(), second)), 90002);
+        EXPECT_EQ(code_of(call("config.get", json::object(), second)), 0);
     }
     EXPECT_EQ(code_of(call("topic.all", json::object())), 0);
-    EXPECT_EQ(sessions(), 0);
-    EXPECT_EQ(code_of(call("config.get", json::object(), second)), 10003);
+    EXPECT_TRUE(std::filesystem::exists(reserve));
+    EXPECT_EQ(code_of(call("config.get", json::object(), second)), 0);
+    EXPECT_EQ(CommunityDatabase::open(home() / "backend.sqlite")
+                  ->query_one("SELECT count(*) AS n FROM sessions"),
+              (json{{"n", 1}}));
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ADeletedPostShowsNothingOfWhatItSaid) {
@@ -882,7 +963,8 @@ TEST_F(EmbeddedCommunityBackendTest, TheLogIsFoldedBackOnTheQueueBetweenRequests
 
 TEST_F(EmbeddedCommunityBackendTest, TheStoreAndItsJournalFilesAreOwnerOnly) {
     post(guest('a', "作者甲"), "写点什么");
-    for (const char* name : {"backend.sqlite", "backend.sqlite-wal", "backend.sqlite-shm"}) {
+    for (const char* name :
+         {"backend.sqlite", "backend.sqlite-wal", "backend.sqlite-shm", "backend.sqlite-reserve"}) {
         struct stat info {};
         ASSERT_EQ(::stat((home() / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
