@@ -21,6 +21,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/ProcessExit.h"
+#include "services/community/CommunityService.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     if (!options->home_dir.empty())
         lx::AppPaths::set_home(options->home_dir);
     const int status = lx::Host::run(*options, make_application_delegate(*options));
-    // Fetches still waiting on the network are cancelled and icons still decoding end first.
-    return lx::ProcessExit::finish(status);
+    // Fetches still waiting on the network are cancelled, icons still decoding end first, and
+    // the community store's last answered writes reach the disk before the process goes.
+    return lx::ProcessExit::finish(status, [] { CommunityService::syncBeforeExit(); });
 }
