@@ -1,10 +1,13 @@
 #include "platform/photos/Asset.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/LruCache.h"
 #include "platform/photos/PhotosFolder.h"
@@ -65,29 +68,42 @@ ImageRef redrawn(const Image& picture, Size size, double scale, const Rect& rect
 // The shorter side the thumbnail decodes at: its square at scale 2.
 constexpr int thumbnail_short_side = static_cast<int>(Asset::kThumbnailSide * 2);
 
-// The one verdict on a picture's size, from its header: whether its cheapest useful decode,
-// the thumbnail's, keeps within the budget. Nothing for data that is no picture.
-std::optional<bool> fits_budget(std::span<const std::uint8_t> data) {
-    const auto bytes = Image::decode_bytes(data, thumbnail_short_side);
-    if (!bytes)
-        return std::nullopt;
-    return *bytes <= Asset::kMaxDecodeBytes;
+// The shorter side the full-screen picture of a picture of `whole` pixels decodes at: no
+// smaller than a long side of kFullScreenSide needs.
+int full_screen_short_side(PixelSize whole) {
+    return Image::short_side_within(whole, Asset::kFullScreenSide);
 }
 
-// The shorter side to decode a picture that fits the budget at, for a use that wants `wanted`
-// pixels there: that, or the sharpest coarser shrinking within the budget (a JPEG shrinks by
-// eighths while it decodes; a PNG costs the same at any). The verdict says the thumbnail's
-// shrinking fits, so the eighth does at the latest.
-int short_side_within_budget(std::span<const std::uint8_t> data, PixelSize whole, int wanted) {
-    const int whole_short = std::min(whole.width, whole.height);
-    for (int eighths = 8; eighths >= 1; --eighths) {
-        const auto eighth_of = (std::int64_t{whole_short} * eighths + 7) / 8;
-        const int side = static_cast<int>(std::min<std::int64_t>(wanted, eighth_of));
-        const auto bytes = Image::decode_bytes(data, side);
-        if (bytes && *bytes <= Asset::kMaxDecodeBytes)
-            return side;
+// The one verdict on a picture's size, from its header: whether its thumbnail decodes within
+// a tile's budget and its full-screen picture, at the shrinking that picture needs, within a
+// pick's. A progressive JPEG costs its whole coefficients at any shrinking, so the pick costs
+// them plus its sharper pixels; the pick's budget is what the dearest picture whose thumbnail
+// fits needs (AssetTest sweeps the shapes), so the thumbnail's decode decides. Nothing for data
+// that is no picture.
+std::optional<bool> fits_budget(std::span<const std::uint8_t> data) {
+    const auto whole = Image::pixel_size(data);
+    const auto thumbnail = Image::decode_bytes(data, thumbnail_short_side);
+    if (!whole || !thumbnail)
+        return std::nullopt;
+    const auto full_screen = Image::decode_bytes(data, full_screen_short_side(*whole));
+    return *thumbnail <= Asset::kMaxDecodeBytes && full_screen &&
+           *full_screen <= Asset::kMaxFullScreenDecodeBytes;
+}
+
+// Decodes for the full-screen picture at `short_side`. A decode over a tile's budget (a
+// progressive photo near it: its coefficients and a sharper picture than the tile's) waits for
+// any other such decode to end first, so the process holds one at a time; the wait is marked,
+// so a pool worker waiting here does not hold up the queued tasks.
+ImageRef decode_full_screen(std::span<const std::uint8_t> data, int short_side) {
+    // Never destroyed: a decode may still finish on a worker while the process exits.
+    static auto* gate = new std::mutex;
+    std::unique_lock<std::mutex> held(*gate, std::defer_lock);
+    const auto bytes = Image::decode_bytes(data, short_side);
+    if (bytes && *bytes > Asset::kMaxDecodeBytes && !held.try_lock()) {
+        ThreadPool::BlockingScope waiting;
+        held.lock();
     }
-    return std::min(wanted, thumbnail_short_side);
+    return Image::from_data_scaled(data, short_side);
 }
 
 }  // namespace
@@ -141,15 +157,14 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
 ImageRef Asset::full_screen_image() const {
     if (type_ != Type::Photo)
         return nullptr;
-    const auto data = PhotosFolder::read(path_, kMaxFileBytes);
+    auto data = PhotosFolder::read(path_, kMaxFileBytes);
     const auto whole = data ? Image::pixel_size(*data) : std::nullopt;
     const auto fits = whole ? fits_budget(*data) : std::nullopt;
     if (!fits || !*fits)
         return nullptr;
-    // Decoded no larger than needed for a long side of kFullScreenSide.
-    const int wanted_short = Image::short_side_within(*whole, kFullScreenSide);
-    auto picture =
-        Image::from_data_scaled(*data, short_side_within_budget(*data, *whole, wanted_short));
+    // Decoded no larger than needed for a long side of kFullScreenSide, and no smaller: as
+    // sharp as a baseline photo of that size, progressive or not.
+    auto picture = decode_full_screen(*data, full_screen_short_side(*whole));
     if (!picture)
         return nullptr;
     const int decoded_long = std::max(picture->pixel_width(), picture->pixel_height());
@@ -160,7 +175,14 @@ ImageRef Asset::full_screen_image() const {
                           std::max(1.0, std::floor(picture->pixel_height() * shrink)));
         picture = redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
     }
-    return OrientedImage{picture, orientation_}.upright();
+    auto upright = OrientedImage{picture, orientation_}.upright();
+    picture.reset();
+    data.reset();
+    // What the decode took and let go (a progressive photo's coefficients, the picture before
+    // it shrank) lies in the one heap between the pictures an editor keeps, 10 MB each; given
+    // back to the system, it does not stay resident beside them.
+    ::malloc_trim(0);
+    return upright;
 }
 
 bool Asset::has_default_representation() const {

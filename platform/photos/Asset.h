@@ -19,13 +19,15 @@ namespace lx {
 // thread.
 //
 // Decoding keeps to a memory budget: a file is read only up to kMaxFileBytes, a JPEG shrinks
-// while it decodes to what its use needs, and a picture whose decode would still take more
-// than kMaxDecodeBytes is refused from its header, before anything is allocated for it (a PNG
-// of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB; a progressive JPEG of
-// that size costs 384 MiB of coefficients at any shrinking, cut off after 20 KB or not). The
-// thumbnail and the full-screen picture share one verdict: the thumbnail's decode, the cheapest
-// a photo has, decides; a photo that passes gives both pictures, the full-screen one decoded
-// as sharp as the budget allows.
+// while it decodes to what its use needs, and a picture whose thumbnail's decode would still
+// take more than kMaxDecodeBytes is refused from its header, before anything is allocated for
+// it (a PNG of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB; a progressive
+// JPEG of that size costs 384 MiB of coefficients at any shrinking, cut off after 20 KB or
+// not). The thumbnail and the full-screen picture share one verdict: a photo that passes gives
+// both pictures, the full-screen one at the shrinking it needs, as sharp as a baseline photo
+// of its size gives. For a progressive photo near the budget that decode costs its whole
+// coefficients and the sharper pixels, up to kMaxFullScreenDecodeBytes; one such decode runs
+// at a time in the process, the others wait for it.
 class Asset {
 public:
     enum class Type { Photo, Video };
@@ -56,11 +58,12 @@ public:
     // The cached thumbnail, without decoding; nothing when it is not decoded yet.
     std::optional<Thumbnail> cached_thumbnail() const;
 
-    // The picture as big as a screen shows it, and as a post sends it: at most kFullScreenSide
-    // pixels on its long side (fewer when a sharper decode would pass the budget), at least one
-    // on its short side, upright. Decodes on the calling thread: call it off the main thread.
-    // Nothing for a video, a file that does not decode or a picture too large (exactly the
-    // pictures whose thumbnail is refused as too large, when the file decodes).
+    // The picture as big as a screen shows it, and as a post sends it: kFullScreenSide pixels on
+    // its long side (its own size when that is smaller), at least one on its short side,
+    // upright, whether the JPEG is baseline or progressive. Decodes on the calling thread: call
+    // it off the main thread. Nothing for a video, a file that does not decode or a picture too
+    // large (exactly the pictures whose thumbnail is refused as too large, when the file
+    // decodes).
     ImageRef full_screen_image() const;
     // Whether the asset has a picture to give: every photo has (its file may still fail to
     // decode, which full_screen_image answers with nothing).
@@ -71,8 +74,14 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = 32 * 1024 * 1024;
     // 24 MB of pixels: 3072 x 2048, a phone's screenshot of any size.
     static constexpr std::int64_t kMaxDecodedPixels = 3072 * 2048;
-    // What one decode may allocate: those pixels, or what a progressive JPEG holds instead.
+    // What a thumbnail's decode may allocate: those pixels, or what a progressive JPEG holds
+    // instead (its coefficients and its shrunk pixels).
     static constexpr std::int64_t kMaxDecodeBytes = kMaxDecodedPixels * 4;
+    // What the full-screen picture's decode may allocate. Every picture whose thumbnail fits
+    // kMaxDecodeBytes fits this too (the dearest, a progressive JPEG of about 2500 x 2500 at
+    // 4:2:2, needs 36.9 MiB: its coefficients and its pixels at three quarters), so the
+    // thumbnail decides. Only one decode over kMaxDecodeBytes runs at a time.
+    static constexpr std::int64_t kMaxFullScreenDecodeBytes = 40 * 1024 * 1024;
 
 private:
     std::filesystem::path path_;

@@ -659,7 +659,7 @@ TEST_F(KXComEditViewControllerTest, APickedPhotoJoinsOrIsRefusedAloud) {
          camera_roll_photo("broken.jpg", "no picture")});
     ASSERT_TRUE(wait_for([&] { return editor->originImages.size() == 1; }));
     settle();
-    EXPECT_EQ(editor->originImages[0]->pixel_width(), 1500);
+    EXPECT_EQ(editor->originImages[0]->pixel_width(), Asset::kFullScreenSide);
     EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
     EXPECT_EQ(toast_text(), "图片过大");
     EXPECT_EQ(ToastView::waiting_count(), 0u);

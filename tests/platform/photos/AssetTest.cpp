@@ -1,7 +1,14 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
@@ -48,6 +55,63 @@ protected:
         auto bytes = JpegEncoder::encode(*surface.image(), 80);
         EXPECT_TRUE(bytes);
         return std::string(bytes->begin(), bytes->end());
+    }
+
+    // A photo of `width` x `height` showing ExifJpeg's quarters, as libjpeg-turbo writes it:
+    // progressive or baseline, at a chroma subsampling of turbojpeg's (TJSAMP_420, ...).
+    static std::string turbo_jpeg(int width, int height, int subsampling, bool progressive) {
+        ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
+        for (bool right : {false, true}) {
+            for (bool bottom : {false, true})
+                surface.painter().fill_rect(Rect(right ? width / 2 : 0, bottom ? height / 2 : 0,
+                                                 width - width / 2, height - height / 2),
+                                            ExifJpeg::quarter(right, bottom));
+        }
+        cairo_surface_t* pixels = surface.surface();
+        cairo_surface_flush(pixels);
+        tjhandle encoder = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        const int status =
+            tjCompress2(encoder, cairo_image_surface_get_data(pixels), width,
+                        cairo_image_surface_get_stride(pixels), height, TJPF_BGRX, &out, &size,
+                        subsampling, 90, progressive ? TJFLAG_PROGRESSIVE : 0);
+        EXPECT_EQ(status, 0) << tjGetErrorStr2(encoder);
+        std::string bytes = status == 0 ? std::string(reinterpret_cast<char*>(out), size) : "";
+        tjFree(out);
+        tjDestroy(encoder);
+        return bytes;
+    }
+
+    // The header of a progressive JPEG of `width` x `height` whose components are sampled as
+    // `sampling` says (horizontal, vertical), cut off 20 KB into its first scan, a DC scan of
+    // every component: what it costs to decode is all in its header, and it decodes (grey)
+    // with a warning.
+    static std::string progressive_header(int width,
+                                          int height,
+                                          const std::vector<std::pair<int, int>>& sampling) {
+        auto u16 = [](int value) {
+            return std::string{static_cast<char>((value >> 8) & 0xFF),
+                               static_cast<char>(value & 0xFF)};
+        };
+        auto marker = [&](char code, const std::string& body) {
+            return std::string{'\xFF', code} + u16(static_cast<int>(body.size()) + 2) + body;
+        };
+        std::string frame =
+            std::string(1, '\x08') + u16(height) + u16(width) + static_cast<char>(sampling.size());
+        std::string scan(1, static_cast<char>(sampling.size()));
+        for (std::size_t i = 0; i < sampling.size(); ++i) {
+            frame +=
+                std::string{static_cast<char>(i + 1),
+                            static_cast<char>(sampling[i].first << 4 | sampling[i].second), '\0'};
+            scan += std::string{static_cast<char>(i + 1), '\0'};
+        }
+        scan += std::string(3, '\0');
+        // A DC table whose one code, a single 0 bit, means "no change".
+        const std::string table = std::string(1, '\0') + '\x01' + std::string(16, '\0');
+        return "\xFF\xD8" + marker('\xDB', std::string(1, '\0') + std::string(64, '\x01')) +
+               marker('\xC2', frame) + marker('\xC4', table) + marker('\xDA', scan) +
+               std::string(20 * 1024, '\0');
     }
 
     static Color pixel_of(const Image& image, int x, int y) {
@@ -165,8 +229,8 @@ TEST_F(AssetTest, APhotoStandsUprightWhateverItsExifOrientation) {
 }
 
 // The tile and the pick share one verdict from the header: a 6-Mpx progressive photo whose
-// thumbnail fits the budget gives the picture a post sends too, decoded as sharp as the budget
-// allows.
+// thumbnail fits the budget gives the picture a post sends too, as large as a baseline photo
+// of its size gives.
 TEST_F(AssetTest, APhotoWhoseTileFitsTheBudgetGivesItsPictureToo) {
     const Asset six = photo(
         "six.jpg", ProgressiveJpeg{.width = 3000, .height = 2000, .luma_sampling = 2}.bytes());
@@ -175,8 +239,116 @@ TEST_F(AssetTest, APhotoWhoseTileFitsTheBudgetGivesItsPictureToo) {
     EXPECT_FALSE(thumbnail.too_large);
     const auto full = six.full_screen_image();
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->pixel_width(), 1500);
-    EXPECT_EQ(full->pixel_height(), 1000);
+    // Decoded at five eighths (1875 x 1250) and shrunk, as a baseline photo of 3000 x 2000 is.
+    EXPECT_EQ(full->pixel_width(), Asset::kFullScreenSide);
+    EXPECT_EQ(full->pixel_height(), 1066);
+}
+
+// A progressive photo near the budget costs its whole coefficients at any shrinking: its tile
+// fits at an eighth, and its full-screen picture is decoded at the shrinking it needs, not at
+// what is left of the tile's budget (which gave 350 x 350 and 500 x 500 here). Photos from a
+// camera's encoder, progressive and baseline, of the same picture: the picture a post sends
+// is the same size from both, sharper than the tile, and shows the photo.
+TEST_F(AssetTest, AProgressivePhotoNearTheBudgetIsPostedAsLargeAsABaselineOne) {
+    for (auto [side, subsampling] : {std::pair{2800, TJSAMP_420}, {2000, TJSAMP_444}}) {
+        SCOPED_TRACE(testing::Message() << side << " x " << side << " at " << subsampling);
+        const std::string progressive_bytes = turbo_jpeg(side, side, subsampling, true);
+        const std::span<const std::uint8_t> data(
+            reinterpret_cast<const std::uint8_t*>(progressive_bytes.data()),
+            progressive_bytes.size());
+        // Near the budget: the tile's decode fits, a sharper one would not have.
+        const auto tile_cost = Image::decode_bytes(data, 150);
+        ASSERT_TRUE(tile_cost);
+        EXPECT_LE(*tile_cost, Asset::kMaxDecodeBytes);
+        EXPECT_GT(*tile_cost, Asset::kMaxDecodeBytes * 9 / 10);
+
+        const Asset progressive = photo("progressive.jpg", progressive_bytes);
+        const Asset baseline = photo("baseline.jpg", turbo_jpeg(side, side, subsampling, false));
+        const auto thumbnail = progressive.decode_thumbnail();
+        ASSERT_TRUE(thumbnail.image);
+        EXPECT_FALSE(thumbnail.too_large);
+        const auto sent = progressive.full_screen_image();
+        const auto sent_baseline = baseline.full_screen_image();
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(sent_baseline);
+        EXPECT_EQ(sent_baseline->pixel_width(), Asset::kFullScreenSide);
+        EXPECT_EQ(sent->pixel_width(), sent_baseline->pixel_width());
+        EXPECT_EQ(sent->pixel_height(), sent_baseline->pixel_height());
+        EXPECT_GE(sent->pixel_width(), thumbnail.image->pixel_width());
+        EXPECT_TRUE(upright_quarters(*sent));
+        fs::remove(progressive.path());
+        fs::remove(baseline.path());
+    }
+}
+
+// The full-screen picture's budget holds the dearest picture whose tile fits: so no photo that
+// shows a tile is refused or shrunk for its picture. Swept over every sampling turbojpeg reads
+// (grey, 4:4:4, 4:2:2, 4:2:0, 4:4:0, 4:1:1) and sizes from a few pixels to past the budget,
+// with the dearest shapes found by a finer sweep, from the headers alone.
+TEST_F(AssetTest, EveryPictureWhoseTileFitsHasItsFullScreenPictureWithinItsBudget) {
+    const std::vector<std::vector<std::pair<int, int>>> samplings = {{{1, 1}},
+                                                                     {{1, 1}, {1, 1}, {1, 1}},
+                                                                     {{2, 1}, {1, 1}, {1, 1}},
+                                                                     {{2, 2}, {1, 1}, {1, 1}},
+                                                                     {{1, 2}, {1, 1}, {1, 1}},
+                                                                     {{4, 1}, {1, 1}, {1, 1}}};
+    std::vector<std::pair<int, int>> sizes = {{3719, 3279}, {2039, 2031}, {2495, 2479},
+                                              {3055, 2687}, {2687, 3055}, {2800, 2800}};
+    for (int width = 1; width < 6000; width += 211) {
+        for (int height = 1; height < 6000; height += 197)
+            sizes.emplace_back(width, height);
+    }
+    int fitting = 0;
+    for (const auto& sampling : samplings) {
+        for (auto [width, height] : sizes) {
+            const std::string bytes = progressive_header(width, height, sampling);
+            const std::span<const std::uint8_t> data(
+                reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            const auto tile = Image::decode_bytes(data, 150);
+            ASSERT_TRUE(tile) << width << " x " << height;
+            if (*tile > Asset::kMaxDecodeBytes)
+                continue;
+            ++fitting;
+            const int wanted = Image::short_side_within({width, height}, Asset::kFullScreenSide);
+            const auto full_screen = Image::decode_bytes(data, wanted);
+            ASSERT_TRUE(full_screen);
+            EXPECT_LE(*full_screen, Asset::kMaxFullScreenDecodeBytes)
+                << width << " x " << height << ", " << sampling.size() << " components, luma "
+                << sampling[0].first << "x" << sampling[0].second;
+        }
+    }
+    EXPECT_GT(fitting, 1000);
+
+    // The dearest of them, as a photo: it gives its tile, and its picture at full size.
+    const Asset dearest = photo("dearest.jpg", progressive_header(2495, 2479, samplings[2]));
+    EXPECT_TRUE(dearest.decode_thumbnail().image);
+    const auto full = dearest.full_screen_image();
+    ASSERT_TRUE(full);
+    // Decoded at three quarters (1872 x 1860) and shrunk.
+    EXPECT_EQ(full->pixel_width(), Asset::kFullScreenSide);
+    EXPECT_EQ(full->pixel_height(), 1589);
+}
+
+// Several pictures near the budget asked for at once (two editors, or an editor and the crop
+// screen): their decodes, each over a tile's budget, take turns, and each still gives its
+// picture at full size.
+TEST_F(AssetTest, PicturesNearTheBudgetAskedForAtOnceAllCome) {
+    const std::string near =
+        ProgressiveJpeg{.width = 2800, .height = 2800, .luma_sampling = 2}.bytes();
+    std::vector<Asset> assets;
+    for (int i = 0; i < 4; ++i)
+        assets.push_back(photo("near" + std::to_string(i) + ".jpg", near));
+    std::vector<ImageRef> pictures(assets.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        threads.emplace_back([&, i] { pictures[i] = assets[i].full_screen_image(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& picture : pictures) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixel_width(), Asset::kFullScreenSide);
+        EXPECT_EQ(picture->pixel_height(), Asset::kFullScreenSide);
+    }
 }
 
 // A picture of one pixel's height keeps its pixel when its long side shrinks to the screen's.
