@@ -51,7 +51,11 @@ void WBaseViewController::view_did_load() {
 
 void WBaseViewController::view_will_appear(bool animated) {
     if (auto navigation = navigation_controller()) {
-        hidden_nav_ = navigation->is_navigation_bar_hidden();
+        // Back from under a presentation the bar is still the one this screen hid: hidden_nav
+        // keeps the state from before it first showed.
+        if (!keeps_nav_hidden_)
+            hidden_nav_ = navigation->is_navigation_bar_hidden();
+        keeps_nav_hidden_ = false;
         navigation->set_navigation_bar_hidden(true, false);
     }
     lx::ViewController::view_will_appear(animated);
@@ -64,9 +68,16 @@ void WBaseViewController::view_did_appear(bool animated) {
     lx::ViewController::view_did_appear(animated);
 }
 
+// A screen that stays on top of its stack (a presentation fading in over it, its stack going
+// out of sight) keeps the bar hidden: showing it would push the screen down 44 points and put
+// the system bar over it for as long as it can still be seen.
 void WBaseViewController::view_will_disappear(bool animated) {
-    if (auto navigation = navigation_controller())
-        navigation->set_navigation_bar_hidden(hidden_nav_, false);
+    if (auto navigation = navigation_controller()) {
+        if (navigation->top_view_controller().get() == this)
+            keeps_nav_hidden_ = true;
+        else
+            navigation->set_navigation_bar_hidden(hidden_nav_, false);
+    }
     lx::ViewController::view_will_disappear(animated);
 }
 
@@ -75,6 +86,16 @@ void WBaseViewController::view_did_disappear(bool animated) {
     auto& global = WGlobalDataMng::shareInstance();
     if (global.is_main_vc(this))
         global.set_tabbar_hide(true);
+}
+
+// Popped while out of sight, the screen hears no will-disappear: it gives the bar back here.
+void WBaseViewController::will_move_to_parent(const std::shared_ptr<lx::ViewController>& parent) {
+    lx::ViewController::will_move_to_parent(parent);
+    if (parent || !keeps_nav_hidden_)
+        return;
+    keeps_nav_hidden_ = false;
+    if (auto navigation = navigation_controller())
+        navigation->set_navigation_bar_hidden(hidden_nav_, false);
 }
 
 void WBaseViewController::setupNavBarView(const std::optional<std::string>& title) {

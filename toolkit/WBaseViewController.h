@@ -22,9 +22,11 @@ class View;
 // where it has a right-hand button, its content between the 44-point bar and (where present)
 // the 50-point bottom bar, then setup_bottom_banner where it carries the bottom bar.
 //
-// The system navigation bar is hidden while the screen shows and restored when it leaves; the
-// shell's tab bar shows on the five tab roots and hides above them. Overrides of the appearance
-// calls must call the base so that rule keeps working. Portrait only, status bar hidden.
+// The system navigation bar is hidden while the screen shows and goes back to its earlier state
+// (hidden_nav) when the screen leaves its stack or another is pushed over it; a presentation over
+// the screen leaves it hidden. The shell's tab bar shows on the five tab roots and hides above
+// them. Overrides of the appearance calls and of will_move_to_parent must call the base so those
+// rules keep working. Portrait only, status bar hidden.
 class WBaseViewController : public lx::ViewController,
                             public BaiduBannerAdDelegate,
                             public QQBannerAdDelegate {
@@ -50,7 +52,8 @@ public:
     // Set before a modal presentation: the back button then dismisses instead of popping.
     bool is_model_vc() const { return is_model_vc_; }
     void set_is_model_vc(bool modal) { is_model_vc_ = modal; }
-    // Whether the navigation controller's own bar was hidden when this screen was about to show.
+    // Whether the navigation controller's own bar was hidden when this screen was about to show;
+    // showing again after a presentation over it leaves it as it was.
     bool hidden_nav() const { return hidden_nav_; }
     void set_hidden_nav(bool hidden) { hidden_nav_ = hidden; }
 
@@ -115,6 +118,8 @@ public:
     void qq_banner_did_expose(QQBannerAd&) override;
     void qq_banner_did_click(QQBannerAd&) override;
 
+    void will_move_to_parent(const std::shared_ptr<lx::ViewController>& parent) override;
+
 protected:
     void view_did_load() override;
     void view_will_appear(bool animated) override;
@@ -130,6 +135,9 @@ private:
     bool need_show_ad_ = true;
     bool is_model_vc_ = false;
     bool hidden_nav_ = false;
+    // The screen went out of sight still on top of its stack and left the bar hidden; it gives
+    // the bar back to hidden_nav when it leaves the stack.
+    bool keeps_nav_hidden_ = false;
     std::shared_ptr<lx::ImageView> navBarView_;
     std::shared_ptr<lx::Label> label_title_;
     std::shared_ptr<lx::ImageView> bottomBarView_;

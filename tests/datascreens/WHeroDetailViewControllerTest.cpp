@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -272,6 +273,11 @@ TEST_F(HeroDetailScreenTest, ASkinOpensItsPicturesInThePhotoBrowser) {
     ASSERT_NE(skin, buttons.end());
     detail->tab_sv_main()->set_content_offset(lx::Point(0, (*skin)->frame().y() - 10));
     ASSERT_TRUE(driver().tap(*skin));
+    // While the browser fades in, the screen below stays whole under its own bar.
+    driver().advance(0.15);
+    ASSERT_TRUE(detail->view()->window());
+    EXPECT_EQ(detail->view()->frame(), lx::Rect(0, 0, 375, 667));
+    EXPECT_TRUE(navigation_->navigation_bar()->is_hidden());
     settle();
 
     auto navigation =

@@ -9,6 +9,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/FixtureDataTest.h"
@@ -170,6 +171,35 @@ TEST_F(WHeroSkinViewControllerTest, ASkinOpensFullScreenAndSavesOnlyOnceLoaded) 
     screen->click_hero_skin_skin_cell(std::make_shared<const json>(json{{"key", "y"}}), *cell);
     settle();
     EXPECT_FALSE(screen->presented_view_controller());
+}
+
+TEST_F(WHeroSkinViewControllerTest, TheListKeepsItsBarsWhileTheBrowserFadesInAndOut) {
+    auto screen = open();
+    auto cell = row(*screen, 0);
+    ASSERT_TRUE(cell);
+    auto expect_in_place = [&](const char* when) {
+        EXPECT_EQ(screen->view()->frame(), lx::Rect(0, 0, 375, 667)) << when;
+        EXPECT_TRUE(navigation_->navigation_bar()->is_hidden()) << when;
+    };
+
+    ASSERT_TRUE(driver().tap(cell->view_with_tag(100)));
+    driver().advance(0.15);
+    ASSERT_TRUE(screen->presented_view_controller());
+    ASSERT_TRUE(screen->view()->window());
+    expect_in_place("fading in");
+    settle();
+
+    ASSERT_TRUE(driver().tap(driver().find_accessibility_label("close")));
+    driver().advance(0.15);
+    ASSERT_TRUE(screen->view()->window());
+    expect_in_place("fading out");
+    settle();
+    EXPECT_FALSE(screen->presented_view_controller());
+
+    // Below the list the root shows the navigation controller's bar again.
+    navigation_->pop(false);
+    settle();
+    EXPECT_FALSE(navigation_->navigation_bar()->is_hidden());
 }
 
 TEST_F(WHeroSkinViewControllerTest, ShippedPicturesShowAndSaveUntilTheContentServerHasItsOwn) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "tests/app/AppUiTest.h"
 #include "tests/support/AppHomeTest.h"
@@ -43,6 +44,16 @@ protected:
     std::shared_ptr<SampleScreen> show_in_navigation(std::shared_ptr<SampleScreen> screen) {
         navigation_ = std::make_shared<WBaseNavigationController>(screen);
         window().set_root_view_controller(navigation_);
+        settle();
+        return screen;
+    }
+
+    // The screen pushed over a plain root, which shows the navigation controller's own bar.
+    std::shared_ptr<SampleScreen> push_over_plain_root(std::shared_ptr<SampleScreen> screen) {
+        navigation_ = std::make_shared<WBaseNavigationController>(lx::ViewController::make());
+        window().set_root_view_controller(navigation_);
+        settle();
+        navigation_->push(screen, false);
         settle();
         return screen;
     }
@@ -119,6 +130,49 @@ TEST_F(BaseScreenTest, SystemBarStateComesBackWhenTheScreenLeaves) {
     navigation_->pop(false);
     settle();
     EXPECT_TRUE(navigation_->is_navigation_bar_hidden());
+}
+
+TEST_F(BaseScreenTest, APresentationOverTheScreenLeavesItsBarsInPlace) {
+    auto screen = push_over_plain_root(std::make_shared<SampleScreen>());
+    ASSERT_FALSE(screen->hidden_nav());
+    auto system_bar = navigation_->navigation_bar();
+    auto expect_in_place = [&](const char* when) {
+        EXPECT_TRUE(system_bar->is_hidden()) << when;
+        EXPECT_EQ(screen->view()->frame(), lx::Rect(0, 0, 375, 667)) << when;
+    };
+
+    auto cover = lx::ViewController::make();
+    cover->set_modal_transition_style(lx::ModalTransitionStyle::CrossDissolve);
+    screen->present(cover, true);
+    driver().advance(0.15);
+    ASSERT_TRUE(screen->view()->window());
+    expect_in_place("fading in");
+    settle();
+    expect_in_place("covered");
+
+    cover->dismiss(true);
+    driver().advance(0.15);
+    ASSERT_TRUE(cover->view()->window());
+    expect_in_place("fading out");
+    settle();
+    expect_in_place("shown again");
+
+    // The bar as it was before the screen first showed, not as the presentation left it.
+    navigation_->pop(false);
+    settle();
+    EXPECT_FALSE(system_bar->is_hidden());
+}
+
+TEST_F(BaseScreenTest, AScreenPoppedUnderAPresentationGivesTheBarBack) {
+    push_over_plain_root(std::make_shared<SampleScreen>());
+    navigation_->present(lx::ViewController::make(), false);
+    settle();
+    navigation_->pop(false);
+    settle();
+    navigation_->dismiss(false);
+    settle();
+    EXPECT_FALSE(navigation_->is_navigation_bar_hidden());
+    EXPECT_EQ(navigation_->top_view_controller()->view()->frame(), lx::Rect(0, 44, 375, 623));
 }
 
 TEST_F(BaseScreenTest, BannersAlternateWhenBothNetworksAreOn) {
