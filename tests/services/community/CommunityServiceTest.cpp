@@ -15,26 +15,36 @@
 
 namespace {
 
-class CommunityServiceTest : public lx::test::CommunityTest {};
+class CommunityServiceTest : public lx::test::CommunityTest {
+protected:
+    // The next request to read the backend's clock holds the store until release_the_store().
+    void hold_the_next_request() {
+        std::dynamic_pointer_cast<EmbeddedCommunityBackend>(CommunityService::backend())
+            ->set_clock([this] {
+                if (first_.exchange(false)) {
+                    entered_.set_value();
+                    released_.wait();
+                }
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+            });
+    }
+    void wait_until_held() { entered_.get_future().wait(); }
+    void release_the_store() { release_.set_value(); }
+
+private:
+    std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<bool> first_ = true;
+};
 
 TEST_F(CommunityServiceTest, ResetLeavesARequestInFlightTheBackendItRuns) {
     login_guest("搜到一半");
     post("重置时还在读的帖子");
-    // The first list request to reach the backend's clock holds it until the service is reset.
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first = true;
-    std::dynamic_pointer_cast<EmbeddedCommunityBackend>(CommunityService::backend())
-        ->set_clock([&entered, released, &first] {
-            if (first.exchange(false)) {
-                entered.set_value();
-                released.wait();
-            }
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        });
+    // The first list request holds the store until the service is reset.
+    hold_the_next_request();
     Page page;
     bool done = false;
     std::make_shared<NewFeedsListRequest>(20)->fetchFirstPage(
@@ -42,10 +52,10 @@ TEST_F(CommunityServiceTest, ResetLeavesARequestInFlightTheBackendItRuns) {
             page = {std::move(items), has_next, std::move(error)};
             done = true;
         });
-    entered.get_future().wait();
+    wait_until_held();
 
     CommunityService::reset();
-    release.set_value();
+    release_the_store();
 
     ASSERT_TRUE(wait_for([&] { return done; }));
     EXPECT_FALSE(page.error);
@@ -62,30 +72,16 @@ TEST_F(CommunityServiceTest, SyncBeforeExitMakesAnsweredWritesDurableWhileTheSto
     login_guest("退出前发帖");
     post("退出前0.2秒");
 
-    // The first request to reach the backend's clock holds the store until released.
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first = true;
-    std::dynamic_pointer_cast<EmbeddedCommunityBackend>(CommunityService::backend())
-        ->set_clock([&entered, released, &first] {
-            if (first.exchange(false)) {
-                entered.set_value();
-                released.wait();
-            }
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        });
+    hold_the_next_request();
     bool listed = false;
     std::make_shared<NewFeedsListRequest>(20)->fetchFirstPage(
         [&](auto, bool, auto) { listed = true; });
-    entered.get_future().wait();
+    wait_until_held();
 
     auto synced = std::async(std::launch::async, [] { CommunityService::syncBeforeExit(); });
     const bool returned = synced.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     SyncRecorder::lay_out_power_cut(home() / "cut");
-    release.set_value();
+    release_the_store();
     ASSERT_TRUE(wait_for([&] { return listed; }));
 
     EXPECT_TRUE(returned);
