@@ -45,7 +45,8 @@ public:
     std::size_t thread_count() const;
 
     // Waits in real time until no task is queued or running; answers whether that happened
-    // within `timeout_seconds`. Tests use it to let the work they started post its results.
+    // within `timeout_seconds`. Tests and benchmarks use it to let the work they started
+    // post its results.
     bool wait_until_idle(double timeout_seconds);
     // Waits in real time until no task computes: every running task waits inside a
     // BlockingScope (on the network, a disk, a semaphore) and no queued task can start. Answers
