@@ -28,7 +28,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Text.h"
-#include "platform/graphics/JpegEncoder.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/AlertView.h"
@@ -436,8 +435,8 @@ void KXComEditViewController::initPrePostingData() {
     if (!editFeedEntity.text.empty())
         editContentAppendKvoString("");
     if (!editFeedEntity.images.empty()) {
-        originImages.insert(originImages.end(), editFeedEntity.images.begin(),
-                            editFeedEntity.images.end());
+        for (const auto& image : editFeedEntity.images)
+            originImages.emplace_back(image);
         handleOriginImages(editFeedEntity.images);
         addedImageView_->setIntrinsicSize(
             lx::Size(addedImageView_->frame().width(), addImgViewHeightWithkeyboard_));
@@ -589,7 +588,7 @@ void KXComEditViewController::dealWithAssets(const std::vector<lx::AssetRef>& as
     // pictures sent never drift apart; one that gives neither is refused aloud.
     lx::DispatchQueue::global()->async([weak, assets] {
         std::vector<lx::ImageRef> thumbnails;
-        std::vector<lx::ImageRef> images;
+        std::vector<KXComOriginImage> images;
         // Set once a photo is left out: whether one of those was past the decoding budget.
         std::optional<bool> refusedTooLarge;
         for (const auto& asset : assets) {
@@ -605,7 +604,8 @@ void KXComEditViewController::dealWithAssets(const std::vector<lx::AssetRef>& as
                 continue;
             }
             thumbnails.push_back(thumbnail.image);
-            images.push_back(std::move(image));
+            // Kept as it will be sent: the decoded picture goes at the end of this turn.
+            images.push_back(KXComOriginImage::compressed(image));
         }
         lx::main_async([weak, thumbnails = std::move(thumbnails), images = std::move(images),
                         refusedTooLarge] {
@@ -659,7 +659,7 @@ void KXComEditViewController::imagePickerController_didFinishPickingMediaWithInf
     lx::ImageRef photo = info.originalImage.upright();
     if (!photo || originImages.size() >= kMaxImages)
         return;
-    originImages.push_back(photo);
+    originImages.emplace_back(photo);
     handleOriginImages({photo});
 }
 
@@ -1007,7 +1007,7 @@ void KXComEditViewController::postContent() {
         topicsAddOneTopic(topic);
     std::vector<lx::ImageRef> images;
     for (const auto& image : originImages)
-        images.push_back(compressImage(image));
+        images.push_back(image.imageToSend());
     postEditContentWithImages_response(images, std::move(done));
 }
 
@@ -1200,11 +1200,5 @@ void KXComEditViewController::alert_view_clicked_button_at_index(lx::AlertView& 
 }
 
 lx::ImageRef KXComEditViewController::compressImage(const lx::ImageRef& image) {
-    if (!image)
-        return image;
-    const auto data = lx::JpegEncoder::encode(*image, 90);
-    if (!data)
-        return image;
-    auto decoded = lx::Image::from_data(*data, image->scale());
-    return decoded ? decoded : image;
+    return KXComOriginImage(image).imageToSend();
 }

@@ -8,6 +8,7 @@
 
 #include "community/editors/KXComEditTextViewDelegate.h"
 #include "community/editors/KXComEmojiKeyboardViewDelegate.h"
+#include "community/editors/KXComOriginImage.h"
 #include "community/foundation/KXComViewController.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Error.h"
@@ -84,7 +85,9 @@ public:
     std::shared_ptr<CommunityFeed> forwardFeed;
     std::vector<std::string> forwardCheckWords;
     std::shared_ptr<CommunityTopic> topic;
-    std::vector<lx::ImageRef> originImages;
+    // The pictures to send, in the strip's order; photos picked from the album are kept as
+    // the JPEG they are sent as.
+    std::vector<KXComOriginImage> originImages;
     // The send that waits for the announcement question.
     std::function<void(int type)> selectedFeedTypeBlock;
     bool is_dolm_add = false;

@@ -59,6 +59,9 @@ struct Opener : KXComFeedOperationFinishDelegate {
 
 class KXComEditViewControllerTest : public KXComUiTest {
 protected:
+    static std::vector<KXComOriginImage> kept(const std::vector<ImageRef>& pictures) {
+        return {pictures.begin(), pictures.end()};
+    }
     void SetUp() override {
         KXComUiTest::SetUp();
         use_seeded_community();
@@ -302,7 +305,7 @@ TEST_F(KXComEditViewControllerTest, ChecksTheTextBeforeSending) {
         auto editor = open(KXComEditViewController::initWithTopic(topic));
         type(c.text);
         if (c.picture)
-            editor->originImages.push_back(Image::solid(Color::red()));
+            editor->originImages.emplace_back(Image::solid(Color::red()));
         send(editor);
         EXPECT_EQ(alert_message(), c.refusal);
         if (!c.refusal.empty()) {
@@ -610,7 +613,7 @@ TEST_F(KXComEditViewControllerTest, AlbumPicturesJoinTheStripAndAreSentInItsOrde
     const auto third = editor->originImages[2];
     ASSERT_TRUE(driver().tap(editor->addedImageView()->arrayImages()[1]->deleteView()));
     settle();
-    EXPECT_EQ(editor->originImages, (std::vector<ImageRef>{first, third}));
+    EXPECT_EQ(editor->originImages, (std::vector<KXComOriginImage>{first, third}));
 
     // The picker offers only what the strip has room for.
     AssetsLibrary::set_authorization_status(AuthorizationStatus::Authorized);
@@ -659,7 +662,12 @@ TEST_F(KXComEditViewControllerTest, APickedPhotoJoinsOrIsRefusedAloud) {
          camera_roll_photo("broken.jpg", "no picture")});
     ASSERT_TRUE(wait_for([&] { return editor->originImages.size() == 1; }));
     settle();
-    EXPECT_EQ(editor->originImages[0]->pixel_width(), Asset::kFullScreenSide);
+    EXPECT_EQ(editor->originImages[0].pixel_width(), Asset::kFullScreenSide);
+    // Kept as the JPEG it is sent as, not as ten megabytes of pixels.
+    EXPECT_FALSE(editor->originImages[0].picture());
+    const auto sent = editor->originImages[0].imageToSend();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->pixel_width(), Asset::kFullScreenSide);
     EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
     EXPECT_EQ(toast_text(), "图片过大");
     EXPECT_EQ(ToastView::waiting_count(), 0u);
@@ -691,7 +699,7 @@ TEST_F(KXComEditViewControllerTest, TheToolBarStaysInSightWithAnyNumberOfPicture
         auto editor = open(KXComEditViewController::init());
         const std::vector<ImageRef> pictures(static_cast<std::size_t>(count),
                                              Image::solid(Color::red()));
-        editor->originImages = pictures;
+        editor->originImages = kept(pictures);
         editor->handleOriginImages(pictures);
         settle();
         expect_typing_column(*editor);
@@ -712,7 +720,7 @@ TEST_F(KXComEditViewControllerTest, TheToolBarStaysInSightWithAnyNumberOfPicture
 TEST_F(KXComEditViewControllerTest, NinePicturesAreTheMostAndRefusedPermissionsSaySo) {
     auto editor = open(KXComEditViewController::init());
     std::vector<ImageRef> nine(9, Image::solid(Color::red()));
-    editor->originImages = nine;
+    editor->originImages = kept(nine);
     editor->handleOriginImages(nine);
     settle();
     EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
@@ -752,15 +760,16 @@ TEST_F(KXComEditViewControllerTest, CameraPhotosStandUprightAndATenthIsDropped) 
     ImagePickerMediaInfo info;
     info.originalImage = {surface.image(), ImageOrientation::Right};
     std::vector<ImageRef> eight(8, Image::solid(Color::blue()));
-    editor->originImages = eight;
+    editor->originImages = kept(eight);
     editor->handleOriginImages(eight);
     editor->imagePickerController_didFinishPickingMediaWithInfo(info);
     settle();
     ASSERT_EQ(editor->originImages.size(), 9u);
-    EXPECT_EQ(editor->originImages[8]->pixel_width(), 3);
-    EXPECT_EQ(editor->originImages[8]->pixel_height(), 6);
+    EXPECT_EQ(editor->originImages[8].pixel_width(), 3);
+    EXPECT_EQ(editor->originImages[8].pixel_height(), 6);
     ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 9u);
-    EXPECT_EQ(editor->addedImageView()->arrayImages()[8]->image(), editor->originImages[8]);
+    EXPECT_EQ(editor->addedImageView()->arrayImages()[8]->image(),
+              editor->originImages[8].picture());
 
     // The tenth goes without a word.
     editor->imagePickerController_didFinishPickingMediaWithInfo(info);
@@ -800,10 +809,11 @@ TEST_F(KXComEditViewControllerTest, WithACameraTheShutterPhotoJoinsThePostUprigh
     settle();
     EXPECT_FALSE(editor->presented_view_controller());
     ASSERT_EQ(editor->originImages.size(), 1u);
-    EXPECT_EQ(editor->originImages[0]->pixel_width(), 3);
-    EXPECT_EQ(editor->originImages[0]->pixel_height(), 6);
+    EXPECT_EQ(editor->originImages[0].pixel_width(), 3);
+    EXPECT_EQ(editor->originImages[0].pixel_height(), 6);
     ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
-    EXPECT_EQ(editor->addedImageView()->arrayImages()[0]->image(), editor->originImages[0]);
+    EXPECT_EQ(editor->addedImageView()->arrayImages()[0]->image(),
+              editor->originImages[0].picture());
 }
 
 TEST_F(KXComEditViewControllerTest, TheEmojiToolSwapsKeyboardsWithoutMovingTheToolBar) {
