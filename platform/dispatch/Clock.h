@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<Clock> current();
     static void set_current(std::shared_ptr<Clock> clock);
     static double now_seconds() { return current()->now().count(); }
+    // The longest a sleeper waits at once: a condition variable cannot wait for any duration at
+    // all, so longer sleeps are taken in pieces.
+    static constexpr double kMaxSleepSeconds = 3600;
 
     // Threads that sleep until a time on the current clock (the run loop, delayed dispatch)
     // register an observer here; it is called, on the thread that changed things, whenever the

@@ -14,13 +14,6 @@
 
 namespace lx {
 
-namespace {
-
-// Longer sleeps are taken in pieces: a condition variable cannot wait for any duration at all.
-constexpr double kMaxSleepSeconds = 3600;
-
-}  // namespace
-
 DelayScheduler& DelayScheduler::shared() {
     // Never destroyed: other threads may schedule work while the process exits.
     static DelayScheduler* scheduler = [] {
@@ -84,7 +77,8 @@ void DelayScheduler::work() {
             wait = clock->real_seconds_until(TimePoint(pending_.begin()->first.first));
         const auto woken = [this] { return woken_ || stopping_; };
         if (wait)
-            cv_.wait_for(lock, std::chrono::duration<double>(std::min(*wait, kMaxSleepSeconds)),
+            cv_.wait_for(lock,
+                         std::chrono::duration<double>(std::min(*wait, Clock::kMaxSleepSeconds)),
                          woken);
         else
             cv_.wait(lock, woken);

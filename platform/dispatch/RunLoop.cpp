@@ -18,8 +18,6 @@ namespace {
 constexpr double kMinRepeatSeconds = 0.0001;
 // An input hook is called at least this often, so a host without a wake hook still sees posts.
 constexpr double kMaxInputWaitSeconds = 1.0;
-// Longer sleeps are taken in pieces: a condition variable cannot wait for any duration at all.
-constexpr double kMaxLoopSleepSeconds = 3600;
 // run_until looks at its predicate at least this often, for state other threads change without
 // posting to the loop.
 constexpr double kPredicatePollSeconds = 0.005;
@@ -229,7 +227,8 @@ void RunLoop::wait_for_work(std::optional<double> deadline) {
     } else if (!wait) {
         cv_.wait(lock, woken);
     } else if (*wait > 0) {
-        cv_.wait_for(lock, std::chrono::duration<double>(std::min(*wait, kMaxLoopSleepSeconds)), woken);
+        cv_.wait_for(lock, std::chrono::duration<double>(std::min(*wait, Clock::kMaxSleepSeconds)),
+                     woken);
     }
     woken_ = false;
 }

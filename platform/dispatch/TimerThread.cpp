@@ -12,9 +12,6 @@ namespace lx {
 
 namespace {
 
-// Longer sleeps are taken in pieces: a condition variable cannot wait for any duration at all.
-constexpr double kMaxSleepSeconds = 3600;
-
 struct LiveTimers {
     std::mutex mutex;
     std::set<TimerThread*> timers;
@@ -123,7 +120,8 @@ void TimerThread::run() {
         }
         const std::optional<double> wait = clock->real_seconds_until(*due_);
         if (wait)
-            cv_.wait_for(lock, std::chrono::duration<double>(std::min(*wait, kMaxSleepSeconds)),
+            cv_.wait_for(lock,
+                         std::chrono::duration<double>(std::min(*wait, Clock::kMaxSleepSeconds)),
                          woken);
         else
             cv_.wait(lock, woken);

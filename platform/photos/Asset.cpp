@@ -1,7 +1,6 @@
 #include "platform/photos/Asset.h"
 
 #include <cairo.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +156,7 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
 ImageRef Asset::full_screen_image() const {
     if (type_ != Type::Photo)
         return nullptr;
-    auto data = PhotosFolder::read(path_, kMaxFileBytes);
+    const auto data = PhotosFolder::read(path_, kMaxFileBytes);
     const auto whole = data ? Image::pixel_size(*data) : std::nullopt;
     const auto fits = whole ? fits_budget(*data) : std::nullopt;
     if (!fits || !*fits)
@@ -175,14 +174,7 @@ ImageRef Asset::full_screen_image() const {
                           std::max(1.0, std::floor(picture->pixel_height() * shrink)));
         picture = redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
     }
-    auto upright = OrientedImage{picture, orientation_}.upright();
-    picture.reset();
-    data.reset();
-    // What the decode took and let go (a progressive photo's coefficients, the picture before
-    // it shrank) lies in the one heap between the pictures an editor keeps, 10 MB each; given
-    // back to the system, it does not stay resident beside them.
-    ::malloc_trim(0);
-    return upright;
+    return OrientedImage{picture, orientation_}.upright();
 }
 
 bool Asset::has_default_representation() const {

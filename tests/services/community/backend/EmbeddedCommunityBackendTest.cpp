@@ -83,6 +83,22 @@ protected:
         backend_->set_clock([this] { return now_; });
     }
 
+    // A backend whose store lies in home()/store, where SyncRecorder records every sync and
+    // can lay out what a power cut leaves; answers the path of the store's log.
+    std::filesystem::path open_recorded_store() {
+        const auto folder = home() / "store";
+        SyncRecorder::keep_synced_files_under(folder);
+        backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
+        backend_->set_clock([this] { return now_; });
+        return std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    }
+    // The posts a power cut now would leave in the recorded store.
+    json posts_after_power_cut() {
+        SyncRecorder::lay_out_power_cut(home() / "cut");
+        auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
+        return after_cut ? after_cut->query_one("SELECT count(*) AS n FROM feeds") : json();
+    }
+
     // The first request to reach the clock stays there, as a slow request would, until the
     // test releases it; `entered` says it has arrived.
     struct HeldClock {
@@ -509,10 +525,7 @@ TEST_F(EmbeddedCommunityBackendTest, ARequestIsAnsweredOnceAcrossReopensAndBacke
 // creation is answered; any other answered write once a second has passed.
 TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore) {
     lx::test::ManualClockScope clock;
-    const auto folder = home() / "store";
-    SyncRecorder::keep_synced_files_under(folder);
-    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
-    backend_->set_clock([this] { return now_; });
+    const auto log = open_recorded_store();
     int cuts = 0;
     const auto power_cut = [&] {
         const auto left = home() / ("cut-" + std::to_string(++cuts));
@@ -527,7 +540,6 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
 
     for (int i = 0; i < 5; ++i)
         post(token, "第" + std::to_string(i) + "条");
-    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
     const int syncs = SyncRecorder::sync_count(log);
     clock.advance(1.0);
     // The log is synced once the second has passed.
@@ -544,12 +556,8 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
 // the store. The power goes while the search still runs.
 TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASlowRequest) {
     lx::test::ManualClockScope clock;
-    const auto folder = home() / "store";
-    SyncRecorder::keep_synced_files_under(folder);
-    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
-    backend_->set_clock([this] { return now_; });
+    const auto log = open_recorded_store();
     const std::string token = guest('a', "慢请求");
-    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
     const int syncs = SyncRecorder::sync_count(log);
     post(token, "断电前一秒多");
 
@@ -567,13 +575,11 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     held->entered.get_future().wait();
     clock.advance(1.5);
     const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
-    SyncRecorder::lay_out_power_cut(home() / "cut");
+    const json kept = posts_after_power_cut();
     held->release.set_value();
 
     EXPECT_TRUE(synced);
-    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
-    ASSERT_TRUE(after_cut);
-    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    EXPECT_EQ(kept, (json{{"n", 1}}));
     EXPECT_EQ(code_of(slow.get_future().get()), 0);
     SyncRecorder::reset();
 }
@@ -583,12 +589,8 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
 // do not hold it back.
 TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhileThePoolsHang) {
     lx::test::ManualClockScope clock;
-    const auto folder = home() / "store";
-    SyncRecorder::keep_synced_files_under(folder);
-    backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
-    backend_->set_clock([this] { return now_; });
+    const auto log = open_recorded_store();
     const std::string token = guest('a', "忙碌的进程");
-    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
     const int syncs = SyncRecorder::sync_count(log);
     post(token, "断电前一秒多");
 
@@ -600,13 +602,11 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhi
         lx::DispatchQueue::global()->async([released] { released.wait(); });
     clock.advance(1.5);
     const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
-    SyncRecorder::lay_out_power_cut(home() / "cut");
+    const json kept = posts_after_power_cut();
     release.set_value();
 
     EXPECT_TRUE(synced);
-    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
-    ASSERT_TRUE(after_cut);
-    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 1}}));
+    EXPECT_EQ(kept, (json{{"n", 1}}));
     SyncRecorder::reset();
 }
 
@@ -614,15 +614,12 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhi
 // The commits a dropped sync was for are synced as the clock changes, and every later commit
 // still gets its sync a second after it.
 TEST_F(EmbeddedCommunityBackendTest, EveryCommitIsSyncedAfterAClockWasPutAside) {
-    const auto folder = home() / "store";
-    SyncRecorder::keep_synced_files_under(folder);
-    const auto log = std::filesystem::weakly_canonical(folder / "backend.sqlite-wal");
+    std::filesystem::path log;
     std::string token;
     int syncs = 0;
     {
         lx::test::ManualClockScope first_clock;
-        backend_ = std::make_unique<EmbeddedCommunityBackend>(folder / "backend.sqlite", config_);
-        backend_->set_clock([this] { return now_; });
+        log = open_recorded_store();
         token = guest('a', "换了时钟");
         syncs = SyncRecorder::sync_count(log);
         post(token, "第一条");
@@ -634,10 +631,7 @@ TEST_F(EmbeddedCommunityBackendTest, EveryCommitIsSyncedAfterAClockWasPutAside) 
     post(token, "第二条");
     clock.advance(1.0);
     EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
-    SyncRecorder::lay_out_power_cut(home() / "cut");
-    auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
-    ASSERT_TRUE(after_cut);
-    EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 2}}));
+    EXPECT_EQ(posts_after_power_cut(), (json{{"n", 2}}));
     SyncRecorder::reset();
 }
 
