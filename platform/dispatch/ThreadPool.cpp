@@ -176,6 +176,7 @@ ThreadPool::BlockingScope::BlockingScope() : pool_(t_blocked ? nullptr : t_pool)
     t_blocked = true;
     std::lock_guard lock(pool_->mutex_);
     ++pool_->blocked_;
+    counted_ = true;
     pool_->start_worker_if_needed_locked();
     // Whoever waits for the pool to settle may stop waiting now.
     pool_->idle_cv_.notify_all();
@@ -185,7 +186,16 @@ ThreadPool::BlockingScope::~BlockingScope() {
     if (!pool_)
         return;
     t_blocked = false;
+    end_wait();
+}
+
+void ThreadPool::BlockingScope::end_wait() {
+    if (!pool_)
+        return;
     std::lock_guard lock(pool_->mutex_);
+    if (!counted_)
+        return;
+    counted_ = false;
     --pool_->blocked_;
 }
 

@@ -68,8 +68,15 @@ public:
         BlockingScope(const BlockingScope&) = delete;
         BlockingScope& operator=(const BlockingScope&) = delete;
 
+        // The wait is over as far as the pool can tell, before the thread has woken: whoever
+        // ends it (a semaphore handing its count over) calls this, so a pool that is asked
+        // right after does not count the task as waiting. Any thread, at most once, before the
+        // scope goes; ordered before the destructor by whatever wakes the thread.
+        void end_wait();
+
     private:
         ThreadPool* pool_;
+        bool counted_ = false;
     };
 
 private:

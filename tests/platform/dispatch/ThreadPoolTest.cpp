@@ -85,6 +85,26 @@ TEST(ThreadPoolTest, APoolSettlesWhenEveryRunningTaskWaitsAndNotWhileOneComputes
     EXPECT_TRUE(pool.wait_until_idle(kGenerousSeconds));
 }
 
+// A task the main thread wakes (a semaphore it signals, as a sync onto the main queue does) is
+// work again from the signal on, not once its thread has woken: a frame that signals and then
+// asks whether the pool settled must wait for what the task does next.
+TEST(ThreadPoolTest, ATaskIsNoLongerWaitingOnceItsSemaphoreIsSignalled) {
+    auto& pool = ThreadPool::blocking();
+    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    for (int round = 0; round < 50; ++round) {
+        auto gate = std::make_shared<Semaphore>();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        DispatchQueue::blocking()->async([gate, done] {
+            gate->wait();
+            *done = true;
+        });
+        ASSERT_TRUE(pool.wait_until_settled(kGenerousSeconds));
+        gate->signal();
+        ASSERT_FALSE(pool.wait_until_settled(0) && !*done) << "round " << round;
+        ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    }
+}
+
 // At exit the objects a task uses are destroyed: a task still running must finish first.
 std::atomic<bool> g_exiting{false};
 
