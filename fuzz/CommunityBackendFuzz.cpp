@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/foundation/JsonReader.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto input = lx::JsonReader::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!input)
         return 0;
+    lx::fuzz::copy_and_walk(*input);
     nlohmann::json request = *input;
     if (input->is_object() && input->contains("op") && (*input)["op"].is_string() &&
         input->contains("args")) {

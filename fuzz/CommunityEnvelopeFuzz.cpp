@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzSupport.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/backend/RemoteCommunityBackend.h"
@@ -11,12 +12,14 @@
 
 // Everything the community client reads from outside: request and reply envelopes, a remote
 // server's raw answers, base64 bodies and cursors, and the records of a reply merged into the
-// identity map. None may crash; base64 must read back what it wrote.
+// identity map. None may crash, and what they read can be copied and walked; base64 must read back
+// what it wrote.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CommunityEnvelope::parse_request_text(text);
     for (long status : {200L, 404L, 503L})
-        RemoteCommunityBackend::reply_for(true, 0, status, std::string(text));
+        lx::fuzz::copy_and_walk(
+            RemoteCommunityBackend::reply_for(true, 0, status, std::string(text)));
 
     for (auto decoded : {CommunityBase64::decode(text), CommunityBase64::decode_url(text)}) {
         if (decoded && CommunityBase64::decode(CommunityBase64::encode(*decoded)) != decoded)
@@ -28,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto reply = CommunityEnvelope::parse_reply_text(text);
     if (!reply || !reply->ok)
         return 0;
+    lx::fuzz::copy_and_walk(reply->data);
     auto& store = CommunityStore::shared();
     const nlohmann::json& items = reply->data.is_object() && reply->data.contains("items")
                                       ? reply->data["items"]

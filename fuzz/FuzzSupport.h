@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 
@@ -29,6 +31,15 @@ inline std::string_view as_text(const uint8_t* data, size_t size) {
             std::abort();                                                                      \
         }                                                                                      \
     } while (0)
+
+// Uses a value read from outside as the app does: copies, compares and writes it, each of which
+// recurses through its nesting. A reader that let through a value nested too deep for these
+// crashes here.
+inline void copy_and_walk(const nlohmann::json& value) {
+    const nlohmann::json copy = value;
+    LX_FUZZ_CHECK(copy == value);
+    LX_FUZZ_CHECK(!copy.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).empty());
+}
 
 // Takes pieces off the front of an input: a selector byte, then texts up to a separator, the
 // rest last. A short input gives zeros and empty texts, so every input is usable.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/FuzzSupport.h"
 #include "gamedata/WEncJsonFile.h"
 #include "platform/foundation/JsonReader.h"
 #include "services/OnlineConfigService.h"
@@ -14,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (records->empty() || records->size() > WEncJsonFile::max_records)
             __builtin_trap();
     }
-    if (auto reply = lx::JsonReader::parse(text))
+    if (auto reply = lx::JsonReader::parse(text)) {
+        lx::fuzz::copy_and_walk(*reply);
         OnlineConfigService::is_configuration(*reply);
+    }
     return 0;
 }

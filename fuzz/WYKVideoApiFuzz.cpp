@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = lx::fuzz::as_text(data, size);
     const auto reply = WYKVideoApi::parse_reply(text);
     LX_FUZZ_CHECK(reply.is_object());
+    lx::fuzz::copy_and_walk(reply);
     lx::Record::integer(reply, "total");
     for (const auto& video : WVideoListView::get_item_array(reply)) {
         WVideoListView::get_name(video);

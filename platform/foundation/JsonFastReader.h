@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonReader.h"
+
 namespace lx {
 
 // Reads strict JSON straight into nlohmann values, several times faster than nlohmann's own
@@ -16,7 +18,7 @@ namespace lx {
 // non-negative integers unsigned, negative ones signed, a repeated key keeping its last value.
 class JsonFastReader {
 public:
-    static constexpr int kMaxDepth = 256;
+    static constexpr int kMaxDepth = JsonReader::kMaxDepth;
 
     static std::optional<nlohmann::json> read(std::string_view text);
 

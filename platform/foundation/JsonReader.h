@@ -11,8 +11,14 @@ namespace lx {
 // any JSON value may stand at the top level (a bare string or number too), white space around
 // it and a UTF-8 byte order mark in front of it are accepted. Text that is not JSON answers
 // nothing; it never throws. Callers test the type of what they get.
+//
+// Text nested deeper than kMaxDepth answers nothing either: copying, comparing and writing a
+// value all recurse, so a value nested without bound would overflow the stack wherever it
+// went. Nothing the app reads comes near the bound.
 class JsonReader {
 public:
+    static constexpr int kMaxDepth = 256;
+
     static std::optional<nlohmann::json> parse(std::string_view text);
 };
 

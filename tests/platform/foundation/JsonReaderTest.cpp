@@ -71,11 +71,49 @@ TEST(JsonReader, AnswersNothingForText) {
         EXPECT_FALSE(JsonReader::parse(text).has_value()) << text;
 }
 
-TEST(JsonReader, SurvivesDeepNesting) {
-    std::string deep(100000, '[');
-    EXPECT_FALSE(JsonReader::parse(deep).has_value());
-    deep += std::string(100000, ']');
-    EXPECT_TRUE(JsonReader::parse(deep).has_value());
+std::string nested(const std::string& open, const std::string& close, int depth) {
+    std::string text;
+    for (int level = 0; level < depth; ++level)
+        text += open;
+    text += "1";
+    for (int level = 0; level < depth; ++level)
+        text += close;
+    return text;
+}
+
+// A reply nested past the bound is refused whole, on the fast path and off it (a byte order
+// mark sends text to nlohmann's parser), so nothing later copies or compares it, which recurses.
+TEST(JsonReader, RefusesNestingDeeperThanItsBound) {
+    const int bound = JsonReader::kMaxDepth;
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {nested("[", "]", bound), true},
+        {nested("{\"k\":", "}", bound), true},
+        {"\xEF\xBB\xBF" + nested("[", "]", bound), true},
+        {nested("[", "]", bound + 1), false},
+        {nested("{\"k\":", "}", bound + 1), false},
+        {"\xEF\xBB\xBF" + nested("[", "]", bound + 1), false},
+        {"\xEF\xBB\xBF" + nested("[", "]", 300000), false},
+        {nested("[", "]", 1000000), false},
+        {"\xEF\xBB\xBF" + nested("{\"k\":", "}", 300000), false},
+        // Brackets inside strings are text, not nesting.
+        {"[\"" + std::string(100000, '[') + "\\\"\"]", true},
+    };
+    for (const auto& c : cases) {
+        const auto value = JsonReader::parse(c.text);
+        EXPECT_EQ(value.has_value(), c.accepted) << c.text.substr(0, 40);
+        if (value) {
+            const nlohmann::json copy = *value;
+            EXPECT_EQ(copy, *value);
+        }
+    }
+}
+
+TEST(JsonReader, SurvivesUnclosedNesting) {
+    EXPECT_FALSE(JsonReader::parse(std::string(1000000, '[')).has_value());
+    EXPECT_FALSE(JsonReader::parse("\xEF\xBB\xBF" + std::string(1000000, '{')).has_value());
 }
 
 }  // namespace

@@ -107,4 +107,13 @@ TEST_F(RemoteCommunityBackendTest, TransportAndStatusFailuresBecomeErrors) {
         70011);
 }
 
+// However deep a reply nests, within the reply cap, it is a malformed reply, not a crash.
+TEST_F(RemoteCommunityBackendTest, ADeeplyNestedReplyIsMalformed) {
+    for (int depth : {300000, 1000000}) {
+        const std::string body =
+            R"({"ok":true,"data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+        EXPECT_EQ(RemoteCommunityBackend::reply_for(true, 0, 200, body)["error"]["code"], 90001);
+    }
+}
+
 }  // namespace
