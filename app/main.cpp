@@ -21,6 +21,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/ProcessExit.h"
+#include "platform/host/StopSignals.h"
 #include "services/community/CommunityService.h"
 
 namespace {
@@ -51,6 +52,9 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First: from here on Ctrl+C and SIGTERM end the run through the same exit as a closed
+    // window, whatever the host is doing, and a second one during that exit is only noted.
+    const lx::StopSignals stop_signals;
     // Before any thread starts: it sets the environment.
     lx::CurlLibrary::skip_unused_setup();
     // Before anything calls OpenSSL: the first start decides that it leaves its shared state

@@ -1,6 +1,7 @@
 #include "platform/host/StopSignals.h"
 
 #include <atomic>
+#include <ostream>
 
 namespace lx {
 
@@ -35,6 +36,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
+    g_received.store(0);
     if (took_int_)
         sigaction(SIGINT, &previous_int_, nullptr);
     if (took_term_)
@@ -43,6 +45,11 @@ StopSignals::~StopSignals() {
 
 int StopSignals::received() {
     return g_received.load();
+}
+
+int StopSignals::report_interrupted(int signal, std::ostream& err) {
+    err << "lingxi: interrupted (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
+    return 128 + signal;
 }
 
 }  // namespace lx

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <csignal>
+#include <iosfwd>
 
 namespace lx {
 
 // Ctrl+C (SIGINT) and SIGTERM for a run that must end in order: while one lives, either signal
-// is only noted, and the run loop's owner asks `received` at each turn and stops. A signal the
-// process was started with ignored (a background job of a shell without job control) stays
-// ignored. The earlier handling of both comes back when it goes. One at a time; main thread.
+// is only noted, and the hosts ask `received` at each turn of their loop and stop. `lingxi`'s
+// main makes one before anything else, so a signal at any moment of a run ends it through the
+// same exit. A signal the process was started with ignored (a background job of a shell without
+// job control) stays ignored. The earlier handling of both comes back when it goes. One at a
+// time; main thread.
 class StopSignals {
 public:
     StopSignals();
@@ -16,8 +19,11 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // The signal that arrived since this started (the last one, when several did), or 0.
+    // The signal that arrived while one lives (the last one, when several did), or 0.
     static int received();
+    // Says on `err` that the signal ended the run, and answers the exit status for it: 128 +
+    // the signal's number.
+    static int report_interrupted(int signal, std::ostream& err);
 
 private:
     struct sigaction previous_int_ {};

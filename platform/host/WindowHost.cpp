@@ -200,8 +200,8 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
         event.type = type;
         sdl->PushEvent(&event);
     });
-    StopSignals stop_signals;
     interrupted_by_ = 0;
+    closed_ = false;
     int status = 0;
     if (script) {
         // The script runs the loop itself while it waits, so the window draws as it goes.
@@ -210,12 +210,10 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
             loop.quit();
         });
     }
+    // A signal that came while the application launched ends the run at the loop's first turn.
     loop.run();
-    if (interrupted_by_) {
-        err << "lingxi: interrupted (" << (interrupted_by_ == SIGINT ? "SIGINT" : "SIGTERM")
-            << ")\n";
-        status = 128 + interrupted_by_;
-    }
+    if (interrupted_by_)
+        status = StopSignals::report_interrupted(interrupted_by_, err);
     loop.set_wake_hook(nullptr);
     loop.set_frame_hook(nullptr);
     loop.set_input_hook(nullptr);
@@ -301,6 +299,8 @@ void WindowHost::handle(const HostInput& input) {
             force_redraw_ = true;
             break;
         case HostInput::Kind::Quit:
+            // A running script runs the loop itself; it looks at closed_ between its steps.
+            closed_ = true;
             RunLoop::main().quit();
             break;
     }
@@ -428,9 +428,9 @@ std::optional<Color> WindowHost::color_at(Point point) {
 int WindowHost::run_script(const Script& script, std::ostream& err) {
     Driver driver(window_);
     ScriptRunner runner(driver, {[this, &driver](double seconds) {
-                                     // In steps, so that an interrupt ends the wait.
+                                     // In steps, so that an interrupt or a close ends the wait.
                                      const double end = Clock::now_seconds() + seconds;
-                                     for (double left = seconds; left > 0 && !interrupted_by_;
+                                     for (double left = seconds; left > 0 && !stopping();
                                           left = end - Clock::now_seconds())
                                          driver.advance(std::min(left, kWaitStep));
                                  },
@@ -439,11 +439,15 @@ int WindowHost::run_script(const Script& script, std::ostream& err) {
                                      return shot && shot->write_png(path);
                                  },
                                  [this](Point point) { return color_at(point); }});
-    runner.stop_when([this] { return interrupted_by_ != 0; });
+    runner.stop_when([this] { return stopping(); });
     std::string problem;
     // An interrupted script is no failure of its own: the run says why it ended.
     if (runner.run(script, &problem) || interrupted_by_)
         return 0;
+    if (closed_) {
+        err << "lingxi: the window was closed before " << options_.script_path << " ended\n";
+        return 1;
+    }
     err << "lingxi: " << options_.script_path << ", " << problem << "\n"
         << "The window's views:\n"
         << driver.dump_tree();

@@ -29,8 +29,8 @@ struct HostInput;
 // waits in SDL's event queue; mouse, wheel, keys and text input reach the application through
 // SdlEventTranslator, and the window is drawn again only after something marked it. While the
 // network activity indicator is on, the pointer over the window is the busy arrow. Closing the
-// window ends the run; so do Ctrl+C and SIGTERM, which also stop a script at once. Main thread
-// only.
+// window ends the run, a script's too; so do Ctrl+C and SIGTERM while StopSignals notes them.
+// Main thread only.
 class WindowHost {
 public:
     explicit WindowHost(const HostOptions& options);
@@ -43,8 +43,8 @@ public:
     bool open(std::string* error);
     // Launches the application and runs until the window is closed, or, with a script in the
     // options, until the script has run (on the real clock, the window drawn as it goes).
-    // Answers the exit code: 1 when the script fails, 128 + the signal's number when SIGINT or
-    // SIGTERM ended the run.
+    // Answers the exit code: 1 when the script fails or the window closes before it ends, 128 +
+    // the signal's number when SIGINT or SIGTERM ended the run.
     int run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream& err);
 
     // What the window shows now, read back from its renderer: the screen as drawn, letterbox
@@ -73,6 +73,8 @@ private:
     void update_pointer();
     // Notes an interrupt that arrived and ends the run at the end of this turn.
     void check_stop_signals();
+    // An interrupt or a closed window ends the run, and a script at its next step.
+    bool stopping() const { return interrupted_by_ != 0 || closed_; }
     void close();
 
     HostOptions options_;
@@ -93,6 +95,7 @@ private:
     SDL_SystemCursor pointer_shape_ = SDL_SYSTEM_CURSOR_ARROW;
     // The signal that interrupted the run, or 0.
     int interrupted_by_ = 0;
+    bool closed_ = false;
     bool text_input_on_ = false;
     bool force_redraw_ = true;
     bool animated_last_frame_ = false;

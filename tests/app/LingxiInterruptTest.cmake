@@ -1,11 +1,15 @@
-# Runs lingxi in a real window through SDL's X11 driver with a script that waits ten minutes,
-# sends it SIGINT once the script is under way, and expects it to stop within ten seconds with a
-# nonzero status. Skipped (the output reads "no X display") when no X display answers.
+# Runs lingxi with a script that waits ten minutes, headless or in a real window through SDL's
+# X11 driver, sends it SIGINT once the script is under way, and expects it to stop within ten
+# seconds, say so and exit 130. The window run is skipped (the output reads "no X display") when
+# no X display answers.
 # Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<script that
-# writes script-started.png in the current folder, then waits>.
-if("$ENV{DISPLAY}" STREQUAL "")
-  message("no X display: DISPLAY is not set")
-  return()
+# writes script-started.png in the current folder, then waits> -DWINDOW=<ON for a window run>.
+if(WINDOW)
+  if("$ENV{DISPLAY}" STREQUAL "")
+    message("no X display: DISPLAY is not set")
+    return()
+  endif()
+  set(host_option --window)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
 # The shell starts lingxi ("$@") as a job of its own, as a terminal would (without job control a
@@ -36,7 +40,7 @@ echo "lingxi exit status $?"
 ]=])
 execute_process(
   COMMAND bash -c "${interrupt}" interrupt
-          ${LINGXI} --window --home ${HOME_DIR} --script ${SCRIPT}
+          ${LINGXI} ${host_option} --home ${HOME_DIR} --script ${SCRIPT}
   WORKING_DIRECTORY ${HOME_DIR}
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
@@ -50,6 +54,9 @@ endif()
 if(NOT output MATCHES "lingxi exit status ([0-9]+)")
   message(FATAL_ERROR "lingxi did not stop when interrupted:\n${output}")
 endif()
-if(CMAKE_MATCH_1 EQUAL 0)
-  message(FATAL_ERROR "an interrupted lingxi exited 0:\n${output}")
+if(NOT CMAKE_MATCH_1 EQUAL 130)
+  message(FATAL_ERROR "an interrupted lingxi exited ${CMAKE_MATCH_1}, not 130:\n${output}")
+endif()
+if(NOT output MATCHES "lingxi: interrupted \\(SIGINT\\)")
+  message(FATAL_ERROR "an interrupted lingxi did not say so:\n${output}")
 endif()

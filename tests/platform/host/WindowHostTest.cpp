@@ -18,6 +18,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/host/StopSignals.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -375,63 +376,115 @@ TEST(WindowHostTest, ThePointerIsTheBusyArrowWhileTheNetworkIndicatorIsOn) {
                                              SDL_SYSTEM_CURSOR_ARROW}));
 }
 
-// A blank screen that interrupts its own process a moment after launching.
+// A blank screen that, at a chosen moment, interrupts its own process or has its window closed.
 class InterruptedScreen : public ApplicationDelegate {
 public:
-    explicit InterruptedScreen(int signal) : signal_(signal) {}
+    enum class Moment { WhileLaunching, AfterLaunch };
+
+    InterruptedScreen(Moment moment, std::function<void()> interrupt)
+        : moment_(moment), interrupt_(std::move(interrupt)) {}
 
     bool did_finish_launching(Application&) override {
         window_ = View::make<Window>(Screen::bounds());
         window_->set_root_view_controller(ViewController::make());
         window_->make_key_and_visible();
-        RunLoop::main().add_timer(0.2, [this] { std::raise(signal_); });
+        if (moment_ == Moment::WhileLaunching)
+            interrupt_();
+        else
+            RunLoop::main().add_timer(0.2, interrupt_);
         return true;
     }
 
 private:
-    int signal_;
+    Moment moment_;
+    std::function<void()> interrupt_;
     std::shared_ptr<Window> window_;
 };
 
-TEST(WindowHostTest, AnInterruptEndsTheRunAndAWaitingScriptAtOnceWithTheSignalsStatus) {
-    // The run takes only signals the process was not started ignoring (StopSignalsTest): this
-    // one starts from their default handling, whatever the test program inherited.
-    const test::SignalHandlingScope interrupt(SIGINT, SIG_DFL);
-    const test::SignalHandlingScope terminate(SIGTERM, SIG_DFL);
-    char folder[] = "/tmp/lingxi-window-host-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string script = std::string(folder) + "/wait.txt";
-    // Long enough to tell an interrupted wait from one that ran out.
-    std::ofstream(script) << "wait 8\n";
-    struct Case {
-        int signal;
-        bool with_script;
-    };
-    for (const Case& c : {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGINT, false}}) {
-        SCOPED_TRACE(std::to_string(c.signal) + (c.with_script ? " with a script" : ""));
+class WindowHostStopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(::mkdtemp(folder_), nullptr);
+        // Long enough to tell a stopped wait from one that ran out; the screenshot after it
+        // shows whether the script went on.
+        std::ofstream(script()) << "wait 8\nscreenshot " << after() << "\n";
+    }
+    void TearDown() override {
+        SDL_ResetHints();
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string script() const { return std::string(folder_) + "/wait.txt"; }
+    std::string after() const { return std::string(folder_) + "/after.png"; }
+
+    // Runs the screen in a window, with the wait script or without; false when there is no
+    // offscreen driver to open the window with.
+    bool run(const std::shared_ptr<InterruptedScreen>& screen, bool with_script, int* status) {
         use_offscreen_driver();
         HostOptions options;
         options.window = true;
-        if (c.with_script)
-            options.script_path = script;
+        if (with_script)
+            options.script_path = script();
         WindowHost host(options);
         std::string reason;
-        if (!host.open(&reason)) {
-            SDL_ResetHints();
-            std::filesystem::remove_all(folder);
-            GTEST_SKIP() << "no offscreen SDL driver: " << reason;
-        }
-        std::ostringstream err;
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(host.run(std::make_shared<InterruptedScreen>(c.signal), err), 128 + c.signal);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
-        EXPECT_NE(err.str().find("interrupted"), std::string::npos) << err.str();
+        if (!host.open(&reason))
+            return false;
+        *status = host.run(screen, err);
+        return true;
+    }
+
+    char folder_[40] = "/tmp/lingxi-window-host-XXXXXX";
+    std::ostringstream err;
+};
+
+TEST_F(WindowHostStopTest, AnInterruptEndsTheRunAndAWaitingScriptFromTheFirstMoment) {
+    // The run takes only signals the process was not started ignoring (StopSignalsTest): this
+    // one starts from their default handling, whatever the test program inherited. The signals
+    // are noted from before the window opens, as lingxi's main notes them.
+    const test::SignalHandlingScope interrupt(SIGINT, SIG_DFL);
+    const test::SignalHandlingScope terminate(SIGTERM, SIG_DFL);
+    using Moment = InterruptedScreen::Moment;
+    struct Case {
+        int signal;
+        bool with_script;
+        Moment moment;
+    };
+    for (const Case& c :
+         {Case{SIGINT, true, Moment::AfterLaunch}, Case{SIGTERM, true, Moment::AfterLaunch},
+          Case{SIGINT, false, Moment::AfterLaunch}, Case{SIGINT, true, Moment::WhileLaunching},
+          Case{SIGTERM, true, Moment::WhileLaunching}}) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.with_script ? " with a script" : "") +
+                     (c.moment == Moment::WhileLaunching ? " while launching" : ""));
+        err.str("");
+        const StopSignals stop;
+        int status = 0;
+        auto screen = std::make_shared<InterruptedScreen>(
+            c.moment, [signal = c.signal] { std::raise(signal); });
+        if (!run(screen, c.with_script, &status))
+            GTEST_SKIP() << "no offscreen SDL driver";
+        EXPECT_EQ(status, 128 + c.signal);
+        EXPECT_NE(err.str().find("lingxi: interrupted"), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(after()));
         SDL_ResetHints();
     }
-    std::filesystem::remove_all(folder);
     // Afterwards the process's own handling of the signals is back.
     EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGINT), SIG_DFL);
     EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGTERM), SIG_DFL);
+}
+
+TEST_F(WindowHostStopTest, ClosingTheWindowEndsARunningScript) {
+    int status = 0;
+    auto screen = std::make_shared<InterruptedScreen>(InterruptedScreen::Moment::AfterLaunch, [] {
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        SDL_PushEvent(&close);
+    });
+    if (!run(screen, /*with_script=*/true, &status))
+        GTEST_SKIP() << "no offscreen SDL driver";
+    // The script did not run to its end, so it did not pass.
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.str().find("the window was closed"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(after()));
 }
 
 }  // namespace
