@@ -100,4 +100,10 @@ bool NetworkTransfers::cancelled() {
     return in_flight().cancelled;
 }
 
+bool NetworkTransfers::any_in_flight() {
+    InFlight& state = in_flight();
+    std::lock_guard lock(state.mutex);
+    return !state.handles.empty();
+}
+
 }  // namespace lx

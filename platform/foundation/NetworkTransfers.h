@@ -21,6 +21,10 @@ public:
     // process is about to exit.
     static void cancel_all();
     static bool cancelled();
+
+    // Whether a transfer is on the network now. A host on a clock of its own reads it to keep
+    // that clock from running ahead of replies, which come in real time.
+    static bool any_in_flight();
 };
 
 }  // namespace lx

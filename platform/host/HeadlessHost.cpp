@@ -9,10 +9,12 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/foundation/NetworkTransfers.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/host/Driver.h"
 #include "platform/host/Script.h"
 #include "platform/host/ScriptRunner.h"
+#include "platform/host/StopSignals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -72,9 +74,14 @@ bool HeadlessHost::launch(std::shared_ptr<ApplicationDelegate> delegate, std::st
     return true;
 }
 
+bool HeadlessHost::stopped() {
+    return StopSignals::received() != 0;
+}
+
 void HeadlessHost::pass_time(double seconds) {
     driver_->drain();
-    while (seconds > 1e-9) {
+    while (seconds > 1e-9 && !stopped()) {
+        const auto frame_began = std::chrono::steady_clock::now();
         double step = std::min(Driver::kFrame, seconds);
         clock_->advance(step);
         seconds -= step;
@@ -82,13 +89,29 @@ void HeadlessHost::pass_time(double seconds) {
         // out as a shown frame would (a table makes its rows and headers there).
         RunLoop::main().run_until([] { return false; }, kRealWaitPerFrame);
         window_->layout_if_needed();
-        // Work started in this frame (a request, a decode) lands in it too, so the clock never
-        // runs ahead of a slow machine: a reply's own timers start at the same clock time on
-        // every run, however long the reply took in real time.
+        // Work started in this frame (a decode, a list built) ends in it too, so the clock never
+        // runs ahead of a slow machine: what follows it starts at the same clock time on every
+        // run, however long it took in real time.
         await_background_work();
+        keep_pace_with_the_network(frame_began, step);
     }
     driver_->drain();
     await_background_work();
+}
+
+void HeadlessHost::keep_pace_with_the_network(std::chrono::steady_clock::time_point frame_began,
+                                              double step) {
+    // A reply comes in real time. While a transfer is in flight the frame lasts at least its
+    // step of real time, so a reply that would land within a window's wait lands within the
+    // same wait here; it ends early once nothing is on the network any more.
+    const auto frame_ends = frame_began + std::chrono::duration<double>(step);
+    auto network_idle = [] { return !NetworkTransfers::any_in_flight(); };
+    while (!network_idle() && !stopped()) {
+        const std::chrono::duration<double> left = frame_ends - std::chrono::steady_clock::now();
+        if (left.count() <= 0)
+            return;
+        RunLoop::main().run_until(network_idle, left.count());
+    }
 }
 
 void HeadlessHost::await_background_work() {
@@ -101,7 +124,7 @@ void HeadlessHost::await_background_work() {
         return ThreadPool::shared().wait_until_settled(timeout_seconds) &&
                ThreadPool::blocking().wait_until_settled(timeout_seconds);
     };
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !stopped()) {
         const bool settled = pools_settled(kRealWaitPerFrame * 10);
         driver_->drain();
         window_->layout_if_needed();
@@ -136,6 +159,14 @@ bool HeadlessHost::write_tree(const std::string& path) {
 }
 
 int HeadlessHost::run(std::ostream& out, std::ostream& err) {
+    // A signal during start-up ends the run before anything it asked for is written.
+    const int status = stopped() ? 0 : run_what_was_asked(out, err);
+    if (const int signal = StopSignals::received())
+        return StopSignals::report_interrupted(signal, err);
+    return status;
+}
+
+int HeadlessHost::run_what_was_asked(std::ostream& out, std::ostream& err) {
     if (options_.time_start_up) {
         render_window();
         const std::chrono::duration<double, std::milli> took =
@@ -184,7 +215,9 @@ int HeadlessHost::run_script(const std::string& path, std::ostream& err) {
                                  return std::nullopt;
                              return render_window().color_at(point);
                          }});
-    if (!runner.run(*script, &problem)) {
+    runner.stop_when([] { return stopped(); });
+    // An interrupted script is no failure of its own: the run says why it ended.
+    if (!runner.run(*script, &problem) && !stopped()) {
         err << "lingxi: " << path << ", " << problem << "\n"
             << "The window's views:\n"
             << driver_->dump_tree();

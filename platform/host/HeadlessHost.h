@@ -23,7 +23,9 @@ class Window;
 // start-up settle, then does what the options ask (a screenshot, a tree dump, a script) and
 // ends. Timing start-up (HostOptions::time_start_up) lets only the launch's own work finish,
 // without moving the clock, and draws one frame. While it lives it is the process's application,
-// device and clock; it puts the old ones back when it goes. Main thread only.
+// device and clock; it puts the old ones back when it goes. Ctrl+C and SIGTERM, while StopSignals
+// notes them, end start-up, a wait and a script at the next frame, and the run with 128 + the
+// signal's number. Main thread only.
 class HeadlessHost {
 public:
     explicit HeadlessHost(const HostOptions& options);
@@ -38,8 +40,8 @@ public:
 
     // After launch: the start-up time when asked for; else the screenshot and tree the options
     // name, then their script. With none of these it writes the screen to kDefaultScreenshot.
-    // Reports on `out` and `err`; answers the process's exit code (0, or 1 when a file cannot be
-    // written or the script fails).
+    // Reports on `out` and `err`; answers the process's exit code (0, 1 when a file cannot be
+    // written or the script fails, 128 + the signal's number when a signal ended the run).
     int run(std::ostream& out, std::ostream& err);
 
     Driver& driver() { return *driver_; }
@@ -50,7 +52,8 @@ public:
     // it waits (in real time, at most kBackgroundWaitSeconds) for the background work still
     // computing, so the clock stands still while work runs and a screenshot shows what a
     // person would see once loading ends, however busy the machine. Work waiting on the
-    // network is not waited for: its reply lands in whichever frame it arrives.
+    // network is not waited for, but while a transfer is in flight the clock runs no faster
+    // than real time: its reply lands by the same clock time as in a window.
     void pass_time(double seconds);
     // Lets start-up work finish: animations, delays within kStartUpSeconds, posted results.
     void settle_start_up();
@@ -67,6 +70,10 @@ public:
 
 private:
     void await_background_work();
+    void keep_pace_with_the_network(std::chrono::steady_clock::time_point frame_began, double step);
+    int run_what_was_asked(std::ostream& out, std::ostream& err);
+    // Whether a signal asked the run to end.
+    static bool stopped();
     // Draws the window into the surface kept for the host's life.
     ImageSurface& render_window();
     int run_script(const std::string& path, std::ostream& err);

@@ -1,8 +1,10 @@
 #include "platform/host/HeadlessHost.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/Driver.h"
+#include "platform/host/StopSignals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -27,6 +30,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/SignalHandlingScope.h"
 #include "tests/support/SilentListener.h"
 
 namespace lx::test {
@@ -197,6 +202,27 @@ private:
     std::shared_ptr<Window> window_;
 };
 
+// The first screen, with the process interrupted at a chosen moment: as it launches, or at a
+// clock time after launch.
+class InterruptingDelegate : public TestDelegate {
+public:
+    InterruptingDelegate(int signal, std::optional<double> after_seconds)
+        : signal_(signal), after_seconds_(after_seconds) {}
+
+    bool did_finish_launching(Application& application) override {
+        const bool launched = TestDelegate::did_finish_launching(application);
+        if (!after_seconds_)
+            std::raise(signal_);
+        else
+            RunLoop::main().add_timer(*after_seconds_, [signal = signal_] { std::raise(signal); });
+        return launched;
+    }
+
+private:
+    int signal_;
+    std::optional<double> after_seconds_;
+};
+
 class HeadlessHostTest : public AppHomeTest {
 protected:
     std::string path(const std::string& name) const { return (home() / name).string(); }
@@ -308,6 +334,59 @@ TEST_F(HeadlessHostTest, ARequestToAHostThatNeverAnswersHoldsNoFrame) {
     EXPECT_TRUE(RunLoop::main().run_until(
         [&] { return host.driver().dump_tree().find("\"未回复\"") != std::string::npos; },
         kGenerousSeconds));
+}
+
+TEST_F(HeadlessHostTest, AReplyOnTheNetworkLandsWithinTheWaitItWouldInAWindow) {
+    FixtureServer server;
+    server.serve_slow("/page", "ok", std::chrono::milliseconds(2500));
+    HostOptions options;
+    // Start-up's second and three more: the reply comes after two and a half seconds.
+    options.script_path = write_script("wait 3\nexpect \"已回复\"\n");
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(host.launch(
+        std::make_shared<TestDelegate>(std::make_shared<FetchingScreen>(server.url("/page"))),
+        &error))
+        << error;
+    EXPECT_EQ(host.run(out, err), 0) << err.str();
+}
+
+TEST_F(HeadlessHostTest, ASignalEndsLaunchStartUpOrAScriptAtTheNextFrame) {
+    // As lingxi's main does, the signals are noted from before the host starts.
+    const SignalHandlingScope interrupt(SIGINT, SIG_DFL);
+    const SignalHandlingScope terminate(SIGTERM, SIG_DFL);
+    struct Case {
+        int signal;
+        std::optional<double> after_seconds;
+        bool first_screen_written;
+    };
+    const Case cases[] = {
+        {SIGINT, std::nullopt, false},
+        {SIGTERM, 0.3, false},
+        // Two seconds in, the script's long wait has begun.
+        {SIGINT, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after_seconds.value_or(-1));
+        err.str("");
+        std::filesystem::remove(path("first.png"));
+        const StopSignals stop;
+        HostOptions options;
+        options.screenshot_path = path("first.png");
+        options.script_path = write_script("wait 60\nscreenshot " + path("after.png") + "\n");
+        {
+            HeadlessHost host(options);
+            std::string error;
+            ASSERT_TRUE(host.launch(
+                std::make_shared<InterruptingDelegate>(c.signal, c.after_seconds), &error))
+                << error;
+            EXPECT_EQ(host.run(out, err), 128 + c.signal);
+            EXPECT_LT(Clock::now_seconds(), 60);
+        }
+        EXPECT_NE(err.str().find("lingxi: interrupted"), std::string::npos) << err.str();
+        EXPECT_EQ(std::filesystem::exists(path("first.png")), c.first_screen_written);
+        EXPECT_FALSE(std::filesystem::exists(path("after.png")));
+    }
 }
 
 TEST_F(HeadlessHostTest, TimingStartUpWaitsForTheListDrawsOnceAndPrintsTheTime) {
