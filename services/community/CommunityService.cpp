@@ -76,4 +76,5 @@ void CommunityService::syncBeforeExit() {
     }
     if (made)
         made->sync_before_exit();
+    CommunityStore::shared().sync_before_exit();
 }

@@ -42,8 +42,9 @@ public:
     static void reset();
 
     // Makes the writes the backend answered durable, for a process about to end: the embedded
-    // backend's log is synced now rather than a second later, which would never come. Does
-    // nothing when no backend was made (it makes none). From the main thread, once the
-    // transfers are cancelled; it waits for no request still running.
+    // backend's log is synced now rather than a second later, which would never come, and so
+    // are the client's own store's writes (the session, the unsent post). Makes no backend and
+    // opens no store. From the main thread, once the transfers are cancelled; it waits for no
+    // request still running.
     static void syncBeforeExit();
 };

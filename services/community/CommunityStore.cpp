@@ -94,6 +94,12 @@ void CommunityStore::reset() {
     pending_cache_.clear();
 }
 
+void CommunityStore::sync_before_exit() {
+    // A checkpoint syncs the log before it folds it back, then the store it wrote.
+    if (db_ && home_generation_ == lx::AppPaths::home_generation())
+        db_->checkpoint();
+}
+
 CommunityDatabase* CommunityStore::db() {
     const uint64_t generation = lx::AppPaths::home_generation();
     if (generation != home_generation_) {

@@ -74,6 +74,9 @@ public:
 
     // Closes the store and forgets every live object (tests, a changed app home).
     void reset();
+    // Makes every write so far durable, for a process about to end: under synchronous=NORMAL a
+    // commit waits in the write-ahead log, which only a checkpoint syncs. Opens no store.
+    void sync_before_exit();
 
     static constexpr size_t max_stored_pages = 300;
 

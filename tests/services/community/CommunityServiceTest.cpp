@@ -7,6 +7,7 @@
 #include "platform/foundation/Settings.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
+#include "services/community/CommunityStore.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/support/CommunityTest.h"
@@ -88,6 +89,21 @@ TEST_F(CommunityServiceTest, SyncBeforeExitMakesAnsweredWritesDurableWhileTheSto
     auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
     ASSERT_TRUE(after_cut);
     EXPECT_EQ(after_cut->query_one("SELECT count(*) AS n FROM feeds"), (nlohmann::json{{"n", 1}}));
+    SyncRecorder::reset();
+}
+
+// The client's own store keeps the session and the unsent post; its commits wait in the log
+// until a checkpoint, which a short run never reaches. Before the process ends they are synced.
+TEST_F(CommunityServiceTest, SyncBeforeExitMakesTheClientsOwnStoreDurable) {
+    SyncRecorder::keep_synced_files_under(home() / "community");
+    CommunityStore::shared().set_value("draft", "退出前的草稿");
+    CommunityService::syncBeforeExit();
+    SyncRecorder::lay_out_power_cut(home() / "cut");
+
+    auto after_cut = CommunityDatabase::open(home() / "cut" / "client.sqlite");
+    ASSERT_TRUE(after_cut);
+    EXPECT_EQ(after_cut->query_one("SELECT value FROM session WHERE key = 'draft'"),
+              (nlohmann::json{{"value", "退出前的草稿"}}));
     SyncRecorder::reset();
 }
 
