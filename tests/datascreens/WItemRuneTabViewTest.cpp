@@ -19,6 +19,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/datascreens/DataHomeTest.h"
+#include "tests/support/BackgroundWork.h"
 #include "tests/support/SamePixels.h"
 
 namespace {
@@ -223,8 +224,13 @@ TEST_F(DataTabsTest, AShorterFilterAfterScrollingDownShowsRows) {
         SCOPED_TRACE(c.filter);
         choose(c.page);
         auto [table, foot] = table_and_foot(c.page);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(driver().scroll(table, 0, 400));
+            // The rows a drag brings in, and the prefetch past the edge, have their icons
+            // decoded on the icon worker: they land before the next drag, as a screen's frames
+            // give them time to, rather than pile up for the tear-down.
+            ASSERT_TRUE(lx::test::await_background_work());
+        }
         driver().advance(5);  // the fling comes to rest
         ASSERT_FALSE(table->is_decelerating());
         ASSERT_GT(table->content_offset().y, 0);
