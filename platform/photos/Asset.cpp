@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <optional>
 
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/photos/LargeDecodeTurn.h"
 #include "platform/photos/PhotosFolder.h"
 
 namespace lx {
@@ -90,18 +90,13 @@ std::optional<bool> fits_budget(std::span<const std::uint8_t> data) {
 }
 
 // Decodes for the full-screen picture at `short_side`. A decode over a tile's budget (a
-// progressive photo near it: its coefficients and a sharper picture than the tile's) waits for
-// any other such decode to end first, so the process holds one at a time; the wait is marked,
-// so a pool worker waiting here does not hold up the queued tasks.
+// progressive photo near it: its coefficients and a sharper picture than the tile's) takes its
+// turn with the others like it.
 ImageRef decode_full_screen(std::span<const std::uint8_t> data, int short_side) {
-    // Never destroyed: a decode may still finish on a worker while the process exits.
-    static auto* gate = new std::mutex;
-    std::unique_lock<std::mutex> held(*gate, std::defer_lock);
     const auto bytes = Image::decode_bytes(data, short_side);
-    if (bytes && *bytes > Asset::kMaxDecodeBytes && !held.try_lock()) {
-        ThreadPool::BlockingScope waiting;
-        held.lock();
-    }
+    std::optional<LargeDecodeTurn> turn;
+    if (bytes && *bytes > Asset::kMaxDecodeBytes)
+        turn.emplace();
     return Image::from_data_scaled(data, short_side);
 }
 
