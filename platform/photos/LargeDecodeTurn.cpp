@@ -1,26 +1,25 @@
 #include "platform/photos/LargeDecodeTurn.h"
 
-#include "platform/dispatch/ThreadPool.h"
+#include "platform/dispatch/Semaphore.h"
 
 namespace lx {
 
 namespace {
 
-std::mutex& gate() {
+Semaphore& turns() {
     // Never destroyed: a decode may still finish on a worker while the process exits.
-    static auto* gate = new std::mutex;
-    return *gate;
+    static auto* turns = new Semaphore(1);
+    return *turns;
 }
 
 }  // namespace
 
-LargeDecodeTurn::LargeDecodeTurn() : held_(gate(), std::defer_lock) {
-    if (held_.try_lock())
-        return;
-    ThreadPool::BlockingScope waiting;
-    held_.lock();
+LargeDecodeTurn::LargeDecodeTurn() {
+    turns().wait();
 }
 
-LargeDecodeTurn::~LargeDecodeTurn() = default;
+LargeDecodeTurn::~LargeDecodeTurn() {
+    turns().signal();
+}
 
 }  // namespace lx

@@ -2,19 +2,25 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
 #include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/LargeDecodeTurn.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/ExifJpeg.h"
 #include "tests/support/ProgressiveJpeg.h"
@@ -23,6 +29,8 @@ namespace lx::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kGenerousSeconds = 30;
 
 class AssetTest : public AppHomeTest {
 protected:
@@ -348,6 +356,30 @@ TEST_F(AssetTest, PicturesNearTheBudgetAskedForAtOnceAllCome) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->pixel_width(), Asset::kFullScreenSide);
         EXPECT_EQ(picture->pixel_height(), Asset::kFullScreenSide);
+    }
+}
+
+// A decode waiting for its turn (another editor's or the crop screen's decode holds it)
+// computes again from the moment that turn ends, not once its thread has woken: a headless
+// frame, which ends when no pool task computes, waits for the picture it asked for.
+TEST_F(AssetTest, ADecodeWaitingItsTurnComputesFromTheMomentTheTurnBeforeEnds) {
+    const Asset near = photo(
+        "near.jpg", ProgressiveJpeg{.width = 2800, .height = 2800, .luma_sampling = 2}.bytes());
+    auto& pool = ThreadPool::shared();
+    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    for (int round = 0; round < 10; ++round) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::optional<LargeDecodeTurn> before(std::in_place);
+        DispatchQueue::global()->async([near, done] {
+            EXPECT_TRUE(near.full_screen_image());
+            *done = true;
+        });
+        // Settled with the decode not done: it waits for its turn.
+        ASSERT_TRUE(pool.wait_until_settled(kGenerousSeconds));
+        ASSERT_FALSE(*done);
+        before.reset();
+        ASSERT_FALSE(pool.wait_until_settled(0) && !*done) << "round " << round;
+        ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
     }
 }
 
