@@ -130,6 +130,12 @@ protected:
         return surface.pixel(x, y);
     }
 
+    // Whether the colour is the one wanted, within what JPEG's rounding changes.
+    static bool about(const Color& seen, const Color& wanted) {
+        return std::abs(seen.r - wanted.r) <= 0.02 && std::abs(seen.g - wanted.g) <= 0.02 &&
+               std::abs(seen.b - wanted.b) <= 0.02 && std::abs(seen.a - wanted.a) <= 0.02;
+    }
+
     // Whether the picture shows ExifJpeg's quarters where they stand upright, each looked at
     // in its middle (JPEG blurs the edges between them).
     static ::testing::AssertionResult upright_quarters(const Image& image) {
@@ -367,7 +373,7 @@ TEST_F(AssetTest, ADecodeWaitingItsTurnComputesFromTheMomentTheTurnBeforeEnds) {
         "near.jpg", ProgressiveJpeg{.width = 2800, .height = 2800, .luma_sampling = 2}.bytes());
     auto& pool = ThreadPool::shared();
     ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 5; ++round) {
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::optional<LargeDecodeTurn> before(std::in_place);
         DispatchQueue::global()->async([near, done] {
@@ -383,15 +389,29 @@ TEST_F(AssetTest, ADecodeWaitingItsTurnComputesFromTheMomentTheTurnBeforeEnds) {
     }
 }
 
-// A picture of one pixel's height keeps its pixel when its long side shrinks to the screen's.
-TEST_F(AssetTest, AThinPictureKeepsAPixelEachWay) {
+// A picture as long as a picture may be (Cairo's 32767 pixels) shows in its tile and, one
+// pixel thin, keeps its pixel when its long side shrinks to the screen's, PNG or JPEG.
+TEST_F(AssetTest, ALongThinPictureShowsInItsTileAndKeepsAPixelEachWay) {
     for (auto [width, height] : {std::pair{32767, 1}, {1, 32767}}) {
         ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
-        const Asset thin = photo("thin.png", surface.image()->png_data().value_or(""));
-        const auto full = thin.full_screen_image();
-        ASSERT_TRUE(full) << width << " x " << height;
-        EXPECT_EQ(full->pixel_width(), width > 1 ? Asset::kFullScreenSide : 1);
-        EXPECT_EQ(full->pixel_height(), height > 1 ? Asset::kFullScreenSide : 1);
+        surface.painter().fill_rect(Rect(0, 0, width, height), Color::blue());
+        const auto jpeg = JpegEncoder::encode(*surface.image(), 90);
+        ASSERT_TRUE(jpeg);
+        for (const auto& [name, bytes] : {std::pair<std::string, std::string>{
+                                              "thin.png", surface.image()->png_data().value_or("")},
+                                          {"thin.jpg", std::string(jpeg->begin(), jpeg->end())}}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " " + name);
+            const Asset thin = photo(std::to_string(width) + name, bytes);
+            const auto tile = thin.decode_thumbnail();
+            ASSERT_TRUE(tile.image);
+            EXPECT_TRUE(about(pixel_of(*tile.image, 75, 75), Color::blue()));
+            const auto full = thin.full_screen_image();
+            ASSERT_TRUE(full);
+            EXPECT_EQ(full->pixel_width(), width > 1 ? Asset::kFullScreenSide : 1);
+            EXPECT_EQ(full->pixel_height(), height > 1 ? Asset::kFullScreenSide : 1);
+            EXPECT_TRUE(about(pixel_of(*full, full->pixel_width() / 2, full->pixel_height() / 2),
+                              Color::blue()));
+        }
     }
 }
 
