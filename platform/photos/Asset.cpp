@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <optional>
 
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/photos/LargeDecodeTurn.h"
 #include "platform/photos/PhotosFolder.h"
 
 namespace lx {
@@ -42,6 +42,70 @@ std::size_t pixel_bytes(const Image& image) {
     return static_cast<std::size_t>(image.pixel_width()) * image.pixel_height() * 4;
 }
 
+// Cairo samples a picture through fixed-point coordinates that end short of 32768 pixels, so a
+// picture with a side near its largest (32767, which a thin photo may have) draws nothing when
+// scaled whole. A picture longer than this is drawn a band at a time, each from a part of it.
+constexpr int kMaxSampledLength = 4096;
+
+// Paints `picture` scaled into `device` (device pixels) within the clip of `cr`, whose matrix
+// is the identity. A long picture goes in bands across its long side, each a run of whole
+// device pixels of the clip drawn from the part of the picture it shows and a margin the
+// filter reads, so the bands join as one drawing would (within a level of rounding).
+void paint_scaled(cairo_t* cr, const Image& picture, const Rect& device) {
+    const int width = picture.pixel_width();
+    const int height = picture.pixel_height();
+    const double scale_x = device.width() / width;
+    const double scale_y = device.height() / height;
+    const auto paint = [&](cairo_surface_t* part, double x, double y) {
+        cairo_save(cr);
+        cairo_translate(cr, device.x(), device.y());
+        cairo_scale(cr, scale_x, scale_y);
+        cairo_set_source_surface(cr, part, x, y);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    const bool across = width >= height;
+    const int length = across ? width : height;
+    if (length <= kMaxSampledLength) {
+        paint(picture.surface(), 0, 0);
+        return;
+    }
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const double scale = across ? scale_x : scale_y;
+    const double origin = across ? device.x() : device.y();
+    const int start = static_cast<int>(std::floor(across ? x1 : y1));
+    const int end = static_cast<int>(std::ceil(across ? x2 : y2));
+    const int bands =
+        std::max(1, static_cast<int>(std::ceil((end - start) / scale / kMaxSampledLength)));
+    const int margin = static_cast<int>(std::ceil(2 / scale)) + 2;
+    for (int band = 0; band < bands; ++band) {
+        const int from = start + (end - start) * band / bands;
+        const int to = start + (end - start) * (band + 1) / bands;
+        const int first =
+            std::clamp(static_cast<int>(std::floor((from - origin) / scale)) - margin, 0, length);
+        const int last =
+            std::clamp(static_cast<int>(std::ceil((to - origin) / scale)) + margin, 0, length);
+        if (first >= last)
+            continue;
+        cairo_surface_t* part = across ? cairo_surface_create_for_rectangle(
+                                             picture.surface(), first, 0, last - first, height)
+                                       : cairo_surface_create_for_rectangle(
+                                             picture.surface(), 0, first, width, last - first);
+        cairo_save(cr);
+        if (across)
+            cairo_rectangle(cr, from, y1, to - from, y2 - y1);
+        else
+            cairo_rectangle(cr, x1, from, x2 - x1, to - from);
+        cairo_clip(cr);
+        paint(part, across ? first : 0, across ? 0 : first);
+        cairo_restore(cr);
+        cairo_surface_destroy(part);
+    }
+}
+
 // `picture` scaled into `rect` (in points) of a new bitmap of `size` points at `scale`. Drawn
 // straight with Cairo: the painter's cache of scaled copies is for what the screen draws
 // again, not for pictures drawn once on a worker.
@@ -50,15 +114,11 @@ ImageRef redrawn(const Image& picture, Size size, double scale, const Rect& rect
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
                                    static_cast<int>(size.height * scale));
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    const Rect device(rect.x() * scale, rect.y() * scale, rect.width() * scale,
+                      rect.height() * scale);
+    cairo_rectangle(cr, device.x(), device.y(), device.width(), device.height());
     cairo_clip(cr);
-    cairo_translate(cr, rect.x(), rect.y());
-    cairo_scale(cr, rect.width() / picture.pixel_width(), rect.height() / picture.pixel_height());
-    cairo_set_source_surface(cr, picture.surface(), 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
+    paint_scaled(cr, picture, device);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return std::make_shared<const Image>(surface, scale);
@@ -90,18 +150,13 @@ std::optional<bool> fits_budget(std::span<const std::uint8_t> data) {
 }
 
 // Decodes for the full-screen picture at `short_side`. A decode over a tile's budget (a
-// progressive photo near it: its coefficients and a sharper picture than the tile's) waits for
-// any other such decode to end first, so the process holds one at a time; the wait is marked,
-// so a pool worker waiting here does not hold up the queued tasks.
+// progressive photo near it: its coefficients and a sharper picture than the tile's) takes its
+// turn with the others like it.
 ImageRef decode_full_screen(std::span<const std::uint8_t> data, int short_side) {
-    // Never destroyed: a decode may still finish on a worker while the process exits.
-    static auto* gate = new std::mutex;
-    std::unique_lock<std::mutex> held(*gate, std::defer_lock);
     const auto bytes = Image::decode_bytes(data, short_side);
-    if (bytes && *bytes > Asset::kMaxDecodeBytes && !held.try_lock()) {
-        ThreadPool::BlockingScope waiting;
-        held.lock();
-    }
+    std::optional<LargeDecodeTurn> turn;
+    if (bytes && *bytes > Asset::kMaxDecodeBytes)
+        turn.emplace();
     return Image::from_data_scaled(data, short_side);
 }
 

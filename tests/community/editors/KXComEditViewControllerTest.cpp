@@ -18,6 +18,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/JpegEncoder.h"
 #include "platform/location/LocationManager.h"
 #include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
@@ -671,6 +672,56 @@ TEST_F(KXComEditViewControllerTest, APickedPhotoJoinsOrIsRefusedAloud) {
     EXPECT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
     EXPECT_EQ(toast_text(), "图片过大");
     EXPECT_EQ(ToastView::waiting_count(), 0u);
+}
+
+// Photos of every shape picked together each show in their cell of the strip: a progressive
+// photo near the decoding budget, a large baseline one and one as long as a picture may be.
+TEST_F(KXComEditViewControllerTest, EveryPhotoPickedShowsInItsCell) {
+    ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
+    const auto filled = [](int width, int height, Color colour) {
+        ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
+        surface.painter().fill_rect(Rect(0, 0, width, height), colour);
+        const auto jpeg = JpegEncoder::encode(*surface.image(), 90);
+        return jpeg ? std::string(jpeg->begin(), jpeg->end()) : std::string();
+    };
+    struct Photo {
+        std::string name;
+        std::string bytes;
+        Color colour;
+    };
+    // The newest first, as the grid shows them and the strip takes them. The progressive one
+    // is an even grey.
+    const std::vector<Photo> photos = {
+        {"near.jpg", ProgressiveJpeg{.width = 2800, .height = 2800, .luma_sampling = 2}.bytes(),
+         Color::rgb255(128, 128, 128)},
+        {"large.jpg", filled(4000, 3000, Color::red()), Color::red()},
+        {"long.jpg", filled(32767, 1, Color::blue()), Color::blue()},
+    };
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+        const auto path = AssetsLibrary::photos_dir() / photos[i].name;
+        ASSERT_TRUE(FileSystem::write_file_atomic(path, photos[i].bytes));
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(i));
+    }
+
+    auto editor = open(KXComEditViewController::init());
+    pick_photos(editor, 3);
+    const auto& cells = editor->addedImageView()->arrayImages();
+    ASSERT_EQ(cells.size(), photos.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(photos[i].name);
+        const Size size = cells[i]->bounds().size;
+        ImageSurface drawn(size, 1);
+        cells[i]->draw(drawn.painter());
+        // The middle, clear of the delete badge.
+        const Color seen =
+            drawn.pixel(static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
+        const Color& wanted = photos[i].colour;
+        EXPECT_EQ(seen.a, 1);
+        EXPECT_NEAR(seen.r, wanted.r, 0.05);
+        EXPECT_NEAR(seen.g, wanted.g, 0.05);
+        EXPECT_NEAR(seen.b, wanted.b, 0.05);
+    }
 }
 
 TEST_F(KXComEditViewControllerTest, BackFromThePickerOrTheFriendListTheTextTypesAgain) {

@@ -2,19 +2,25 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
 #include "platform/photos/Asset.h"
 #include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/LargeDecodeTurn.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/ExifJpeg.h"
 #include "tests/support/ProgressiveJpeg.h"
@@ -23,6 +29,8 @@ namespace lx::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kGenerousSeconds = 30;
 
 class AssetTest : public AppHomeTest {
 protected:
@@ -120,6 +128,12 @@ protected:
             1);
         surface.painter().draw_image(image, Rect(0, 0, image.pixel_width(), image.pixel_height()));
         return surface.pixel(x, y);
+    }
+
+    // Whether the colour is the one wanted, within what JPEG's rounding changes.
+    static bool about(const Color& seen, const Color& wanted) {
+        return std::abs(seen.r - wanted.r) <= 0.02 && std::abs(seen.g - wanted.g) <= 0.02 &&
+               std::abs(seen.b - wanted.b) <= 0.02 && std::abs(seen.a - wanted.a) <= 0.02;
     }
 
     // Whether the picture shows ExifJpeg's quarters where they stand upright, each looked at
@@ -351,15 +365,53 @@ TEST_F(AssetTest, PicturesNearTheBudgetAskedForAtOnceAllCome) {
     }
 }
 
-// A picture of one pixel's height keeps its pixel when its long side shrinks to the screen's.
-TEST_F(AssetTest, AThinPictureKeepsAPixelEachWay) {
+// A decode waiting for its turn (another editor's or the crop screen's decode holds it)
+// computes again from the moment that turn ends, not once its thread has woken: a headless
+// frame, which ends when no pool task computes, waits for the picture it asked for.
+TEST_F(AssetTest, ADecodeWaitingItsTurnComputesFromTheMomentTheTurnBeforeEnds) {
+    const Asset near = photo(
+        "near.jpg", ProgressiveJpeg{.width = 2800, .height = 2800, .luma_sampling = 2}.bytes());
+    auto& pool = ThreadPool::shared();
+    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    for (int round = 0; round < 5; ++round) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::optional<LargeDecodeTurn> before(std::in_place);
+        DispatchQueue::global()->async([near, done] {
+            EXPECT_TRUE(near.full_screen_image());
+            *done = true;
+        });
+        // Settled with the decode not done: it waits for its turn.
+        ASSERT_TRUE(pool.wait_until_settled(kGenerousSeconds));
+        ASSERT_FALSE(*done);
+        before.reset();
+        ASSERT_FALSE(pool.wait_until_settled(0) && !*done) << "round " << round;
+        ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    }
+}
+
+// A picture as long as a picture may be (Cairo's 32767 pixels) shows in its tile and, one
+// pixel thin, keeps its pixel when its long side shrinks to the screen's, PNG or JPEG.
+TEST_F(AssetTest, ALongThinPictureShowsInItsTileAndKeepsAPixelEachWay) {
     for (auto [width, height] : {std::pair{32767, 1}, {1, 32767}}) {
         ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
-        const Asset thin = photo("thin.png", surface.image()->png_data().value_or(""));
-        const auto full = thin.full_screen_image();
-        ASSERT_TRUE(full) << width << " x " << height;
-        EXPECT_EQ(full->pixel_width(), width > 1 ? Asset::kFullScreenSide : 1);
-        EXPECT_EQ(full->pixel_height(), height > 1 ? Asset::kFullScreenSide : 1);
+        surface.painter().fill_rect(Rect(0, 0, width, height), Color::blue());
+        const auto jpeg = JpegEncoder::encode(*surface.image(), 90);
+        ASSERT_TRUE(jpeg);
+        for (const auto& [name, bytes] : {std::pair<std::string, std::string>{
+                                              "thin.png", surface.image()->png_data().value_or("")},
+                                          {"thin.jpg", std::string(jpeg->begin(), jpeg->end())}}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " " + name);
+            const Asset thin = photo(std::to_string(width) + name, bytes);
+            const auto tile = thin.decode_thumbnail();
+            ASSERT_TRUE(tile.image);
+            EXPECT_TRUE(about(pixel_of(*tile.image, 75, 75), Color::blue()));
+            const auto full = thin.full_screen_image();
+            ASSERT_TRUE(full);
+            EXPECT_EQ(full->pixel_width(), width > 1 ? Asset::kFullScreenSide : 1);
+            EXPECT_EQ(full->pixel_height(), height > 1 ? Asset::kFullScreenSide : 1);
+            EXPECT_TRUE(about(pixel_of(*full, full->pixel_width() / 2, full->pixel_height() / 2),
+                              Color::blue()));
+        }
     }
 }
 
