@@ -8,6 +8,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Device.h"
@@ -86,10 +87,13 @@ TEST_F(WComFuncIoTest, TavloConfJsonCutsEveryTextInside) {
     lx::Settings::shared().set(OnlineConfigService::url_setting, server.url("/config"));
     const std::string long_text(3 * WComFunc::label_text_limit, 'a');
     const nlohmann::json group = {{{"name", long_text}, {"n", 1}}, long_text};
-    const std::string deep = std::string(100000, '[') + "\"x\"" + std::string(100000, ']');
+    const int bound = lx::JsonReader::kMaxDepth;
+    const std::string deep = std::string(bound, '[') + "\"x\"" + std::string(bound, ']');
+    const std::string too_deep = std::string(100000, '[') + "\"x\"" + std::string(100000, ']');
     server.serve("/config", nlohmann::json({{"ios_show_mobi_ad", "NO"},
                                             {"group", group.dump()},
                                             {"deep", deep},
+                                            {"too_deep", too_deep},
                                             {"plain", long_text},
                                             {"broken", "{"}})
                                 .dump());
@@ -98,8 +102,9 @@ TEST_F(WComFuncIoTest, TavloConfJsonCutsEveryTextInside) {
     const std::string cut(WComFunc::label_text_limit, 'a');
     const nlohmann::json expected = {{{"name", cut}, {"n", 1}}, cut};
     EXPECT_EQ(WComFunc::tavlo_conf_json("group"), expected);
-    EXPECT_TRUE(WComFunc::tavlo_conf_json("deep").has_value());   // no recursion to overflow
-    EXPECT_EQ(WComFunc::tavlo_conf_json("plain"), std::nullopt);  // not JSON
+    EXPECT_TRUE(WComFunc::tavlo_conf_json("deep").has_value());
+    EXPECT_EQ(WComFunc::tavlo_conf_json("too_deep"), std::nullopt);  // past the reader's bound
+    EXPECT_EQ(WComFunc::tavlo_conf_json("plain"), std::nullopt);     // not JSON
     EXPECT_EQ(WComFunc::tavlo_conf_json("broken"), std::nullopt);
     EXPECT_EQ(WComFunc::tavlo_conf_json("missing"), std::nullopt);
     lx::RunLoop::main().drain();
