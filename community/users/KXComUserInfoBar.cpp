@@ -129,6 +129,8 @@ void KXComUserInfoBar::refresh() {
         avatar.empty() ? std::nullopt : std::optional<std::string>(avatar),
         KXComResources::image("kx_forum_post_default"));
     hideInfoSubviews(false);
+    // A new account has no level title yet; its bordered box would show empty.
+    status_->set_hidden(user->level_title.empty());
     login_tip_->set_hidden(true);
 }
 

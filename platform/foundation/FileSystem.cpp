@@ -109,7 +109,9 @@ std::optional<std::string> FileSystem::read_file(const fs::path& path) {
     return data;
 }
 
-bool FileSystem::write_file_atomic(const fs::path& path, std::string_view data) {
+bool FileSystem::write_file_atomic(const fs::path& path,
+                                   std::string_view data,
+                                   fs::perms new_file_mode) {
     if (path.filename().empty())
         return false;
     fs::path dir = path.parent_path();
@@ -123,7 +125,7 @@ bool FileSystem::write_file_atomic(const fs::path& path, std::string_view data) 
     if (fd < 0)
         return false;
 
-    mode_t mode = 0644;
+    mode_t mode = static_cast<mode_t>(new_file_mode) & 07777;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;

@@ -26,8 +26,11 @@ public:
     // Writes to a temporary file in the same folder, flushes it to the disk and renames it over
     // the target, so a reader sees the old or the new content, never a part. The folder must
     // exist. On failure the target is untouched, no temporary file is left, and the answer is
-    // false. A new file gets mode 0644; a replaced one keeps its mode.
-    static bool write_file_atomic(const std::filesystem::path& path, std::string_view data);
+    // false. A new file gets `new_file_mode` (0644 unless given); a replaced one keeps its mode.
+    static bool write_file_atomic(
+        const std::filesystem::path& path,
+        std::string_view data,
+        std::filesystem::perms new_file_mode = std::filesystem::perms(0644));
     // Removes the temporary files that write_file_atomic leaves in the folder when the process
     // dies mid-write. Only those older than `min_age_seconds` go, so a write under way in this
     // or another process keeps its file. Answers how many were removed.

@@ -78,9 +78,19 @@ ImageRef RemoteImageCache::from_disk(const std::string& url) {
     return image;
 }
 
+void RemoteImageCache::remove_cut_writes() {
+    // Once a home: nothing but a later sweep removes the temporary file of a write that never
+    // reached its rename, and a picture is often several megabytes.
+    const uint64_t generation = AppPaths::home_generation();
+    if (swept_generation_.exchange(generation) != generation)
+        FileSystem::remove_stale_temp_files(folder());
+}
+
 ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
     if (!is_web_address(url))
         return nullptr;
+    // Here rather than at the cache's making: a load is off the main thread and may block.
+    remove_cut_writes();
     if (auto image = memory_.cached(url))
         return image;
     ImageRef image = from_disk(url);

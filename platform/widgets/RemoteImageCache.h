@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,7 +13,9 @@ namespace lx {
 
 // Pictures from http(s) addresses, kept decoded in memory and as downloaded in the app home's
 // caches folder (Library/Caches/RemoteImages, one file per address, named by the address's
-// SHA-256). A file older than kMaxAgeSeconds is fetched again. Safe from any thread.
+// SHA-256). A file older than kMaxAgeSeconds is fetched again. Files are written through a
+// temporary file, which a process that dies mid-write leaves behind; the first load in a home
+// removes those older than a minute. Safe from any thread.
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
@@ -38,8 +42,11 @@ private:
     RemoteImageCache();
 
     ImageRef from_disk(const std::string& url);
+    void remove_cut_writes();
 
     ImageCache memory_;
+    // The home whose folder was last swept of cut writes (AppPaths::home_generation).
+    std::atomic<uint64_t> swept_generation_ = 0;
 };
 
 }  // namespace lx

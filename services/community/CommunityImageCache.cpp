@@ -13,6 +13,10 @@
 
 namespace {
 
+std::filesystem::path folder() {
+    return lx::AppPaths::caches() / "community_images";
+}
+
 lx::Error url_error(int code, const std::string& reason) {
     return CommunityService::makeError(CommunityService::urlErrorDomain, code, reason);
 }
@@ -56,7 +60,7 @@ bool CommunityImageCache::is_loadable(const std::string& url) {
 }
 
 std::filesystem::path CommunityImageCache::file_for(const std::string& url) {
-    return lx::AppPaths::caches() / "community_images" / lx::Sha256::hex(url);
+    return folder() / lx::Sha256::hex(url);
 }
 
 lx::ImageRef CommunityImageCache::cached(const std::string& url) {
@@ -112,7 +116,16 @@ void CommunityImageCache::start_next() {
     lx::DispatchQueue::global()->async([this, url, max_age] { run(url, max_age); });
 }
 
+void CommunityImageCache::remove_cut_writes() {
+    // Once a home: nothing but a later sweep removes the temporary file of a write that never
+    // reached its rename, and the disk trim counts it against the cache's room.
+    const uint64_t generation = lx::AppPaths::home_generation();
+    if (swept_generation_.exchange(generation) != generation)
+        lx::FileSystem::remove_stale_temp_files(folder());
+}
+
 void CommunityImageCache::run(const std::string& url, double max_age) {
+    remove_cut_writes();
     const auto path = file_for(url);
     if (lx::FileSystem::exists(path) && age_seconds(path) < max_age) {
         auto bytes = lx::FileSystem::read_file(path);
@@ -217,11 +230,10 @@ void CommunityImageCache::finish(const std::string& url,
 }
 
 void CommunityImageCache::trim_disk() {
-    const auto folder = lx::AppPaths::caches() / "community_images";
     std::error_code error;
     std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
     uintmax_t total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
         if (!entry.is_regular_file(error))
             continue;
         total += entry.file_size(error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -19,7 +20,9 @@
 // cache ("<home>/Library/Caches/community_images/<sha256(url)>", aged from the download).
 // http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, four
 // at a time and one per address; "community-image://" addresses come from the backend. Files
-// are read and decoded off the main thread. Callbacks run on the main thread.
+// are read and decoded off the main thread. Files are written through a temporary file, which a
+// process that dies mid-write leaves behind; the first load in a home removes those older than a
+// minute. Callbacks run on the main thread.
 class CommunityImageCache {
 public:
     using Progress = std::function<void(double fraction)>;
@@ -64,6 +67,7 @@ private:
     void report_progress(const std::string& url, double fraction);
     void finish(const std::string& url, lx::ImageRef image, std::optional<lx::Error> error);
     void start_next();
+    void remove_cut_writes();
     static void trim_disk();
 
     lx::ImageCache memory_;
@@ -72,4 +76,6 @@ private:
     std::deque<std::string> pending_;
     int running_ = 0;
     Ticket next_ticket_ = 1;
+    // The home whose folder was last swept of cut writes (lx::AppPaths::home_generation).
+    std::atomic<uint64_t> swept_generation_ = 0;
 };

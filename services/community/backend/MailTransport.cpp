@@ -1,12 +1,10 @@
 #include "services/community/backend/MailTransport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
@@ -41,24 +39,9 @@ std::string rfc5322_date(int64_t now_ms) {
     return text;
 }
 
-// Writes the file owner-only: a reset mail carries a password.
-bool write_private(const std::filesystem::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
-        lx::FileSystem::remove(path);
-    return ok;
-}
+// Owner-only: a reset mail carries a password.
+constexpr auto mail_file_mode =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 struct Upload {
     const std::string& text;
@@ -92,10 +75,13 @@ bool MailTransport::send(const Mail& mail, int64_t now_ms) const {
     const std::string text = message(mail, settings_.from, now_ms);
     if (!lx::FileSystem::create_directories(settings_.outbox))
         return false;
+    // A write cut short by the process's end leaves its temporary file, a password in it.
+    lx::FileSystem::remove_stale_temp_files(settings_.outbox);
     const auto file =
         settings_.outbox / (std::to_string(now_ms) + "-" +
                             lx::Hex::encode(CommunityBackendArgs::random_bytes(6)) + ".eml");
-    if (!write_private(file, text))
+    // Whole or not there: the player reads the outbox while the app may be ended at any time.
+    if (!lx::FileSystem::write_file_atomic(file, text, mail_file_mode))
         return false;
     if (!settings_.smtp_url.empty()) {
         lx::DispatchQueue::blocking()->async([settings = settings_, mail, text] {
@@ -135,7 +121,12 @@ bool MailTransport::send_smtp(const Settings& settings, const Mail& mail, const 
     } else {
         curl->easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     }
-    const CURLcode result = lx::NetworkTransfers::perform(*curl, handle);
+    CURLcode result;
+    {
+        // A silent server holds the send until its time-out: waiting, not work a frame waits out.
+        lx::ThreadPool::BlockingScope waiting;
+        result = lx::NetworkTransfers::perform(*curl, handle);
+    }
     curl->slist_free_all(recipients);
     return result == CURLE_OK;
 }

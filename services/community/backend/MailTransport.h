@@ -5,9 +5,10 @@
 #include <string>
 
 // How the backend's mail (password resets) leaves it. Every mail is written to the outbox
-// folder in the app home, one owner-only file per mail, so a machine without a mail server
-// still delivers it where the player can read it. When a setting names an SMTP server the
-// mail also goes out through it, on the blocking lane, so no request waits for the server.
+// folder in the app home, one owner-only file per mail, whole or not at all (a temporary file,
+// synced, then renamed), so a machine without a mail server still delivers it where the player
+// can read it. When a setting names an SMTP server the mail also goes out through it, on the
+// blocking lane, so no request waits for the server.
 class MailTransport {
 public:
     struct Mail {

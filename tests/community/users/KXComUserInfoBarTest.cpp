@@ -56,6 +56,38 @@ TEST_F(KXComUserInfoBarTest, ShowsTheLoginUserAndTheLoginTipWithoutOne) {
     EXPECT_NE(bar->avatar()->image(), nullptr);  // the default avatar
 }
 
+// The bordered boxes the bar shows: the level title's, when there is one.
+std::vector<std::shared_ptr<View>> shown_boxes(const View& bar) {
+    std::vector<std::shared_ptr<View>> boxes;
+    for (const auto& view : bar.subviews()) {
+        if (!view->is_hidden() && view->border_width() > 0)
+            boxes.push_back(view);
+    }
+    return boxes;
+}
+
+// A new account has no level title yet: its row shows no empty box under the name.
+TEST_F(KXComUserInfoBarTest, TheLevelTitleIsBoxedOnlyWhenThereIsOne) {
+    login_guest("新玩家");
+    auto me = CommunitySession::shareInstance().loginUser();
+    auto bar = View::make<KXComUserInfoBar>(375);
+    struct Case {
+        const char* title;
+        size_t boxes;
+    };
+    for (const Case& entry : {Case{"", 0}, Case{"钻石", 1}, Case{"", 0}}) {
+        SCOPED_TRACE(entry.title);
+        me->level_title = entry.title;
+        bar->refresh();
+        const auto boxes = shown_boxes(*bar);
+        ASSERT_EQ(boxes.size(), entry.boxes);
+        if (!boxes.empty())
+            EXPECT_EQ(boxes[0], bar->status());
+        EXPECT_FALSE(bar->name()->is_hidden());
+        EXPECT_FALSE(bar->score()->is_hidden());
+    }
+}
+
 TEST_F(KXComUserInfoBarTest, ANewAvatarShowsAtOnce) {
     login_guest("玩家丙");
     auto me = CommunitySession::shareInstance().loginUser();

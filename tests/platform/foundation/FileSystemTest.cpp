@@ -36,6 +36,21 @@ TEST_F(FileSystemTest, WritesAtomicallyAndLeavesNoTemporaryFile) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+TEST_F(FileSystemTest, ANewFileTakesTheModeGivenAndAReplacedOneKeepsItsOwn) {
+    const auto file = home() / "private.txt";
+    const auto owner_only =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    auto mode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_mode & 0777;
+    };
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, "secret", owner_only));
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, "again"));
+    EXPECT_EQ(mode(), 0600u);
+}
+
 TEST_F(FileSystemTest, FailedWriteKeepsTheOldContent) {
     auto file = home() / "keep.txt";
     ASSERT_TRUE(FileSystem::write_file_atomic(file, "old"));

@@ -2,17 +2,22 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "services/community/backend/MailTransport.h"
 #include "services/community/common/CommunityBase64.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/SilentListener.h"
+#include "tests/support/SyncRecorder.h"
 
 namespace {
 
@@ -127,6 +132,50 @@ TEST_F(MailTransportTest, AMailGoesToTheOutboxAndToTheSmtpServerWhenOneIsSet) {
     EXPECT_NE(sent.find("MAIL FROM:<noreply@lingxi.example>"), std::string::npos) << sent;
     EXPECT_NE(sent.find("RCPT TO:<fan@example.com>"), std::string::npos) << sent;
     EXPECT_NE(sent.find(stored.substr(stored.find("\r\n\r\n") + 4, 20)), std::string::npos);
+}
+
+// A mail carries a new password: a process that ends while it writes must not leave an empty or
+// cut mail in the outbox. Its bytes reach the disk under a temporary name, and only then does
+// it take its own, owner-only. The temporary file of a write cut short goes at the next mail.
+TEST_F(MailTransportTest, AMailTakesItsNameInTheOutboxOnlyOnceWhole) {
+    const MailTransport transport({home() / "outbox", "", "", "", "noreply@lingxi.example"});
+    const auto cut = home() / "outbox" / ".1765400000000-a1b2c3d4e5f6.eml.tmp-Ab12Cd";
+    ASSERT_TRUE(lx::FileSystem::create_directories(cut.parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(cut, "Date: "));
+    std::filesystem::last_write_time(
+        cut, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    SyncRecorder::reset();
+    ASSERT_TRUE(transport.send({"fan@example.com", "主题", "新密码是：abc"}, 1765500000000));
+
+    const auto files = lx::FileSystem::list_directory(home() / "outbox");
+    ASSERT_EQ(files.size(), 1u);
+    const auto outbox = std::filesystem::weakly_canonical(home() / "outbox");
+    const auto mail = outbox / files[0];
+    const auto synced = SyncRecorder::synced_paths();
+    EXPECT_EQ(SyncRecorder::sync_count(mail), 0);
+    const auto temporary = std::find_if(synced.begin(), synced.end(), [&](const auto& path) {
+        return path.parent_path() == outbox &&
+               path.filename().string().find(files[0] + ".tmp-") != std::string::npos;
+    });
+    ASSERT_NE(temporary, synced.end());
+    EXPECT_NE(std::find(temporary, synced.end(), outbox), synced.end());
+    struct stat info {};
+    ASSERT_EQ(::stat(mail.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The send waits on the network on a pool: a server that never answers is not work that a
+// frame of the headless host waits out.
+TEST_F(MailTransportTest, ASendToAServerThatNeverAnswersLeavesThePoolSettled) {
+    lx::test::SilentListener silent;
+    const MailTransport transport(
+        {home() / "outbox", "smtp" + silent.url().substr(4), "", "", "noreply@lingxi.example"});
+    ASSERT_TRUE(transport.send({"fan@example.com", "主题", "正文"}, 1765500000000));
+    ASSERT_TRUE(silent.wait_for_connections(1, 30));
+    // Connected: the send is inside the transfer and waits for the server's greeting.
+    EXPECT_TRUE(lx::ThreadPool::blocking().wait_until_settled(0));
+    silent.hang_up();
+    EXPECT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
 }
 
 TEST_F(MailTransportTest, AHeaderWithALineBreakSendsNothing) {
