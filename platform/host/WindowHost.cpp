@@ -441,13 +441,17 @@ int WindowHost::run_script(const Script& script, std::ostream& err) {
                                  [this](Point point) { return color_at(point); }});
     runner.stop_when([this] { return stopping(); });
     std::string problem;
-    // An interrupted script is no failure of its own: the run says why it ended.
-    if (runner.run(script, &problem) || interrupted_by_)
+    const bool passed = runner.run(script, &problem);
+    // An interrupted script is no failure of its own: the run says why it ended. A close cuts
+    // short even the last command's wait.
+    if (interrupted_by_)
         return 0;
     if (closed_) {
         err << "lingxi: the window was closed before " << options_.script_path << " ended\n";
         return 1;
     }
+    if (passed)
+        return 0;
     err << "lingxi: " << options_.script_path << ", " << problem << "\n"
         << "The window's views:\n"
         << driver.dump_tree();

@@ -473,18 +473,25 @@ TEST_F(WindowHostStopTest, AnInterruptEndsTheRunAndAWaitingScriptFromTheFirstMom
 }
 
 TEST_F(WindowHostStopTest, ClosingTheWindowEndsARunningScript) {
-    int status = 0;
-    auto screen = std::make_shared<InterruptedScreen>(InterruptedScreen::Moment::AfterLaunch, [] {
-        SDL_Event close{};
-        close.type = SDL_QUIT;
-        SDL_PushEvent(&close);
-    });
-    if (!run(screen, /*with_script=*/true, &status))
-        GTEST_SKIP() << "no offscreen SDL driver";
-    // The script did not run to its end, so it did not pass.
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(err.str().find("the window was closed"), std::string::npos) << err.str();
-    EXPECT_FALSE(std::filesystem::exists(after()));
+    // A close during a wait with more to come, and during the last command.
+    for (const std::string& rest : {"screenshot " + after() + "\n", std::string()}) {
+        std::ofstream(script()) << "wait 8\n" << rest;
+        err.str("");
+        int status = 0;
+        auto screen =
+            std::make_shared<InterruptedScreen>(InterruptedScreen::Moment::AfterLaunch, [] {
+                SDL_Event close{};
+                close.type = SDL_QUIT;
+                SDL_PushEvent(&close);
+            });
+        if (!run(screen, /*with_script=*/true, &status))
+            GTEST_SKIP() << "no offscreen SDL driver";
+        // The script did not run to its end, so it did not pass.
+        EXPECT_EQ(status, 1) << rest;
+        EXPECT_NE(err.str().find("the window was closed"), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(after()));
+        SDL_ResetHints();
+    }
 }
 
 }  // namespace
