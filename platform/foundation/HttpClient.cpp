@@ -4,7 +4,6 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/NetworkTransfers.h"
 #include "platform/foundation/Url.h"
@@ -205,11 +204,7 @@ HttpResult HttpClient::perform(std::string_view url_text,
     if (headers)
         curl->easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
-    CURLcode result;
-    {
-        ThreadPool::BlockingScope waiting;
-        result = NetworkTransfers::perform(*curl, handle);
-    }
+    const CURLcode result = NetworkTransfers::perform(*curl, handle);
     if (result != CURLE_OK)
         return failure_for(*curl, result, transfer, error_text);
 

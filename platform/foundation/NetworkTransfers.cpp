@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/CurlLibrary.h"
 
 namespace lx {
@@ -79,6 +80,9 @@ CURLcode NetworkTransfers::perform(const CurlLibrary& curl, CURL* transfer) {
         return CURLE_OUT_OF_MEMORY;
     if (!enter(curl, multi.get()))
         return CURLE_ABORTED_BY_CALLBACK;
+    // A silent host holds the transfer until its time-out: a pool worker here is waiting, not
+    // computing, so its pool starts others meanwhile and a headless frame does not wait it out.
+    ThreadPool::BlockingScope waiting;
     CURLcode result = CURLE_FAILED_INIT;
     if (curl.multi_add_handle(multi.get(), transfer) == CURLM_OK) {
         result = run(curl, multi.get());

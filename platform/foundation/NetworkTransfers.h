@@ -12,7 +12,8 @@ class CurlLibrary;
 // own, which cancel_all() wakes. Any thread.
 class NetworkTransfers {
 public:
-    // Performs the transfer as curl_easy_perform does, on the calling thread. Answers
+    // Performs the transfer as curl_easy_perform does, on the calling thread, marked as waiting
+    // (ThreadPool::BlockingScope). Answers
     // CURLE_ABORTED_BY_CALLBACK when the transfer was cancelled, before it started or while
     // it ran.
     static CURLcode perform(const CurlLibrary& curl, CURL* transfer);

@@ -82,7 +82,8 @@ void RemoteImageCache::remove_cut_writes() {
     // Once a home: nothing but a later sweep removes the temporary file of a write that never
     // reached its rename, and a picture is often several megabytes.
     const uint64_t generation = AppPaths::home_generation();
-    if (swept_generation_.exchange(generation) != generation)
+    if (swept_generation_.load() != generation &&
+        swept_generation_.exchange(generation) != generation)
         FileSystem::remove_stale_temp_files(folder());
 }
 

@@ -120,7 +120,8 @@ void CommunityImageCache::remove_cut_writes() {
     // Once a home: nothing but a later sweep removes the temporary file of a write that never
     // reached its rename, and the disk trim counts it against the cache's room.
     const uint64_t generation = lx::AppPaths::home_generation();
-    if (swept_generation_.exchange(generation) != generation)
+    if (swept_generation_.load() != generation &&
+        swept_generation_.exchange(generation) != generation)
         lx::FileSystem::remove_stale_temp_files(folder());
 }
 

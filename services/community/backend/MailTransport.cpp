@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
@@ -121,12 +120,7 @@ bool MailTransport::send_smtp(const Settings& settings, const Mail& mail, const 
     } else {
         curl->easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     }
-    CURLcode result;
-    {
-        // A silent server holds the send until its time-out: waiting, not work a frame waits out.
-        lx::ThreadPool::BlockingScope waiting;
-        result = lx::NetworkTransfers::perform(*curl, handle);
-    }
+    const CURLcode result = lx::NetworkTransfers::perform(*curl, handle);
     curl->slist_free_all(recipients);
     return result == CURLE_OK;
 }
