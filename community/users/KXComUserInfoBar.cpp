@@ -57,9 +57,10 @@ KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width
     login_tip_->set_hidden(true);
     add_subview(login_tip_);
 
+    // A disclosure arrow: tapping the bar opens the user centre.
     accessory_ = lx::View::make<lx::ImageView>(lx::Rect(width - 25, (height - 17) / 2, 7, 17));
     accessory_->set_content_mode(lx::ContentMode::ScaleAspectFit);
-    accessory_->set_image(KXComResources::image("grayArrow1"));
+    accessory_->set_image(KXComResources::image("kx_forum_arrow_gray"));
     add_subview(accessory_);
 
     // What the interface file's loading did: the medal views and the name's look.

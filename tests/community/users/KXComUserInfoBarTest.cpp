@@ -1,3 +1,7 @@
+#include <cairo.h>
+
+#include <cstdint>
+
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComUserInfoBar.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -119,6 +123,37 @@ TEST_F(KXComUserInfoBarTest, ALongNameMakesRoomForTheMedal) {
     EXPECT_EQ(medal->bounds().size, (Size{42, 21}));
     EXPECT_DOUBLE_EQ(name.width(), 375 - name.x() - (42 + 5) - 10);
     EXPECT_EQ(medal->frame().origin, (Point{name.max_x() + 5, name.y()}));
+}
+
+// Where an image's ink reaches farthest right, as a fraction of its height from the top.
+double rightmost_ink_height(const Image& image) {
+    cairo_surface_t* surface = image.surface();
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int best_x = -1;
+    int best_y = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = width - 1; x > best_x; --x) {
+            if ((row[x] >> 24) > 64) {
+                best_x = x;
+                best_y = y;
+                break;
+            }
+        }
+    }
+    return height > 0 ? (best_y + 0.5) / height : 0;
+}
+
+// Tapping the bar opens the user centre: its arrow is a disclosure, pointing right.
+TEST_F(KXComUserInfoBarTest, TheArrowPointsRight) {
+    auto bar = View::make<KXComUserInfoBar>(375);
+    const auto image = bar->accessoryView()->image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NEAR(rightmost_ink_height(*image), 0.5, 0.15);
 }
 
 }  // namespace
