@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/dispatch/BlockingFetch.h"
+#include "platform/foundation/HtmlNestingLimiter.h"
 #include "platform/foundation/LineBreaking.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/FontSystem.h"
@@ -68,7 +69,10 @@ WebPage::WebPage(const std::string& html,
     : on_picture_(std::move(on_picture)), fetch_pictures_(fetch_pictures) {
     if (auto resolved = Url::parse(base_url); resolved && resolved->is_web())
         base_url_ = std::move(base_url);
-    document_ = litehtml::document::createFromUTF8(html.c_str(), this, &shared_context());
+    // litehtml builds, styles, lays out, draws and frees its tree by recursion: a page nested
+    // deeper than the bound would run the main thread out of stack.
+    document_ = litehtml::document::createFromUTF8(HtmlNestingLimiter::limit(html).c_str(), this,
+                                                   &shared_context());
 }
 
 WebPage::~WebPage() {

@@ -99,4 +99,35 @@ TEST(WebPageTest, DrawsNothingBelowTheVisibleRect) {
     EXPECT_GT(page.content_size().height, 300);
 }
 
+// Pages nested far deeper than any article, in the shapes a parser nests: each lays out and
+// draws its text.
+TEST(WebPageTest, DeeplyNestedPageShowsItsText) {
+    struct Case {
+        const char* open;
+        const char* close;
+        int depth;
+    };
+    for (const Case& c :
+         {Case{"<div>", "</div>", 1'000}, Case{"<div>", "</div>", 100'000},
+          Case{"<span>", "", 100'000}, Case{"<svg><g><foreignObject>", "", 30'000}}) {
+        std::string html;
+        for (int i = 0; i < c.depth; ++i)
+            html += c.open;
+        html += "深处的字";
+        for (int i = 0; i < c.depth; ++i)
+            html += c.close;
+        lx::WebPage page(
+            html, "http://127.0.0.1:9/", [] {}, false);
+        page.layout(200, false);
+        lx::ImageSurface surface({200, 200}, 1);
+        surface.painter().fill_rect(lx::Rect(0, 0, 200, 200), lx::Color::white());
+        page.draw(surface.painter(), lx::Rect(0, 0, 200, 200));
+        int painted = 0;
+        for (int y = 0; y < surface.pixel_height(); ++y)
+            for (int x = 0; x < surface.pixel_width(); ++x)
+                painted += surface.pixel(x, y) != lx::Color::white();
+        EXPECT_GT(painted, 0) << c.open << " x " << c.depth;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,469 @@
+#include "platform/foundation/HtmlNestingLimiter.h"
+
+#include <algorithm>
+
+namespace lx {
+
+namespace {
+
+using Names = std::initializer_list<std::string_view>;
+
+bool is_in(std::string_view name, Names names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool is_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Elements the parser never holds open in HTML content.
+const Names kVoid = {"area",  "base",  "basefont", "bgsound", "br",    "col",    "embed",
+                     "frame", "hr",    "image",    "img",     "input", "keygen", "link",
+                     "meta",  "param", "source",   "track",   "wbr"};
+// Elements whose text is not markup, up to their own end tag.
+const Names kRawText = {"script",  "style",    "xmp",      "iframe",
+                        "noembed", "noframes", "textarea", "title"};
+// Inside these the parser may ignore a raw text element's start tag, or take it for a foreign
+// element, and read on as markup.
+const Names kRawTextUnsure = {"select", "frameset", "template", "svg", "math"};
+// Inside these the parser may ignore a start tag it would otherwise take.
+const Names kMayIgnoreTags = {"select", "frameset", "template"};
+// Start tags that close an open paragraph.
+const Names kClosesParagraph = {
+    "address", "article", "aside",    "blockquote", "center", "details", "dialog",  "dir",
+    "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header",  "hgroup",
+    "main",    "menu",    "nav",      "ol",         "p",      "section", "summary", "ul",
+    "h1",      "h2",      "h3",       "h4",         "h5",     "h6",      "pre",     "listing",
+    "form",    "hr",      "xmp",      "plaintext",  "li",     "dd",      "dt"};
+const Names kHeadings = {"h1", "h2", "h3", "h4", "h5", "h6"};
+// End tags that close what lies above their element when that is only implied ends.
+const Names kBlockEnds = {"address",    "article", "aside",  "blockquote", "button", "center",
+                          "details",    "dialog",  "dir",    "div",        "dl",     "fieldset",
+                          "figcaption", "figure",  "footer", "header",     "hgroup", "listing",
+                          "main",       "menu",    "nav",    "ol",         "pre",    "section",
+                          "summary",    "ul",      "li",     "dd",         "dt",     "p"};
+// Elements an enclosing element's end tag closes on the way (implied end tags), none of which
+// the parser lets nest in itself.
+const Names kImpliedEnds = {"p", "li", "dd", "dt", "option"};
+// Start tags that leave foreign content (a <font> only with color, face or size).
+const Names kBreakOut = {
+    "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+    "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+    "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+    "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+    "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
+
+}  // namespace
+
+std::string HtmlNestingLimiter::limit(std::string_view html, std::size_t max_depth) {
+    return HtmlNestingLimiter(html, max_depth).run();
+}
+
+HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, std::size_t max_depth)
+    : html_(html), max_depth_(max_depth) {
+    out_.reserve(html.size());
+}
+
+std::string HtmlNestingLimiter::run() {
+    const std::size_t size = html_.size();
+    while (pos_ < size) {
+        const std::size_t at = html_.find('<', pos_);
+        if (at == std::string_view::npos || at + 1 >= size)
+            break;
+        out_.append(html_.substr(pos_, at - pos_));
+        pos_ = at;
+        const char next = html_[at + 1];
+        const bool end = next == '/';
+        if (next == '!' || next == '?' || (end && at + 2 < size && !is_alpha(html_[at + 2]))) {
+            const std::size_t stop = declaration_end(at);
+            if (html_.substr(at, 3) == "</>") {
+                // The parser ignores it, but then misreads a foreign element's end tag next.
+                pos_ = stop;
+                continue;
+            }
+            if (stop == at) {
+                // What may be a CDATA section or a comment, as the parser's state decides,
+                // is made text for both.
+                out_ += "&lt;";
+                pos_ = at + 1;
+                continue;
+            }
+            out_.append(html_.substr(at, stop - at));
+            pos_ = stop;
+            continue;
+        }
+        if (!is_alpha(end ? (at + 2 < size ? html_[at + 2] : ' ') : next)) {
+            out_ += '<';
+            pos_ = at + 1;
+            continue;
+        }
+        Tag tag;
+        if (!read_tag(at, tag)) {
+            // The parser drops a tag the page ends inside.
+            pos_ = size;
+            break;
+        }
+        pos_ = tag.end;
+        if (tag.is_end) {
+            emit_tag(tag, at);
+            end_tag(tag);
+        } else {
+            start_tag(tag, at);
+        }
+    }
+    if (pos_ < size)
+        out_.append(html_.substr(pos_));
+    return std::move(out_);
+}
+
+bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
+    const std::size_t size = html_.size();
+    std::size_t i = at + 1;
+    tag.is_end = html_[i] == '/';
+    if (tag.is_end)
+        ++i;
+    while (i < size && !is_blank(html_[i]) && html_[i] != '/' && html_[i] != '>')
+        tag.name += lower(html_[i++]);
+    tag.is_bare = i < size && html_[i] == '>';
+    // The attributes, read state by state as the tokenizer does: only a value's quotes hide a
+    // '>', and a '/' ends the tag as self-closing only right before its '>'.
+    while (i < size) {
+        const char c = html_[i];
+        if (is_blank(c)) {
+            ++i;
+        } else if (c == '>') {
+            tag.end = i + 1;
+            return true;
+        } else if (c == '/') {
+            ++i;
+            if (i < size && html_[i] == '>') {
+                tag.self_closing = true;
+                tag.end = i + 1;
+                return true;
+            }
+        } else {
+            std::string attribute;
+            attribute += lower(c);
+            ++i;
+            while (i < size && !is_blank(html_[i]) && html_[i] != '/' && html_[i] != '>' &&
+                   html_[i] != '=')
+                attribute += lower(html_[i++]);
+            tag.has_font_attribute |= is_in(attribute, {"color", "face", "size"});
+            while (i < size && is_blank(html_[i]))
+                ++i;
+            if (i >= size || html_[i] != '=')
+                continue;
+            ++i;
+            while (i < size && is_blank(html_[i]))
+                ++i;
+            if (i >= size)
+                return false;
+            if (html_[i] == '"' || html_[i] == '\'') {
+                const std::size_t close = html_.find(html_[i], i + 1);
+                if (close == std::string_view::npos)
+                    return false;
+                i = close + 1;
+            } else {
+                while (i < size && !is_blank(html_[i]) && html_[i] != '>')
+                    ++i;
+            }
+        }
+    }
+    return false;
+}
+
+std::size_t HtmlNestingLimiter::declaration_end(std::size_t at) const {
+    const auto past = [this](std::size_t found, std::size_t length) {
+        return found == std::string_view::npos ? html_.size() : found + length;
+    };
+    if (html_.substr(at, 9) == "<![CDATA[" && !open_.empty() && open_.back().kind != Kind::Html) {
+        // Under a foreign element a CDATA section, its text up to "]]>".
+        if (open_.back().kind == Kind::Unsure)
+            return at;
+        return past(html_.find("]]>", at + 9), 3);
+    }
+    if (html_.substr(at, 4) == "<!--") {
+        // "<!-->" and "<!--->" end at once; else the first "-->" or "--!>".
+        const std::size_t dashes = html_.find("-->", at + 2);
+        const std::size_t bang = html_.find("--!>", at + 4);
+        if (bang != std::string_view::npos && (dashes == std::string_view::npos || bang < dashes))
+            return bang + 4;
+        return past(dashes, 3);
+    }
+    return past(html_.find('>', at + 2), 1);
+}
+
+bool HtmlNestingLimiter::is_end_tag_at(std::size_t at, std::string_view name) const {
+    if (html_.size() - at < name.size() + 2 || html_[at] != '<' || html_[at + 1] != '/')
+        return false;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        if (lower(html_[at + 2 + k]) != name[k])
+            return false;
+    }
+    const std::size_t after = at + 2 + name.size();
+    return after == html_.size() || is_blank(html_[after]) || html_[after] == '/' ||
+           html_[after] == '>';
+}
+
+std::size_t HtmlNestingLimiter::raw_text_end(const std::string& name, std::size_t from) const {
+    if (name == "script")
+        return script_end(from);
+    for (std::size_t at = html_.find("</", from); at != std::string_view::npos;
+         at = html_.find("</", at + 1)) {
+        if (is_end_tag_at(at, name))
+            return at;
+    }
+    return html_.size();
+}
+
+std::size_t HtmlNestingLimiter::script_end(std::size_t from) const {
+    // A script's "<!--" escapes it; within that a "<script" nests one the next "</script"
+    // closes instead of the outer one, until "-->".
+    enum { Data, Escaped, DoubleEscaped } state = Data;
+    const auto opens_script = [this](std::size_t at) {
+        if (html_.size() - at < 8 || html_[at] != '<')
+            return false;
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (lower(html_[at + 1 + k]) != "script"[k])
+                return false;
+        }
+        const char after = html_[at + 7];
+        return is_blank(after) || after == '/' || after == '>';
+    };
+    for (std::size_t at = from; at < html_.size(); ++at) {
+        const std::string_view rest = html_.substr(at);
+        if (state == Data) {
+            if (rest.substr(0, 4) == "<!--") {
+                state = Escaped;
+                at += 1;  // the dashes may also close it: "<!-->"
+            } else if (is_end_tag_at(at, "script")) {
+                return at;
+            }
+        } else if (rest.substr(0, 3) == "-->") {
+            state = Data;
+            at += 2;
+        } else if (state == Escaped) {
+            if (is_end_tag_at(at, "script"))
+                return at;
+            if (opens_script(at))
+                state = DoubleEscaped;
+        } else if (is_end_tag_at(at, "script")) {
+            state = Escaped;
+        }
+    }
+    return html_.size();
+}
+
+HtmlNestingLimiter::Context HtmlNestingLimiter::context() const {
+    if (open_.empty())
+        return Context::Html;
+    const Open& top = open_.back();
+    switch (top.kind) {
+        case Kind::Html:
+            return Context::Html;
+        case Kind::Unsure:
+            return Context::Unsure;
+        case Kind::Svg:
+            return is_in(top.name, {"foreignobject", "desc", "title"}) ? Context::Html
+                                                                       : Context::Foreign;
+        case Kind::Math:
+            if (top.name == "annotation-xml")
+                return Context::Unsure;
+            return is_in(top.name, {"mi", "mo", "mn", "ms", "mtext"}) ? Context::Html
+                                                                      : Context::Foreign;
+    }
+    return Context::Unsure;
+}
+
+void HtmlNestingLimiter::start_tag(const Tag& tag, std::size_t at) {
+    const Context context = this->context();
+    const bool breaks_out =
+        is_in(tag.name, kBreakOut) || (tag.name == "font" && tag.has_font_attribute);
+    if (context == Context::Html) {
+        html_start_tag(tag, at);
+    } else if (breaks_out) {
+        // The parser reads it as HTML, having left foreign content or not.
+        mark_unsure();
+        html_start_tag(tag, at);
+    } else if (context == Context::Foreign) {
+        if (tag.self_closing)
+            emit_tag(tag, at);
+        else
+            push(tag, at, open_.back().kind);
+    } else if (is_in(tag.name, kRawText) || tag.name == "plaintext") {
+        // Raw text or markup, as the parser may read it either way.
+        drop();
+    } else if (tag.self_closing && (is_in(tag.name, kVoid) || is_in(tag.name, {"svg", "math"}))) {
+        emit_tag(tag, at);
+    } else {
+        push(tag, at, Kind::Unsure);
+    }
+}
+
+void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
+    const std::string& name = tag.name;
+    if (is_in(name, kVoid)) {
+        emit_tag(tag, at);
+        return;
+    }
+    if (is_in(name, kRawText) || name == "plaintext") {
+        for (std::string_view unsure : kRawTextUnsure) {
+            if (any_open(unsure)) {
+                drop();
+                return;
+            }
+        }
+        emit_tag(tag, at);
+        const std::size_t stop = name == "plaintext" ? html_.size() : raw_text_end(name, pos_);
+        out_.append(html_.substr(pos_, stop - pos_));
+        pos_ = stop;
+        return;
+    }
+    if (name == "svg" || name == "math") {
+        // Where the parser may ignore the tag, what follows may not be foreign content.
+        const bool may_be_ignored = std::any_of(kMayIgnoreTags.begin(), kMayIgnoreTags.end(),
+                                                [this](auto name) { return any_open(name); });
+        if (tag.self_closing)
+            emit_tag(tag, at);
+        else if (may_be_ignored)
+            push(tag, at, Kind::Unsure);
+        else
+            push(tag, at, name == "svg" ? Kind::Svg : Kind::Math);
+        return;
+    }
+    // The ends the parser implies, where it surely implies them: only the innermost elements.
+    if (is_in(name, kClosesParagraph))
+        pop_if_top({"p"});
+    if (name == "li")
+        pop_if_top({"li"});
+    if (is_in(name, {"dd", "dt"}))
+        pop_if_top({"dd", "dt"});
+    if (is_in(name, kHeadings))
+        pop_if_top(kHeadings);
+    if (is_in(name, {"option", "optgroup"}))
+        pop_if_top({"option"});
+    if (is_in(name, {"td", "th", "tr", "tbody", "thead", "tfoot"}))
+        pop_if_top({"td", "th"});
+    if (is_in(name, {"tr", "tbody", "thead", "tfoot"}))
+        pop_if_top({"tr"});
+    if (is_in(name, {"tbody", "thead", "tfoot"}))
+        pop_if_top({"tbody", "thead", "tfoot"});
+    if (name == "button")
+        pop_if_top({"button"});
+    if (name == "table" && open_tables() >= kMaxTableDepth) {
+        // Its rows and cells, left in an outer cell, close that cell and open another.
+        drop();
+        return;
+    }
+    push(tag, at, Kind::Html);
+}
+
+void HtmlNestingLimiter::end_tag(const Tag& tag) {
+    const std::string& name = tag.name;
+    if (open_.empty() || is_in(name, {"html", "body"}))
+        return;
+    // The parser closes a foreign element only by a bare end tag: "</g>", not "</g >".
+    if (open_.back().name == name && (open_.back().kind == Kind::Html || tag.is_bare)) {
+        open_.pop_back();
+        return;
+    }
+    if (open_.back().kind != Kind::Html) {
+        // A foreign end tag closes the nearest element of its name, wherever it is.
+        mark_unsure();
+        return;
+    }
+    if (is_in(name, kBlockEnds) || is_in(name, kHeadings)) {
+        close_across(name, kImpliedEnds);
+    } else if (name == "td" || name == "th") {
+        close_across(name, kImpliedEnds, {"tr"});
+    } else if (name == "tr") {
+        close_across(name, {"p", "li", "dd", "dt", "option", "td", "th"},
+                     {"tbody", "thead", "tfoot", "table"});
+    } else if (is_in(name, {"tbody", "thead", "tfoot", "caption"})) {
+        close_across(name, {"p", "li", "dd", "dt", "option", "td", "th", "tr"}, {"table"});
+    } else if (name == "table") {
+        close_across(name, {"p", "li", "dd", "dt", "option", "td", "th", "tr", "tbody", "thead",
+                            "tfoot", "caption", "colgroup"});
+    }
+}
+
+bool HtmlNestingLimiter::close_across(std::string_view name, Names across, Names below) {
+    std::size_t i = open_.size();
+    while (i > 0) {
+        const Open& open = open_[i - 1];
+        if (open.kind != Kind::Html)
+            return false;
+        if (open.name == name)
+            break;
+        if (!is_in(open.name, across))
+            return false;
+        --i;
+    }
+    if (i == 0)
+        return false;
+    if (below.size() > 0 &&
+        (i < 2 || open_[i - 2].kind != Kind::Html || !is_in(open_[i - 2].name, below)))
+        return false;
+    open_.resize(i - 1);
+    return true;
+}
+
+bool HtmlNestingLimiter::top_is(Names names) const {
+    return !open_.empty() && open_.back().kind == Kind::Html && is_in(open_.back().name, names);
+}
+
+void HtmlNestingLimiter::pop_if_top(Names names) {
+    if (top_is(names))
+        open_.pop_back();
+}
+
+void HtmlNestingLimiter::mark_unsure() {
+    for (std::size_t i = open_.size(); i > 0; --i) {
+        Open& open = open_[i - 1];
+        if (open.kind == Kind::Html || open.unsure_below)
+            return;
+        open.kind = Kind::Unsure;
+        open.unsure_below = true;
+    }
+}
+
+void HtmlNestingLimiter::drop() {
+    // A '<' of text just before would start a tag with what follows.
+    if (!out_.empty() && out_.back() == '<') {
+        out_.pop_back();
+        out_ += "&lt;";
+    }
+}
+
+void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind) {
+    if (open_.size() >= max_depth_) {
+        drop();
+        return;
+    }
+    emit_tag(tag, at);
+    const bool unsure_below =
+        kind == Kind::Unsure &&
+        (open_.empty() || open_.back().kind == Kind::Html || open_.back().unsure_below);
+    open_.push_back(Open{tag.name, kind, unsure_below});
+}
+
+std::size_t HtmlNestingLimiter::open_tables() const {
+    return static_cast<std::size_t>(std::count_if(open_.begin(), open_.end(), [](const Open& open) {
+        return open.kind == Kind::Html && open.name == "table";
+    }));
+}
+
+bool HtmlNestingLimiter::any_open(std::string_view name) const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [name](const Open& open) { return open.name == name; });
+}
+
+}  // namespace lx

@@ -1,0 +1,147 @@
+#include "platform/foundation/HtmlNestingLimiter.h"
+
+#include <gtest/gtest.h>
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using lx::HtmlNestingLimiter;
+
+namespace {
+
+constexpr std::size_t kBound = 32;
+
+// The deepest element of the tree the parser builds from the page, walked without recursion.
+std::size_t parsed_depth(const std::string& html) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    std::size_t deepest = 0;
+    std::vector<std::pair<const GumboNode*, std::size_t>> stack{{output->document, 0}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT)
+            children = &node->v.document.children;
+        else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            children = &node->v.element.children;
+        for (unsigned i = 0; children && i < children->length; ++i)
+            stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), depth + 1);
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return deepest;
+}
+
+std::string repeated(const std::function<std::string(int)>& piece, int times) {
+    std::string html;
+    for (int i = 0; i < times; ++i)
+        html += piece(i);
+    return html;
+}
+
+std::string id(int i) {
+    return std::to_string(i);
+}
+
+TEST(HtmlNestingLimiterTest, PagesWithinTheBoundPassUnchanged) {
+    const std::vector<std::pair<const char*, std::string>> pages = {
+        {"article",
+         "<!DOCTYPE html><html><head><title>攻略 <b></title><style>p>b{color:red}</style>"
+         "</head><body><div class=\"a>b\" data-x='<div>'><h2>出装</h2><p>先<b>刷野</b>"
+         "<br><img src=x><br/></p><!-- <div><div> --><ul><li>一<li>二</ul></div></body>"
+         "</html>"},
+        {"unclosed paragraphs", repeated([](int) { return "<p>段落"; }, 2000)},
+        {"unclosed list items", "<ul>" + repeated([](int) { return "<li>项"; }, 2000) + "</ul>"},
+        {"unclosed terms", "<dl>" + repeated([](int) { return "<dt>词<dd>义"; }, 2000)},
+        {"items holding paragraphs",
+         "<ol>" + repeated([](int) { return "<li><p>项</li>"; }, 2000) + "</ol>"},
+        {"blocks ending their paragraphs",
+         repeated([](int) { return "<div><p>字</div><h3><p>题</h3>"; }, 2000)},
+        {"tables of unclosed cells",
+         repeated([](int) { return "<table><tr><td>甲<td>乙<tr><th>丙</table>"; }, 2000)},
+        {"rows closed over cells",
+         "<table>" + repeated([](int) { return "<tr><td>甲<td><p>乙</tr>"; }, 2000) + "</table>"},
+        {"headings", repeated([](int) { return "<h2>题<h3>小题"; }, 2000)},
+        {"options", "<select>" + repeated([](int) { return "<option>甲"; }, 2000) + "</select>"},
+        {"an icon of many paths",
+         "<svg viewBox='0 0 9 9'>" +
+             repeated([](int) { return "<path d='M0 0'/><g><circle/></g>"; }, 2000) + "</svg>"},
+        {"scripts holding markup",
+         repeated([](int) { return "<script>if(a<b)x='<div>';</script><style>a{}</style>"; },
+                  2000)},
+        {"an escaped script", "<script><!--<script>x</script>y--></script><div>z</div>"},
+        {"comments",
+         repeated([](int) { return "<!--<div>--><!--><!---><!--a--!><div></div>"; }, 2000)},
+        {"text areas and titles",
+         repeated([](int) { return "<textarea><div></textarea><title><p></title>"; }, 2000)},
+        {"bogus markup",
+         repeated([](int) { return "<?x <div>?></ <div>><!x <div>>a < b "; }, 2000)},
+    };
+    for (const auto& [name, page] : pages)
+        EXPECT_TRUE(HtmlNestingLimiter::limit(page, kBound) == page) << name;
+}
+
+// Whatever the page, the parser's tree of the result is within twice the bound (a table adds
+// a section and a row of its own) and the page's last text is still there.
+TEST(HtmlNestingLimiterTest, ParsedTreeStaysWithinTheBound) {
+    const std::vector<std::pair<const char*, std::function<std::string(int)>>> pieces = {
+        {"divs", [](int) { return "<div>"; }},
+        {"spans", [](int) { return "<span>字"; }},
+        {"self-closed divs", [](int) { return "<div/>"; }},
+        {"stray end tags", [](int) { return "<div></span>"; }},
+        {"end tags out of scope", [](int) { return "<div><object></div>"; }},
+        {"misnested formatting", [](int) { return "<b><div></b>"; }},
+        {"formatting reopened", [](int i) { return "<p><b id=" + id(i) + "></p>"; }},
+        {"formatting carried over items", [](int i) { return "<li><b id=" + id(i) + "><li>"; }},
+        {"nested links", [](int) { return "<a href=x><div>"; }},
+        {"tables", [](int) { return "<table><td>"; }},
+        {"tables with columns", [](int) { return "<table><col><td>"; }},
+        {"rows outside a table", [](int) { return "<tr><p></tr><span>"; }},
+        {"cells outside a table", [](int) { return "<td><li></td><ul>"; }},
+        {"buttons", [](int) { return "<button><p>"; }},
+        {"voids inside svg", [](int) { return "<svg><area>"; }},
+        {"svg left by its end tag", [](int) { return "<svg><g></svg><x/>"; }},
+        {"svg left by a div", [](int) { return "<svg><g><div></div><x/>"; }},
+        {"svg integration points",
+         [](int) { return "<svg><foreignObject><span></foreignObject><x/>"; }},
+        {"math annotations", [](int) { return "<math><annotation-xml><g/>"; }},
+        {"math annotations as html",
+         [](int) { return "<math><annotation-xml encoding=text/html><g/>"; }},
+        {"fonts in svg", [](int) { return "<svg><font><area>"; }},
+        {"styles in a select", [](int) { return "<select><style></select><div>"; }},
+        {"styles in svg", [](int) { return "<svg><style></svg><div>"; }},
+        {"styles in a frameset", [](int) { return "<frameset><style></frameset><div>"; }},
+        {"cdata in svg", [](int) { return "<svg><![CDATA[x]]><g>"; }},
+        {"cdata in an annotation", [](int) { return "<math><annotation-xml><![CDATA[><div>"; }},
+        {"escaped scripts", [](int) { return "<script><!--<script></script><div>"; }},
+        {"bang comments", [](int) { return "<!--!><div>--><div>"; }},
+        {"quoted '>'", [](int) { return "<div title='>'><div title=\">\">"; }},
+        {"unquoted slashes", [](int) { return "<div a=b/><div/ >"; }},
+        {"templates", [](int) { return "<template><col><xmp></template><div>"; }},
+        {"html and body", [](int) { return "<html><body></body></html><div>"; }},
+    };
+    for (const auto& [name, piece] : pieces) {
+        const std::string page = repeated(piece, 3000) + "末尾";
+        const std::string limited = HtmlNestingLimiter::limit(page, kBound);
+        EXPECT_LE(parsed_depth(limited), 2 * kBound + 8) << name;
+        EXPECT_NE(limited.find("末尾"), std::string::npos) << name;
+    }
+}
+
+TEST(HtmlNestingLimiterTest, CutsTagsPastTheBoundAndKeepsTheirText) {
+    const std::string page = repeated([](int i) { return "<div>" + id(i); }, 40) +
+                             repeated([](int) { return "</div>"; }, 40) + "<p>后</p>";
+    const std::string limited = HtmlNestingLimiter::limit(page, kBound);
+    EXPECT_EQ(limited, repeated([](int i) { return "<div>" + id(i); }, 32) +
+                           repeated([](int i) { return id(i + 32); }, 8) +
+                           repeated([](int) { return "</div>"; }, 40) + "<p>后</p>");
+    // A page that ends inside a tag loses only that tag, as the parser drops it.
+    EXPECT_EQ(HtmlNestingLimiter::limit("<p>字</p><div class='x", kBound), "<p>字</p>");
+}
+
+}  // namespace
