@@ -11,8 +11,18 @@ namespace {
 std::atomic<int> g_received{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void note_signal(int signal) {
-    g_received.store(signal);
+// The first signal is noted for the hosts to end the run in order. A second one means the
+// person waiting will not wait for that end, held up as it may be (a stuck disk, a launch
+// waiting on a lock): it ends the process at once, as if no handler were there. The signal is
+// blocked while its handler runs, so it lands the moment the handler returns.
+extern "C" void note_signal(int number) {
+    if (g_received.exchange(number) == 0)
+        return;
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(number, &default_action, nullptr);
+    raise(number);
 }
 
 // Takes the signal unless it is ignored; false when left alone.
