@@ -22,6 +22,8 @@ TEST(StopSignalsTest, ASignalIsOnlyNotedWhileItLivesAndTheEarlierHandlingComesBa
             EXPECT_EQ(StopSignals::received(), 0);
             std::raise(signal);
             EXPECT_EQ(StopSignals::received(), signal);
+            // A second one is not waited for: the kernel ends the process, whatever it waits on.
+            EXPECT_EQ(SignalHandlingScope::handler_of(signal), SIG_DFL);
         }
         EXPECT_EQ(SignalHandlingScope::handler_of(signal), SIG_DFL);
     }
