@@ -53,7 +53,8 @@ std::shared_ptr<lx::ApplicationDelegate> make_application_delegate(const lx::Hos
 
 int main(int argc, char** argv) {
     // First: from here on Ctrl+C and SIGTERM end the run through the same exit as a closed
-    // window, whatever the host is doing, and a second one during that exit is only noted.
+    // window, whatever the host is doing; a second one, should that exit be held up, ends the
+    // process at once.
     const lx::StopSignals stop_signals;
     // Before any thread starts: it sets the environment.
     lx::CurlLibrary::skip_unused_setup();

@@ -1,7 +1,6 @@
 #include "services/AnalyticsService.h"
 
 #include <chrono>
-#include <fstream>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/AppPaths.h"
@@ -66,6 +65,5 @@ void AnalyticsService::append(nlohmann::json line) {
     if (!lx::FileSystem::create_directories(path.parent_path()))
         return;
     // Lines are short and appended whole under the lock; a lost line is not worth more.
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << lx::JsonWriter::write(line) << '\n';
+    lx::FileSystem::append_file(path, lx::JsonWriter::write(line) + '\n');
 }

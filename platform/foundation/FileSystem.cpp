@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +40,12 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
+// A regular file opened without waiting reads and writes as any other once the flag is gone.
+bool clear_nonblocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // Makes the rename itself durable. Failure here does not undo the write, so it is not reported.
 void sync_directory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -68,15 +73,22 @@ bool FileSystem::create_directories(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
-std::optional<std::string> FileSystem::read_file(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+FileDescriptor FileSystem::open_regular_file(const fs::path& path) {
+    // Opened without waiting: a FIFO with no writer would hold a blocking open for good. A
+    // link is followed, so a link to a regular file opens the file.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !clear_nonblocking(file.get()))
+        return {};
+    return file;
+}
+
+std::optional<std::string> FileSystem::read_file(const fs::path& path, size_t max_bytes) {
+    const FileDescriptor file = open_regular_file(path);
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || std::uintmax_t(info.st_size) > max_bytes)
         return std::nullopt;
-    }
     // Read straight into a buffer of the file's size; whatever the file gained since (or a
     // file that reports no size) is appended after.
     std::string data(std::size_t(info.st_size), '\0');
@@ -84,7 +96,7 @@ std::optional<std::string> FileSystem::read_file(const fs::path& path) {
     bool failed = false;
     auto read_some = [&](char* into, std::size_t room) -> std::size_t {
         while (true) {
-            ssize_t got = ::read(fd, into, room);
+            ssize_t got = ::read(file.get(), into, room);
             if (got >= 0)
                 return std::size_t(got);
             if (errno != EINTR) {
@@ -101,12 +113,22 @@ std::optional<std::string> FileSystem::read_file(const fs::path& path) {
     }
     data.resize(filled);
     char more[4096];
-    while (std::size_t got = failed ? 0 : read_some(more, sizeof more))
+    while (std::size_t got = failed ? 0 : read_some(more, sizeof more)) {
         data.append(more, got);
-    ::close(fd);
+        failed = data.size() > max_bytes;
+    }
     if (failed)
         return std::nullopt;
     return data;
+}
+
+bool FileSystem::append_file(const fs::path& path, std::string_view data) {
+    // As open_regular_file opens: a FIFO with no reader refuses at once instead of waiting.
+    const FileDescriptor file(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+    struct stat info {};
+    return file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           clear_nonblocking(file.get()) && write_all(file.get(), data);
 }
 
 bool FileSystem::write_file_atomic(const fs::path& path,

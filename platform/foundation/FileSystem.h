@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/foundation/FileDescriptor.h"
 
 namespace lx {
 
@@ -21,8 +24,17 @@ public:
     static bool is_directory(const std::filesystem::path& path);
     // True when the folder exists afterwards (also when it already did).
     static bool create_directories(const std::filesystem::path& path);
-    // The whole file, or nothing when it is missing, a folder or unreadable.
-    static std::optional<std::string> read_file(const std::filesystem::path& path);
+    // The regular file at the path, opened for reading; no descriptor when it is missing,
+    // unreadable or anything but a regular file (a folder, a FIFO, a device). It never waits
+    // on what stands there, and a link to a regular file opens the file.
+    static FileDescriptor open_regular_file(const std::filesystem::path& path);
+    // The whole file, opened as open_regular_file opens it; nothing when it cannot be opened
+    // so, cannot be read or holds more than `max_bytes`.
+    static std::optional<std::string> read_file(const std::filesystem::path& path,
+                                                size_t max_bytes = SIZE_MAX);
+    // Adds `data` at the end of the regular file at the path, made 0644 when missing. False
+    // when it cannot, and at once when anything but a regular file stands there.
+    static bool append_file(const std::filesystem::path& path, std::string_view data);
     // Writes to a temporary file in the same folder, flushes it to the disk and renames it over
     // the target, so a reader sees the old or the new content, never a part. The folder must
     // exist. On failure the target is untouched, no temporary file is left, and the answer is

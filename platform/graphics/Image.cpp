@@ -8,11 +8,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <vector>
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/graphics/JpegHeader.h"
 
 namespace lx {
@@ -23,7 +22,7 @@ namespace {
 // for gigabytes. Cairo cannot hold more than 32767 pixels a side anyway.
 constexpr int max_side = 32767;
 constexpr std::int64_t max_pixels = 64LL * 1024 * 1024;
-constexpr std::uintmax_t max_file_bytes = 256ULL * 1024 * 1024;
+constexpr std::size_t max_file_bytes = 256ULL * 1024 * 1024;
 // What a decode may allocate: the pixels of the largest picture, or the coefficients libjpeg
 // holds for a progressive one.
 constexpr std::int64_t max_decode_bytes = max_pixels * 4;
@@ -211,18 +210,12 @@ Image::~Image() {
 }
 
 std::shared_ptr<const Image> Image::from_file(const std::string& path, double scale) {
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > max_file_bytes)
-        return nullptr;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return nullptr;
-    std::vector<std::uint8_t> data(size);
-    if (!file.read(reinterpret_cast<char*>(data.data()), std::streamsize(size)))
+    const auto data = FileSystem::read_file(path, max_file_bytes);
+    if (!data || data->empty())
         return nullptr;
     double named_scale = scale_from_name(path);
-    return from_data(data, named_scale > 0 ? named_scale : scale);
+    return from_data({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()},
+                     named_scale > 0 ? named_scale : scale);
 }
 
 std::shared_ptr<const Image> Image::from_data(std::span<const std::uint8_t> data, double scale) {

@@ -1,12 +1,13 @@
 #include "platform/graphics/StreamedFontFace.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
 #include <vector>
+
+#include "platform/foundation/FileSystem.h"
 
 namespace lx {
 
@@ -56,21 +57,17 @@ void keep_for_the_process(FT_Face face) {
 }  // namespace
 
 FT_Face StreamedFontFace::open(const std::string& path, int index) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
+    FileDescriptor file = FileSystem::open_regular_file(path);
     struct stat info {};
     FT_Library library = nullptr;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(library = new_library())) {
-        close(fd);
+    if (!file || fstat(file.get(), &info) != 0 || !(library = new_library()))
         return nullptr;
-    }
 
     // FreeType takes the stream: FT_Open_Face closes it through close_file, also when
     // opening fails.
     auto* stream = new FT_StreamRec{};
     stream->size = static_cast<unsigned long>(info.st_size);
-    stream->descriptor.value = fd;
+    stream->descriptor.value = file.release();
     stream->read = read_file;
     stream->close = close_file;
 

@@ -8,30 +8,11 @@
 #include <string>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
 namespace lx {
-
-namespace {
-
-// Closes the descriptor however the read ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-}  // namespace
 
 fs::path PhotosFolder::root() {
     return AppPaths::home() / "Photos";

@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -67,6 +73,24 @@ TEST_F(AnalyticsServiceTest, EventsAndPagesBecomeJsonLinesWithoutTheKey) {
     EXPECT_FALSE(logged[4].contains("seconds"));
     auto text = lx::FileSystem::read_file(AnalyticsService::log_path()).value_or("");
     EXPECT_EQ(text.find("secretappkey"), std::string::npos);
+}
+
+// Another program's FIFO at the log's name, with no reader, must not hold up the screen that
+// records an event: the line is lost, as any line the log cannot take is.
+TEST_F(AnalyticsServiceTest, AFifoAtTheLogHoldsUpNoEvent) {
+    const auto log = AnalyticsService::log_path();
+    ASSERT_TRUE(lx::FileSystem::create_directories(log.parent_path()));
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    AnalyticsService analytics;
+    analytics.start("secretappkey000000000001");
+    auto recording = std::async(std::launch::async, [&] { analytics.event("launch"); });
+    if (recording.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the event waits for a reader of the FIFO";
+        // A reader frees the waiting writer, so the test fails instead of hanging.
+        const int reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        recording.wait();
+        ::close(reader);
+    }
 }
 
 TEST_F(AnalyticsServiceTest, ConcurrentEventsEachMakeOneWholeLine) {

@@ -6,27 +6,19 @@
 
 namespace {
 
-// Another program may have left anything at the reserve's name. A link must not turn the
-// reserve into a write outside the store, and a FIFO must not hold the store's opening: it
-// holds the store's lock. So the entry is opened as it stands, without waiting, and kept only
-// when it is a regular file.
+// Another program may have left anything at the reserve's name. A link, symbolic or hard, must
+// not turn the reserve into a write to a file elsewhere, and a FIFO must not hold the store's
+// opening: it holds the store's lock. So the entry is opened as it stands, without waiting, and
+// kept only when it is a regular file with no other name.
 int open_regular(const char* path) {
     const int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1)
         return fd;
     ::close(fd);
     return -1;
-}
-
-// Removes a link, FIFO or device node at the name: the entry itself, never what it points at.
-// A folder stays, and the store goes on without a reserve.
-void remove_odd_entry(const char* path) {
-    struct stat info {};
-    if (::lstat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-        ::unlink(path);
 }
 
 int create_regular(const char* path) {
@@ -40,7 +32,9 @@ bool CommunityDiskReserve::hold() {
         return true;
     int fd = open_regular(path_.c_str());
     if (fd < 0) {
-        remove_odd_entry(path_.c_str());
+        // The entry goes, never what it leads to. unlink refuses a folder, which stays: the
+        // store goes on without a reserve.
+        ::unlink(path_.c_str());
         fd = create_regular(path_.c_str());
     }
     if (fd < 0)

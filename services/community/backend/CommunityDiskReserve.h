@@ -17,9 +17,10 @@ public:
         : path_(std::move(path)), bytes_(bytes) {}
 
     // Makes the file unless this reserve holds it already; false when the disk has no room for
-    // it (nothing of it is left then). A regular file at the name is used; a link, FIFO or
-    // device node there is replaced by a new file (a link's target is never touched), and a
-    // folder is left alone, holding nothing.
+    // it (nothing of it is left then). A regular file at the name is used; a link (symbolic, or
+    // hard: a file with another name too), FIFO, device node or file it cannot write is replaced
+    // by a new file (a link's target is never touched), and a folder is left alone, holding
+    // nothing.
     bool hold();
     // Deletes the file, freeing its room; false when there was none to free.
     bool release();

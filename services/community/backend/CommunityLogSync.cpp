@@ -50,7 +50,9 @@ bool CommunityLogSync::sync_now() {
 
 bool CommunityLogSync::sync_file() {
     if (file_.fd < 0)
-        file_.fd = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without waiting: were a FIFO swapped in at the log's name, the sync must not hang on
+        // it (the exit waits for this sync).
+        file_.fd = ::open(log_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file_.fd < 0 || ::fdatasync(file_.fd) != 0)
         return false;
     if (folder_synced_)

@@ -11,19 +11,29 @@ namespace {
 // Waits this long for a lock held by another connection (a test's second handle, a tool).
 constexpr int busy_timeout_ms = 5000;
 
+// Narrows the file at the name to its owner, making it (0600) when `flags` say so. An entry
+// that is a link, symbolic or hard, stands for a file elsewhere whose mode is not the store's to
+// change, and one that is no regular file is no store file: neither is touched. Opened without
+// waiting, so a FIFO at the name holds nothing up.
+void narrow_to_owner(const std::string& file, int flags) {
+    const int fd = ::open(file.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, 0600);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+        (info.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 // The store holds sessions, hashes and private letters: owner-only. SQLite gives the -wal and
 // -shm files it creates the mode of the database file, so the file is made 0600 before SQLite
 // sees it; files left by an older build are narrowed too.
 void make_owner_only(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::string file = path.string() + suffix;
-        struct stat info {};
-        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
-            ::chmod(file.c_str(), 0600);
-    }
+    narrow_to_owner(path.string(), O_CREAT);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        narrow_to_owner(path.string() + suffix, 0);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/AppPaths.h"
 #include "tests/support/AppHomeTest.h"
@@ -16,7 +20,23 @@
 namespace lx {
 namespace {
 
-class FileSystemTest : public test::AppHomeTest {};
+class FileSystemTest : public test::AppHomeTest {
+protected:
+    // Reads on a thread of its own. A read that waits for a writer at the FIFO is freed by
+    // opening one, so that it fails the test instead of hanging it.
+    static std::optional<std::string> read_or_free(const std::filesystem::path& path,
+                                                   const std::filesystem::path& fifo) {
+        auto reading =
+            std::async(std::launch::async, [path] { return FileSystem::read_file(path); });
+        if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+            ADD_FAILURE() << path << ": the read waits for a writer";
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            reading.wait();
+            ::close(writer);
+        }
+        return reading.get();
+    }
+};
 
 TEST_F(FileSystemTest, WritesAtomicallyAndLeavesNoTemporaryFile) {
     auto dir = home() / "a" / "b";
@@ -95,6 +115,24 @@ TEST_F(FileSystemTest, ReadsNothingFromMissingFilesAndFolders) {
     EXPECT_TRUE(FileSystem::list_directory(home() / "none").empty());
     ASSERT_TRUE(FileSystem::write_file_atomic(home() / "empty", ""));
     EXPECT_EQ(FileSystem::read_file(home() / "empty"), "");
+}
+
+// Nothing but a regular file is read: a FIFO with no writer would hold the reader for good. A
+// link to a regular file reads as the file, as settings kept in linked dotfiles do.
+TEST_F(FileSystemTest, ReadsRegularFilesAndLinksToThemOnly) {
+    const auto fifo = home() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(FileSystem::write_file_atomic(home() / "file", "text"));
+    std::filesystem::create_symlink(home() / "file", home() / "link to the file");
+    std::filesystem::create_symlink(fifo, home() / "link to the FIFO");
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"file", "text"},
+        {"link to the file", "text"},
+        {"fifo", std::nullopt},
+        {"link to the FIFO", std::nullopt},
+    };
+    for (const auto& [name, read] : cases)
+        EXPECT_EQ(read_or_free(home() / name, fifo), read) << name;
 }
 
 TEST_F(FileSystemTest, RemovesFilesAndTrees) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <utility>
 
 #include "tests/support/SignalHandlingScope.h"
 
@@ -20,8 +22,29 @@ TEST(StopSignalsTest, ASignalIsOnlyNotedWhileItLivesAndTheEarlierHandlingComesBa
             EXPECT_EQ(StopSignals::received(), 0);
             std::raise(signal);
             EXPECT_EQ(StopSignals::received(), signal);
+            // A second one is not waited for: the kernel ends the process, whatever it waits on.
+            EXPECT_EQ(SignalHandlingScope::handler_of(signal), SIG_DFL);
         }
         EXPECT_EQ(SignalHandlingScope::handler_of(signal), SIG_DFL);
+    }
+}
+
+// The first signal asks for an orderly end; a second one while that end is held up (a stuck
+// disk, a launch waiting on a lock) ends the process at once, as the second Ctrl+C at a
+// terminal is meant to.
+TEST(StopSignalsTest, ASecondSignalEndsTheProcessAtOnce) {
+    const std::pair<int, int> cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGINT, SIGTERM}};
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+        const SignalHandlingScope inherited_first(first, SIG_DFL);
+        const SignalHandlingScope inherited_second(second, SIG_DFL);
+        EXPECT_EXIT(
+            {
+                const StopSignals stop;
+                std::raise(first);
+                std::raise(second);
+            },
+            testing::KilledBySignal(second), "");
     }
 }
 

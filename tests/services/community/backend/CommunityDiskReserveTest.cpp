@@ -64,6 +64,15 @@ TEST_F(CommunityDiskReserveTest, AnEntryThatIsNotARegularFileIsMadeAnew) {
              EXPECT_EQ(std::filesystem::file_size(outside), 9u);
              EXPECT_EQ(contents(outside).substr(0, 16), "nine byte");
          }},
+        {"a hard link to a file outside the store",
+         [](Paths reserve, Paths outside) {
+             std::ofstream(outside) << "nine byte";
+             std::filesystem::create_hard_link(outside, reserve);
+         },
+         [](Paths outside) {
+             EXPECT_EQ(std::filesystem::file_size(outside), 9u);
+             EXPECT_EQ(contents(outside).substr(0, 16), "nine byte");
+         }},
         {"a dangling link",
          [](Paths reserve, Paths outside) { std::filesystem::create_symlink(outside, reserve); },
          [](Paths outside) {
@@ -97,12 +106,29 @@ TEST_F(CommunityDiskReserveTest, AReserveLeftByAnEarlierRunIsHeldAgain) {
     expect_regular_reserve();
 }
 
-// An entry the reserve cannot replace is left as it is; the store goes on without a reserve.
-TEST_F(CommunityDiskReserveTest, AFolderAtTheNameIsLeftAndNothingIsHeld) {
-    std::filesystem::create_directories(reserve_path() / "inside");
-    CommunityDiskReserve reserve(reserve_path(), reserve_bytes);
-    EXPECT_FALSE(reserve.hold());
-    EXPECT_TRUE(std::filesystem::is_directory(reserve_path() / "inside"));
+// A folder is the one entry the reserve cannot replace: it is left with what it holds, and the
+// store goes on without a reserve. A link to a folder is a link like any other.
+TEST_F(CommunityDiskReserveTest, AFolderAtTheNameIsLeftAndALinkToOneIsReplaced) {
+    std::filesystem::create_directories(outside() / "inside");
+    struct Case {
+        const char* name;
+        bool is_link;
+    };
+    for (const Case& entry : {Case{"a folder", false}, Case{"a link to a folder", true}}) {
+        SCOPED_TRACE(entry.name);
+        if (entry.is_link)
+            std::filesystem::create_directory_symlink(outside(), reserve_path());
+        else
+            std::filesystem::create_directories(reserve_path() / "inside");
+        CommunityDiskReserve reserve(reserve_path(), reserve_bytes);
+        EXPECT_EQ(reserve.hold(), entry.is_link);
+        if (entry.is_link)
+            expect_regular_reserve();
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(reserve_path() / "inside"));
+        EXPECT_TRUE(std::filesystem::is_directory(outside() / "inside"));
+        std::filesystem::remove_all(reserve_path());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "services/community/common/CommunityDatabase.h"
@@ -71,6 +75,43 @@ TEST_F(CommunityDatabaseTest, ReleasingMemoryEmptiesThePageCacheAfterABulkLoad) 
     EXPECT_LT(db_->cache_bytes(), loaded / 4);
     // The store reads on as before.
     EXPECT_EQ(db_->query_one("SELECT count(*) AS n FROM pictures"), (nlohmann::json{{"n", 64}}));
+}
+
+// Opening narrows the store and its journal files to the owner, also those an older build left
+// readable. An entry that is a link stands for a file elsewhere: its mode stays as it was.
+TEST_F(CommunityDatabaseTest, OpeningNarrowsTheStoreToTheOwnerButNoFileALinkLeadsTo) {
+    namespace fs = std::filesystem;
+    enum class Entry { File, SymbolicLink, HardLink };
+    struct Case {
+        const char* suffix;
+        Entry entry;
+    };
+    const Case cases[] = {
+        {"", Entry::File},
+        {"-journal", Entry::SymbolicLink},
+        {"-journal", Entry::HardLink},
+        {"-wal", Entry::SymbolicLink},
+    };
+    const fs::path store = home() / "narrowed.sqlite";
+    const fs::path outside = home() / "outside";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + " " + std::to_string(int(c.entry)));
+        const fs::path entry = store.string() + c.suffix;
+        const fs::path& file = c.entry == Entry::File ? entry : outside;
+        std::ofstream(file) << (c.entry == Entry::File ? "" : "nine byte");
+        fs::permissions(file, fs::perms(0644));
+        if (c.entry == Entry::SymbolicLink)
+            fs::create_symlink(outside, entry);
+        else if (c.entry == Entry::HardLink)
+            fs::create_hard_link(outside, entry);
+        EXPECT_TRUE(CommunityDatabase::open(store));
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.entry == Entry::File ? 0600u : 0644u);
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            fs::remove(store.string() + suffix);
+        fs::remove(outside);
+    }
 }
 
 }  // namespace
