@@ -51,9 +51,16 @@ void dump(const View& view, int depth, std::string& out) {
 }  // namespace
 
 Driver::Driver(std::shared_ptr<Window> window, ManualClock& clock)
-    : window_(std::move(window)), clock_(&clock) {}
+    : window_(std::move(window)),
+      clock_(&clock),
+      pass_frame_([&clock](double seconds) { clock.advance(seconds); }) {}
 
-Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+Driver::Driver(std::shared_ptr<Window> window)
+    : Driver(std::move(window),
+             [](double seconds) { RunLoop::main().run_until([] { return false; }, seconds); }) {}
+
+Driver::Driver(std::shared_ptr<Window> window, PassFrame pass_frame)
+    : window_(std::move(window)), pass_frame_(std::move(pass_frame)) {}
 
 // Finding
 
@@ -188,7 +195,7 @@ void Driver::drag(Point from, Point to, double seconds) {
     double step_time = std::max(0.0, seconds) / steps;
     send(static_cast<int>(TouchPhase::Began), from);
     for (int i = 1; i <= steps; ++i) {
-        pass(step_time);
+        pass_frame_(step_time);
         double t = static_cast<double>(i) / steps;
         send(static_cast<int>(TouchPhase::Moved),
              {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
@@ -214,18 +221,11 @@ void Driver::drain() {
     RunLoop::main().drain();
 }
 
-void Driver::pass(double seconds) {
-    if (clock_)
-        clock_->advance(seconds);
-    else
-        RunLoop::main().run_until([] { return false; }, seconds);
-}
-
 void Driver::advance(double seconds) {
     drain();
     while (seconds > 1e-9) {
         double step = std::min(kFrame, seconds);
-        pass(step);
+        pass_frame_(step);
         seconds -= step;
         drain();
     }
@@ -235,7 +235,7 @@ bool Driver::settle(double max_seconds) {
     drain();
     double waited = 0;
     while (Animation::running_count() > 0 && waited < max_seconds) {
-        pass(kFrame);
+        pass_frame_(kFrame);
         waited += kFrame;
         drain();
     }

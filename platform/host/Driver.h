@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,19 +16,25 @@ class Window;
 
 // Drives a window the way a person would: finds views, taps, drags and types through the
 // window's touch routing, lets time pass and runs what falls due, and reads the view tree back.
-// On a manual clock (tests, the headless host) time moves by hand; on the real clock (a script
-// in the window host) time passes by running the main loop, whose frames draw the window
-// meanwhile. Tests and the host's script runner use it. Main thread only.
+// On a manual clock (tests) time moves by hand; on the real clock (a script in the window host)
+// time passes by running the main loop, whose frames draw the window meanwhile; the headless
+// host passes its own frames. Every wait, drag and settle moves time through that one way.
+// Tests and the host's script runner use it. Main thread only.
 //
 // A view is visible when it and its ancestors are shown (not hidden, alpha above zero), part of
 // it lies inside the window and inside every ancestor that clips, and no view drawn above it
 // with a background colour covers the middle of that part.
 class Driver {
 public:
+    // Lets `seconds` of time pass (at most a frame) and runs what falls due meanwhile.
+    using PassFrame = std::function<void(double seconds)>;
+
     // The clock must outlive the driver.
     Driver(std::shared_ptr<Window> window, ManualClock& clock);
     // On the real clock.
     explicit Driver(std::shared_ptr<Window> window);
+    // On the current clock, which only `pass_frame` moves.
+    Driver(std::shared_ptr<Window> window, PassFrame pass_frame);
 
     const std::shared_ptr<Window>& window() const { return window_; }
 
@@ -75,11 +82,9 @@ private:
                     const std::vector<std::shared_ptr<View>>& ordered) const;
     std::vector<std::shared_ptr<View>> visible_views() const;
 
-    // Moves a manual clock, or lets real time pass on the main loop.
-    void pass(double seconds);
-
     std::shared_ptr<Window> window_;
-    ManualClock* clock_ = nullptr;  // none on the real clock
+    ManualClock* clock_ = nullptr;  // none when touches read the current clock
+    PassFrame pass_frame_;
 };
 
 }  // namespace lx

@@ -64,7 +64,8 @@ bool HeadlessHost::launch(std::shared_ptr<ApplicationDelegate> delegate, std::st
     window_ = application_->key_window();
     if (!window_)
         return fail("the application made no key window");
-    driver_ = std::make_unique<Driver>(window_, *clock_);
+    // The driver's waits, drags and settles pass this host's frames, as `wait` does.
+    driver_ = std::make_unique<Driver>(window_, [this](double step) { pass_frame(step); });
     if (options_.time_start_up) {
         driver_->drain();
         await_background_work();
@@ -81,22 +82,26 @@ bool HeadlessHost::stopped() {
 void HeadlessHost::pass_time(double seconds) {
     driver_->drain();
     while (seconds > 1e-9 && !stopped()) {
-        const auto frame_began = std::chrono::steady_clock::now();
-        double step = std::min(Driver::kFrame, seconds);
-        clock_->advance(step);
+        const double step = std::min(Driver::kFrame, seconds);
+        pass_frame(step);
         seconds -= step;
-        // Runs what falls due and whatever other threads post meanwhile, then lays the window
-        // out as a shown frame would (a table makes its rows and headers there).
-        RunLoop::main().run_until([] { return false; }, kRealWaitPerFrame);
-        window_->layout_if_needed();
-        // Work started in this frame (a decode, a list built) ends in it too, so the clock never
-        // runs ahead of a slow machine: what follows it starts at the same clock time on every
-        // run, however long it took in real time.
-        await_background_work();
-        keep_pace_with_the_network(frame_began, step);
     }
     driver_->drain();
     await_background_work();
+}
+
+void HeadlessHost::pass_frame(double step) {
+    const auto frame_began = std::chrono::steady_clock::now();
+    clock_->advance(step);
+    // Runs what falls due and whatever other threads post meanwhile, then lays the window out
+    // as a shown frame would (a table makes its rows and headers there).
+    RunLoop::main().run_until(stopped, kRealWaitPerFrame);
+    window_->layout_if_needed();
+    // Work started in this frame (a decode, a list built) ends in it too, so the clock never
+    // runs ahead of a slow machine: what follows it starts at the same clock time on every run,
+    // however long it took in real time.
+    await_background_work();
+    keep_pace_with_the_network(frame_began, step);
 }
 
 void HeadlessHost::keep_pace_with_the_network(std::chrono::steady_clock::time_point frame_began,

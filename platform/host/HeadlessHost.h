@@ -47,13 +47,7 @@ public:
     Driver& driver() { return *driver_; }
     const std::shared_ptr<Window>& window() const { return window_; }
 
-    // Moves the clock a frame at a time, running what falls due and giving work finishing on
-    // other threads a moment of real time to post its results back. At the end of each frame
-    // it waits (in real time, at most kBackgroundWaitSeconds) for the background work still
-    // computing, so the clock stands still while work runs and a screenshot shows what a
-    // person would see once loading ends, however busy the machine. Work waiting on the
-    // network is not waited for, but while a transfer is in flight the clock runs no faster
-    // than real time: its reply lands by the same clock time as in a window.
+    // Moves the clock a frame at a time (pass_frame), as a script's `wait` does.
     void pass_time(double seconds);
     // Lets start-up work finish: animations, delays within kStartUpSeconds, posted results.
     void settle_start_up();
@@ -69,6 +63,15 @@ public:
     static constexpr const char* kDefaultScreenshot = "lingxi-screen.png";
 
 private:
+    // The one way this host's clock moves: start-up, `wait` and the driver's drags and settles
+    // all pass through it. Moves the clock by `step`, running what falls due and giving work
+    // finishing on other threads a moment of real time to post its results back. Then it waits
+    // (in real time, at most kBackgroundWaitSeconds) for the background work still computing, so
+    // the clock stands still while work runs and a screenshot shows what a person would see
+    // once loading ends, however busy the machine. Work waiting on the network is not waited
+    // for, but while a transfer is in flight the frame lasts at least `step` of real time: a
+    // reply lands by the same clock time as in a window.
+    void pass_frame(double step);
     void await_background_work();
     void keep_pace_with_the_network(std::chrono::steady_clock::time_point frame_began, double step);
     int run_what_was_asked(std::ostream& out, std::ostream& err);

@@ -19,6 +19,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/Driver.h"
 #include "platform/host/StopSignals.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -176,6 +177,44 @@ protected:
 
 private:
     std::string url_;
+};
+
+// A button that asks a host for a page and slides a panel in over a while; the label says how
+// the request ended.
+class RequestOnTapScreen : public ViewController {
+public:
+    RequestOnTapScreen(std::string url, std::chrono::milliseconds timeout, double slide_seconds)
+        : url_(std::move(url)), timeout_(timeout), slide_seconds_(slide_seconds) {}
+
+protected:
+    void view_did_load() override {
+        auto start = View::make<Button>(Rect(20, 100, 120, 44));
+        start->set_title("开始");
+        start->set_title_color(Color::black());
+        auto status = View::make<Label>(Rect(20, 200, 200, 30));
+        status->set_text("等待中");
+        auto panel = View::make<View>(Rect(0, 600, 375, 60));
+        start->add_action(
+            ControlEventTouchUpInside,
+            [url = url_, timeout = timeout_, slide = slide_seconds_, status, panel](Control&) {
+                DispatchQueue::blocking()->async([url, timeout, status] {
+                    HttpOptions options;
+                    options.timeout = timeout;
+                    const bool answered = HttpClient::get(url, options).ok();
+                    main_async(
+                        [status, answered] { status->set_text(answered ? "已回复" : "未回复"); });
+                });
+                Animation::animate(slide, [panel] { panel->set_frame({0, 300, 375, 60}); });
+            });
+        view()->add_subview(start);
+        view()->add_subview(status);
+        view()->add_subview(panel);
+    }
+
+private:
+    std::string url_;
+    std::chrono::milliseconds timeout_;
+    double slide_seconds_;
 };
 
 class TestDelegate : public ApplicationDelegate {
@@ -349,6 +388,41 @@ TEST_F(HeadlessHostTest, AReplyOnTheNetworkLandsWithinTheWaitItWouldInAWindow) {
         &error))
         << error;
     EXPECT_EQ(host.run(out, err), 0) << err.str();
+}
+
+// Every command that moves the clock keeps pace with the network, not only `wait`: the
+// animations a tap starts and a drag's frames last as long as in a window.
+TEST_F(HeadlessHostTest, EveryWayTheClockMovesKeepsPaceWithTheNetwork) {
+    FixtureServer server;
+    server.serve_slow("/page", "ok", std::chrono::milliseconds(2500));
+    SilentListener silent;
+    struct Case {
+        std::string url;
+        std::chrono::milliseconds timeout;
+        double slide_seconds;
+        std::string script;
+    };
+    const Case cases[] = {
+        // The slide's two seconds and the wait's one: the reply after two and a half is in.
+        {server.url("/page"), std::chrono::seconds(20), 2,
+         "tap \"开始\"\nwait 1\nexpect \"已回复\"\n"},
+        // The request gives up after a second, within the drag's two.
+        {silent.url(), std::chrono::seconds(1), 0,
+         "tap \"开始\"\ndrag 187 300 187 320 2\nexpect \"未回复\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        HostOptions options;
+        options.script_path = write_script(c.script);
+        HeadlessHost host(options);
+        std::string error;
+        ASSERT_TRUE(host.launch(std::make_shared<TestDelegate>(std::make_shared<RequestOnTapScreen>(
+                                    c.url, c.timeout, c.slide_seconds)),
+                                &error))
+            << error;
+        EXPECT_EQ(host.run(out, err), 0) << err.str();
+    }
 }
 
 TEST_F(HeadlessHostTest, ASignalEndsLaunchStartUpOrAScriptAtTheNextFrame) {
