@@ -1005,10 +1005,22 @@ void KXComEditViewController::postContent() {
     }
     if (topic)
         topicsAddOneTopic(topic);
-    std::vector<lx::ImageRef> images;
-    for (const auto& image : originImages)
-        images.push_back(image.imageToSend());
-    postEditContentWithImages_response(images, std::move(done));
+    if (originImages.empty()) {
+        postEditContentWithImages_response({}, std::move(done));
+        return;
+    }
+    // Decoding a photo to send takes tens of milliseconds: a worker makes the pictures, in
+    // order, and the send goes on on the main thread. The send holds the editor throughout.
+    lx::DispatchQueue::global()->async(
+        [self, pictures = originImages, done = std::move(done)]() mutable {
+            std::vector<lx::ImageRef> images;
+            for (const auto& picture : pictures)
+                images.push_back(picture.imageToSend());
+            lx::main_async(
+                [self = std::move(self), images = std::move(images), done = std::move(done)] {
+                    self->postEditContentWithImages_response(images, done);
+                });
+        });
 }
 
 void KXComEditViewController::finishSending(const Result& result,

@@ -1,5 +1,7 @@
 #include "services/community/CommunitySession.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -42,7 +44,8 @@ CommunitySession& CommunitySession::shareInstance() {
     return *session;
 }
 
-CommunitySession::CommunitySession() {
+CommunitySession::CommunitySession()
+    : draft_pictures_(lx::DispatchQueue::make_serial("community.draft")) {
     restore();
 }
 
@@ -68,6 +71,8 @@ void CommunitySession::restore() {
     login_user_ = token && record ? store.mergeUser(*record) : nullptr;
 
     draft_.reset();
+    // A restore reads what the writes before it left.
+    draft_pictures_->sync([] {});
     auto draft_text = store.value("draft");
     auto draft = draft_text ? lx::JsonReader::parse(*draft_text) : std::nullopt;
     if (draft && draft->is_object()) {
@@ -268,25 +273,22 @@ std::optional<CommunityFeedDraft> CommunitySession::draftFeed() const {
 
 void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& draft) {
     auto& store = CommunityStore::shared();
-    lx::FileSystem::remove_all(draft_folder());
     if (!draft || !isLogin()) {
         draft_.reset();
         store.set_value("draft", std::nullopt);
+        write_draft_pictures({});
         return;
     }
     draft_ = draft;
     draft_->uid = login_user_->uid;
-    lx::FileSystem::create_directories(draft_folder());
-    int saved = 0;
-    for (const auto& image : draft_->images) {
-        if (image && image->write_png((draft_folder() / (std::to_string(saved) + ".png")).string()))
-            ++saved;
-    }
+    write_draft_pictures(draft_->images);
     json users = json::array();
     for (const auto& user : draft_->atUsers) {
         if (user)
             users.push_back({{"id", user->uid}, {"name", user->name}});
     }
+    const auto pictures = std::count_if(draft_->images.begin(), draft_->images.end(),
+                                        [](const lx::ImageRef& image) { return image != nullptr; });
     json record = {{"text", draft_->text},
                    {"uid", draft_->uid},
                    {"title", draft_->title},
@@ -295,12 +297,34 @@ void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& dra
                    {"type", draft_->type},
                    {"topics", topic_ids(draft_->topics)},
                    {"atUsers", users},
-                   {"images", saved}};
+                   {"images", pictures}};
     if (draft_->location) {
         record["lat"] = draft_->location->latitude;
         record["lon"] = draft_->location->longitude;
     }
     store.set_value("draft", record.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void CommunitySession::write_draft_pictures(std::vector<lx::ImageRef> pictures) {
+    // Encoding a photo as PNG takes a good part of a second: the pictures are written on a queue
+    // of their own, in order, each set in place of the one before; a set already replaced stops
+    // between pictures. Each file is whole or absent, however the process ends, and a picture
+    // that cannot be written is left out: the restore reads those that are there.
+    const std::uint64_t set = ++draft_pictures_set_;
+    draft_pictures_->async([this, set, folder = draft_folder(), pictures = std::move(pictures)] {
+        lx::FileSystem::remove_all(folder);
+        if (pictures.empty() || !lx::FileSystem::create_directories(folder))
+            return;
+        int written = 0;
+        for (const auto& picture : pictures) {
+            if (draft_pictures_set_ != set)
+                return;
+            const auto png = picture ? picture->png_data() : std::nullopt;
+            if (png && lx::FileSystem::write_file_atomic(
+                           folder / (std::to_string(written) + ".png"), *png))
+                ++written;
+        }
+    });
 }
 
 void CommunitySession::setPendingTicket(const std::string& ticket, const std::string& source_uid) {

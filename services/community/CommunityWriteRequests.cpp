@@ -1,7 +1,6 @@
 #include "services/community/CommunityWriteRequests.h"
 
-#include <cairo.h>
-
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "services/SocialShareService.h"
@@ -72,19 +71,18 @@ std::string feed_id(const std::shared_ptr<CommunityFeed>& feed) {
     return feed ? feed->feedID : std::string();
 }
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+// What an upload sends of a picture: its PNG encoding in base64, or nothing when it cannot be
+// encoded. A photo of 1600 x 1600 pixels takes a processor a good part of a second.
+std::optional<std::string> upload_data(const lx::ImageRef& image) {
+    auto png = image ? image->png_data() : std::nullopt;
+    if (!png || png->empty())
+        return std::nullopt;
+    return CommunityBase64::encode(*png);
 }
 
-std::string png_bytes(const lx::ImageRef& image) {
-    std::string bytes;
-    if (image && image->surface())
-        cairo_surface_write_to_png_stream(image->surface(), append_bytes, &bytes);
-    return bytes;
-}
-
-// Uploads the pictures one after another, then answers their ids (or an error).
+// Uploads the pictures one after another, then answers their ids (or an error). Each picture
+// is encoded on a worker, which hands it to the client from there, so the main thread neither
+// encodes nor copies it; the next one is encoded once the one before is answered.
 void upload_images(std::vector<lx::ImageRef> images,
                    std::string purpose,
                    json ids,
@@ -93,25 +91,30 @@ void upload_images(std::vector<lx::ImageRef> images,
         done(std::move(ids), Result{});
         return;
     }
-    const std::string bytes = png_bytes(images.front());
-    images.erase(images.begin());
-    if (bytes.empty()) {
-        CommunityClient::shared().refuse(
-            50002, "image cannot be encoded",
-            [done](const Result& result) { done(std::nullopt, result); });
-        return;
-    }
-    CommunityClient::shared().call(
-        "image.upload", {{"data", CommunityBase64::encode(bytes)}, {"purpose", purpose}},
-        [images = std::move(images), purpose, ids = std::move(ids),
-         done = std::move(done)](const Result& result) mutable {
-            if (result.error) {
-                done(std::nullopt, result);
-                return;
-            }
-            ids.push_back(lx::Record::string(result.data, "id").value_or(""));
-            upload_images(std::move(images), purpose, std::move(ids), std::move(done));
-        });
+    lx::DispatchQueue::global()->async([images = std::move(images), purpose = std::move(purpose),
+                                        ids = std::move(ids), done = std::move(done)]() mutable {
+        auto data = upload_data(images.front());
+        images.erase(images.begin());
+        if (!data) {
+            CommunityClient::shared().refuse(
+                50002, "image cannot be encoded",
+                [done = std::move(done)](const Result& result) { done(std::nullopt, result); });
+            return;
+        }
+        json args = {{"data", std::move(*data)}, {"purpose", purpose}};
+        CommunityClient::shared().call(
+            "image.upload", std::move(args),
+            [images = std::move(images), purpose, ids = std::move(ids),
+             done = std::move(done)](const Result& result) mutable {
+                if (result.error) {
+                    done(std::nullopt, result);
+                    return;
+                }
+                ids.push_back(lx::Record::string(result.data, "id").value_or(""));
+                upload_images(std::move(images), std::move(purpose), std::move(ids),
+                              std::move(done));
+            });
+    });
 }
 
 json id_list(const std::vector<std::shared_ptr<CommunityTopic>>& topics) {
@@ -282,16 +285,17 @@ void CommunityWriteRequests::updateUserIcon(
 
 void CommunityWriteRequests::postFeed(const CommunityFeedDraft& draft,
                                       Completion<std::optional<CommunityItems>> completion) {
-    auto release = admit("postFeed", Needs::Login, [completion, draft](const Result& result) {
-        auto& session = CommunitySession::shareInstance();
-        // A refused repeat leaves the draft alone: the post in flight decides it.
-        if (result.code != 121212)
-            session.setDraftFeed(result.error ? std::optional(draft) : std::nullopt);
+    auto release = admit("postFeed", Needs::Login, [completion](const Result& result) {
+        if (!result.error)
+            CommunitySession::shareInstance().setDraftFeed(std::nullopt);
         if (completion)
             completion(result.error ? std::nullopt : new_posts(result), result.error);
     });
+    // A refused call leaves the unsent post alone: a repeat's is the post in flight.
     if (!release)
         return;
+    // Kept from the start, so a send that the app's end cuts short keeps it as a failed one does.
+    CommunitySession::shareInstance().setDraftFeed(draft);
     upload_images(
         draft.images, "feed", json::array(),
         [draft, release = std::move(*release)](std::optional<json> ids, const Result& uploaded) {

@@ -42,7 +42,9 @@ public:
     static void updateUserIcon(const lx::ImageRef& image,
                                Completion<std::optional<CommunityImageUrl>> completion);
 
-    // Uploads the pictures first. A failure keeps the draft as the unsent post; success drops it.
+    // Uploads the pictures first, each encoded off the main thread. The draft is the unsent post
+    // from the start of the send until it succeeds, so a failure, or the app's end before the
+    // answer, keeps it; a refused call (121212, 10003) leaves the unsent post as it was.
     static void postFeed(const CommunityFeedDraft& draft,
                          Completion<std::optional<CommunityItems>> completion);
     static void forwardFeed(const std::shared_ptr<CommunityFeed>& feed,

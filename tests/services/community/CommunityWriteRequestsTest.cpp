@@ -7,6 +7,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/SamePixels.h"
 
 namespace {
 
@@ -305,6 +306,33 @@ TEST_F(CommunityWriteRequestsTest, AFailedPostIsKeptAsTheUnsentPost) {
     ASSERT_EQ(feed->image_urls.size(), 1u);
     auto album = first_page(std::make_shared<UserAlbumListRequest>(20, feed->creator->uid));
     EXPECT_EQ(album.items->size(), 1u);
+}
+
+TEST_F(CommunityWriteRequestsTest, APostBeingSentIsKeptAsTheUnsentPost) {
+    login_guest("作者");
+    CommunityFeedDraft draft;
+    draft.text = "发到一半就退出了";
+    draft.images = {lx::Image::solid(lx::Color{1, 0, 0, 1}),
+                    lx::Image::solid(lx::Color{0, 0, 1, 1})};
+    // Held apart from the test's frame: the answer may come after a failed check returned.
+    auto answered = std::make_shared<bool>(false);
+    CommunityWriteRequests::postFeed(draft, [answered](auto, auto) { *answered = true; });
+
+    // The app ends before the answer: a new launch finds the post, pictures in order.
+    auto& session = CommunitySession::shareInstance();
+    const auto key = session.appKey();
+    const auto secret = session.appSecret();
+    session.reset();
+    session.setAppKey_withAppSecret(key, secret);
+    auto kept = session.draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, draft.text);
+    ASSERT_EQ(kept->images.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(lx::test::same_pixels(*kept->images[i], *draft.images[i])) << i;
+
+    // Whatever the relaunch made of it, the send comes to its end.
+    EXPECT_TRUE(wait_for([&] { return *answered; }));
 }
 
 }  // namespace
