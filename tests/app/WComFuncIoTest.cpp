@@ -49,11 +49,12 @@ TEST_F(WComFuncIoTest, DownloadAnswersOnlyANonEmptyStatus200Body) {
     server.serve("/ok", "body");
     server.serve("/empty", "");
     server.serve("/missing", "gone", 404);
-    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/ok")), "body");
-    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/empty")), std::nullopt);
-    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/missing")), std::nullopt);
-    EXPECT_EQ(WComFunc::download_data_from_url("http://127.0.0.1:1/x"), std::nullopt);
-    EXPECT_EQ(WComFunc::download_data_from_url("not a url"), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/ok"), 4), "body");
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/ok"), 3), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/empty"), 4), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/missing"), 4), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url("http://127.0.0.1:1/x", 4), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url("not a url", 4), std::nullopt);
 }
 
 TEST_F(WComFuncIoTest, WritesFilesAtomicallyCreatingFolders) {
