@@ -7,12 +7,12 @@ KIND is the reply: "arrays" (a community envelope holding 5,000,000 empty arrays
 "numbers" (the same with 7,500,000 numbers, 15 MB), "keys" (an object of a million keys,
 12 MB), "numbers30" (15,000,000 numbers, 30 MB), "arrays4" (the envelope with as many empty
 arrays as 4 MB holds) or "dearest" (the dearest document within every cap: the envelope whose
-data is an object of 249,990 members, each an empty object, 3.2 MB). A loopback server answers every GET and
-POST with it, status 200; settings.json in a fresh home points every address at it (with
---config-only the online configuration's alone, the others at a closed port). The walk is
-walk.lingxi headless, or with --demo the gallery's community walk
-(bench/every_community_screen.lingxi up to its first screenshot). Prints the walk's status and
-/usr/bin/time's maximum resident set.
+data is an object of 99,990 members, each an empty object, 1.3 MB). A loopback server answers
+every GET and POST with it, status 200; settings.json in a fresh home points every address at
+it (with --config-only the online configuration's alone, the others at a closed port). The
+walk is walk.lingxi headless, or with --demo the gallery's community walk
+(bench/every_community_screen.lingxi up to its first screenshot). Prints the walk's status,
+the paths asked and /usr/bin/time's maximum resident set.
 """
 import http.server
 import json
@@ -36,14 +36,15 @@ def make_body(kind):
     if kind == "arrays4":
         return b'{"ok":true,"code":0,"data":[' + b",".join([b"[]"] * 1_398_000) + b"]}"
     if kind == "dearest":
-        members = b",".join(b'"k%06d":{}' % i for i in range(249_990))
+        members = b",".join(b'"k%06d":{}' % i for i in range(99_990))
         return b'{"ok":true,"code":0,"data":{' + members + b"}}"
     sys.exit(f"unknown reply {kind}")
 
 
-def serve(body):
+def serve(body, asked):
     class Handler(http.server.BaseHTTPRequestHandler):
         def answer(self):
+            asked.append(self.path.split("?")[0])
             length = int(self.headers.get("Content-Length") or 0)
             if length:
                 self.rfile.read(length)
@@ -71,7 +72,8 @@ def main():
     lingxi = os.path.realpath(sys.argv[1])
     kind = sys.argv[2]
     here = os.path.dirname(os.path.realpath(__file__))
-    server = serve(make_body(kind))
+    asked = []
+    server = serve(make_body(kind), asked)
     address = f"http://127.0.0.1:{server.server_address[1]}"
     closed = "http://127.0.0.1:9"
     other = closed if "--config-only" in sys.argv else address
@@ -100,6 +102,7 @@ def main():
         run = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=home,
                              capture_output=True, text=True)
         print("status", run.returncode)
+        print("asked", len(asked), ", ".join(sorted(set(asked))))
         for line in run.stderr.splitlines():
             if "Maximum resident" in line or "Elapsed" in line:
                 print(line.strip())
