@@ -18,25 +18,30 @@ void check_reads_back(const std::string& text, const nlohmann::json& value) {
     LX_FUZZ_CHECK(again && *again == value);
 }
 
-// How deep nlohmann's parser finds the text's arrays and objects nested.
-int nesting_depth(const std::string& text) {
+// Whether nlohmann's parser finds the text's arrays and objects nested deeper than the reader's
+// bound, or more values in it than the reader's bound.
+bool past_bounds(const std::string& text) {
     int deepest = 0;
-    nlohmann::json::parser_callback_t note =
-        [&deepest](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if (event == nlohmann::json::parse_event_t::object_start ||
-                event == nlohmann::json::parse_event_t::array_start)
-                deepest = std::max(deepest, depth + 1);
-            return true;
-        };
-    return nlohmann::json::parse(text, note, /*allow_exceptions=*/false).is_discarded() ? 0
-                                                                                        : deepest;
+    std::size_t values = 0;
+    nlohmann::json::parser_callback_t note = [&deepest, &values](
+                                                 int depth, nlohmann::json::parse_event_t event,
+                                                 nlohmann::json&) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start || event == Event::array_start)
+            deepest = std::max(deepest, depth + 1);
+        if (event == Event::object_start || event == Event::array_start || event == Event::value)
+            ++values;
+        return true;
+    };
+    const bool read = !nlohmann::json::parse(text, note, /*allow_exceptions=*/false).is_discarded();
+    return read && (deepest > lx::JsonReader::kMaxDepth || values > lx::JsonReader::kMaxValues);
 }
 
 // Same value, and the same number types (unsigned, signed, float) throughout; nothing for text
-// nested deeper than the reader's bound.
+// past the reader's bounds.
 bool same_as_nlohmann(const std::string& text, const std::optional<nlohmann::json>& value) {
     const auto expected = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (expected.is_discarded() || nesting_depth(text) > lx::JsonReader::kMaxDepth)
+    if (expected.is_discarded() || past_bounds(text))
         return !value;
     return value && nlohmann::json::to_cbor(*value) == nlohmann::json::to_cbor(expected);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/HttpClient.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -88,10 +88,10 @@ public:
                                                            std::string_view source);
 
     // A blocking GET with a 10-second time-out: the body of a status-200 reply that is not
-    // empty and not over `max_bytes`, else nothing. Never call it on the main thread.
-    static std::optional<std::string> download_data_from_url(
-        const std::string& url,
-        size_t max_bytes = lx::HttpOptions{}.max_body_bytes);
+    // empty and not over `max_bytes` (what the source at most sends), else nothing. Never call
+    // it on the main thread.
+    static std::optional<std::string> download_data_from_url(const std::string& url,
+                                                             size_t max_bytes);
 
     // Creates the parent folder and writes the file atomically; answers whether it worked.
     static bool write_data_to_file_path(std::string_view data, const std::string& path);

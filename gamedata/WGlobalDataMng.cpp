@@ -439,7 +439,7 @@ bool WGlobalDataMng::write_file_path(std::string_view data, const std::filesyste
 }
 
 std::optional<std::string> WGlobalDataMng::_download_data_file(const std::string& url) {
-    return WComFunc::download_data_from_url(url);
+    return WComFunc::download_data_from_url(url, max_data_file_bytes);
 }
 
 void WGlobalDataMng::check_data_update() {

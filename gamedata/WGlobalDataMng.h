@@ -124,6 +124,8 @@ public:
 
     // The largest game image stored: an icon or a skin picture is far smaller.
     static constexpr size_t max_asset_image_bytes = 2 * 1024 * 1024;
+    // The largest data file downloaded: the heroes' file, the largest, is about 150 KB.
+    static constexpr size_t max_data_file_bytes = 4 * 1024 * 1024;
 
     // A version of digits and dots (no empty part, none over 12 digits), the only form that may
     // name a file.

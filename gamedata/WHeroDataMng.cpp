@@ -318,7 +318,7 @@ std::vector<std::string> WHeroDataMng::keys_in(const Table& snapshot,
 }
 
 std::vector<std::string> WHeroDataMng::_get_hero_list_from_qq() {
-    auto body = WComFunc::download_data_from_url(hero_list_url());
+    auto body = WComFunc::download_data_from_url(hero_list_url(), max_hero_list_bytes);
     return body ? free_hero_ids(*body) : std::vector<std::string>{};
 }
 

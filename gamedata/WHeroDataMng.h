@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,8 +45,10 @@ public:
 
     static constexpr const char* fav_defaults_key = "kW_Local_Key_hero_fav";
     static constexpr const char* hero_info_changed_notification = "kW_Notify_HeroInfoChg";
-    // The official site's hero list file, under the "official_site_url" setting.
+    // The official site's hero list file, under the "official_site_url" setting, and the most
+    // of it read: a few kilobytes for each of a hundred-odd heroes at most.
     static constexpr const char* hero_list_path = "/m201510/js/data.json";
+    static constexpr size_t max_hero_list_bytes = 1024 * 1024;
 
     static WHeroDataMng& shareInstance();
 

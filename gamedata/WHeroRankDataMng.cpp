@@ -187,7 +187,7 @@ std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::read_kept(const std::
 
 std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::download(const std::string& name,
                                                                     const std::string& address) {
-    auto bytes = WComFunc::download_data_from_url(address);
+    auto bytes = WComFunc::download_data_from_url(address, kMaxRankFileBytes);
     if (!bytes)
         return std::nullopt;
     auto records = decode_rank_file(*bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     static constexpr const char* folder_name = "rank_data";
     // More values than this are not read, so a huge count cannot pin the caller.
     static constexpr int kMaxRankValues = 64;
+    // The largest rank file downloaded; the bundled ones are about 21 KB.
+    static constexpr size_t kMaxRankFileBytes = 1024 * 1024;
 
     static WHeroRankDataMng& shareInstance();
 

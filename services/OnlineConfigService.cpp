@@ -81,7 +81,9 @@ std::optional<std::string> OnlineConfigService::fetch(const std::string& app_key
     std::string url = *address;
     char separator = url.find('?') == std::string::npos ? '?' : '&';
     url += separator + lx::Url::build_query({{"appkey", app_key}});
-    return lx::HttpClient::get(url).body_if_ok();
+    lx::HttpOptions options;
+    options.max_body_bytes = max_reply_bytes;
+    return lx::HttpClient::get(url, options).body_if_ok();
 }
 
 void OnlineConfigService::adopt(nlohmann::json values) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -24,6 +25,9 @@ class OnlineConfigService {
 public:
     static constexpr const char* did_finish_notification = "OnlineConfigDidFinishedNotification";
     static constexpr const char* url_setting = "online_config_url";
+    // The bundled configuration is about 2 KB; its free texts (notices, change logs) may grow,
+    // and labels cut them to what they show. A larger reply is refused before it is read.
+    static constexpr size_t max_reply_bytes = 1024 * 1024;
 
     static OnlineConfigService& shared();
 

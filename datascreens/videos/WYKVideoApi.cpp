@@ -74,10 +74,11 @@ WYKVideoApi::Reply WYKVideoApi::get_reply(std::string_view path, const nlohmann:
     lx::HttpOptions options;
     options.max_body_bytes = kMaxReplyBytes;
     auto result = lx::HttpClient::get(request_url(path, params), options);
-    auto body = result.body_if_ok();
+    const bool too_large = result.error.domain == lx::HttpClient::error_domain &&
+                           result.error.code == lx::HttpClient::TooLarge;
+    auto body = std::move(result).body_if_ok();
     if (!body)
-        return {std::nullopt, result.error.domain == lx::HttpClient::error_domain &&
-                                  result.error.code == lx::HttpClient::TooLarge};
+        return {std::nullopt, too_large};
     return {parse_reply(*body)};
 }
 

@@ -118,10 +118,16 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
-std::optional<std::string> HttpResult::body_if_ok() const {
+std::optional<std::string> HttpResult::body_if_ok() const& {
     if (!response || response->status != 200)
         return std::nullopt;
     return response->body;
+}
+
+std::optional<std::string> HttpResult::body_if_ok() && {
+    if (!response || response->status != 200)
+        return std::nullopt;
+    return std::move(response->body);
 }
 
 HttpResult HttpClient::get(std::string_view url, const HttpOptions& options) {

@@ -20,7 +20,9 @@ struct HttpOptions {
     bool follow_redirects = true;
     int max_redirects = 5;
     // A larger body aborts the transfer (a declared Content-Length too large is refused at once).
-    size_t max_body_bytes = 32 * 1024 * 1024;
+    // Each source sets what it sends at most (docs/performance.md lists them); the default
+    // keeps any other reply, and what is read from it, within the memory budget.
+    size_t max_body_bytes = 4 * 1024 * 1024;
     std::vector<std::pair<std::string, std::string>> headers;
     // Called as bytes arrive with the bytes so far and the expected total (0 when unknown);
     // answering false cancels the transfer.
@@ -45,8 +47,10 @@ struct HttpResult {
     Error error;
 
     bool ok() const { return response.has_value(); }
-    // The body of a status-200 reply, else nothing: the rule most callers want.
-    std::optional<std::string> body_if_ok() const;
+    // The body of a status-200 reply, else nothing: the rule most callers want. A result
+    // about to go hands its body over rather than copy it.
+    std::optional<std::string> body_if_ok() const&;
+    std::optional<std::string> body_if_ok() &&;
 };
 
 // Blocking HTTP(S) requests over libcurl, one connection per call, safe from any thread.

@@ -27,7 +27,7 @@ void JsonFastReader::skip_space() {
 }
 
 bool JsonFastReader::value(nlohmann::json& out, int depth) {
-    if (p_ >= end_)
+    if (p_ >= end_ || ++values_ > kMaxValues)
         return false;
     switch (*p_) {
         case '{':

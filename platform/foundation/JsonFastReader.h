@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,13 +13,15 @@ namespace lx {
 
 // Reads strict JSON straight into nlohmann values, several times faster than nlohmann's own
 // parser on the data files: text runs are copied whole instead of byte by byte. It takes only
-// well-formed documents nested at most kMaxDepth deep and answers nothing for anything else
-// (a byte order mark, a number past 64 bits or out of a double's range, any error); JsonReader
-// then asks nlohmann's parser, which decides. What it does read is exactly what nlohmann makes:
+// well-formed documents nested at most kMaxDepth deep and holding at most kMaxValues values,
+// and stops reading at either bound. It answers nothing for anything else (a byte order mark,
+// a number past 64 bits or out of a double's range, any error); JsonReader then asks
+// nlohmann's parser, which decides. What it does read is exactly what nlohmann makes:
 // non-negative integers unsigned, negative ones signed, a repeated key keeping its last value.
 class JsonFastReader {
 public:
     static constexpr int kMaxDepth = JsonReader::kMaxDepth;
+    static constexpr std::size_t kMaxValues = JsonReader::kMaxValues;
 
     static std::optional<nlohmann::json> read(std::string_view text);
 
@@ -42,6 +45,7 @@ private:
 
     const char* p_;
     const char* end_;
+    std::size_t values_ = 0;
 };
 
 }  // namespace lx

@@ -6,11 +6,19 @@ namespace lx {
 
 namespace {
 
-// Counts the nesting of arrays and objects outside strings, up to a NUL byte, where nlohmann's
-// parser takes the text to end. Exact for what the parser accepts; anything else it refuses
-// whatever this answers.
-bool nests_deeper_than(std::string_view text, int bound) {
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether the text nests arrays and objects deeper than kMaxDepth or holds more than kMaxValues
+// values, read outside strings up to a NUL byte, where nlohmann's parser takes the text to end.
+// A document is one value and one more for each element of its arrays and objects: a comma
+// adds one, and so does an array or object that is not empty. Exact for what the parser
+// accepts; anything else it refuses whatever this answers.
+bool exceeds_bounds(std::string_view text) {
     int depth = 0;
+    std::size_t values = 1;
+    bool opened = false;  // just past '[' or '{', where the next token tells whether it is empty
     bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -19,16 +27,28 @@ bool nests_deeper_than(std::string_view text, int bound) {
                 ++i;
             else if (c == '"')
                 in_string = false;
-        } else if (c == '\0') {
+            continue;
+        }
+        if (c == '\0')
             return false;
-        } else if (c == '"') {
+        if (is_space(c))
+            continue;
+        if (opened && c != ']' && c != '}')
+            ++values;
+        opened = false;
+        if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > bound)
+            if (++depth > JsonReader::kMaxDepth)
                 return true;
+            opened = true;
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == ',') {
+            ++values;
         }
+        if (values > JsonReader::kMaxValues)
+            return true;
     }
     return false;
 }
@@ -37,11 +57,12 @@ bool nests_deeper_than(std::string_view text, int bound) {
 
 std::optional<nlohmann::json> JsonReader::parse(std::string_view text) {
     try {
-        // Well-formed documents take the fast path, which keeps to the same bound.
+        // Well-formed documents take the fast path, which keeps to the same bounds.
         if (auto value = JsonFastReader::read(text))
             return value;
-        // nlohmann's parser takes any depth: the bound is checked before it runs.
-        if (nests_deeper_than(text, kMaxDepth))
+        // nlohmann's parser takes any depth and any number of values: the bounds are checked
+        // before it runs.
+        if (exceeds_bounds(text))
             return std::nullopt;
         // Without exceptions the parser reports bad input as a discarded value.
         auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -14,10 +15,16 @@ namespace lx {
 //
 // Text nested deeper than kMaxDepth answers nothing either: copying, comparing and writing a
 // value all recurse, so a value nested without bound would overflow the stack wherever it
-// went. Nothing the app reads comes near the bound.
+// went. Nor does text holding more than kMaxValues values (every number, text, true, false,
+// null, array and object counts one): a value costs 16 to about 160 bytes once read, many times
+// the text it came from, so this bounds what any document may cost at about 16 MB, and several
+// replies read at once stay within the memory budget. The largest document the app reads, the
+// bundled hero file, holds about 5,400 values. Neither is built past its bound: the reader
+// stops there.
 class JsonReader {
 public:
     static constexpr int kMaxDepth = 256;
+    static constexpr std::size_t kMaxValues = 100000;
 
     static std::optional<nlohmann::json> parse(std::string_view text);
 };

@@ -62,31 +62,32 @@ void CommunityClient::call(const std::string& op, json args, Completion completi
             CommunityEnvelope::make_request(op, args, credentials.app_key, credentials.app_secret,
                                             now_ms(), credentials.install_id, credentials.token);
         auto backend = CommunityService::backend();
-        backend->send(std::move(request), [this, op,
-                                           completion = std::move(completion)](json reply) mutable {
-            queue_->async([this, op, reply = std::move(reply), completion = std::move(completion)] {
-                Result result;
-                auto parsed = CommunityEnvelope::parse_reply(reply);
-                if (!parsed) {
-                    result.code = 90001;
-                    result.error = error(result.code, "malformed reply");
-                } else if (!parsed->ok) {
-                    result.code = parsed->code;
-                    result.error = error(result.code, parsed->reason);
-                    if (parsed->retry_after > 0)
-                        result.data["retry_after"] = parsed->retry_after;
-                } else {
-                    result.data = std::move(parsed->data);
-                    result.page = std::move(parsed->page);
-                }
-                if (result.error)
-                    CommunityUtils::log(op + " failed " + std::to_string(result.error->code));
-                lx::DispatchQueue::main()->async(
-                    [this, result = std::move(result), completion = std::move(completion)] {
-                        finish(result, completion);
-                    });
+        backend->send(
+            std::move(request), [this, op, completion = std::move(completion)](json reply) mutable {
+                queue_->async([this, op, reply = std::move(reply),
+                               completion = std::move(completion)]() mutable {
+                    Result result;
+                    auto parsed = CommunityEnvelope::parse_reply(std::move(reply));
+                    if (!parsed) {
+                        result.code = 90001;
+                        result.error = error(result.code, "malformed reply");
+                    } else if (!parsed->ok) {
+                        result.code = parsed->code;
+                        result.error = error(result.code, parsed->reason);
+                        if (parsed->retry_after > 0)
+                            result.data["retry_after"] = parsed->retry_after;
+                    } else {
+                        result.data = std::move(parsed->data);
+                        result.page = std::move(parsed->page);
+                    }
+                    if (result.error)
+                        CommunityUtils::log(op + " failed " + std::to_string(result.error->code));
+                    lx::DispatchQueue::main()->async(
+                        [this, result = std::move(result), completion = std::move(completion)] {
+                            finish(result, completion);
+                        });
+                });
             });
-        });
     });
 }
 

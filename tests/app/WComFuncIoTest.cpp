@@ -49,11 +49,13 @@ TEST_F(WComFuncIoTest, DownloadAnswersOnlyANonEmptyStatus200Body) {
     server.serve("/ok", "body");
     server.serve("/empty", "");
     server.serve("/missing", "gone", 404);
-    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/ok")), "body");
-    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/empty")), std::nullopt);
-    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/missing")), std::nullopt);
-    EXPECT_EQ(WComFunc::download_data_from_url("http://127.0.0.1:1/x"), std::nullopt);
-    EXPECT_EQ(WComFunc::download_data_from_url("not a url"), std::nullopt);
+    server.serve("/large", std::string(2000, 'x'));
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/ok"), 1000), "body");
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/large"), 1000), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/empty"), 1000), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url(server.url("/missing"), 1000), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url("http://127.0.0.1:1/x", 1000), std::nullopt);
+    EXPECT_EQ(WComFunc::download_data_from_url("not a url", 1000), std::nullopt);
 }
 
 TEST_F(WComFuncIoTest, WritesFilesAtomicallyCreatingFolders) {

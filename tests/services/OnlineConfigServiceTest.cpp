@@ -95,14 +95,15 @@ TEST_F(OnlineConfigServiceTest, AFailedCheckChangesNothingAndPostsNothing) {
     ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
 
     // Only an object of texts with the configuration's keys is one: an error object must not
-    // replace it, even when its values are texts.
+    // replace it, even when its values are texts. Nor does a reply larger than any
+    // configuration.
     std::string numbered = configuration("other");
     numbered.insert(1, R"("n":1,)");
     for (const std::string& reply :
          {std::string(R"(["k","other"])"), std::string(R"("text")"), std::string("not json"),
           std::string(), std::string("{}"), std::string(R"({"error":503,"msg":"busy"})"),
           std::string(R"({"error":"503","message":"busy"})"), std::string(R"({"k":"other"})"),
-          numbered}) {
+          numbered, configuration(std::string(OnlineConfigService::max_reply_bytes, 'x'))}) {
         server_.serve("/config", reply);
         EXPECT_FALSE(service.check_now("key")) << reply;
     }

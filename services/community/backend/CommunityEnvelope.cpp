@@ -126,7 +126,7 @@ json CommunityEnvelope::failure(int code, std::string reason, int64_t retry_afte
     return reply;
 }
 
-std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply(const json& reply) {
+std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply(json reply) {
     auto ok = reply.is_object() ? reply.find("ok") : reply.end();
     if (!reply.is_object() || ok == reply.end() || !ok->is_boolean())
         return std::nullopt;
@@ -150,11 +150,11 @@ std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply(const jso
     auto data = reply.find("data");
     if (data == reply.end() || !(data->is_object() || data->is_array()))
         return std::nullopt;
-    parsed.data = *data;
+    parsed.data = std::move(*data);
     if (auto page = reply.find("page"); page != reply.end()) {
         if (!page->is_object())
             return std::nullopt;
-        parsed.page = *page;
+        parsed.page = std::move(*page);
     }
     parsed.server_time = integer_at(reply, "server_time").value_or(0);
     return parsed;
@@ -162,5 +162,5 @@ std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply(const jso
 
 std::optional<CommunityEnvelope::Reply> CommunityEnvelope::parse_reply_text(std::string_view text) {
     auto reply = lx::JsonReader::parse(text);
-    return reply ? parse_reply(*reply) : std::nullopt;
+    return reply ? parse_reply(std::move(*reply)) : std::nullopt;
 }

@@ -56,6 +56,7 @@ public:
     static nlohmann::json success(nlohmann::json data, nlohmann::json page, int64_t server_time);
     // A throttled call also says how many seconds to wait (`retry_after`).
     static nlohmann::json failure(int code, std::string reason, int64_t retry_after = 0);
-    static std::optional<Reply> parse_reply(const nlohmann::json& reply);
+    // Takes the reply by value: its data and paging move into the answer, never copied.
+    static std::optional<Reply> parse_reply(nlohmann::json reply);
     static std::optional<Reply> parse_reply_text(std::string_view text);
 };

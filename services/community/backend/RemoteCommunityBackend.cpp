@@ -2,7 +2,6 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/foundation/JsonReader.h"
 #include "services/community/backend/CommunityEnvelope.h"
 
 using nlohmann::json;
@@ -30,14 +29,20 @@ RemoteCommunityBackend::RemoteCommunityBackend(std::string base_url)
 json RemoteCommunityBackend::reply_for(bool transferred,
                                        int transport_code,
                                        long status,
-                                       const std::string& body) {
+                                       std::string_view body) {
+    // A reply larger than the cap did come: it is a bad reply, not a failed connection.
+    if (!transferred && transport_code == lx::HttpClient::TooLarge)
+        return CommunityEnvelope::failure(90001, "reply too large");
     if (!transferred)
         return CommunityEnvelope::failure(url_error_code(transport_code), "transport failure");
+    // Read once; what the reply holds moves on into the envelope handed back.
     auto reply = CommunityEnvelope::parse_reply_text(body);
-    if (reply && (status == 200 || !reply->ok)) {
-        auto parsed = lx::JsonReader::parse(body);
-        return *parsed;
-    }
+    if (reply && !reply->ok)
+        return CommunityEnvelope::failure(reply->code, std::move(reply->reason),
+                                          reply->retry_after);
+    if (reply && status == 200)
+        return CommunityEnvelope::success(std::move(reply->data), std::move(reply->page),
+                                          reply->server_time);
     if (status != 200)
         return CommunityEnvelope::failure(static_cast<int>(status), "http status");
     return CommunityEnvelope::failure(90001, "malformed reply");
@@ -68,7 +73,7 @@ void RemoteCommunityBackend::send(json request, ReplyHandler done) {
             base + "/api/v1/" + op, request.dump(-1, ' ', false, json::error_handler_t::replace),
             options);
         done(reply_for(result.ok(), result.error.code, result.ok() ? result.response->status : 0,
-                       result.ok() ? result.response->body : std::string()));
+                       result.ok() ? std::string_view(result.response->body) : std::string_view()));
     });
 }
 
@@ -82,7 +87,7 @@ void RemoteCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
                                          "image download failed"});
             return;
         }
-        auto body = result.body_if_ok();
+        auto body = std::move(result).body_if_ok();
         if (!body || body->empty()) {
             done(std::nullopt, lx::Error{"NSURLErrorDomain", -1011, "bad image response"});
             return;

@@ -22,7 +22,7 @@ SocialTokenVerifier::Result SocialTokenVerifier::verify(const std::string& url,
         options);
     if (!result.ok())
         return Result::Unreachable;
-    auto body = result.body_if_ok();
+    auto body = std::move(result).body_if_ok();
     return body ? read_reply(*body, openid) : Result::Rejected;
 }
 

@@ -25,6 +25,13 @@ TEST(JsonFastReaderTest, ArraysKeepNoSpareRoom) {
     }
 }
 
+std::string numbers(std::size_t count) {
+    std::string text = "[1";
+    for (std::size_t made = 2; made < count; ++made)
+        text += ",1";
+    return text + "]";
+}
+
 // What it does not take goes to nlohmann's parser, which decides.
 TEST(JsonFastReaderTest, LeavesAnythingElseToTheLenientReader) {
     const std::string refused[] = {
@@ -46,12 +53,14 @@ TEST(JsonFastReaderTest, LeavesAnythingElseToTheLenientReader) {
         "[] []",
         std::string(JsonFastReader::kMaxDepth + 1, '[') +
             std::string(JsonFastReader::kMaxDepth + 1, ']'),
+        numbers(JsonFastReader::kMaxValues + 1),
     };
     for (const auto& text : refused)
-        EXPECT_FALSE(JsonFastReader::read(text).has_value()) << text;
+        EXPECT_FALSE(JsonFastReader::read(text).has_value()) << text.substr(0, 40);
     EXPECT_TRUE(JsonFastReader::read(std::string(JsonFastReader::kMaxDepth, '[') +
                                      std::string(JsonFastReader::kMaxDepth, ']'))
                     .has_value());
+    EXPECT_TRUE(JsonFastReader::read(numbers(JsonFastReader::kMaxValues)).has_value());
 }
 
 }  // namespace

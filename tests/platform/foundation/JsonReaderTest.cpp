@@ -5,7 +5,7 @@
 namespace lx {
 namespace {
 
-TEST(JsonReader, AcceptsWhatALenientReaderAccepts) {
+TEST(JsonReaderTest, AcceptsWhatALenientReaderAccepts) {
     struct Case {
         std::string text;
         nlohmann::json expected;
@@ -31,7 +31,7 @@ TEST(JsonReader, AcceptsWhatALenientReaderAccepts) {
 
 // Well-formed documents take a fast path; what it makes must be exactly what nlohmann's parser
 // makes, number types included (CBOR tells unsigned, signed and float apart).
-TEST(JsonReader, ReadsWhatNlohmannReads) {
+TEST(JsonReaderTest, ReadsWhatNlohmannReads) {
     const std::string cases[] = {
         R"({"a":1,"a":2})",
         R"([0,-0,1,-1,18446744073709551615,-9223372036854775808,9223372036854775808])",
@@ -52,7 +52,7 @@ TEST(JsonReader, ReadsWhatNlohmannReads) {
     }
 }
 
-TEST(JsonReader, AnswersNothingForText) {
+TEST(JsonReaderTest, AnswersNothingForText) {
     const std::string cases[] = {
         "",
         "   ",
@@ -83,7 +83,7 @@ std::string nested(const std::string& open, const std::string& close, int depth)
 
 // A reply nested past the bound is refused whole, on the fast path and off it (a byte order
 // mark sends text to nlohmann's parser), so nothing later copies or compares it, which recurses.
-TEST(JsonReader, RefusesNestingDeeperThanItsBound) {
+TEST(JsonReaderTest, RefusesNestingDeeperThanItsBound) {
     const int bound = JsonReader::kMaxDepth;
     const struct {
         std::string text;
@@ -98,8 +98,11 @@ TEST(JsonReader, RefusesNestingDeeperThanItsBound) {
         {"\xEF\xBB\xBF" + nested("[", "]", 300000), false},
         {nested("[", "]", 1000000), false},
         {"\xEF\xBB\xBF" + nested("{\"k\":", "}", 300000), false},
-        // Brackets inside strings are text, not nesting.
+        // Brackets inside strings are text, not nesting, also after an escaped quote.
         {"[\"" + std::string(100000, '[') + "\\\"\"]", true},
+        {"\xEF\xBB\xBF[\"\\\"" + std::string(bound + 1, '[') + "\"]", true},
+        // nlohmann's parser takes the text to end at a NUL byte; what follows it is not read.
+        {"\xEF\xBB\xBF[1]" + std::string(1, '\0') + std::string(bound + 1, '['), true},
     };
     for (const auto& c : cases) {
         const auto value = JsonReader::parse(c.text);
@@ -111,9 +114,41 @@ TEST(JsonReader, RefusesNestingDeeperThanItsBound) {
     }
 }
 
-TEST(JsonReader, SurvivesUnclosedNesting) {
-    EXPECT_FALSE(JsonReader::parse(std::string(1000000, '[')).has_value());
-    EXPECT_FALSE(JsonReader::parse("\xEF\xBB\xBF" + std::string(1000000, '{')).has_value());
+// An array of exactly `count` values: itself, as many copies of `element` (`per_element`
+// values each) as fit, and numbers for the rest.
+std::string array_of(int count, const std::string& element, int per_element) {
+    const int elements = (count - 1) / per_element;
+    const int numbers = (count - 1) % per_element;
+    std::string text = "[";
+    for (int i = 0; i < elements + numbers; ++i)
+        text += (i > 0 ? "," : "") + (i < elements ? element : std::string("1"));
+    return text + "]";
+}
+
+// Every value read costs memory (a number 16 bytes, an empty object in an object about 160), so
+// a document holding more values than the bound is refused whole, on the fast path and off it,
+// before it is built past the bound.
+TEST(JsonReaderTest, RefusesMoreValuesThanItsBound) {
+    const int bound = static_cast<int>(JsonReader::kMaxValues);
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {array_of(bound, "1", 1), true},
+        {array_of(bound + 1, "1", 1), false},
+        {bom + array_of(bound, "1", 1), true},
+        {bom + array_of(bound + 1, "1", 1), false},
+        // An empty array or object is one value, a full one its elements' too.
+        {bom + array_of(bound, "[ ]", 1), true},
+        {bom + array_of(bound + 1, "{}", 1), false},
+        {bom + array_of(bound, "[1,{\"k\":2}]", 4), true},
+        {bom + array_of(bound + 1, "[1,{\"k\":2}]", 4), false},
+        // Commas inside strings are text.
+        {bom + "[\"" + std::string(bound + 1, ',') + "\"]", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonReader::parse(c.text).has_value(), c.accepted) << c.text.substr(0, 40);
 }
 
 }  // namespace

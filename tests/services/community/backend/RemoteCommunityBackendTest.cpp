@@ -107,13 +107,21 @@ TEST_F(RemoteCommunityBackendTest, TransportAndStatusFailuresBecomeErrors) {
         70011);
 }
 
-// However deep a reply nests, within the reply cap, it is a malformed reply, not a crash.
-TEST_F(RemoteCommunityBackendTest, ADeeplyNestedReplyIsMalformed) {
-    for (int depth : {300000, 1000000}) {
-        const std::string body =
-            R"({"ok":true,"data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+// A reply nested too deep or holding too many values is a malformed reply, not a crash or a
+// process grown past its budget; so is one larger than the reply cap, which did come.
+TEST_F(RemoteCommunityBackendTest, RepliesPastTheBoundsAreMalformed) {
+    std::string wide = R"({"ok":true,"data":[[])";
+    for (std::size_t value = 0; value < lx::JsonReader::kMaxValues; ++value)
+        wide += ",[]";
+    wide += "]}";
+    for (const std::string& body :
+         {R"({"ok":true,"data":)" + std::string(300000, '[') + std::string(300000, ']') + "}",
+          R"({"ok":true,"data":)" + std::string(1000000, '[') + std::string(1000000, ']') + "}",
+          wide})
         EXPECT_EQ(RemoteCommunityBackend::reply_for(true, 0, 200, body)["error"]["code"], 90001);
-    }
+    EXPECT_EQ(
+        RemoteCommunityBackend::reply_for(false, lx::HttpClient::TooLarge, 0, "")["error"]["code"],
+        90001);
 }
 
 }  // namespace
