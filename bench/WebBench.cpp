@@ -75,6 +75,57 @@ void BM_WebArticleDrawScrolled(benchmark::State& state) {
 }
 BENCHMARK(BM_WebArticleDrawScrolled)->Unit(benchmark::kMillisecond);
 
+// Pages an outside site may send within the 4 MB cap, each as wide or as deep as it gets: parsing,
+// laying out and drawing the first screen, all of it on the main thread when a web view shows it.
+std::string worst_page(int kind) {
+    const auto fill = [](const std::string& piece, std::size_t bytes) {
+        std::string html;
+        while (html.size() < bytes)
+            html += piece;
+        return html;
+    };
+    const std::size_t cap = 4 * 1024 * 1024 - 64;
+    switch (kind) {
+        case 0:
+            return fill("<span>字</span>", cap);
+        case 1:
+            return fill("<br>", cap);
+        case 2:
+            return fill("王者荣耀攻略出装铭文 ", cap);
+        case 3:
+            return fill("a", cap);
+        case 4:
+            return fill("<table><td>", 11 * 50'000);
+        case 5:
+            return "<style>div{display:table-cell}</style>" + fill("<div>x", 16 * 6);
+        case 6:
+            return fill("<div style='display:table-cell'>x", 16 * 33);
+        default: {
+            std::string style = "<style>";
+            for (int i = 0; style.size() < 1024 * 1024; ++i)
+                style += ".c" + std::to_string(i) + " div{color:red}";
+            return style + "</style>" + fill("<div class=c1>x</div>", 3 * 1024 * 1024);
+        }
+    }
+}
+
+void BM_WebWorstPageParseLayoutDraw(benchmark::State& state) {
+    const std::string html = worst_page(static_cast<int>(state.range(0)));
+    lx::ImageSurface surface(kScreen, 2);
+    for (auto _ : state) {
+        lx::WebPage page(html, "https://game.example/a.shtml", {}, false);
+        page.layout(kScreen.width, true);
+        page.draw(surface.painter(), lx::Rect(0, 0, kScreen.width, kScreen.height));
+        state.counters["shown"] = page.is_too_complex() ? 0 : 1;
+    }
+}
+// Small elements, line breaks, Chinese text, one long word, 50,000 nested table cells, table
+// cells 16 deep by a style rule and by style attributes, a 1 MB style sheet over 3 MB of divs.
+BENCHMARK(BM_WebWorstPageParseLayoutDraw)
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // Decoding and cutting a 100-entry list page.
 void BM_WWebSpiderCut100Entries(benchmark::State& state) {
     const std::string page = list_page();

@@ -102,7 +102,7 @@ void KXComWebViewController::web_view_did_finish_load(lx::WebView&) {
 void KXComWebViewController::web_view_did_fail_load(lx::WebView&, const lx::Error& error) {
     load_activity_.reset();
     const bool ours = error.domain == lx::WebView::error_domain;
-    if (ours && error.code == lx::WebView::TooLarge) {
+    if (ours && (error.code == lx::WebView::TooLarge || error.code == lx::WebView::TooComplex)) {
         show_error(kTooLargeText, false);
         return;
     }

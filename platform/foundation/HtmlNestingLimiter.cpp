@@ -63,12 +63,16 @@ const Names kBreakOut = {
 
 }  // namespace
 
-std::string HtmlNestingLimiter::limit(std::string_view html, std::size_t max_depth) {
-    return HtmlNestingLimiter(html, max_depth).run();
+std::string HtmlNestingLimiter::limit(std::string_view html) {
+    return limit(html, Limits{});
 }
 
-HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, std::size_t max_depth)
-    : html_(html), max_depth_(max_depth) {
+std::string HtmlNestingLimiter::limit(std::string_view html, const Limits& limits) {
+    return HtmlNestingLimiter(html, limits).run();
+}
+
+HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, const Limits& limits)
+    : html_(html), limits_(limits) {
     out_.reserve(html.size());
 }
 
@@ -78,7 +82,8 @@ std::string HtmlNestingLimiter::run() {
         const std::size_t at = html_.find('<', pos_);
         if (at == std::string_view::npos || at + 1 >= size)
             break;
-        out_.append(html_.substr(pos_, at - pos_));
+        if (!append_text(html_.substr(pos_, at - pos_)))
+            return std::move(out_);
         pos_ = at;
         const char next = html_[at + 1];
         const bool end = next == '/';
@@ -92,16 +97,25 @@ std::string HtmlNestingLimiter::run() {
             if (stop == at) {
                 // What may be a CDATA section or a comment, as the parser's state decides,
                 // is made text for both.
-                out_ += "&lt;";
+                if (!append_text("&lt;"))
+                    return std::move(out_);
                 pos_ = at + 1;
                 continue;
             }
-            out_.append(html_.substr(at, stop - at));
+            const std::string_view declaration = html_.substr(at, stop - at);
             pos_ = stop;
+            // A CDATA section is text; a comment, a doctype or the like a node of its own.
+            if (declaration.starts_with("<![CDATA[")) {
+                if (!append_text(declaration))
+                    return std::move(out_);
+            } else if (admit_element()) {
+                out_.append(declaration);
+            }
             continue;
         }
         if (!is_alpha(end ? (at + 2 < size ? html_[at + 2] : ' ') : next)) {
-            out_ += '<';
+            if (!append_text("<"))
+                return std::move(out_);
             pos_ = at + 1;
             continue;
         }
@@ -113,14 +127,17 @@ std::string HtmlNestingLimiter::run() {
         }
         pos_ = tag.end;
         if (tag.is_end) {
-            emit_tag(tag, at);
-            end_tag(tag);
+            // A stray </p> or </br> is a new element to the parser.
+            if (end_tag(tag) || !is_in(tag.name, {"p", "br"}) || admit_element())
+                emit_tag(tag, at);
+            else
+                drop();
         } else {
             start_tag(tag, at);
         }
     }
     if (pos_ < size)
-        out_.append(html_.substr(pos_));
+        append_text(html_.substr(pos_));
     return std::move(out_);
 }
 
@@ -289,20 +306,24 @@ void HtmlNestingLimiter::start_tag(const Tag& tag, std::size_t at) {
         is_in(tag.name, kBreakOut) || (tag.name == "font" && tag.has_font_attribute);
     if (context == Context::Html) {
         html_start_tag(tag, at);
+    } else if (tag.name == "style" && !breaks_out) {
+        // The layout library applies a <style> in foreign content as a style sheet, its text
+        // read as markup there: left out, its rules uncounted would escape the style cap.
+        drop();
     } else if (breaks_out) {
         // The parser reads it as HTML, having left foreign content or not.
         mark_unsure();
         html_start_tag(tag, at);
     } else if (context == Context::Foreign) {
         if (tag.self_closing)
-            emit_tag(tag, at);
+            add_closed(tag, at);
         else
             push(tag, at, open_.back().kind);
     } else if (is_in(tag.name, kRawText) || tag.name == "plaintext") {
         // Raw text or markup, as the parser may read it either way.
         drop();
     } else if (tag.self_closing && (is_in(tag.name, kVoid) || is_in(tag.name, {"svg", "math"}))) {
-        emit_tag(tag, at);
+        add_closed(tag, at);
     } else {
         push(tag, at, Kind::Unsure);
     }
@@ -311,7 +332,7 @@ void HtmlNestingLimiter::start_tag(const Tag& tag, std::size_t at) {
 void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
     const std::string& name = tag.name;
     if (is_in(name, kVoid)) {
-        emit_tag(tag, at);
+        add_closed(tag, at);
         return;
     }
     if (is_in(name, kRawText) || name == "plaintext") {
@@ -321,10 +342,19 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
                 return;
             }
         }
-        emit_tag(tag, at);
         const std::size_t stop = name == "plaintext" ? html_.size() : raw_text_end(name, pos_);
-        out_.append(html_.substr(pos_, stop - pos_));
+        const std::string_view text = html_.substr(pos_, stop - pos_);
         pos_ = stop;
+        if (!admit_element() || (name == "style" && !admit_style(text))) {
+            // Left out with its text, which would show as text in its place.
+            drop();
+            return;
+        }
+        emit_tag(tag, at);
+        if (name == "script" || name == "style")
+            out_.append(text);
+        else if (!append_text(text))
+            pos_ = html_.size();
         return;
     }
     if (name == "svg" || name == "math") {
@@ -332,7 +362,7 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
         const bool may_be_ignored = std::any_of(kMayIgnoreTags.begin(), kMayIgnoreTags.end(),
                                                 [this](auto name) { return any_open(name); });
         if (tag.self_closing)
-            emit_tag(tag, at);
+            add_closed(tag, at);
         else if (may_be_ignored)
             push(tag, at, Kind::Unsure);
         else
@@ -366,33 +396,33 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
     push(tag, at, Kind::Html);
 }
 
-void HtmlNestingLimiter::end_tag(const Tag& tag) {
+bool HtmlNestingLimiter::end_tag(const Tag& tag) {
     const std::string& name = tag.name;
     if (open_.empty() || is_in(name, {"html", "body"}))
-        return;
+        return false;
     // The parser closes a foreign element only by a bare end tag: "</g>", not "</g >".
     if (open_.back().name == name && (open_.back().kind == Kind::Html || tag.is_bare)) {
         open_.pop_back();
-        return;
+        return true;
     }
     if (open_.back().kind != Kind::Html) {
         // A foreign end tag closes the nearest element of its name, wherever it is.
         mark_unsure();
-        return;
+        return false;
     }
-    if (is_in(name, kBlockEnds) || is_in(name, kHeadings)) {
-        close_across(name, kImpliedEnds);
-    } else if (name == "td" || name == "th") {
-        close_across(name, kImpliedEnds, {"tr"});
-    } else if (name == "tr") {
-        close_across(name, {"p", "li", "dd", "dt", "option", "td", "th"},
-                     {"tbody", "thead", "tfoot", "table"});
-    } else if (is_in(name, {"tbody", "thead", "tfoot", "caption"})) {
-        close_across(name, {"p", "li", "dd", "dt", "option", "td", "th", "tr"}, {"table"});
-    } else if (name == "table") {
-        close_across(name, {"p", "li", "dd", "dt", "option", "td", "th", "tr", "tbody", "thead",
-                            "tfoot", "caption", "colgroup"});
-    }
+    if (is_in(name, kBlockEnds) || is_in(name, kHeadings))
+        return close_across(name, kImpliedEnds);
+    if (name == "td" || name == "th")
+        return close_across(name, kImpliedEnds, {"tr"});
+    if (name == "tr")
+        return close_across(name, {"p", "li", "dd", "dt", "option", "td", "th"},
+                            {"tbody", "thead", "tfoot", "table"});
+    if (is_in(name, {"tbody", "thead", "tfoot", "caption"}))
+        return close_across(name, {"p", "li", "dd", "dt", "option", "td", "th", "tr"}, {"table"});
+    if (name == "table")
+        return close_across(name, {"p", "li", "dd", "dt", "option", "td", "th", "tr", "tbody",
+                                   "thead", "tfoot", "caption", "colgroup"});
+    return false;
 }
 
 bool HtmlNestingLimiter::close_across(std::string_view name, Names across, Names below) {
@@ -443,8 +473,48 @@ void HtmlNestingLimiter::drop() {
     }
 }
 
+void HtmlNestingLimiter::add_closed(const Tag& tag, std::size_t at) {
+    if (admit_element())
+        emit_tag(tag, at);
+    else
+        drop();
+}
+
+bool HtmlNestingLimiter::admit_element() {
+    if (elements_ >= limits_.elements || style_rules_ * (elements_ + 1) > limits_.style_work)
+        return false;
+    ++elements_;
+    return true;
+}
+
+bool HtmlNestingLimiter::admit_style(std::string_view sheet) {
+    // Rules already in are matched against the elements to come: a sheet may take only its
+    // share while the page has few elements yet.
+    const auto rules = static_cast<std::size_t>(std::count(sheet.begin(), sheet.end(), '{'));
+    if ((style_rules_ + rules) * std::max(elements_, kStyleReserve) > limits_.style_work)
+        return false;
+    style_rules_ += rules;
+    return true;
+}
+
+bool HtmlNestingLimiter::append_text(std::string_view text) {
+    const std::size_t room = limits_.text_bytes - text_bytes_;
+    if (text.size() <= room) {
+        out_.append(text);
+        text_bytes_ += text.size();
+        return true;
+    }
+    // Cut before a character, not inside one.
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    out_.append(text.substr(0, cut));
+    text_bytes_ = limits_.text_bytes;
+    return false;
+}
+
 void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind) {
-    if (open_.size() >= max_depth_) {
+    if (open_.size() >= limits_.depth || !admit_element()) {
         drop();
         return;
     }

@@ -9,10 +9,13 @@
 
 namespace lx {
 
-// Cuts a page's elements at a nesting depth before an HTML parser sees it. The parser (gumbo)
-// and the layout library build, style, lay out, draw and free their trees by recursion, so a
-// page nested a hundred thousand deep would end the process; cut here, its text still shows and
-// only the tags past the bound are left out.
+// Cuts a page's elements at a nesting depth and a count before an HTML parser sees it. The parser
+// (gumbo) and the layout library build, style, lay out, draw and free their trees by recursion, so
+// a page nested a hundred thousand deep would end the process; cut here, its text still shows and
+// only the tags past the bound are left out. Styling and laying out take time by the element (and
+// by the word), and matching each element against each style rule: a page of a few megabytes
+// of small elements would hold the main thread for seconds, so the elements, the text and the
+// style rules a page may bring are capped too.
 //
 // One linear pass tokenizes the page as the HTML5 tokenizer does (comments, doctypes, quoted
 // attributes that hold '>', the raw text of <script>, <style> and the like) and keeps a stack of
@@ -31,9 +34,28 @@ public:
     // The layout library lays out a table's cells several times over to size them, so its time
     // grows by a factor with each table nested in a cell: past this many a <table> tag is left
     // out and its cells join the enclosing table.
-    static constexpr std::size_t kMaxTableDepth = 8;
+    static constexpr std::size_t kMaxTableDepth = 4;
+    // Real articles hold a few thousand elements; past this many a start tag is left out and
+    // its text stays (an end tag the parser would take for a new element too).
+    static constexpr std::size_t kMaxElements = 10'000;
+    // A long article is some tens of kilobytes of text; the page ends where its text (raw text
+    // shown as such included, scripts and style sheets not) passes this.
+    static constexpr std::size_t kMaxTextBytes = 256 * 1024;
+    // Style rules (counted by their opening braces) times elements: an element past it is left
+    // out as past kMaxElements, and a style sheet past it, or past its share of the rules
+    // while fewer than kStyleReserve elements are in, is left out whole.
+    static constexpr std::size_t kMaxStyleWork = 4'000'000;
+    static constexpr std::size_t kStyleReserve = 2'000;
 
-    static std::string limit(std::string_view html, std::size_t max_depth = kMaxDepth);
+    struct Limits {
+        std::size_t depth = kMaxDepth;
+        std::size_t elements = kMaxElements;
+        std::size_t text_bytes = kMaxTextBytes;
+        std::size_t style_work = kMaxStyleWork;
+    };
+
+    static std::string limit(std::string_view html);
+    static std::string limit(std::string_view html, const Limits& limits);
 
 private:
     // How the parser reads what an element holds: as HTML, as foreign content (<svg> or
@@ -56,7 +78,7 @@ private:
         std::size_t end = 0;              // just past the '>'
     };
 
-    HtmlNestingLimiter(std::string_view html, std::size_t max_depth);
+    HtmlNestingLimiter(std::string_view html, const Limits& limits);
     std::string run();
 
     // Reads the tag opening at `at`; false when the page ends inside it.
@@ -72,7 +94,8 @@ private:
     Context context() const;
     void start_tag(const Tag& tag, std::size_t at);
     void html_start_tag(const Tag& tag, std::size_t at);
-    void end_tag(const Tag& tag);
+    // Whether the end tag closed an element.
+    bool end_tag(const Tag& tag);
     // Pops the innermost elements down to and including the one named, when only those named
     // in `across` lie above it; false, popping nothing, otherwise.
     bool close_across(std::string_view name,
@@ -87,12 +110,23 @@ private:
     void push(const Tag& tag, std::size_t at, Kind kind);
     // Leaves out the tag just read.
     void drop();
+    // Adds a void or self-closed element, or drops its tag past the caps.
+    void add_closed(const Tag& tag, std::size_t at);
+    // Counts one more element, or false past the caps.
+    bool admit_element();
+    // Counts a style sheet's rules, or false past the caps.
+    bool admit_style(std::string_view sheet);
+    // Adds the text up to the cap; false, the page to end there, when the cap cuts it.
+    bool append_text(std::string_view text);
     void emit_tag(const Tag& tag, std::size_t at) { out_.append(html_.substr(at, tag.end - at)); }
     bool any_open(std::string_view name) const;
     std::size_t open_tables() const;
 
     std::string_view html_;
-    std::size_t max_depth_;
+    Limits limits_;
+    std::size_t elements_ = 0;
+    std::size_t text_bytes_ = 0;
+    std::size_t style_rules_ = 0;
     std::vector<Open> open_;
     std::string out_;
     std::size_t pos_ = 0;

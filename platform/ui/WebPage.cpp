@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <cairo.h>
 #include <litehtml/url.h>
@@ -45,6 +48,44 @@ Rect rect_of(const litehtml::position& pos) {
     return Rect(pos.x, pos.y, pos.width, pos.height);
 }
 
+// litehtml lays out what a table, a float or an inline block holds about three times over (for
+// its narrowest and widest, then at its width), so each one nested multiplies the work below it,
+// whether the page's tags or its style made it so.
+constexpr std::uint64_t kPassesPerSizing = 3;
+// Elements to lay out, each weighed by the passes of the boxes around it that size to their
+// content: some ten thousand a millisecond in a Release build, so a layout stays within a few
+// hundred milliseconds.
+constexpr std::uint64_t kMaxLayoutWork = 4'000'000;
+
+bool sizes_to_content(const litehtml::element& element) {
+    switch (element.get_display()) {
+        case litehtml::display_table:
+        case litehtml::display_inline_table:
+        case litehtml::display_inline_block:
+            return true;
+        default:
+            return element.get_float() != litehtml::float_none;
+    }
+}
+
+// Walked without recursion, the styled tree as deep as the nesting bound lets it.
+bool is_within_layout_budget(litehtml::element& root) {
+    std::uint64_t work = 0;
+    std::vector<std::pair<litehtml::element*, std::uint64_t>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        const auto [element, weight] = stack.back();
+        stack.pop_back();
+        work += weight;
+        if (work > kMaxLayoutWork)
+            return false;
+        const std::uint64_t below = sizes_to_content(*element) ? weight * kPassesPerSizing : weight;
+        const auto count = static_cast<int>(element->get_children_count());
+        for (int i = 0; i < count; ++i)
+            stack.emplace_back(element->get_child(i).get(), below);
+    }
+    return true;
+}
+
 }  // namespace
 
 struct WebPage::PageFont {
@@ -70,9 +111,15 @@ WebPage::WebPage(const std::string& html,
     if (auto resolved = Url::parse(base_url); resolved && resolved->is_web())
         base_url_ = std::move(base_url);
     // litehtml builds, styles, lays out, draws and frees its tree by recursion: a page nested
-    // deeper than the bound would run the main thread out of stack.
+    // deeper than the bound would run the main thread out of stack, and one wider than the caps
+    // would hold it for seconds.
     document_ = litehtml::document::createFromUTF8(HtmlNestingLimiter::limit(html).c_str(), this,
                                                    &shared_context());
+    // Only the styled tree tells what a page's style sheets make of it.
+    if (document_ && document_->root() && !is_within_layout_budget(*document_->root())) {
+        too_complex_ = true;
+        document_.reset();
+    }
 }
 
 WebPage::~WebPage() {

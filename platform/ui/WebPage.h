@@ -45,6 +45,8 @@ public:
     // The absolute address of the link under the point (page coordinates, scaled), if any.
     std::optional<std::string> link_at(Point point);
     const std::string& title() const { return title_; }
+    // Whether the page was left unshown, its layout costing more than the main thread can give.
+    bool is_too_complex() const { return too_complex_; }
     const std::string& base_url() const { return base_url_; }
     // The absolute http(s) address of a reference on this page; nothing for other schemes.
     std::optional<std::string> resolve(const std::string& reference) const;
@@ -144,6 +146,7 @@ private:
     std::unordered_map<std::string, ShapedRun> runs_;
     std::uint64_t draws_ = 0;
     std::optional<std::string> clicked_;
+    bool too_complex_ = false;
     std::shared_ptr<litehtml::document> document_;
 };
 

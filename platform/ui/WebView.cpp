@@ -128,10 +128,18 @@ void WebView::show(const std::string& html, std::uint64_t generation) {
     if (generation != generation_)
         return;
     std::weak_ptr<View> weak = weak_from_this();
-    page_ = std::make_unique<WebPage>(html, url_, [weak] {
+    auto page = std::make_unique<WebPage>(html, url_, [weak] {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
             self->relayout();
     });
+    if (page->is_too_complex()) {
+        page_.reset();
+        set_content_size(Size{});
+        set_needs_display();
+        fail(TooComplex, "the page is too complex to show");
+        return;
+    }
+    page_ = std::move(page);
     set_content_offset(Point{});
     relayout();
     loading_ = false;

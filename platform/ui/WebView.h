@@ -24,11 +24,12 @@ class WebPage;
 // (file:, data:, javascript:, ...) is refused: the delegate hears did_fail and nothing loads,
 // so a page never reaches a file of the machine. No script of a page ever runs. Each load tells
 // the delegate should_start, did_start, then did_finish or did_fail (TooLarge for a page over
-// the cap, LoadFailed for any other failed fetch). Main thread only.
+// the cap, TooComplex for one whose layout would cost too much, LoadFailed for any other failed
+// fetch). Main thread only.
 class WebView : public ScrollView {
 public:
     static constexpr const char* error_domain = "lx.web";
-    enum Code { Refused = 1, Cancelled, LoadFailed, TooLarge };
+    enum Code { Refused = 1, Cancelled, LoadFailed, TooLarge, TooComplex };
     static constexpr std::size_t kMaxPageBytes = 4 * 1024 * 1024;
 
     explicit WebView(Rect frame = {});

@@ -37,6 +37,45 @@ std::size_t parsed_depth(const std::string& html) {
     return deepest;
 }
 
+// What the parser's tree of the page holds: its elements, its text and the rules of its style
+// sheets (counted by their opening braces).
+struct Parsed {
+    std::size_t elements = 0;
+    std::size_t text_bytes = 0;
+    std::size_t style_rules = 0;
+};
+
+Parsed parsed(const std::string& html) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    Parsed counts;
+    std::vector<const GumboNode*> stack{output->document};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+            const std::string_view text = node->v.text.text;
+            const GumboNode* parent = node->parent;
+            if (parent && parent->type == GUMBO_NODE_ELEMENT &&
+                parent->v.element.tag == GUMBO_TAG_STYLE)
+                counts.style_rules +=
+                    static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
+            else
+                counts.text_bytes += text.size();
+        }
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            ++counts.elements;
+            children = &node->v.element.children;
+        }
+        for (unsigned i = 0; children && i < children->length; ++i)
+            stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return counts;
+}
+
 std::string repeated(const std::function<std::string(int)>& piece, int times) {
     std::string html;
     for (int i = 0; i < times; ++i)
@@ -63,7 +102,7 @@ TEST(HtmlNestingLimiterTest, PagesWithinTheBoundPassUnchanged) {
         {"blocks ending their paragraphs",
          repeated([](int) { return "<div><p>字</div><h3><p>题</h3>"; }, 2000)},
         {"tables of unclosed cells",
-         repeated([](int) { return "<table><tr><td>甲<td>乙<tr><th>丙</table>"; }, 2000)},
+         repeated([](int) { return "<table><tr><td>甲<td>乙<tr><th>丙</table>"; }, 1000)},
         {"rows closed over cells",
          "<table>" + repeated([](int) { return "<tr><td>甲<td><p>乙</tr>"; }, 2000) + "</table>"},
         {"headings", repeated([](int) { return "<h2>题<h3>小题"; }, 2000)},
@@ -73,7 +112,7 @@ TEST(HtmlNestingLimiterTest, PagesWithinTheBoundPassUnchanged) {
              repeated([](int) { return "<path d='M0 0'/><g><circle/></g>"; }, 2000) + "</svg>"},
         {"scripts holding markup",
          repeated([](int) { return "<script>if(a<b)x='<div>';</script><style>a{}</style>"; },
-                  2000)},
+                  1000)},
         {"an escaped script", "<script><!--<script>x</script>y--></script><div>z</div>"},
         {"comments",
          repeated([](int) { return "<!--<div>--><!--><!---><!--a--!><div></div>"; }, 2000)},
@@ -83,7 +122,7 @@ TEST(HtmlNestingLimiterTest, PagesWithinTheBoundPassUnchanged) {
          repeated([](int) { return "<?x <div>?></ <div>><!x <div>>a < b "; }, 2000)},
     };
     for (const auto& [name, page] : pages)
-        EXPECT_TRUE(HtmlNestingLimiter::limit(page, kBound) == page) << name;
+        EXPECT_TRUE(HtmlNestingLimiter::limit(page, {.depth = kBound}) == page) << name;
 }
 
 // Whatever the page, the parser's tree of the result is within twice the bound (a table adds
@@ -127,21 +166,51 @@ TEST(HtmlNestingLimiterTest, ParsedTreeStaysWithinTheBound) {
     };
     for (const auto& [name, piece] : pieces) {
         const std::string page = repeated(piece, 3000) + "末尾";
-        const std::string limited = HtmlNestingLimiter::limit(page, kBound);
+        const std::string limited = HtmlNestingLimiter::limit(page, {.depth = kBound});
         EXPECT_LE(parsed_depth(limited), 2 * kBound + 8) << name;
         EXPECT_NE(limited.find("末尾"), std::string::npos) << name;
+    }
+}
+
+// However wide the page, the parser's tree of the result holds no more elements, text and
+// style rules (weighed by the elements they are matched against) than the caps allow.
+TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
+    const std::string style = "<style>" +
+                              repeated([](int i) { return ".c" + id(i) + " b{color:red}"; }, 3000) +
+                              "</style>";
+    const std::vector<std::pair<const char*, std::string>> pages = {
+        {"spans", repeated([](int) { return "<span>字</span>"; }, 50'000)},
+        {"line breaks", repeated([](int) { return "<br>字"; }, 50'000)},
+        {"table cells", repeated([](int) { return "<table><td>字"; }, 50'000)},
+        {"stray paragraph ends", repeated([](int) { return "</p>字"; }, 50'000)},
+        {"stray line break ends", repeated([](int) { return "</br>字"; }, 50'000)},
+        {"plain text", repeated([](int) { return "王者荣耀攻略 "; }, 100'000)},
+        {"a style sheet before the elements",
+         style + repeated([](int) { return "<b>字</b>"; }, 20'000)},
+        {"style sheets after the elements",
+         repeated([](int) { return "<b>字</b>"; }, 20'000) + style + style},
+    };
+    for (const auto& [name, page] : pages) {
+        const Parsed counts = parsed(HtmlNestingLimiter::limit(page));
+        // The parser adds html, head and body, and a section and a row to each table.
+        EXPECT_LE(counts.elements,
+                  HtmlNestingLimiter::kMaxElements + 3 + 2 * HtmlNestingLimiter::kMaxTableDepth)
+            << name;
+        EXPECT_LE(counts.text_bytes, HtmlNestingLimiter::kMaxTextBytes) << name;
+        EXPECT_LE(counts.style_rules * counts.elements, HtmlNestingLimiter::kMaxStyleWork) << name;
+        EXPECT_GT(counts.text_bytes, 0u) << name;
     }
 }
 
 TEST(HtmlNestingLimiterTest, CutsTagsPastTheBoundAndKeepsTheirText) {
     const std::string page = repeated([](int i) { return "<div>" + id(i); }, 40) +
                              repeated([](int) { return "</div>"; }, 40) + "<p>后</p>";
-    const std::string limited = HtmlNestingLimiter::limit(page, kBound);
+    const std::string limited = HtmlNestingLimiter::limit(page, {.depth = kBound});
     EXPECT_EQ(limited, repeated([](int i) { return "<div>" + id(i); }, 32) +
                            repeated([](int i) { return id(i + 32); }, 8) +
                            repeated([](int) { return "</div>"; }, 40) + "<p>后</p>");
     // A page that ends inside a tag loses only that tag, as the parser drops it.
-    EXPECT_EQ(HtmlNestingLimiter::limit("<p>字</p><div class='x", kBound), "<p>字</p>");
+    EXPECT_EQ(HtmlNestingLimiter::limit("<p>字</p><div class='x", {.depth = kBound}), "<p>字</p>");
 }
 
 }  // namespace

@@ -130,4 +130,40 @@ TEST(WebPageTest, DeeplyNestedPageShowsItsText) {
     }
 }
 
+std::string nested(const std::string& open, int depth, const std::string& inside) {
+    std::string html;
+    for (int i = 0; i < depth; ++i)
+        html += open;
+    return html + inside;
+}
+
+// litehtml lays out what a table, a float or an inline block holds several times over to size
+// it, so each one nested multiplies the time: a page that would hold the main thread for
+// seconds is left unshown, and one that only looks alike still shows.
+TEST(WebPageTest, PagesTooCostlyToLayOutAreNotShown) {
+    struct Case {
+        const char* name;
+        std::string html;
+        bool shown;
+    };
+    const std::string words = nested("字 ", 40, "");
+    const std::vector<Case> cases = {
+        {"table cells by a style rule",
+         "<style>div{display:table-cell}</style>" + nested("<div>格", 12, words), false},
+        {"table cells by style attributes", nested("<div style='display:table-cell'>格", 12, words),
+         false},
+        {"tables by style attributes", nested("<div style='display:table'>表", 12, words), false},
+        {"floats", nested("<div style='float:left'>浮", 16, words), false},
+        {"inline blocks", nested("<span style='display:inline-block'>块", 14, words), false},
+        {"tables four deep", nested("<table><tr><td>表", 4, nested("<td>格", 500, "")), true},
+        {"floats three deep", nested("<div style='float:left'>浮", 3, words), true},
+    };
+    for (const Case& c : cases) {
+        lx::WebPage page(c.html, "http://127.0.0.1:9/", {}, false);
+        page.layout(200, false);
+        EXPECT_EQ(page.is_too_complex(), !c.shown) << c.name;
+        EXPECT_EQ(page.content_size().height > 0, c.shown) << c.name;
+    }
+}
+
 }  // namespace

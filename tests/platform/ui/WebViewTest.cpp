@@ -144,6 +144,17 @@ TEST_F(WebViewTest, ScriptsNeverRun) {
     EXPECT_EQ(delegate_->events.back(), "finish");
 }
 
+// A page whose layout would hold the main thread for seconds says it cannot be shown.
+TEST_F(WebViewTest, TooComplexPageFails) {
+    std::string html;
+    for (int i = 0; i < 16; ++i)
+        html += "<div style='float:left'>浮";
+    show(html, "http://127.0.0.1:9/");
+    EXPECT_EQ(delegate_->events.back(), "fail " + std::to_string(lx::WebView::TooComplex));
+    EXPECT_FALSE(web_->has_page());
+    EXPECT_FALSE(web_->is_loading());
+}
+
 TEST_F(WebViewTest, OnlyWebAddressesLoad) {
     // Every address that is not http(s) is refused before the delegate is asked.
     for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)html",
