@@ -92,10 +92,12 @@ TEST_F(KXComWebViewControllerTest, OnceVerifiedTheLinksOfThePageLoadDirectly) {
 }
 
 TEST_F(KXComWebViewControllerTest, TheNetworkIndicatorShowsWhileThePageLoads) {
-    server().serve("/page.html", "<html><body><p>第一页</p></body></html>", 200, "text/html");
+    // The verification is held so it is surely still in flight when the indicator is read:
+    // the verification is not the page's load.
+    server().serve_held("/page.html", "<html><body><p>第一页</p></body></html>");
     open(server().url("/page.html"));
-    // The verification is not the page's load.
     EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
+    server().release_held();
     ASSERT_TRUE(wait_until([&] { return screen_->webView()->is_loading(); }));
     EXPECT_TRUE(lx::NetworkActivityIndicator::is_visible());
     ASSERT_TRUE(wait_until([&] { return screen_->webView()->has_page(); }));
