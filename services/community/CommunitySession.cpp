@@ -22,6 +22,7 @@ namespace {
 
 constexpr double ticket_lifetime_seconds = 5 * 60;
 constexpr size_t install_secret_size = 32;
+constexpr std::int64_t max_draft_pictures = 9;
 
 int config_int(const json& config, const char* key, int fallback) {
     auto value = lx::Record::integer(config, key);
@@ -116,7 +117,9 @@ void CommunitySession::restore() {
                     restored.atUsers.push_back(merged);
             }
         }
-        const int images = static_cast<int>(Record::integer(*draft, "images").value_or(0));
+        // A post has nine pictures at most, whatever the store says.
+        const int images = static_cast<int>(std::clamp<std::int64_t>(
+            Record::integer(*draft, "images").value_or(0), 0, max_draft_pictures));
         for (auto& picture : CommunityDraftPictures::read(draft_folder(), images)) {
             restored.images.push_back(std::move(picture.image));
             restored.imageEncodings.push_back(std::move(picture.encoding));
