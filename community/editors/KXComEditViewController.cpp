@@ -435,8 +435,10 @@ void KXComEditViewController::initPrePostingData() {
     if (!editFeedEntity.text.empty())
         editContentAppendKvoString("");
     if (!editFeedEntity.images.empty()) {
-        for (const auto& image : editFeedEntity.images)
-            originImages.emplace_back(image);
+        const auto& encodings = editFeedEntity.imageEncodings;
+        for (std::size_t i = 0; i < editFeedEntity.images.size(); ++i)
+            originImages.push_back(KXComOriginImage::restored(
+                editFeedEntity.images[i], i < encodings.size() ? encodings[i] : nullptr));
         handleOriginImages(editFeedEntity.images);
         addedImageView_->setIntrinsicSize(
             lx::Size(addedImageView_->frame().width(), addImgViewHeightWithkeyboard_));
@@ -1005,22 +1007,46 @@ void KXComEditViewController::postContent() {
     }
     if (topic)
         topicsAddOneTopic(topic);
+    keepAsUnsentPost();
     if (originImages.empty()) {
         postEditContentWithImages_response({}, std::move(done));
         return;
     }
     // Decoding a photo to send takes tens of milliseconds: a worker makes the pictures, in
     // order, and the send goes on on the main thread. The send holds the editor throughout.
+    // A picture kept as it is gets the JPEG it is sent as, which the unsent post then keeps.
     lx::DispatchQueue::global()->async(
         [self, pictures = originImages, done = std::move(done)]() mutable {
             std::vector<lx::ImageRef> images;
-            for (const auto& picture : pictures)
-                images.push_back(picture.imageToSend());
-            lx::main_async(
-                [self = std::move(self), images = std::move(images), done = std::move(done)] {
-                    self->postEditContentWithImages_response(images, done);
-                });
+            std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> encodings;
+            for (const auto& picture : pictures) {
+                const auto sent =
+                    picture.encoding() ? picture : KXComOriginImage::compressed(picture.picture());
+                images.push_back(sent.imageToSend());
+                encodings.push_back(sent.encoding());
+            }
+            lx::main_async([self = std::move(self), images = std::move(images),
+                            encodings = std::move(encodings), done = std::move(done)] {
+                self->editFeedEntity.imageEncodings = encodings;
+                self->postEditContentWithImages_response(images, done);
+            });
         });
+}
+
+void KXComEditViewController::keepAsUnsentPost() {
+    // From the tap on, before its pictures are decoded for the send: the pictures go to the
+    // disk as the JPEGs held here, a plain write that an exit mid-send finishes.
+    CommunityFeedDraft kept = editFeedEntity;
+    if (is_dolm_add && topic)
+        kept.topics = {topic};
+    kept.images.clear();
+    kept.imageEncodings.clear();
+    for (const auto& picture : originImages) {
+        kept.images.push_back(picture.picture());
+        kept.imageEncodings.push_back(picture.encoding());
+    }
+    editFeedEntity.imageEncodings = kept.imageEncodings;
+    CommunitySession::shareInstance().setDraftFeed(kept);
 }
 
 void KXComEditViewController::finishSending(const Result& result,

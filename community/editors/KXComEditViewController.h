@@ -251,6 +251,8 @@ private:
     void showCheckAlert(const std::string& message);
     void finishSending(const Result& result, const std::optional<lx::Error>& error);
     void resendAsPlainPost();
+    // Keeps the post as the session's unsent post, its pictures as they are held here.
+    void keepAsUnsentPost();
 
     void keyboardWillShow(const lx::Notification& notification);
     // Lays the tool bar and the text out above a keyboard standing at `keyboard`.

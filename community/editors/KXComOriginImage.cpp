@@ -27,6 +27,19 @@ KXComOriginImage KXComOriginImage::compressed(const lx::ImageRef& picture) {
     return kept;
 }
 
+KXComOriginImage KXComOriginImage::restored(
+    const lx::ImageRef& picture,
+    std::shared_ptr<const std::vector<std::uint8_t>> encoding) {
+    KXComOriginImage kept(picture);
+    const bool jpeg = encoding && encoding->size() > 2 && (*encoding)[0] == 0xFF &&
+                      (*encoding)[1] == 0xD8 && (*encoding)[2] == 0xFF;
+    if (picture && jpeg) {
+        kept.jpeg_ = std::move(encoding);
+        kept.picture_ = nullptr;
+    }
+    return kept;
+}
+
 lx::ImageRef KXComOriginImage::imageToSend() const {
     if (jpeg_)
         return lx::Image::from_data(*jpeg_, scale_);

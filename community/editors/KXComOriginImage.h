@@ -17,6 +17,10 @@ public:
     explicit KXComOriginImage(lx::ImageRef picture);
     // Kept as the JPEG it will be sent as; kept as it is when it cannot be encoded.
     static KXComOriginImage compressed(const lx::ImageRef& picture);
+    // A picture decoded from `encoding` (the unsent post's): kept as that encoding when it is
+    // a JPEG, as it is otherwise.
+    static KXComOriginImage restored(const lx::ImageRef& picture,
+                                     std::shared_ptr<const std::vector<std::uint8_t>> encoding);
 
     // The picture a send posts: the encoding decoded (anew on every call, so the pixels live
     // only while the caller holds them), or, for a picture kept as it is, that picture encoded
@@ -26,6 +30,8 @@ public:
 
     // The picture kept as it is; nothing for one kept encoded.
     const lx::ImageRef& picture() const { return picture_; }
+    // The JPEG kept; nothing for a picture kept as it is.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& encoding() const { return jpeg_; }
     int pixel_width() const { return size_.width; }
     int pixel_height() const { return size_.height; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 struct CommunityFeedDraft {
     std::string text;
     std::vector<lx::ImageRef> images;
+    // By index, the encoding (JPEG or PNG) a picture was decoded from where the writer holds
+    // it: the unsent post keeps that encoding on the disk as it is. A post kept as its send
+    // starts may have a picture's encoding before its image, which is then null.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> imageEncodings;
     std::vector<std::shared_ptr<CommunityTopic>> topics;
     std::vector<std::shared_ptr<CommunityUser>> atUsers;
     std::optional<CommunityCoordinate> location;

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/ServiceAddress.h"
+#include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/backend/CommunityBackendConfig.h"
@@ -76,5 +77,7 @@ void CommunityService::syncBeforeExit() {
     }
     if (made)
         made->sync_before_exit();
+    // The pool drops the unsent post's picture writes that have not started.
+    CommunityDraftPictures::shared().finish();
     CommunityStore::shared().sync_before_exit();
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "services/community/CommunityClient.h"
+#include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/backend/CommunityBackendArgs.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr double ticket_lifetime_seconds = 5 * 60;
 constexpr size_t install_secret_size = 32;
+constexpr std::int64_t max_draft_pictures = 9;
 
 int config_int(const json& config, const char* key, int fallback) {
     auto value = lx::Record::integer(config, key);
@@ -36,6 +38,23 @@ json topic_ids(const std::vector<std::shared_ptr<CommunityTopic>>& topics) {
     return list;
 }
 
+// The pictures of a post as the disk keeps them, in order; an index with neither an image nor
+// an encoding has no picture.
+std::vector<CommunityDraftPictures::Picture> draft_pictures(const CommunityFeedDraft& draft) {
+    std::vector<CommunityDraftPictures::Picture> pictures;
+    const auto count = std::max(draft.images.size(), draft.imageEncodings.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        CommunityDraftPictures::Picture picture;
+        if (i < draft.images.size())
+            picture.image = draft.images[i];
+        if (i < draft.imageEncodings.size())
+            picture.encoding = draft.imageEncodings[i];
+        if (picture.image || picture.encoding)
+            pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
 }  // namespace
 
 CommunitySession& CommunitySession::shareInstance() {
@@ -44,8 +63,7 @@ CommunitySession& CommunitySession::shareInstance() {
     return *session;
 }
 
-CommunitySession::CommunitySession()
-    : draft_pictures_(lx::DispatchQueue::make_serial("community.draft")) {
+CommunitySession::CommunitySession() {
     restore();
 }
 
@@ -72,7 +90,7 @@ void CommunitySession::restore() {
 
     draft_.reset();
     // A restore reads what the writes before it left.
-    draft_pictures_->sync([] {});
+    CommunityDraftPictures::shared().wait();
     auto draft_text = store.value("draft");
     auto draft = draft_text ? lx::JsonReader::parse(*draft_text) : std::nullopt;
     if (draft && draft->is_object()) {
@@ -99,11 +117,12 @@ void CommunitySession::restore() {
                     restored.atUsers.push_back(merged);
             }
         }
-        const int images = static_cast<int>(Record::integer(*draft, "images").value_or(0));
-        for (int i = 0; i < images; ++i) {
-            if (auto image =
-                    lx::Image::from_file((draft_folder() / (std::to_string(i) + ".png")).string()))
-                restored.images.push_back(image);
+        // A post has nine pictures at most, whatever the store says.
+        const int images = static_cast<int>(std::clamp<std::int64_t>(
+            Record::integer(*draft, "images").value_or(0), 0, max_draft_pictures));
+        for (auto& picture : CommunityDraftPictures::read(draft_folder(), images)) {
+            restored.images.push_back(std::move(picture.image));
+            restored.imageEncodings.push_back(std::move(picture.encoding));
         }
         draft_ = std::move(restored);
     }
@@ -268,7 +287,18 @@ void CommunitySession::storeLoginUserIcon(const CommunityImageUrl& icon) {
 std::optional<CommunityFeedDraft> CommunitySession::draftFeed() const {
     if (!draft_ || !isLogin() || draft_->uid != login_user_->uid)
         return std::nullopt;
-    return draft_;
+    auto draft = *draft_;
+    // A post kept as its send started may have pictures not decoded yet.
+    draft.images.clear();
+    draft.imageEncodings.clear();
+    for (const auto& picture : draft_pictures(*draft_)) {
+        auto image = picture.image ? picture.image : lx::Image::from_data(*picture.encoding);
+        if (!image)
+            continue;
+        draft.images.push_back(std::move(image));
+        draft.imageEncodings.push_back(picture.encoding);
+    }
+    return draft;
 }
 
 void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& draft) {
@@ -276,19 +306,18 @@ void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& dra
     if (!draft || !isLogin()) {
         draft_.reset();
         store.set_value("draft", std::nullopt);
-        write_draft_pictures({});
+        CommunityDraftPictures::shared().write(draft_folder(), {});
         return;
     }
     draft_ = draft;
     draft_->uid = login_user_->uid;
-    write_draft_pictures(draft_->images);
+    const auto pictures = draft_pictures(*draft_);
+    CommunityDraftPictures::shared().write(draft_folder(), pictures);
     json users = json::array();
     for (const auto& user : draft_->atUsers) {
         if (user)
             users.push_back({{"id", user->uid}, {"name", user->name}});
     }
-    const auto pictures = std::count_if(draft_->images.begin(), draft_->images.end(),
-                                        [](const lx::ImageRef& image) { return image != nullptr; });
     json record = {{"text", draft_->text},
                    {"uid", draft_->uid},
                    {"title", draft_->title},
@@ -297,34 +326,12 @@ void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& dra
                    {"type", draft_->type},
                    {"topics", topic_ids(draft_->topics)},
                    {"atUsers", users},
-                   {"images", pictures}};
+                   {"images", pictures.size()}};
     if (draft_->location) {
         record["lat"] = draft_->location->latitude;
         record["lon"] = draft_->location->longitude;
     }
     store.set_value("draft", record.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
-void CommunitySession::write_draft_pictures(std::vector<lx::ImageRef> pictures) {
-    // Encoding a photo as PNG takes a good part of a second: the pictures are written on a queue
-    // of their own, in order, each set in place of the one before; a set already replaced stops
-    // between pictures. Each file is whole or absent, however the process ends, and a picture
-    // that cannot be written is left out: the restore reads those that are there.
-    const std::uint64_t set = ++draft_pictures_set_;
-    draft_pictures_->async([this, set, folder = draft_folder(), pictures = std::move(pictures)] {
-        lx::FileSystem::remove_all(folder);
-        if (pictures.empty() || !lx::FileSystem::create_directories(folder))
-            return;
-        int written = 0;
-        for (const auto& picture : pictures) {
-            if (draft_pictures_set_ != set)
-                return;
-            const auto png = picture ? picture->png_data() : std::nullopt;
-            if (png && lx::FileSystem::write_file_atomic(
-                           folder / (std::to_string(written) + ".png"), *png))
-                ++written;
-        }
-    });
 }
 
 void CommunitySession::setPendingTicket(const std::string& ticket, const std::string& source_uid) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/dispatch/DispatchQueue.h"
 #include "services/community/CommunityFeedDraft.h"
 #include "services/community/CommunityUnreadCounts.h"
 #include "services/community/CommunityUser.h"
@@ -57,7 +56,8 @@ public:
     // The unsent post of the login user, as a copy; nothing for anyone else.
     std::optional<CommunityFeedDraft> draftFeed() const;
     // Keeps (or with nothing, drops) the unsent post, tagged with the login user's uid. Its
-    // pictures reach the disk on a queue of their own (`restore` waits for them).
+    // pictures reach the disk on a queue of their own (`restore` waits for them), each as its
+    // encoding where the draft has one.
     void setDraftFeed(const std::optional<CommunityFeedDraft>& draft);
 
     // Drops the login, revokes the backend session (not waited for), deletes the viewer's
@@ -100,7 +100,6 @@ private:
     void restore();
     void persist_login();
     static std::filesystem::path draft_folder();
-    void write_draft_pictures(std::vector<lx::ImageRef> pictures);
 
     mutable std::mutex mutex_;  // guards the credentials
     std::string app_key_;
@@ -116,9 +115,6 @@ private:
     int guest_mode_ = 0;
     bool show_topic_name_ = false;
     std::optional<CommunityFeedDraft> draft_;
-    // Writes the unsent post's pictures; the set being written is the latest one given.
-    std::shared_ptr<lx::DispatchQueue> draft_pictures_;
-    std::atomic<std::uint64_t> draft_pictures_set_ = 0;
     std::string pending_ticket_;
     std::string pending_source_uid_;
     double pending_ticket_expiry_ = 0;

@@ -43,6 +43,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
 #include "tests/support/ProgressiveJpeg.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx::test {
 namespace {
@@ -387,6 +388,33 @@ TEST_F(KXComEditViewControllerTest, AFailedSendKeepsWhatWasTyped) {
     EXPECT_EQ(top(), forward);
     EXPECT_EQ(forward->realTextView()->text(), "转发失败 ");
     EXPECT_EQ(CommunitySession::shareInstance().draftFeed()->text, "这条发不出去的帖子");
+}
+
+TEST_F(KXComEditViewControllerTest, AnExitRightAfterSendKeepsThePostWhole) {
+    auto editor = open(KXComEditViewController::init());
+    type("三张图的帖子");
+    for (const auto& colour : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}})
+        editor->originImages.push_back(KXComOriginImage::compressed(Image::solid(colour)));
+    editor->postContent();
+
+    // The app ends before the main loop turns again: the pictures are still being made for
+    // the send, yet a new launch finds the post whole, its pictures in order.
+    auto& session = CommunitySession::shareInstance();
+    const auto key = session.appKey();
+    const auto secret = session.appSecret();
+    session.reset();
+    session.setAppKey_withAppSecret(key, secret);
+    const auto kept = session.draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, "三张图的帖子");
+    ASSERT_EQ(kept->images.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(same_pixels(*kept->images[i], *editor->originImages[i].imageToSend())) << i;
+    }
+
+    // Whatever the relaunch made of it, the send comes to its end.
+    EXPECT_TRUE(wait_for([&] { return !editor->isSending(); }));
+    settle();
 }
 
 TEST_F(KXComEditViewControllerTest, ForwardsAChainWithItsLinesAndPanel) {

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/SamePixels.h"
 
 namespace {
 
@@ -119,6 +121,30 @@ TEST_F(CommunitySessionTest, TheUnsentPostBelongsToItsWriter) {
 
     login_guest("别人");
     EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
+// Earlier versions kept the pictures as PNG files alone; such a post still comes back whole.
+TEST_F(CommunitySessionTest, AnUnsentPostOfAnEarlierVersionStillReads) {
+    login_guest("作者");
+    const auto folder = lx::AppPaths::home() / "community" / "draft";
+    ASSERT_TRUE(lx::FileSystem::create_directories(folder));
+    const std::vector<lx::ImageRef> pictures = {lx::Image::solid(lx::Color{1, 0, 0, 1}),
+                                                lx::Image::solid(lx::Color{0, 0, 1, 1})};
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_TRUE(pictures[i]->write_png((folder / (std::to_string(i) + ".png")).string()));
+    CommunityStore::shared().set_value(
+        "draft",
+        nlohmann::json{
+            {"text", "旧版的草稿"}, {"uid", CommunitySession::shareInstance().uid()}, {"images", 2}}
+            .dump());
+
+    relaunch();
+    const auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, "旧版的草稿");
+    ASSERT_EQ(kept->images.size(), 2u);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_TRUE(lx::test::same_pixels(*kept->images[i], *pictures[i])) << i;
 }
 
 }  // namespace
