@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <semaphore>
 
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComWebViewController.h"
@@ -9,6 +14,7 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/WebView.h"
 #include "services/community/CommunityService.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/PictureTest.h"
 
 namespace {
@@ -94,13 +100,25 @@ TEST_F(KXComWebViewControllerTest, OnceVerifiedTheLinksOfThePageLoadDirectly) {
 TEST_F(KXComWebViewControllerTest, TheNetworkIndicatorShowsWhileThePageLoads) {
     // The verification is held so it is surely still in flight when the indicator is read:
     // the verification is not the page's load.
-    server().serve_held("/page.html", "<html><body><p>第一页</p></body></html>");
+    const std::string page = "<html><body><p>第一页</p></body></html>";
+    server().serve_held("/page.html", page);
     open(server().url("/page.html"));
     EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
+    // Once the verification is at the server, the page's own load is held in turn, so its
+    // answer cannot end the load before it is seen.
+    ASSERT_TRUE(wait_until([&] { return server().request_count("/page.html") == 1; }));
+    auto page_gate = std::make_shared<std::binary_semaphore>(0);
+    server().handle("/page.html", [page, page_gate](const auto&, auto& response) {
+        page_gate->try_acquire_for(std::chrono::seconds(10));
+        response.set_content(page, "text/html");
+    });
     server().release_held();
-    ASSERT_TRUE(wait_until([&] { return screen_->webView()->is_loading(); }));
+    const bool loading = wait_until([&] { return screen_->webView()->is_loading(); });
     EXPECT_TRUE(lx::NetworkActivityIndicator::is_visible());
+    page_gate->release();
+    ASSERT_TRUE(loading);
     ASSERT_TRUE(wait_until([&] { return screen_->webView()->has_page(); }));
+    server().serve("/page.html", page, 200, "text/html");
     EXPECT_FALSE(lx::NetworkActivityIndicator::is_visible());
 
     // A failed load turns it off too; so does a screen that goes while its page loads.
