@@ -82,7 +82,7 @@ std::string HtmlNestingLimiter::run() {
         const std::size_t at = html_.find('<', pos_);
         if (at == std::string_view::npos || at + 1 >= size)
             break;
-        if (!append_text(html_.substr(pos_, at - pos_)))
+        if (!add_text(html_.substr(pos_, at - pos_)))
             return std::move(out_);
         pos_ = at;
         const char next = html_[at + 1];
@@ -97,7 +97,7 @@ std::string HtmlNestingLimiter::run() {
             if (stop == at) {
                 // What may be a CDATA section or a comment, as the parser's state decides,
                 // is made text for both.
-                if (!append_text("&lt;"))
+                if (!add_text("&lt;"))
                     return std::move(out_);
                 pos_ = at + 1;
                 continue;
@@ -114,7 +114,7 @@ std::string HtmlNestingLimiter::run() {
             continue;
         }
         if (!is_alpha(end ? (at + 2 < size ? html_[at + 2] : ' ') : next)) {
-            if (!append_text("<"))
+            if (!add_text("<"))
                 return std::move(out_);
             pos_ = at + 1;
             continue;
@@ -137,7 +137,7 @@ std::string HtmlNestingLimiter::run() {
         }
     }
     if (pos_ < size)
-        append_text(html_.substr(pos_));
+        add_text(html_.substr(pos_));
     return std::move(out_);
 }
 
@@ -466,6 +466,7 @@ void HtmlNestingLimiter::mark_unsure() {
 }
 
 void HtmlNestingLimiter::drop() {
+    ++left_out_;
     // A '<' of text just before would start a tag with what follows.
     if (!out_.empty() && out_.back() == '<') {
         out_.pop_back();
@@ -497,6 +498,27 @@ bool HtmlNestingLimiter::admit_style(std::string_view sheet) {
     return true;
 }
 
+bool HtmlNestingLimiter::add_text(std::string_view text) {
+    if (text.find_first_not_of(" \t\n\f\r") != std::string_view::npos)
+        close_table_cut_short();
+    return append_text(text);
+}
+
+void HtmlNestingLimiter::close_table_cut_short() {
+    // The parser moves text that stands in a table outside a cell to above the table. Where
+    // the table's rows and cells were left out, their text follows the table instead, in the
+    // page's order.
+    if (!top_is({"table", "tbody", "thead", "tfoot", "tr", "colgroup"}))
+        return;
+    std::size_t table = open_.size();
+    while (table > 0 && !(open_[table - 1].kind == Kind::Html && open_[table - 1].name == "table"))
+        --table;
+    if (table == 0 || open_[table - 1].left_out_before == left_out_)
+        return;
+    out_ += "</table>";
+    open_.resize(table - 1);
+}
+
 bool HtmlNestingLimiter::append_text(std::string_view text) {
     const std::size_t room = limits_.text_bytes - text_bytes_;
     if (text.size() <= room) {
@@ -522,7 +544,7 @@ void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind) {
     const bool unsure_below =
         kind == Kind::Unsure &&
         (open_.empty() || open_.back().kind == Kind::Html || open_.back().unsure_below);
-    open_.push_back(Open{tag.name, kind, unsure_below});
+    open_.push_back(Open{tag.name, kind, unsure_below, left_out_});
 }
 
 std::size_t HtmlNestingLimiter::open_tables() const {

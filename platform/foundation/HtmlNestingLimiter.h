@@ -67,6 +67,8 @@ private:
         Kind kind;
         // Whether every foreign element from here down to the nearest HTML one is Unsure.
         bool unsure_below;
+        // How many tags had been left out when it opened.
+        std::size_t left_out_before;
     };
     struct Tag {
         std::string name;
@@ -116,6 +118,10 @@ private:
     bool admit_element();
     // Counts a style sheet's rules, or false past the caps.
     bool admit_style(std::string_view sheet);
+    // Adds a run of the page's own text as append_text does. Text the parser would move above
+    // a table that lost tags first closes that table, so the page still reads in its order.
+    bool add_text(std::string_view text);
+    void close_table_cut_short();
     // Adds the text up to the cap; false, the page to end there, when the cap cuts it.
     bool append_text(std::string_view text);
     void emit_tag(const Tag& tag, std::size_t at) { out_.append(html_.substr(at, tag.end - at)); }
@@ -127,6 +133,7 @@ private:
     std::size_t elements_ = 0;
     std::size_t text_bytes_ = 0;
     std::size_t style_rules_ = 0;
+    std::size_t left_out_ = 0;
     std::vector<Open> open_;
     std::string out_;
     std::size_t pos_ = 0;

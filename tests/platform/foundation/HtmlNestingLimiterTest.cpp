@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +201,44 @@ TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
         EXPECT_LE(counts.style_rules * counts.elements, HtmlNestingLimiter::kMaxStyleWork) << name;
         EXPECT_GT(counts.text_bytes, 0u) << name;
     }
+}
+
+// The text of the parser's tree, in document order, walked without recursion.
+std::string parsed_text(const std::string& html) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    std::string text;
+    std::vector<const GumboNode*> stack{output->document};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (node->type == GUMBO_NODE_TEXT)
+            text += std::string(node->v.text.text) + " ";
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT)
+            children = &node->v.document.children;
+        else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            children = &node->v.element.children;
+        for (unsigned i = children ? children->length : 0; i > 0; --i)
+            stack.push_back(static_cast<const GumboNode*>(children->data[i - 1]));
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return text;
+}
+
+// Past a cap a page's text reads in its order: the text of the table rows left out is not
+// moved above their table, as the parser moves text that stands in a table outside a cell.
+TEST(HtmlNestingLimiterTest, TextPastTheCapsStaysInOrder) {
+    const std::string page =
+        "<table>" + repeated([](int i) { return "<tr><td>行" + id(i) + "</td></tr>"; }, 60) +
+        "</table>末尾";
+    const std::string text = parsed_text(HtmlNestingLimiter::limit(page, {.elements = 100}));
+    std::vector<int> rows;
+    for (std::size_t at = text.find("行"); at != std::string::npos; at = text.find("行", at + 1))
+        rows.push_back(std::stoi(text.substr(at + std::string("行").size())));
+    std::vector<int> in_order(60);
+    std::iota(in_order.begin(), in_order.end(), 0);
+    EXPECT_EQ(rows, in_order);
+    EXPECT_NE(text.find("末尾"), std::string::npos);
 }
 
 TEST(HtmlNestingLimiterTest, CutsTagsPastTheBoundAndKeepsTheirText) {
