@@ -33,6 +33,10 @@ TEST(StopSignalsTest, ASignalIsOnlyNotedWhileItLivesAndTheEarlierHandlingComesBa
 // disk, a launch waiting on a lock) ends the process at once, as the second Ctrl+C at a
 // terminal is meant to.
 TEST(StopSignalsTest, ASecondSignalEndsTheProcessAtOnce) {
+    // A fresh process, started as any test is. ThreadSanitizer holds a signal back until the
+    // thread next leaves one of its interceptors, which a child forked from a process with
+    // threads (the earlier tests' workers) no longer does: that child never gets the signal.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<int, int> cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGINT, SIGTERM}};
     for (const auto& [first, second] : cases) {
         SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
