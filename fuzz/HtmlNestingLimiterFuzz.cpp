@@ -73,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LX_FUZZ_CHECK(counts.depth <= 2 * limits.depth + 8);
     // A NUL or a few entities read as up to three times their bytes.
     LX_FUZZ_CHECK(counts.text_bytes <= 3 * limits.text_bytes);
+    // The parser adds html, head and body; every other element it builds, the formatting
+    // elements it re-creates and copies and the table parts it implies included, is counted.
+    LX_FUZZ_CHECK(counts.elements <= limits.elements + 3);
     LX_FUZZ_CHECK(counts.style_rules * counts.elements <= limits.style_work);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gumbo.h>
+
 namespace lx {
 
 namespace {
@@ -10,6 +12,10 @@ using Names = std::initializer_list<std::string_view>;
 
 bool is_in(std::string_view name, Names names) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool is_unknown(std::string_view name) {
+    return gumbo_tagn_enum(name.data(), static_cast<unsigned>(name.size())) == GUMBO_TAG_UNKNOWN;
 }
 
 bool is_alpha(char c) {
@@ -53,6 +59,32 @@ const Names kBlockEnds = {"address",    "article", "aside",  "blockquote", "butt
 // Elements an enclosing element's end tag closes on the way (implied end tags), none of which
 // the parser lets nest in itself.
 const Names kImpliedEnds = {"p", "li", "dd", "dt", "option"};
+// Formatting elements: the parser keeps them on its list of active formatting elements.
+const Names kFormatting = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                           "nobr", "s", "small", "strike", "strong", "tt",   "u"};
+// Start tags before which the parser does not re-create the formatting elements closed before.
+const Names kNoReopening = {
+    "address",  "article", "aside",     "blockquote", "center", "details", "dialog",  "dir",
+    "div",      "dl",      "fieldset",  "figcaption", "figure", "footer",  "header",  "hgroup",
+    "main",     "menu",    "nav",       "ol",         "p",      "section", "summary", "ul",
+    "h1",       "h2",      "h3",        "h4",         "h5",     "h6",      "pre",     "listing",
+    "form",     "hr",      "plaintext", "li",         "dd",     "dt",      "table",   "textarea",
+    "iframe",   "noembed", "noframes",  "frameset",   "html",   "body",    "head",    "base",
+    "basefont", "bgsound", "link",      "meta",       "script", "style",   "title",   "template",
+    "caption",  "col",     "colgroup",  "frame",      "tbody",  "td",      "tfoot",   "th",
+    "thead",    "tr",      "param",     "source",     "track",  "rb",      "rp",      "rt",
+    "rtc"};
+// Table parts: their tags end what the parser holds open in the table.
+const Names kTableParts = {"td",    "th",      "tr",  "tbody",   "thead",
+                           "tfoot", "caption", "col", "colgroup"};
+// Elements an end tag does not reach past.
+const Names kScopeBoundaries = {"applet", "caption", "html",   "table",   "td",
+                                "th",     "marquee", "object", "template"};
+// The adoption agency ends a formatting element in at most eight rounds, each copying it and at
+// most three of the formatting elements opened inside it.
+constexpr std::size_t kAdoptionRounds = 8;
+constexpr std::size_t kAdoptionCopies = 3;
+constexpr std::size_t npos = std::string_view::npos;
 // Start tags that leave foreign content (a <font> only with color, face or size).
 const Names kBreakOut = {
     "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
@@ -91,6 +123,7 @@ std::string HtmlNestingLimiter::run() {
             const std::size_t stop = declaration_end(at);
             if (html_.substr(at, 3) == "</>") {
                 // The parser ignores it, but then misreads a foreign element's end tag next.
+                drop();
                 pos_ = stop;
                 continue;
             }
@@ -110,6 +143,8 @@ std::string HtmlNestingLimiter::run() {
                     return std::move(out_);
             } else if (admit_element()) {
                 out_.append(declaration);
+            } else {
+                drop();
             }
             continue;
         }
@@ -127,11 +162,7 @@ std::string HtmlNestingLimiter::run() {
         }
         pos_ = tag.end;
         if (tag.is_end) {
-            // A stray </p> or </br> is a new element to the parser.
-            if (end_tag(tag) || !is_in(tag.name, {"p", "br"}) || admit_element())
-                emit_tag(tag, at);
-            else
-                drop();
+            take_end_tag(tag, at);
         } else {
             start_tag(tag, at);
         }
@@ -150,6 +181,7 @@ bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
     while (i < size && !is_blank(html_[i]) && html_[i] != '/' && html_[i] != '>')
         tag.name += lower(html_[i++]);
     tag.is_bare = i < size && html_[i] == '>';
+    const std::size_t attributes = i;
     // The attributes, read state by state as the tokenizer does: only a value's quotes hide a
     // '>', and a '/' ends the tag as self-closing only right before its '>'.
     while (i < size) {
@@ -157,12 +189,14 @@ bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
         if (is_blank(c)) {
             ++i;
         } else if (c == '>') {
+            tag.attributes = html_.substr(attributes, i - attributes);
             tag.end = i + 1;
             return true;
         } else if (c == '/') {
             ++i;
             if (i < size && html_[i] == '>') {
                 tag.self_closing = true;
+                tag.attributes = html_.substr(attributes, i - attributes);
                 tag.end = i + 1;
                 return true;
             }
@@ -304,6 +338,7 @@ void HtmlNestingLimiter::start_tag(const Tag& tag, std::size_t at) {
     const Context context = this->context();
     const bool breaks_out =
         is_in(tag.name, kBreakOut) || (tag.name == "font" && tag.has_font_attribute);
+    start_closes_ = breaks_out && context != Context::Html ? 0 : closed_by_start(tag);
     if (context == Context::Html) {
         html_start_tag(tag, at);
     } else if (tag.name == "style" && !breaks_out) {
@@ -345,7 +380,7 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
         const std::size_t stop = name == "plaintext" ? html_.size() : raw_text_end(name, pos_);
         const std::string_view text = html_.substr(pos_, stop - pos_);
         pos_ = stop;
-        if (!admit_element() || (name == "style" && !admit_style(text))) {
+        if ((name == "style" && !admit_style(text)) || !admit_start(tag, open_.size())) {
             // Left out with its text, which would show as text in its place.
             drop();
             return;
@@ -369,31 +404,42 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
             push(tag, at, name == "svg" ? Kind::Svg : Kind::Math);
         return;
     }
-    // The ends the parser implies, where it surely implies them: only the innermost elements.
-    if (is_in(name, kClosesParagraph))
-        pop_if_top({"p"});
-    if (name == "li")
-        pop_if_top({"li"});
-    if (is_in(name, {"dd", "dt"}))
-        pop_if_top({"dd", "dt"});
-    if (is_in(name, kHeadings))
-        pop_if_top(kHeadings);
-    if (is_in(name, {"option", "optgroup"}))
-        pop_if_top({"option"});
-    if (is_in(name, {"td", "th", "tr", "tbody", "thead", "tfoot"}))
-        pop_if_top({"td", "th"});
-    if (is_in(name, {"tr", "tbody", "thead", "tfoot"}))
-        pop_if_top({"tr"});
-    if (is_in(name, {"tbody", "thead", "tfoot"}))
-        pop_if_top({"tbody", "thead", "tfoot"});
-    if (name == "button")
-        pop_if_top({"button"});
     if (name == "table" && open_tables() >= kMaxTableDepth) {
         // Its rows and cells, left in an outer cell, close that cell and open another.
         drop();
         return;
     }
-    push(tag, at, Kind::Html);
+    push(tag, at, Kind::Html, kept_after(name));
+}
+
+std::size_t HtmlNestingLimiter::kept_after(const std::string& name) const {
+    // The ends the parser implies, where it surely implies them: only the innermost elements.
+    std::size_t kept = open_.size();
+    const auto end_if_top = [this, &kept](Names names) {
+        if (kept > 0 && open_[kept - 1].kind == Kind::Html && is_in(open_[kept - 1].name, names))
+            --kept;
+    };
+    if (is_in(name, kClosesParagraph))
+        end_if_top({"p"});
+    if (name == "li")
+        end_if_top({"li"});
+    if (is_in(name, {"dd", "dt"}))
+        end_if_top({"dd", "dt"});
+    if (is_in(name, kHeadings))
+        end_if_top(kHeadings);
+    if (is_in(name, {"option", "optgroup"}))
+        end_if_top({"option"});
+    if (is_in(name, {"td", "th", "tr", "tbody", "thead", "tfoot"}))
+        end_if_top({"td", "th"});
+    if (is_in(name, {"tr", "tbody", "thead", "tfoot"}))
+        end_if_top({"tr"});
+    if (is_in(name, {"tbody", "thead", "tfoot"}))
+        end_if_top({"tbody", "thead", "tfoot"});
+    if (name == "button")
+        end_if_top({"button"});
+    if (name != "col")
+        end_if_top({"colgroup"});
+    return kept;
 }
 
 bool HtmlNestingLimiter::end_tag(const Tag& tag) {
@@ -450,11 +496,6 @@ bool HtmlNestingLimiter::top_is(Names names) const {
     return !open_.empty() && open_.back().kind == Kind::Html && is_in(open_.back().name, names);
 }
 
-void HtmlNestingLimiter::pop_if_top(Names names) {
-    if (top_is(names))
-        open_.pop_back();
-}
-
 void HtmlNestingLimiter::mark_unsure() {
     for (std::size_t i = open_.size(); i > 0; --i) {
         Open& open = open_[i - 1];
@@ -475,17 +516,182 @@ void HtmlNestingLimiter::drop() {
 }
 
 void HtmlNestingLimiter::add_closed(const Tag& tag, std::size_t at) {
-    if (admit_element())
+    if (admit_start(tag, open_.size()))
         emit_tag(tag, at);
     else
         drop();
 }
 
-bool HtmlNestingLimiter::admit_element() {
-    if (elements_ >= limits_.elements || style_rules_ * (elements_ + 1) > limits_.style_work)
+bool HtmlNestingLimiter::admit_element(std::size_t count) {
+    if (count == 0)
+        return true;
+    if (elements_ + count > limits_.elements ||
+        style_rules_ * (elements_ + count) > limits_.style_work)
         return false;
-    ++elements_;
+    elements_ += count;
     return true;
+}
+
+bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept) {
+    const std::string& name = tag.name;
+    // The element, what the parser adds of itself around it (the form, rules and field of an
+    // <isindex>; the section, row or column group a table part needs), ...
+    const std::vector<std::string_view> parts = implied_parts(name, kept);
+    std::size_t elements = (name == "isindex" ? 5 : 1) + parts.size();
+    // ... the copies ending the <a> or <nobr> still open, ...
+    const std::size_t ended = is_in(name, {"a", "nobr"}) ? formatting_.last(name) : npos;
+    const Ending ending = ended == npos ? Ending{} : this->ending(ended);
+    // ... and the formatting elements it re-creates, those it closes itself included.
+    const bool reopens = !is_in(name, kNoReopening);
+    const std::size_t reopened = reopens ? formatting_.closed_above(start_closes_) : 0;
+    if (!admit_element(elements + ending.copies + reopened))
+        return false;
+    if (ending.removes)
+        formatting_.remove(ended);
+    formatting_.close_above(start_closes_);
+    if (reopens)
+        formatting_.reopen(kept);
+    open_.resize(kept);
+    for (std::string_view part : parts)
+        open_.push_back(Open{std::string(part), Kind::Html, false, left_out_});
+    return true;
+}
+
+std::vector<std::string_view> HtmlNestingLimiter::implied_parts(const std::string& name,
+                                                                std::size_t kept) const {
+    // Elements the parser moved out of the table, above it on the stack, do not count.
+    std::string_view part;
+    for (std::size_t i = kept; i > 0 && part.empty(); --i) {
+        const Open& open = open_[i - 1];
+        if (open.kind == Kind::Html && (open.name == "table" || is_in(open.name, kTableParts)))
+            part = open.name;
+    }
+    if (part == "table" && is_in(name, {"td", "th"}))
+        return {"tbody", "tr"};
+    if (part == "table" && name == "tr")
+        return {"tbody"};
+    if (is_in(part, {"tbody", "thead", "tfoot"}) && is_in(name, {"td", "th"}))
+        return {"tr"};
+    if (part == "table" && name == "col")
+        return {"colgroup"};
+    return {};
+}
+
+void HtmlNestingLimiter::take_end_tag(const Tag& tag, std::size_t at) {
+    const std::size_t closes = closed_by_end(tag);
+    const bool formatting = is_in(tag.name, kFormatting) && context() == Context::Html;
+    const std::size_t ended = formatting ? formatting_.last(tag.name) : npos;
+    const Ending ending = ended == npos ? Ending{} : this->ending(ended);
+    if (!admit_element(ending.copies)) {
+        // Past the caps the formatting element stays open rather than copied.
+        drop();
+        return;
+    }
+    if (ending.removes)
+        formatting_.remove(ended);
+    if (end_tag(tag) || !is_in(tag.name, {"p", "br"})) {
+        emit_tag(tag, at);
+        formatting_.close_above(closes);
+        return;
+    }
+    // A stray </p> or </br> is a new element to the parser: an empty paragraph, or a line
+    // break after the formatting elements it re-creates.
+    const std::size_t reopened = tag.name == "br" ? formatting_.closed_above(npos) : 0;
+    if (!admit_element(1 + reopened)) {
+        drop();
+        return;
+    }
+    if (reopened > 0)
+        formatting_.reopen(open_.size());
+    emit_tag(tag, at);
+}
+
+bool HtmlNestingLimiter::reopen_formatting() {
+    const std::size_t closed = formatting_.closed_above(npos);
+    if (!admit_element(closed))
+        return false;
+    formatting_.reopen(open_.size());
+    return true;
+}
+
+HtmlNestingLimiter::Ending HtmlNestingLimiter::ending(std::size_t entry) const {
+    // The parser ignores the end tag where an element that bounds its scope lies above the
+    // formatting element, and keeps it on its list past the rounds.
+    std::size_t blocks = 0;
+    for (std::size_t i = formatting_[entry].level; i < open_.size(); ++i) {
+        const Open& open = open_[i];
+        if (open.kind != Kind::Html)
+            return Ending{kAdoptionRounds * (1 + kAdoptionCopies), false};
+        if (is_in(open.name, kScopeBoundaries))
+            return Ending{0, false};
+        if (!is_in(open.name, kFormatting))
+            ++blocks;
+    }
+    const std::size_t inside = formatting_.size() - entry - 1;
+    return Ending{std::min(blocks, kAdoptionRounds) * (1 + std::min(inside, kAdoptionCopies)),
+                  blocks < kAdoptionRounds};
+}
+
+std::size_t HtmlNestingLimiter::closed_by_start(const Tag& tag) const {
+    const std::string& name = tag.name;
+    if (is_in(name, {"frameset", "rb", "rp", "rt", "rtc"}) ||
+        (name == "a" && formatting_.last("a") != npos))
+        return 0;
+    std::size_t lowest = npos;
+    const auto closes = [this, &lowest](Names names) {
+        lowest = std::min(lowest, lowest_open(names));
+    };
+    if (is_in(name, kClosesParagraph) || is_in(name, {"table", "isindex"}))
+        closes({"p"});
+    if (name == "li")
+        closes({"li"});
+    if (is_in(name, {"dd", "dt"}))
+        closes({"dd", "dt"});
+    if (is_in(name, kHeadings))
+        closes(kHeadings);
+    if (is_in(name, {"option", "optgroup"}))
+        closes({"option"});
+    if (is_in(name, kTableParts) || name == "table")
+        closes({"table"});
+    if (name == "button")
+        closes({"button"});
+    if (name == "nobr")
+        closes({"nobr"});
+    if (is_in(name, {"select", "input", "keygen", "textarea"}))
+        closes({"select"});
+    return lowest;
+}
+
+std::size_t HtmlNestingLimiter::closed_by_end(const Tag& tag) const {
+    const std::string& name = tag.name;
+    if (context() != Context::Html || is_in(name, kFormatting))
+        return 0;
+    if (is_in(name, {"html", "body", "br", "form"}))
+        return npos;
+    if (is_in(name, kTableParts) || name == "table")
+        return std::min(lowest_open({"table"}), lowest_open({name}));
+    if (is_in(name, kHeadings))
+        return lowest_open(kHeadings);
+    if (is_unknown(name)) {
+        // The parser tells tags it does not know apart by no name: the end tag of one closes
+        // any.
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            if (open_[i].kind != Kind::Svg && open_[i].kind != Kind::Math &&
+                is_unknown(open_[i].name))
+                return i;
+        }
+        return npos;
+    }
+    return lowest_open({name});
+}
+
+std::size_t HtmlNestingLimiter::lowest_open(Names names) const {
+    for (std::size_t i = 0; i < open_.size(); ++i) {
+        if (open_[i].kind != Kind::Svg && open_[i].kind != Kind::Math &&
+            is_in(open_[i].name, names))
+            return i;
+    }
+    return npos;
 }
 
 bool HtmlNestingLimiter::admit_style(std::string_view sheet) {
@@ -499,9 +705,12 @@ bool HtmlNestingLimiter::admit_style(std::string_view sheet) {
 }
 
 bool HtmlNestingLimiter::add_text(std::string_view text) {
+    if (text.empty())
+        return true;
     if (text.find_first_not_of(" \t\n\f\r") != std::string_view::npos)
         close_table_cut_short();
-    return append_text(text);
+    // Past the caps the page ends where the parser would re-create formatting elements.
+    return reopen_formatting() && append_text(text);
 }
 
 void HtmlNestingLimiter::close_table_cut_short() {
@@ -517,6 +726,7 @@ void HtmlNestingLimiter::close_table_cut_short() {
         return;
     out_ += "</table>";
     open_.resize(table - 1);
+    formatting_.close_above(table - 1);
 }
 
 bool HtmlNestingLimiter::append_text(std::string_view text) {
@@ -535,8 +745,8 @@ bool HtmlNestingLimiter::append_text(std::string_view text) {
     return false;
 }
 
-void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind) {
-    if (open_.size() >= limits_.depth || !admit_element()) {
+void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind, std::size_t kept) {
+    if (kept + implied_parts(tag.name, kept).size() >= limits_.depth || !admit_start(tag, kept)) {
         drop();
         return;
     }
@@ -545,6 +755,8 @@ void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind) {
         kind == Kind::Unsure &&
         (open_.empty() || open_.back().kind == Kind::Html || open_.back().unsure_below);
     open_.push_back(Open{tag.name, kind, unsure_below, left_out_});
+    if (kind != Kind::Svg && kind != Kind::Math && is_in(tag.name, kFormatting))
+        formatting_.add(tag.name, tag.attributes, open_.size());
 }
 
 std::size_t HtmlNestingLimiter::open_tables() const {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/ActiveFormattingElements.h"
+
 namespace lx {
 
 // Cuts a page's elements at a nesting depth and a count before an HTML parser sees it. The parser
@@ -76,6 +78,7 @@ private:
         bool self_closing = false;
         bool is_bare = false;  // nothing between the name and the '>'
 
+        std::string_view attributes;      // as written, between the name and the '>'
         bool has_font_attribute = false;  // color, face or size
         std::size_t end = 0;              // just past the '>'
     };
@@ -104,18 +107,44 @@ private:
                       std::initializer_list<std::string_view> across,
                       std::initializer_list<std::string_view> below = {});
     bool top_is(std::initializer_list<std::string_view> names) const;
-    void pop_if_top(std::initializer_list<std::string_view> names);
+    // How many open elements stay once the parser ends those the start tag surely ends.
+    std::size_t kept_after(const std::string& name) const;
     // The parser may have left foreign content: every foreign element down to the nearest HTML
     // one becomes Unsure.
     void mark_unsure();
-    // Adds the element and its tag to the result, or drops the tag at the bound.
-    void push(const Tag& tag, std::size_t at, Kind kind);
+    // What ending a formatting element may cost: the copies the parser makes of it, and
+    // whether it surely leaves the parser's list of active formatting elements.
+    struct Ending {
+        std::size_t copies = 0;
+        bool removes = false;
+    };
+    Ending ending(std::size_t entry) const;
+    // The lowest open element the parser may close with all above it, at the tag; npos when
+    // it closes none.
+    std::size_t closed_by_start(const Tag& tag) const;
+    std::size_t closed_by_end(const Tag& tag) const;
+    std::size_t lowest_open(std::initializer_list<std::string_view> names) const;
+    // Counts the element of a start tag with what the parser adds and re-creates at it, or
+    // false past the caps; then ends the open elements past `kept` and opens the table parts
+    // the parser adds.
+    bool admit_start(const Tag& tag, std::size_t kept);
+    // The table parts the parser opens of itself before the start tag: a table's section and
+    // row around a cell, its column group around a column.
+    std::vector<std::string_view> implied_parts(const std::string& name, std::size_t kept) const;
+    void take_end_tag(const Tag& tag, std::size_t at);
+    // Counts the formatting elements the parser re-creates before text, or false past the
+    // caps.
+    bool reopen_formatting();
+    // Adds the element and its tag to the result above the first `kept` open elements, or
+    // drops the tag at the bound.
+    void push(const Tag& tag, std::size_t at, Kind kind, std::size_t kept);
+    void push(const Tag& tag, std::size_t at, Kind kind) { push(tag, at, kind, open_.size()); }
     // Leaves out the tag just read.
     void drop();
     // Adds a void or self-closed element, or drops its tag past the caps.
     void add_closed(const Tag& tag, std::size_t at);
-    // Counts one more element, or false past the caps.
-    bool admit_element();
+    // Counts more elements, or false past the caps.
+    bool admit_element(std::size_t count = 1);
     // Counts a style sheet's rules, or false past the caps.
     bool admit_style(std::string_view sheet);
     // Adds a run of the page's own text as append_text does. Text the parser would move above
@@ -135,6 +164,9 @@ private:
     std::size_t style_rules_ = 0;
     std::size_t left_out_ = 0;
     std::vector<Open> open_;
+    ActiveFormattingElements formatting_;
+    // What the start tag being read closes (closed_by_start).
+    std::size_t start_closes_ = 0;
     std::string out_;
     std::size_t pos_ = 0;
 };

@@ -190,6 +190,13 @@ TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
          style + repeated([](int) { return "<b>字</b>"; }, 20'000)},
         {"style sheets after the elements",
          repeated([](int) { return "<b>字</b>"; }, 20'000) + style + style},
+        // The parser re-creates every formatting element a block closed in the next block.
+        {"formatting re-created by paragraphs",
+         "<p>" + repeated([](int i) { return "<b a=" + id(i) + ">"; }, 250) + "x</p>" +
+             repeated([](int) { return "<p>x</p>"; }, 20'000)},
+        {"formatting re-created by blocks",
+         "<p>" + repeated([](int i) { return "<b a=" + id(i) + ">"; }, 250) + "x</p>" +
+             repeated([](int) { return "<div>x</div>"; }, 300'000)},
     };
     for (const auto& [name, page] : pages) {
         const Parsed counts = parsed(HtmlNestingLimiter::limit(page));
