@@ -84,6 +84,7 @@ constexpr auto kCodeTexts = std::to_array<CodeText>({
     {70017, "community not available", "社区已经被强制关闭，暂时无法访问请见谅。"},
     kSilent(90001),
     {90002, "storage is full", "手机存储空间不足，请清理后再试"},
+    {90003, "store unavailable", "社区数据无法打开，暂时无法访问请见谅。"},
     {121212, "", "你的操作太快啦，网络跟不上哦"},
 });
 

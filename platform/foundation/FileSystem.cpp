@@ -123,11 +123,13 @@ std::optional<std::string> FileSystem::read_file(const fs::path& path, size_t ma
 }
 
 bool FileSystem::append_file(const fs::path& path, std::string_view data) {
-    // As open_regular_file opens: a FIFO with no reader refuses at once instead of waiting.
+    // As open_regular_file opens, a FIFO with no reader refuses at once instead of waiting; but
+    // no link is followed, and a file with another name too is another file's.
     const FileDescriptor file(::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+        path.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
     struct stat info {};
-    return file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+    return file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
            clear_nonblocking(file.get()) && write_all(file.get(), data);
 }
 

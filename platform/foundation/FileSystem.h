@@ -33,7 +33,8 @@ public:
     static std::optional<std::string> read_file(const std::filesystem::path& path,
                                                 size_t max_bytes = SIZE_MAX);
     // Adds `data` at the end of the regular file at the path, made 0644 when missing. False
-    // when it cannot, and at once when anything but a regular file stands there.
+    // when it cannot, and at once when anything but a regular file with one name stands there:
+    // a link, symbolic or hard, leads to a file elsewhere that is not this one's to add to.
     static bool append_file(const std::filesystem::path& path, std::string_view data);
     // Writes to a temporary file in the same folder, flushes it to the disk and renames it over
     // the target, so a reader sees the old or the new content, never a part. The folder must

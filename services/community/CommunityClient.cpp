@@ -54,6 +54,10 @@ void CommunityClient::end(const std::string& key) {
 
 void CommunityClient::call(const std::string& op, json args, Completion completion) {
     auto& session = CommunitySession::shareInstance();
+    if (!session.storeOpen()) {
+        refuse(store_unavailable_code, "client store unavailable", std::move(completion));
+        return;
+    }
     // The credentials are read now, on the caller's thread, under the session's lock.
     auto credentials = session.credentials();
     queue_->async([this, op, args = std::move(args), credentials = std::move(credentials),

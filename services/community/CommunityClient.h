@@ -30,9 +30,15 @@ public:
     };
     using Completion = std::function<void(const Result&)>;
 
+    // The code of a community store that cannot be opened: the backend's, or the client's own,
+    // without which every call is refused with it.
+    static constexpr int store_unavailable_code = 90003;
+
     static CommunityClient& shared();
 
-    // Any thread. The completion runs once on the main queue, never before this returns.
+    // Any thread. The completion runs once on the main queue, never before this returns. Without
+    // the client's own store (CommunitySession::storeOpen) the call is refused with
+    // store_unavailable_code and nothing is sent.
     void call(const std::string& op, nlohmann::json args, Completion completion);
 
     // True when no call with the key is in flight (the key is then taken);

@@ -69,6 +69,7 @@ CommunitySession::CommunitySession() {
 
 void CommunitySession::restore() {
     auto& store = CommunityStore::shared();
+    const bool store_open = store.available();
     auto install = store.value("install_id");
     if (!install) {
         install = lx::Hex::encode(CommunityBackendArgs::random_bytes(16));
@@ -85,6 +86,7 @@ void CommunitySession::restore() {
         std::lock_guard lock(mutex_);
         install_id_ = *install;
         token_ = token && record ? *token : std::string();
+        store_open_ = store_open;
     }
     login_user_ = token && record ? store.mergeUser(*record) : nullptr;
 
@@ -170,6 +172,11 @@ std::string CommunitySession::appSecret() const {
 CommunitySession::Credentials CommunitySession::credentials() const {
     std::lock_guard lock(mutex_);
     return {app_key_, app_secret_, install_id_, token_};
+}
+
+bool CommunitySession::storeOpen() const {
+    std::lock_guard lock(mutex_);
+    return store_open_;
 }
 
 bool CommunitySession::isLogin() const {

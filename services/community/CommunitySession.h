@@ -40,6 +40,11 @@ public:
     std::string appSecret() const;
     Credentials credentials() const;
 
+    // Whether the client store opened when the session was restored. Without it nothing of a
+    // login, an install or its secret is kept, so no call is made: each is refused with 90003,
+    // which the screens show as the community's data that cannot be opened. Any thread.
+    bool storeOpen() const;
+
     bool isLogin() const;
     const std::shared_ptr<CommunityUser>& loginUser() const { return login_user_; }
     // The login user's uid; "" when logged out.
@@ -106,6 +111,7 @@ private:
     std::string app_secret_;
     std::string install_id_;
     std::string token_;
+    bool store_open_ = false;
 
     std::shared_ptr<CommunityUser> login_user_;
     CommunityUnreadCounts unread_;

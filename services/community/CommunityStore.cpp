@@ -1,10 +1,12 @@
 #include "services/community/CommunityStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Record.h"
@@ -67,6 +69,16 @@ std::vector<CommunityImageUrl> image_urls(const json& record, const char* key) {
     return urls;
 }
 
+// The folder holds the stores: owner-only. A link at its name leads to a folder elsewhere, whose
+// mode is not the store's to change, so the folder is narrowed through a descriptor of it
+// alone.
+void narrow_folder(const std::filesystem::path& folder) {
+    const lx::FileDescriptor opened(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened)
+        ::fchmod(opened.get(), 0700);
+}
+
 std::string kind_prefix(CommunityStore::Kind kind) {
     return std::to_string(static_cast<int>(kind)) + ":";
 }
@@ -111,7 +123,7 @@ CommunityDatabase* CommunityStore::db() {
         return db_.get();
     const auto folder = lx::AppPaths::home() / "community";
     lx::FileSystem::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
+    narrow_folder(folder);
     const auto path = folder / "client.sqlite";
     db_ = CommunityDatabase::open(path);
     if (db_ && !db_->exec_script(schema))
@@ -121,6 +133,10 @@ CommunityDatabase* CommunityStore::db() {
         return nullptr;
     }
     return db_.get();
+}
+
+bool CommunityStore::available() {
+    return db() != nullptr;
 }
 
 template <typename T>

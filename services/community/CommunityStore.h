@@ -53,6 +53,9 @@ public:
     // Clears liked, has_collected, relation, is_focused and permission of every live record.
     void resetViewerFields();
 
+    // Whether the client store is open, opening it when it is not yet.
+    bool available();
+
     // Values of the session kept across launches; an empty optional removes one.
     std::optional<std::string> value(const std::string& key);
     void set_value(const std::string& key, const std::optional<std::string>& value);

@@ -22,8 +22,9 @@ enum class Needs { Anyone, Login };
 using Handler = std::function<void(const Result&)>;
 
 // Takes the call's key and checks the login. When the call may not run, the refusal (121212
-// for a repeat in flight, 10003 without a login) is answered here and nothing is returned;
-// otherwise the returned handler gives the key back and then runs `done`.
+// for a repeat in flight, 90003 without the client's store, which keeps no login, 10003 without
+// a login) is answered here and nothing is returned; otherwise the returned handler gives the
+// key back and then runs `done`.
 std::optional<Handler> admit(const std::string& key, Needs needs, Handler done) {
     auto& client = CommunityClient::shared();
     if (!key.empty() && !client.begin(key)) {
@@ -36,6 +37,11 @@ std::optional<Handler> admit(const std::string& key, Needs needs, Handler done) 
         if (done)
             done(result);
     };
+    if (!CommunitySession::shareInstance().storeOpen()) {
+        client.refuse(CommunityClient::store_unavailable_code, "client store unavailable",
+                      std::move(release));
+        return std::nullopt;
+    }
     if (needs == Needs::Login && !CommunitySession::shareInstance().isLogin()) {
         client.refuse(10003, "not logged in", std::move(release));
         return std::nullopt;

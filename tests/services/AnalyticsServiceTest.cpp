@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -91,6 +92,29 @@ TEST_F(AnalyticsServiceTest, AFifoAtTheLogHoldsUpNoEvent) {
         recording.wait();
         ::close(reader);
     }
+}
+
+// A link at the log's name, symbolic or hard, leads to a file elsewhere that is not the log's
+// to add to: the line is lost and the file stays as it was.
+TEST_F(AnalyticsServiceTest, ALinkAtTheLogLeavesTheFileItLeadsTo) {
+    const auto log = AnalyticsService::log_path();
+    const auto outside = home() / "outside";
+    ASSERT_TRUE(lx::FileSystem::create_directories(log.parent_path()));
+    AnalyticsService analytics;
+    analytics.start("secretappkey000000000001");
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+        ASSERT_TRUE(lx::FileSystem::write_file_atomic(outside, "outside\n"));
+        if (hard)
+            std::filesystem::create_hard_link(outside, log);
+        else
+            std::filesystem::create_symlink(outside, log);
+        analytics.event("launch");
+        EXPECT_EQ(lx::FileSystem::read_file(outside), "outside\n");
+        std::filesystem::remove(log);
+    }
+    analytics.event("launch");
+    EXPECT_EQ(lines().size(), 1u);
 }
 
 TEST_F(AnalyticsServiceTest, ConcurrentEventsEachMakeOneWholeLine) {

@@ -38,6 +38,8 @@ constexpr double log_sync_delay_s = 1.0;
 
 // The code of a request that found no room on the disk for its writes.
 constexpr int storage_full_code = 90002;
+// The code of a request that found a store that cannot be opened (docs/community-service.md).
+constexpr int store_unavailable_code = 90003;
 
 // Room kept on the disk for a logout (CommunityDiskReserve): about 250 pages of the log, many
 // times what a logout writes, its signature's record and the old ones it drops included.
@@ -453,7 +455,7 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
         return CommunityEnvelope::failure(90001, "unknown operation");
     const Operation& operation = found->second;
     if (!open_locked())
-        return CommunityEnvelope::failure(90001, "store unavailable");
+        return CommunityEnvelope::failure(store_unavailable_code, "store unavailable");
     std::optional<CommunityBackendCall> call;
     std::any prepared;
     json refused;

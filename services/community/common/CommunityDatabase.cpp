@@ -39,10 +39,14 @@ void make_owner_only(const std::filesystem::path& path) {
 }  // namespace
 
 std::unique_ptr<CommunityDatabase> CommunityDatabase::open(const std::filesystem::path& path) {
+    // Only the layer opens a store's files as its own: without it there is no store.
+    const char* files = CommunityWalVfs::name();
+    if (!files)
+        return nullptr;
     make_owner_only(path);
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, CommunityWalVfs::name()) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, files) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }

@@ -28,7 +28,8 @@ using SqlParams = std::vector<SqlValue>;
 // prepared once and kept. Not thread-safe: the backend's serial queue owns the one connection.
 class CommunityDatabase {
 public:
-    // Nothing when the file cannot be opened or set up.
+    // Nothing when the file cannot be opened or set up, also when a file of the store is not a
+    // regular file with one name (CommunityStoreFiles).
     static std::unique_ptr<CommunityDatabase> open(const std::filesystem::path& path);
     ~CommunityDatabase();
     CommunityDatabase(const CommunityDatabase&) = delete;

@@ -1,5 +1,7 @@
 #include "services/community/common/CommunityWalVfs.h"
 
+#include "services/community/common/CommunityStoreFiles.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -368,7 +370,7 @@ int wal_access(sqlite3_vfs*, const char* name, int flags, int* out) {
 }
 
 int wal_full_pathname(sqlite3_vfs*, const char* name, int size, char* out) {
-    return wal_platform_vfs->xFullPathname(wal_platform_vfs, name, size, out);
+    return CommunityStoreFiles::full_pathname(wal_platform_vfs, name, size, out);
 }
 
 void* wal_dl_open(sqlite3_vfs*, const char* name) {
@@ -421,7 +423,8 @@ const char* wal_next_system_call(sqlite3_vfs*, const char* name) {
 
 bool register_wal_vfs() {
     wal_platform_vfs = sqlite3_vfs_find("unix");
-    if (!wal_platform_vfs || wal_platform_vfs->iVersion < 3)
+    if (!wal_platform_vfs || wal_platform_vfs->iVersion < 3 ||
+        !CommunityStoreFiles::guard(wal_platform_vfs))
         return false;
     static sqlite3_vfs vfs = {
         3,

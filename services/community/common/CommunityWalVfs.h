@@ -18,9 +18,13 @@
 // database file it also stands in front of. Another connection, in this process or another,
 // may write its own commits at those places as soon as the lock is free. Every other file and
 // every other call goes straight to the platform's layer.
+//
+// Every store opens through this layer, and the layer opens every file of a store only as
+// CommunityStoreFiles allows: a regular file with one name, reached through no link at its
+// own name and never waited on.
 class CommunityWalVfs {
 public:
     // The name to open a connection with (sqlite3_open_v2's last argument); registered on the
-    // first call. Empty when it could not be registered, which opens with SQLite's default.
+    // first call. Empty when it could not be registered: no store opens then.
     static const char* name();
 };

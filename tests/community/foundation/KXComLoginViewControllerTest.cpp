@@ -213,13 +213,13 @@ TEST_F(KXComLoginViewControllerTest, AGuestLoginInAHomeThatCannotBeWrittenSaysSo
     Heard heard;
     auto login = open_login(heard);
     // The community's folder cannot be made: a file stands in its place (as root, whom no
-    // permission stops, sees it too).
+    // permission stops, sees it too). The backend's store cannot be opened there, and says so.
     FileSystem::remove_all(AppPaths::home() / "community");
     ASSERT_TRUE(FileSystem::write_file_atomic(AppPaths::home() / "community", "x"));
     CommunityService::setBackend(nullptr);
     ASSERT_TRUE(driver().tap(login->quickLoginButton()));
     ASSERT_TRUE(until([&] { return !toast_text().empty(); }));
-    EXPECT_EQ(toast_text(), "无法写入数据目录，登录信息无法保存");
+    EXPECT_EQ(toast_text(), "社区数据无法打开，暂时无法访问请见谅。");
     EXPECT_EQ(top_screen(), login);
     EXPECT_EQ(heard.calls, 1);
 }

@@ -26,6 +26,7 @@ TEST_F(KXComShowToastTest, ErrorCodesShowTheirTexts) {
         {server(20004), ""},
         {server(90001), ""},
         {server(90002), "手机存储空间不足，请清理后再试"},
+        {server(90003), "社区数据无法打开，暂时无法访问请见谅。"},
         {server(12345), ""},
     };
     for (const auto& [error, text] : cases) {

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
+#include "services/community/CommunityUserAccount.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/SamePixels.h"
@@ -145,6 +150,55 @@ TEST_F(CommunitySessionTest, AnUnsentPostOfAnEarlierVersionStillReads) {
     ASSERT_EQ(kept->images.size(), 2u);
     for (std::size_t i = 0; i < pictures.size(); ++i)
         EXPECT_TRUE(lx::test::same_pixels(*kept->images[i], *pictures[i])) << i;
+}
+
+// A client store that cannot be opened as a file of its own (a link at its name) keeps nothing:
+// every call says so, rather than show an empty community or a player logged out, and nothing
+// is written where the link leads. With the store back, so is the login.
+TEST_F(CommunitySessionTest, EveryCallSaysSoWhileTheClientStoreCannotBeOpened) {
+    namespace fs = std::filesystem;
+    const auto user = login_guest("常驻玩家");
+    const fs::path store = lx::AppPaths::home() / "community" / "client.sqlite";
+    const fs::path outside = home() / "outside.sqlite";
+    auto contents = [](const fs::path& path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    CommunityStore::shared().reset();
+    fs::rename(store, outside);
+    for (const bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+        if (hard)
+            fs::create_hard_link(outside, store);
+        else
+            fs::create_symlink(outside, store);
+        const std::string before = contents(outside);
+        relaunch();
+        EXPECT_FALSE(CommunitySession::shareInstance().isLogin());
+        const auto page = first_page(std::make_shared<NewFeedsListRequest>(20));
+        ASSERT_TRUE(page.error);
+        EXPECT_EQ(page.error->code, 90003);
+        std::optional<lx::Error> refused;
+        bool done = false;
+        CommunityUserAccount account;
+        account.name = "新玩家";
+        CommunityWriteRequests::login(account, [&](auto, std::optional<lx::Error> error) {
+            refused = std::move(error);
+            done = true;
+        });
+        ASSERT_TRUE(wait_for([&] { return done; }));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code, 90003);
+        EXPECT_EQ(contents(outside), before);
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(outside.string() + beside)) << beside;
+        fs::remove(store);
+    }
+    fs::rename(outside, store);
+    relaunch();
+    ASSERT_TRUE(CommunitySession::shareInstance().isLogin());
+    EXPECT_EQ(CommunitySession::shareInstance().uid(), user->uid);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <sys/stat.h>
 
+#include <ctime>
+#include <filesystem>
+
+#include "platform/foundation/AppPaths.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/WatchedCall.h"
 
 using nlohmann::json;
 
@@ -61,6 +66,48 @@ TEST_F(CommunityStoreTest, TimesReadAsLocalText) {
     local.tm_isdst = -1;
     const int64_t ms = static_cast<int64_t>(std::mktime(&local)) * 1000 + 999;
     EXPECT_EQ(CommunityStore::time_text(ms), "2025-12-12 08:05:09");
+}
+
+// The community folder is narrowed to its owner, but a link there leads to a folder elsewhere,
+// whose mode is not the store's to change.
+TEST_F(CommunityStoreTest, TheCommunityFolderIsNarrowedButNoFolderALinkLeadsTo) {
+    namespace fs = std::filesystem;
+    const fs::path folder = home() / "community";
+    const fs::path outside = home() / "outside";
+    auto& store = CommunityStore::shared();
+    auto mode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 0777;
+    };
+    store.reset();
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_TRUE(store.available());
+    EXPECT_EQ(mode(folder), 0700u);
+
+    store.reset();
+    fs::remove_all(folder);
+    fs::create_directory(outside);
+    fs::permissions(outside, fs::perms(0755));
+    fs::create_directory_symlink(outside, folder);
+    store.available();
+    EXPECT_EQ(mode(outside), 0755u);
+}
+
+// A FIFO that another program left at the journal's name of a client store in use would hold
+// its opening for good: the store is not opened, at once.
+TEST_F(CommunityStoreTest, AStoreThatCannotBeOpenedIsNotWaitedFor) {
+    auto& store = CommunityStore::shared();
+    ASSERT_TRUE(store.available());
+    store.set_value("kept", "a value");
+    store.reset();
+    const auto journal = lx::AppPaths::home() / "community" / "client.sqlite-journal";
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    EXPECT_EQ(
+        lx::test::answer_within_time([] { return CommunityStore::shared().available(); }, journal),
+        std::optional<bool>(false));
+    std::filesystem::remove(journal);
+    EXPECT_EQ(store.value("kept"), "a value");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/SyncRecorder.h"
+#include "tests/support/WatchedCall.h"
 
 using nlohmann::json;
 
@@ -963,6 +964,23 @@ TEST_F(EmbeddedCommunityBackendTest, TheStoreAndItsJournalFilesAreOwnerOnly) {
         ASSERT_EQ(::stat((home() / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
     }
+}
+
+// A FIFO that another program left at the journal's name of a store in use would hold the
+// store's opening, and every request after it, for good: the store is not opened, and each
+// request answers at once that it cannot be.
+TEST_F(EmbeddedCommunityBackendTest, AStoreThatCannotBeOpenedIsAnsweredAtOnce) {
+    post(guest('a', "作者甲"), "写点什么");
+    backend_.reset();
+    const auto journal = home() / "backend.sqlite-journal";
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    auto backend = std::make_shared<EmbeddedCommunityBackend>(home() / "backend.sqlite", config_);
+    backend->set_clock([now = now_] { return now; });
+    const json request = CommunityEnvelope::make_request(
+        "topic.all", json::object(), config_.app_key, config_.app_secret, now_, "install-a", "");
+    const auto unavailable = lx::test::answer_within_time(
+        [backend, request] { return code_of(backend->handle(request)) == 90003; }, journal);
+    EXPECT_EQ(unavailable, std::optional<bool>(true));
 }
 
 TEST_F(EmbeddedCommunityBackendTest, ASlowTokenVerifierHoldsUpNoOtherRequest) {

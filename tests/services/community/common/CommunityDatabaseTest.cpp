@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/WatchedCall.h"
 
 namespace {
 
@@ -111,6 +113,65 @@ TEST_F(CommunityDatabaseTest, OpeningNarrowsTheStoreToTheOwnerButNoFileALinkLead
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             fs::remove(store.string() + suffix);
         fs::remove(outside);
+    }
+}
+
+// Every file of a store (the store, its -wal, -shm and -journal) is opened only as a regular
+// file with one name. Through a link, symbolic or hard, the store would write a file elsewhere,
+// and a FIFO would hold the opening for good: the store is not opened, nothing waits, and what a
+// link leads to stays as it was, with no files made beside it.
+TEST_F(CommunityDatabaseTest, AStoreWithAFileThatIsNoRegularFileOfItsOwnIsNotOpened) {
+    namespace fs = std::filesystem;
+    enum class Entry { Fifo, SymbolicLink, HardLink };
+    const fs::path store = home() / "used.sqlite";
+    const fs::path outside = home() / "outside";
+    auto contents = [](const fs::path& path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        for (Entry entry : {Entry::Fifo, Entry::SymbolicLink, Entry::HardLink}) {
+            SCOPED_TRACE(std::string(suffix) + " " + std::to_string(int(entry)));
+            {
+                auto used = CommunityDatabase::open(store);
+                ASSERT_TRUE(used && used->exec_script("CREATE TABLE t (v INTEGER);"
+                                                      "INSERT INTO t(v) VALUES(1);"));
+            }
+            // The store's own name leads to a store elsewhere; each other name to some text.
+            const fs::path name = store.string() + suffix;
+            if (*suffix == 0)
+                fs::rename(store, outside);
+            else
+                std::ofstream(outside) << "nine byte";
+            fs::permissions(outside, fs::perms(0644));
+            const std::string before = contents(outside);
+            if (entry == Entry::Fifo)
+                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            else if (entry == Entry::SymbolicLink)
+                fs::create_symlink(outside, name);
+            else
+                fs::create_hard_link(outside, name);
+
+            const auto written = lx::test::answer_within_time(
+                [store] {
+                    auto db = CommunityDatabase::open(store);
+                    return db && db->run("INSERT INTO t(v) VALUES(2)");
+                },
+                name);
+            EXPECT_EQ(written, std::optional<bool>(false));
+            const std::string after = contents(outside);
+            EXPECT_TRUE(after == before)
+                << after.size() << " bytes, " << before.size() << " before";
+            struct stat info {};
+            ASSERT_EQ(::stat(outside.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0644u);
+            for (const char* beside : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(fs::exists(outside.string() + beside)) << beside;
+            for (const fs::path& left : {store, outside})
+                for (const char* end : {"", "-wal", "-shm", "-journal"})
+                    fs::remove(left.string() + end);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -279,6 +280,19 @@ TEST_F(CommunityWalVfsTest, AnUndoneSpillThroughTheStoreKeepsTheOtherConnections
             EXPECT_EQ(checked_rows(crashed), committed_rows(last + 20));
             EXPECT_EQ(checked_rows(path), committed_rows(last + 20));
         }
+    }
+}
+
+// The layer makes every file of a store it creates the owner's alone, whoever opens it.
+TEST_F(CommunityWalVfsTest, TheFilesTheLayerMakesAreTheOwnersAlone) {
+    const auto made = home() / "made.sqlite";
+    Connection connection(made, CommunityWalVfs::name());
+    ASSERT_TRUE(connection.is_open());
+    ASSERT_TRUE(connection.exec("PRAGMA journal_mode=WAL; CREATE TABLE t (n INTEGER)"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((made.string() + suffix).c_str(), &info), 0) << suffix;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << suffix;
     }
 }
 
