@@ -432,8 +432,13 @@ void KXComEditViewController::showWhenForwordOldFeed() {
 }
 
 void KXComEditViewController::initPrePostingData() {
-    if (!editFeedEntity.text.empty())
+    if (!editFeedEntity.text.empty()) {
+        // A restored post's text takes the place of the mode's own, the caret after it; a
+        // forward's caret stays before the chain's lines.
+        if (!isForward())
+            realTextView_->set_text(editFeedEntity.text);
         editContentAppendKvoString("");
+    }
     if (!editFeedEntity.images.empty()) {
         const auto& encodings = editFeedEntity.imageEncodings;
         for (std::size_t i = 0; i < editFeedEntity.images.size(); ++i)

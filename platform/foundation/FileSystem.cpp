@@ -46,15 +46,6 @@ bool clear_nonblocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// Makes the rename itself durable. Failure here does not undo the write, so it is not reported.
-void sync_directory(const fs::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 bool FileSystem::exists(const fs::path& path) {
@@ -162,6 +153,8 @@ bool FileSystem::write_file_atomic(const fs::path& path,
         ::unlink(temp.c_str());
         return false;
     }
+    // Makes the rename itself durable. Failure here does not undo the write, so it is not
+    // reported.
     sync_directory(dir);
     return true;
 }
@@ -181,6 +174,15 @@ size_t FileSystem::remove_stale_temp_files(const fs::path& dir, double min_age_s
             ++removed;
     }
     return removed;
+}
+
+bool FileSystem::sync_directory(const fs::path& path) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool FileSystem::remove(const fs::path& path) {

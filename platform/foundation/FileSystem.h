@@ -49,6 +49,9 @@ public:
     // or another process keeps its file. Answers how many were removed.
     static size_t remove_stale_temp_files(const std::filesystem::path& dir,
                                           double min_age_seconds = 60);
+    // Makes the entries made, renamed or removed in a folder durable, as a file's own flush does
+    // for its bytes. False when the folder cannot be opened or flushed.
+    static bool sync_directory(const std::filesystem::path& path);
     // Removes a file or an empty folder; true when nothing is there afterwards.
     static bool remove(const std::filesystem::path& path);
     // Removes a folder with everything in it; true when nothing is there afterwards.

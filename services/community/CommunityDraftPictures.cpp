@@ -1,5 +1,7 @@
 #include "services/community/CommunityDraftPictures.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "platform/foundation/FileSystem.h"
@@ -8,6 +10,8 @@ namespace {
 
 // A picture's file, stored or read: no photo an editor keeps comes near it.
 constexpr std::size_t kMaxFileBytes = 64 << 20;
+// A set's folder is named by mkdtemp: six letters or digits in place of these.
+constexpr std::string_view kSetNameTemplate = "XXXXXX";
 
 bool is_jpeg(const std::vector<std::uint8_t>& data) {
     return data.size() > 2 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -27,6 +31,18 @@ bool same_pictures(const std::vector<CommunityDraftPictures::Picture>& a,
     });
 }
 
+// A new folder of a name no other entry of `folder` has, and that name; nothing when it cannot
+// be made. Its entry in `folder` is synced, so a record naming it never outlives it.
+std::optional<std::string> make_set_folder(const std::filesystem::path& folder) {
+    if (!lx::FileSystem::create_directories(folder))
+        return std::nullopt;
+    std::string path = (folder / kSetNameTemplate).string();
+    if (!::mkdtemp(path.data()))
+        return std::nullopt;
+    lx::FileSystem::sync_directory(folder);
+    return std::filesystem::path(path).filename().string();
+}
+
 }  // namespace
 
 CommunityDraftPictures& CommunityDraftPictures::shared() {
@@ -37,74 +53,185 @@ CommunityDraftPictures& CommunityDraftPictures::shared() {
 CommunityDraftPictures::CommunityDraftPictures()
     : queue_(lx::DispatchQueue::make_serial("community.draft")) {}
 
-void CommunityDraftPictures::write(std::filesystem::path folder, std::vector<Picture> pictures) {
-    std::uint64_t id = 0;
+void CommunityDraftPictures::write(std::filesystem::path folder,
+                                   std::vector<Picture> pictures,
+                                   RecordWriter record) {
     {
         std::lock_guard lock(mutex_);
-        if (latest_ && latest_->folder == folder && same_pictures(latest_->pictures, pictures))
-            return;
-        id = (latest_ ? latest_->id : 0) + 1;
-        latest_ = Set{id, std::move(folder), std::move(pictures)};
+        if (latest_ && latest_->folder == folder && same_pictures(latest_->pictures, pictures)) {
+            latest_->record = std::move(record);
+            latest_->recorded = false;
+        } else {
+            const std::uint64_t id = (latest_ ? latest_->id : 0) + 1;
+            latest_ = Set{.id = id,
+                          .folder = std::move(folder),
+                          .pictures = std::move(pictures),
+                          .record = std::move(record)};
+            if (!latest_->pictures.empty())
+                queue_->async([this, id] { run(id); });
+        }
     }
-    queue_->async([this, id] { run(id); });
+    // A set with nothing left to write (none to begin with, or the one last given, whole) is
+    // recorded now; any other once its pictures are whole.
+    if (record_latest())
+        queue_->async([this] { remove_earlier_sets(); });
 }
 
 void CommunityDraftPictures::wait() {
     queue_->sync([] {});
+    if (record_latest())
+        queue_->sync([this] { remove_earlier_sets(); });
 }
 
 void CommunityDraftPictures::finish() {
-    std::lock_guard lock(mutex_);
-    if (!latest_ || !pending(latest_->id))
-        return;
-    if (clear(*latest_)) {
-        int written = 0;
-        for (const auto& picture : latest_->pictures) {
-            const auto file = file_of(picture);
-            if (file && lx::FileSystem::write_file_atomic(
-                            file_path(latest_->folder, written, file->extension), file->data))
-                ++written;
+    std::unique_lock disk(disk_mutex_);
+    for (;;) {
+        std::uint64_t id = 0;
+        std::size_t index = 0;
+        Picture picture;
+        {
+            std::lock_guard lock(mutex_);
+            if (!latest_ || !unfinished(latest_->id))
+                break;
+            id = latest_->id;
+            index = latest_->stored;
+            picture = latest_->pictures[index];
         }
+        store(id, index, file_of(picture));
     }
-    written_ = latest_->id;
+    disk.unlock();
+    record_latest();
+    remove_earlier_sets();
+}
+
+void CommunityDraftPictures::set_step_hook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    step_hook_ = std::move(hook);
 }
 
 void CommunityDraftPictures::run(std::uint64_t id) {
-    Set set;
+    for (;;) {
+        std::size_t index = 0;
+        Picture picture;
+        {
+            std::lock_guard lock(mutex_);
+            if (!unfinished(id))
+                break;
+            index = latest_->stored;
+            picture = latest_->pictures[index];
+        }
+        // A picture without its encoding is encoded outside the locks, so the exit never
+        // waits on it.
+        const auto file = file_of(picture);
+        std::lock_guard disk(disk_mutex_);
+        store(id, index, file);
+    }
+    lx::DispatchQueue::main()->async([this] {
+        if (record_latest())
+            queue_->async([this] { remove_earlier_sets(); });
+    });
+}
+
+void CommunityDraftPictures::store(std::uint64_t id,
+                                   std::size_t index,
+                                   const std::optional<File>& file) {
+    std::filesystem::path folder;
+    std::string name;
+    int files = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!pending(id))
+        // Taken already, by the exit or the queue, or a set given since replaces it.
+        if (!unfinished(id) || latest_->stored != index)
             return;
-        set = *latest_;
-        if (!clear(set)) {
-            written_ = id;
-            return;
+        folder = latest_->folder;
+        name = latest_->name;
+        files = latest_->files;
+    }
+    if (name.empty()) {
+        // A set whose folder cannot be made is recorded without pictures.
+        name = make_set_folder(folder).value_or("");
+        {
+            std::lock_guard lock(mutex_);
+            if (latest_ && latest_->id == id)
+                latest_->name = name;
+        }
+        if (!name.empty())
+            step();
+    }
+    const bool written = !name.empty() && file &&
+                         lx::FileSystem::write_file_atomic(
+                             file_path(folder / name, files, file->extension), file->data);
+    {
+        std::lock_guard lock(mutex_);
+        if (latest_ && latest_->id == id) {
+            latest_->stored = index + 1;
+            latest_->files += written ? 1 : 0;
         }
     }
-    // A picture without its encoding is encoded outside the lock, so the exit never waits on
-    // it; a set replaced meanwhile, or written by the exit, stops here.
-    int written = 0;
-    for (const auto& picture : set.pictures) {
-        const auto file = file_of(picture);
+    if (written)
+        step();
+}
+
+bool CommunityDraftPictures::record_latest() {
+    RecordWriter record;
+    std::filesystem::path folder;
+    std::string name;
+    {
         std::lock_guard lock(mutex_);
-        if (!pending(id))
-            return;
-        if (file && lx::FileSystem::write_file_atomic(
-                        file_path(set.folder, written, file->extension), file->data))
-            ++written;
+        if (!latest_ || latest_->recorded || unfinished(latest_->id))
+            return false;
+        latest_->recorded = true;
+        record = latest_->record;
+        folder = latest_->folder;
+        name = latest_->name;
     }
-    std::lock_guard lock(mutex_);
-    if (pending(id))
-        written_ = id;
+    if (record)
+        record(name);
+    {
+        // Only now may the sets before it go: until the record is written, it names one of them.
+        std::lock_guard lock(mutex_);
+        recorded_folder_ = std::move(folder);
+        recorded_name_ = std::move(name);
+    }
+    step();
+    return true;
 }
 
-bool CommunityDraftPictures::pending(std::uint64_t id) const {
-    return latest_ && latest_->id == id && written_ != id;
+void CommunityDraftPictures::remove_earlier_sets() {
+    std::lock_guard disk(disk_mutex_);
+    std::filesystem::path folder;
+    std::vector<std::string> kept;
+    {
+        std::lock_guard lock(mutex_);
+        folder = recorded_folder_;
+        kept.push_back(recorded_name_);
+        if (latest_ && latest_->folder == folder)
+            kept.push_back(latest_->name);
+    }
+    if (folder.empty())
+        return;
+    // Whatever else is there is an earlier set, the files of earlier versions, or what a write
+    // cut short left.
+    for (const auto& name : lx::FileSystem::list_directory(folder)) {
+        if (std::find(kept.begin(), kept.end(), name) != kept.end())
+            continue;
+        lx::FileSystem::remove_all(folder / name);
+        step();
+    }
 }
 
-bool CommunityDraftPictures::clear(const Set& set) {
-    lx::FileSystem::remove_all(set.folder);
-    return !set.pictures.empty() && lx::FileSystem::create_directories(set.folder);
+bool CommunityDraftPictures::unfinished(std::uint64_t id) const {
+    return latest_ && latest_->id == id && latest_->stored < latest_->pictures.size();
+}
+
+void CommunityDraftPictures::step() const {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = step_hook_;
+    }
+    if (hook)
+        hook();
 }
 
 std::optional<CommunityDraftPictures::File> CommunityDraftPictures::file_of(
@@ -117,6 +244,19 @@ std::optional<CommunityDraftPictures::File> CommunityDraftPictures::file_of(
     if (!png)
         return std::nullopt;
     return File{std::move(*png), ".png"};
+}
+
+std::optional<std::filesystem::path> CommunityDraftPictures::set_folder(
+    const std::filesystem::path& folder,
+    std::string_view set_name) {
+    const bool made_here =
+        set_name.size() == kSetNameTemplate.size() &&
+        std::all_of(set_name.begin(), set_name.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+    if (!made_here)
+        return std::nullopt;
+    return folder / set_name;
 }
 
 std::vector<CommunityDraftPictures::Picture> CommunityDraftPictures::read(

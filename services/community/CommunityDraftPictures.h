@@ -2,20 +2,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/Image.h"
 
-// The unsent post's pictures on the disk. Each set given replaces the one before, written on a
-// serial queue of its own ("community.draft"), in order, each file whole or absent however the
-// process ends. A picture that came with its encoding (the JPEG an editor keeps) is written as
-// that encoding, a plain file write; one without is encoded as PNG first, which for a photo
-// takes a good part of a second. Any thread may call it.
+// The unsent post's pictures on the disk, and the moment its record may name them. Each set
+// given is written into a folder of its own inside the draft folder, on a serial queue of its
+// own ("community.draft"), each picture synced; only once the whole set is on the disk is the
+// post's record written (by the caller, on the main thread) naming that folder, and only then
+// are the sets before it removed. So however the process ends, the disk holds the post whose
+// record was last written, whole: the last one or the new one. A picture that came with its
+// encoding (the JPEG an editor keeps) is written as that encoding, a plain file write; one
+// without is encoded as PNG first, which for a photo takes a good part of a second.
 class CommunityDraftPictures {
 public:
     using Encoding = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -24,23 +29,41 @@ public:
         lx::ImageRef image;
         Encoding encoding;
     };
+    // Writes the post's record, naming the folder of its pictures inside the draft folder (empty
+    // for a post without pictures). Called on the main thread, once those pictures are whole on
+    // the disk; the record must be written whole or not at all (a store's transaction, a file
+    // renamed over the last).
+    using RecordWriter = std::function<void(const std::string& set_name)>;
 
     // Never destroyed: the exit writes through it while workers may still be in it.
     static CommunityDraftPictures& shared();
 
-    // Replaces the pictures in the folder by these, in order. A set that is the one last given
-    // (the same encodings, and the same images where there is none) is left as it is, so a post
-    // kept from its encodings stays kept when its pictures are decoded.
-    void write(std::filesystem::path folder, std::vector<Picture> pictures);
-    // Waits for the writes given so far.
+    // Writes these pictures, in order, into a new folder inside `folder`, then the record. A set
+    // that is the one last given (the same folder and encodings, and the same images where
+    // there is none) is not written again: its record is, once its pictures are on the disk, so
+    // a post kept from its encodings stays kept when its pictures are decoded. A set without
+    // pictures is recorded at once. Main thread.
+    void write(std::filesystem::path folder, std::vector<Picture> pictures, RecordWriter record);
+    // Waits for the writes given so far, writes the record of the set they made and removes the
+    // sets before it. Main thread.
     void wait();
-    // Writes the set last given on this thread, unless it is on the disk already. For the
-    // process's exit, which drops the queue's tasks that have not started.
+    // Writes on this thread what the queue has not of the set last given, its record, and
+    // removes the sets before it: for the process's exit, which drops the queue's tasks that have
+    // not started. A picture already written is not written again. Main thread.
     void finish();
 
+    // The folder a record's set name leads to inside `folder`; nothing for a name that this
+    // class never makes.
+    static std::optional<std::filesystem::path> set_folder(const std::filesystem::path& folder,
+                                                           std::string_view set_name);
     // The pictures in the folder, at most `count`, in order, each with the encoding it was read
     // from; a file missing or not a picture is left out.
     static std::vector<Picture> read(const std::filesystem::path& folder, int count);
+
+    // Runs after each step that changes the disk (a set's folder made, a picture written, a
+    // record written, an earlier set removed), on the thread that took it; nothing for none.
+    // Lets a test end the process at each step.
+    void set_step_hook(std::function<void()> hook);
 
 private:
     CommunityDraftPictures();
@@ -49,6 +72,11 @@ private:
         std::uint64_t id = 0;
         std::filesystem::path folder;
         std::vector<Picture> pictures;
+        RecordWriter record;
+        std::string name;        // of its folder, once made
+        std::size_t stored = 0;  // pictures taken so far: written, or left out as no picture
+        int files = 0;           // files written so far, named 0 on
+        bool recorded = false;
     };
 
     // What a picture's file holds, and the name's ending that says which kind it is.
@@ -58,15 +86,29 @@ private:
     };
 
     void run(std::uint64_t id);
-    // Whether the set `id` is still to be written; under the lock.
-    bool pending(std::uint64_t id) const;
-    static bool clear(const Set& set);
+    // Takes picture `index` of the set `id` into its folder, unless it is no longer to be
+    // written or the picture is taken already. Under the disk lock.
+    void store(std::uint64_t id, std::size_t index, const std::optional<File>& file);
+    // Writes the record of the set last given when it is whole and not recorded yet; answers
+    // whether it did. Main thread.
+    bool record_latest();
+    // Removes every entry of the draft folder but the folder the last record names and the one
+    // being written.
+    void remove_earlier_sets();
+    // Whether the set `id` is the one last given and still has pictures to take; under the lock.
+    bool unfinished(std::uint64_t id) const;
+    void step() const;
     static std::optional<File> file_of(const Picture& picture);
 
     std::shared_ptr<lx::DispatchQueue> queue_;
-    // Guards the sets and the folder: a file is written only while it is held, so the exit's
-    // writes and the queue's never meet.
+    // Held while the disk changes, so the exit's writes and the queue's never meet. Taken
+    // before `mutex_` where both are; the main thread never waits on it but at the exit.
+    std::mutex disk_mutex_;
+    // Guards the sets and the hook; never held while the disk changes.
     mutable std::mutex mutex_;
     std::optional<Set> latest_;
-    std::uint64_t written_ = 0;  // the id of the last set wholly on the disk
+    // The draft folder and the set name that the record last written names.
+    std::filesystem::path recorded_folder_;
+    std::string recorded_name_;
+    std::function<void()> step_hook_;
 };

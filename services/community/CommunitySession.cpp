@@ -55,6 +55,24 @@ std::vector<CommunityDraftPictures::Picture> draft_pictures(const CommunityFeedD
     return pictures;
 }
 
+// Stores the unsent post's record naming the set of its pictures, or with nothing, drops it;
+// nothing once another app home is in use.
+CommunityDraftPictures::RecordWriter stored_draft(std::optional<json> record) {
+    return [record = std::move(record),
+            home = lx::AppPaths::home_generation()](const std::string& set_name) {
+        if (home != lx::AppPaths::home_generation())
+            return;
+        if (!record) {
+            CommunityStore::shared().set_value("draft", std::nullopt);
+            return;
+        }
+        json named = *record;
+        named["pictures"] = set_name;
+        CommunityStore::shared().set_value(
+            "draft", named.dump(-1, ' ', false, json::error_handler_t::replace));
+    };
+}
+
 }  // namespace
 
 CommunitySession& CommunitySession::shareInstance() {
@@ -91,7 +109,7 @@ void CommunitySession::restore() {
     login_user_ = token && record ? store.mergeUser(*record) : nullptr;
 
     draft_.reset();
-    // A restore reads what the writes before it left.
+    // A restore reads what the writes before it left, their record included.
     CommunityDraftPictures::shared().wait();
     auto draft_text = store.value("draft");
     auto draft = draft_text ? lx::JsonReader::parse(*draft_text) : std::nullopt;
@@ -122,7 +140,15 @@ void CommunitySession::restore() {
         // A post has nine pictures at most, whatever the store says.
         const int images = static_cast<int>(std::clamp<std::int64_t>(
             Record::integer(*draft, "images").value_or(0), 0, max_draft_pictures));
-        for (auto& picture : CommunityDraftPictures::read(draft_folder(), images)) {
+        // The folder of the set the record names; earlier versions named none and kept the
+        // pictures in the draft folder itself.
+        const auto set_name = Record::string(*draft, "pictures");
+        const auto folder = set_name ? CommunityDraftPictures::set_folder(draft_folder(), *set_name)
+                                     : std::optional(draft_folder());
+        std::vector<CommunityDraftPictures::Picture> pictures;
+        if (folder)
+            pictures = CommunityDraftPictures::read(*folder, images);
+        for (auto& picture : pictures) {
             restored.images.push_back(std::move(picture.image));
             restored.imageEncodings.push_back(std::move(picture.encoding));
         }
@@ -309,17 +335,14 @@ std::optional<CommunityFeedDraft> CommunitySession::draftFeed() const {
 }
 
 void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& draft) {
-    auto& store = CommunityStore::shared();
     if (!draft || !isLogin()) {
         draft_.reset();
-        store.set_value("draft", std::nullopt);
-        CommunityDraftPictures::shared().write(draft_folder(), {});
+        CommunityDraftPictures::shared().write(draft_folder(), {}, stored_draft(std::nullopt));
         return;
     }
     draft_ = draft;
     draft_->uid = login_user_->uid;
-    const auto pictures = draft_pictures(*draft_);
-    CommunityDraftPictures::shared().write(draft_folder(), pictures);
+    auto pictures = draft_pictures(*draft_);
     json users = json::array();
     for (const auto& user : draft_->atUsers) {
         if (user)
@@ -338,7 +361,9 @@ void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& dra
         record["lat"] = draft_->location->latitude;
         record["lon"] = draft_->location->longitude;
     }
-    store.set_value("draft", record.dump(-1, ' ', false, json::error_handler_t::replace));
+    // The record goes to the store once its pictures are whole on the disk, naming their set.
+    CommunityDraftPictures::shared().write(draft_folder(), std::move(pictures),
+                                           stored_draft(std::move(record)));
 }
 
 void CommunitySession::setPendingTicket(const std::string& ticket, const std::string& source_uid) {

@@ -61,8 +61,9 @@ public:
     // The unsent post of the login user, as a copy; nothing for anyone else.
     std::optional<CommunityFeedDraft> draftFeed() const;
     // Keeps (or with nothing, drops) the unsent post, tagged with the login user's uid. Its
-    // pictures reach the disk on a queue of their own (`restore` waits for them), each as its
-    // encoding where the draft has one.
+    // pictures reach the disk on a queue of their own, each as its encoding where the draft has
+    // one, and its record reaches the store once they are all there (`restore` waits for both),
+    // so a process ended at any moment leaves the post before it or this one, whole.
     void setDraftFeed(const std::optional<CommunityFeedDraft>& draft);
 
     // Drops the login, revokes the backend session (not waited for), deletes the viewer's

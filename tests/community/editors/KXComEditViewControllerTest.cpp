@@ -17,6 +17,7 @@
 #include "community/users/KXComFriendTableViewController.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
 #include "platform/location/LocationManager.h"
@@ -42,6 +43,7 @@
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/PictureWorkRecorder.h"
 #include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/SamePixels.h"
 
@@ -262,6 +264,10 @@ TEST_F(KXComEditViewControllerTest, OpensInEachModeAndRestoresTheUnsentPostAsACo
             const bool forward = mode.name == "forward";
             const std::string expected = with_draft && !forward ? saved.text : mode.text;
             EXPECT_EQ(editor->realTextView()->text(), expected);
+            // The caret is after the text, a restored one's whole.
+            if (!forward)
+                EXPECT_EQ(editor->realTextView()->selected_range(),
+                          (TextRange{Text::utf16_length(expected), 0}));
             EXPECT_TRUE(editor->realTextView()->is_editing());
             EXPECT_EQ(editor->forwardFeedBackground() != nullptr, forward);
             // A forward never takes the saved post's place.
@@ -415,6 +421,24 @@ TEST_F(KXComEditViewControllerTest, AnExitRightAfterSendKeepsThePostWhole) {
     // Whatever the relaunch made of it, the send comes to its end.
     EXPECT_TRUE(wait_for([&] { return !editor->isSending(); }));
     settle();
+}
+
+// The pictures a send posts are decoded from the JPEGs the editor keeps, and encoded for their
+// uploads, on workers: the main thread only starts each step and takes its answer.
+TEST_F(KXComEditViewControllerTest, APostsPicturesAreDecodedAndEncodedOffTheMainThread) {
+    auto editor = open(KXComEditViewController::init());
+    type("三张图的帖子");
+    for (const auto& colour : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}})
+        editor->originImages.push_back(KXComOriginImage::compressed(Image::solid(colour)));
+    PictureWorkRecorder::reset();
+    send(editor);
+    ASSERT_EQ(posted.size(), 1u);
+    const auto decodes = PictureWorkRecorder::jpeg_decodes();
+    EXPECT_EQ(decodes.on_main_thread, 0);
+    EXPECT_GE(decodes.elsewhere, 3);
+    const auto encodes = PictureWorkRecorder::png_encodes();
+    EXPECT_EQ(encodes.on_main_thread, 0);
+    EXPECT_EQ(encodes.elsewhere, 3);
 }
 
 TEST_F(KXComEditViewControllerTest, ForwardsAChainWithItsLinesAndPanel) {

@@ -1,53 +1,171 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/JpegEncoder.h"
 #include "services/community/CommunityDraftPictures.h"
-#include "tests/support/AppHomeTest.h"
+#include "tests/support/BackgroundWork.h"
 #include "tests/support/SamePixels.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Picture = CommunityDraftPictures::Picture;
 
-class CommunityDraftPicturesTest : public lx::test::AppHomeTest {
+// A death test's child runs its test again from the start, in a process of its own: it finds
+// the parent's folder here.
+constexpr const char* kFolderVariable = "LINGXI_DRAFT_PICTURES_TEST_FOLDER";
+// How a child that a step hook ended exits.
+constexpr int kEndedAtTheStep = 3;
+
+// A post as the disk holds it: the name its record gives and the pictures of the set it names.
+struct StoredPost {
+    std::string name;
+    std::vector<Picture> pictures;
+};
+
+class CommunityDraftPicturesTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (const char* given = ::getenv(kFolderVariable)) {
+            folder_ = given;
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path() / "lingxi-draft-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        owns_folder_ = true;
+    }
+    void TearDown() override {
+        CommunityDraftPictures::shared().set_step_hook(nullptr);
+        EXPECT_TRUE(lx::test::await_background_work());
+        if (owns_folder_) {
+            ::unsetenv(kFolderVariable);
+            lx::FileSystem::remove_all(folder_);
+        }
+    }
+
+    // The folder of the test, and of its death tests' children.
+    const fs::path& folder() const { return folder_; }
+    void share_folder_with_children() const { ::setenv(kFolderVariable, folder_.c_str(), 0); }
+
     static Picture jpeg(lx::Color colour) {
         auto data = lx::JpegEncoder::encode(*lx::Image::solid(colour), 90);
         EXPECT_TRUE(data);
         return {nullptr, std::make_shared<const std::vector<std::uint8_t>>(std::move(*data))};
     }
+    static Picture image(lx::Color colour) { return {lx::Image::solid(colour), nullptr}; }
+
+    // The test's record: a file beside the draft folder, replaced whole, naming the post and
+    // the set of its pictures.
+    static CommunityDraftPictures::RecordWriter record_in(const fs::path& root,
+                                                          const std::string& name) {
+        return [root, name](const std::string& set_name) {
+            ASSERT_TRUE(lx::FileSystem::write_file_atomic(root / "record", name + "\n" + set_name));
+        };
+    }
+    static StoredPost stored_post(const fs::path& root) {
+        const auto record = lx::FileSystem::read_file(root / "record").value_or("");
+        const auto end_of_name = record.find('\n');
+        if (end_of_name == std::string::npos)
+            return {};
+        const auto set =
+            CommunityDraftPictures::set_folder(root / "draft", record.substr(end_of_name + 1));
+        return {record.substr(0, end_of_name),
+                set ? CommunityDraftPictures::read(*set, 9) : std::vector<Picture>()};
+    }
+    static void expect_same(const std::vector<Picture>& read, const std::vector<Picture>& given) {
+        ASSERT_EQ(read.size(), given.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(read[i].image);
+            if (given[i].encoding)
+                EXPECT_EQ(*read[i].encoding, *given[i].encoding);
+            else
+                EXPECT_TRUE(lx::test::same_pixels(*read[i].image, *given[i].image));
+        }
+    }
+
+private:
+    fs::path folder_;
+    bool owns_folder_ = false;
 };
 
 // The exit writes the set last given, whatever the queue made of it by then: each picture as
-// its encoding, byte for byte, or as a PNG without one, in order, and nothing of the set before.
+// its encoding, byte for byte, or as a PNG without one, in order, then its record, and leaves
+// nothing of the set before.
 TEST_F(CommunityDraftPicturesTest, FinishLeavesTheLastSetOnTheDiskInOrder) {
     auto& pictures = CommunityDraftPictures::shared();
-    const auto folder = home() / "draft";
-    pictures.write(folder, {{lx::Image::solid(lx::Color{0, 0, 0, 1}), nullptr},
-                            jpeg(lx::Color{0, 1, 1, 1}),
-                            jpeg(lx::Color{1, 0, 1, 1}),
-                            jpeg(lx::Color{1, 1, 0, 1})});
-    const std::vector<Picture> last = {jpeg(lx::Color{1, 0, 0, 1}),
-                                       {lx::Image::solid(lx::Color{0, 1, 0, 1}), nullptr},
-                                       jpeg(lx::Color{0, 0, 1, 1})};
-    pictures.write(folder, last);
+    const auto drafts = folder() / "draft";
+    pictures.write(
+        drafts, {image({0, 0, 0, 1}), jpeg({0, 1, 1, 1}), jpeg({1, 0, 1, 1}), jpeg({1, 1, 0, 1})},
+        record_in(folder(), "first"));
+    const std::vector<Picture> last = {jpeg({1, 0, 0, 1}), image({0, 1, 0, 1}), jpeg({0, 0, 1, 1})};
+    pictures.write(drafts, last, record_in(folder(), "last"));
     pictures.finish();
 
-    const auto read = CommunityDraftPictures::read(folder, 4);
-    ASSERT_EQ(read.size(), 3u);
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(read[i].image);
-        if (last[i].encoding)
-            EXPECT_EQ(*read[i].encoding, *last[i].encoding);
-        else
-            EXPECT_TRUE(lx::test::same_pixels(*read[i].image, *last[i].image));
-    }
-    EXPECT_EQ(lx::FileSystem::list_directory(folder),
+    const auto post = stored_post(folder());
+    EXPECT_EQ(post.name, "last");
+    expect_same(post.pictures, last);
+    const auto sets = lx::FileSystem::list_directory(drafts);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(lx::FileSystem::list_directory(drafts / sets[0]),
               (std::vector<std::string>{"0.jpg", "1.png", "2.jpg"}));
+    // What the queue still does changes none of it.
     pictures.wait();
-    EXPECT_EQ(CommunityDraftPictures::read(folder, 4).size(), 3u);
+    EXPECT_EQ(stored_post(folder()).name, "last");
+    EXPECT_EQ(lx::FileSystem::list_directory(drafts), sets);
+}
+
+// However the process ends while a post replaces the last one (here at each step that changes
+// the disk, through the exit's write), the disk holds the last post or the new one, whole.
+TEST_F(CommunityDraftPicturesTest, AnEndAtAnyStepLeavesTheLastPostOrTheNewOneWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    share_folder_with_children();
+    const std::vector<Picture> last = {jpeg({1, 0, 0, 1}), jpeg({0, 1, 0, 1})};
+    const std::vector<Picture> next = {jpeg({0, 0, 1, 1}), image({1, 1, 0, 1}), jpeg({0, 1, 1, 1})};
+    // Writes the last post, then the next one, which the hook ends at step `end_at`; answers
+    // the steps the next one took.
+    const auto write_posts = [&](const fs::path& root, int end_at) {
+        auto& pictures = CommunityDraftPictures::shared();
+        pictures.write(root / "draft", last, record_in(root, "last"));
+        pictures.wait();
+        std::atomic<int> steps = 0;
+        pictures.set_step_hook([&steps, end_at] {
+            if (steps++ == end_at)
+                std::_Exit(kEndedAtTheStep);
+        });
+        pictures.write(root / "draft", next, record_in(root, "next"));
+        pictures.finish();
+        pictures.set_step_hook(nullptr);
+        return steps.load();
+    };
+
+    // Its folder, each picture, the record, the last post's folder: each written once.
+    const int steps = write_posts(folder() / "whole", -1);
+    EXPECT_EQ(steps, 6);
+    std::set<std::string> left;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE("ended after step " + std::to_string(step));
+        const auto root = folder() / std::to_string(step);
+        EXPECT_EXIT(write_posts(root, step), testing::ExitedWithCode(kEndedAtTheStep), "");
+        const auto post = stored_post(root);
+        left.insert(post.name);
+        if (post.name == "last")
+            expect_same(post.pictures, last);
+        else if (post.name == "next")
+            expect_same(post.pictures, next);
+        else
+            ADD_FAILURE() << "no post is recorded";
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"last", "next"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonReader.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
@@ -126,6 +127,35 @@ TEST_F(CommunitySessionTest, TheUnsentPostBelongsToItsWriter) {
 
     login_guest("别人");
     EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
+// A post's record reaches the store only once its pictures are all on the disk: until then a
+// new launch would find the post before it, whole.
+TEST_F(CommunitySessionTest, AnUnsentPostIsRecordedOnlyOnceItsPicturesAreWhole) {
+    auto& session = CommunitySession::shareInstance();
+    login_guest("作者");
+    CommunityFeedDraft last;
+    last.text = "上一条";
+    last.images = {lx::Image::solid(lx::Color{1, 0, 0, 1})};
+    session.setDraftFeed(last);
+    relaunch();
+    CommunityFeedDraft next;
+    next.text = "这一条";
+    next.images = {lx::Image::solid(lx::Color{0, 1, 0, 1}),
+                   lx::Image::solid(lx::Color{0, 0, 1, 1})};
+    CommunitySession::shareInstance().setDraftFeed(next);
+
+    // The record is written on the main thread, which has not turned since.
+    const auto stored = CommunityStore::shared().value("draft");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(lx::JsonReader::parse(*stored)->value("text", ""), "上一条");
+    relaunch();
+    const auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, "这一条");
+    ASSERT_EQ(kept->images.size(), 2u);
+    for (std::size_t i = 0; i < next.images.size(); ++i)
+        EXPECT_TRUE(lx::test::same_pixels(*kept->images[i], *next.images[i])) << i;
 }
 
 // Earlier versions kept the pictures as PNG files alone; such a post still comes back whole.

@@ -7,6 +7,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/PictureWorkRecorder.h"
 #include "tests/support/SamePixels.h"
 
 namespace {
@@ -306,6 +307,25 @@ TEST_F(CommunityWriteRequestsTest, AFailedPostIsKeptAsTheUnsentPost) {
     ASSERT_EQ(feed->image_urls.size(), 1u);
     auto album = first_page(std::make_shared<UserAlbumListRequest>(20, feed->creator->uid));
     EXPECT_EQ(album.items->size(), 1u);
+}
+
+// Each upload's picture is encoded on a worker: the main thread only starts the upload and
+// takes its answer.
+TEST_F(CommunityWriteRequestsTest, APostsPicturesAreEncodedOffTheMainThread) {
+    login_guest("作者");
+    CommunityFeedDraft draft;
+    draft.text = "三张图的帖子";
+    draft.images = {lx::Image::solid(lx::Color{1, 0, 0, 1}),
+                    lx::Image::solid(lx::Color{0, 1, 0, 1}),
+                    lx::Image::solid(lx::Color{0, 0, 1, 1})};
+    lx::test::PictureWorkRecorder::reset();
+    EXPECT_FALSE(wait_done([&](auto done) {
+        CommunityWriteRequests::postFeed(draft, [done](auto, auto error) { done(error); });
+    }));
+    const auto encodes = lx::test::PictureWorkRecorder::png_encodes();
+    EXPECT_EQ(encodes.on_main_thread, 0);
+    // The uploads' three, and the unsent post's own while it was being sent.
+    EXPECT_GE(encodes.elsewhere, 3);
 }
 
 TEST_F(CommunityWriteRequestsTest, APostBeingSentIsKeptAsTheUnsentPost) {
