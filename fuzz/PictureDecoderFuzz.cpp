@@ -11,10 +11,14 @@
 // than the view's pixels, costs no more than the budget, lays out at the size the header
 // declares, and gives its bytes back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    lx::FuzzInput input(data, size);
-    const int width = input.byte() << 4 | input.byte() >> 4;
-    const int height = input.byte() << 4 | input.byte() >> 4;
-    const lx::PixelSize shown{width, height};
+    lx::fuzz::FuzzInput input(data, size);
+    // A side of 0 to 4095 pixels from two bytes, read in order.
+    const auto side = [&input] {
+        const int high = input.byte();
+        return high << 4 | input.byte() >> 4;
+    };
+    const int width = side();
+    const lx::PixelSize shown{width, side()};
     const std::string_view rest = input.rest();
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(rest.data()),
                                          rest.size());
