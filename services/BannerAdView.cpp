@@ -8,6 +8,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/widgets/RemoteImageCache.h"
@@ -44,8 +45,9 @@ void BannerAdView::load() {
     std::string url = address + (address.find('?') == std::string::npos ? "?" : "&") +
                       lx::Url::build_query(request_query());
     auto weak = weak_from_this();
-    lx::DispatchQueue::blocking()->async([weak, url] {
-        Result result = fetch(url);
+    const lx::PixelSize shown = lx::Device::current().pixels_for(bounds().size);
+    lx::DispatchQueue::blocking()->async([weak, url, shown] {
+        Result result = fetch(url, shown);
         lx::main_async([weak, result = std::move(result)]() mutable {
             if (auto self = std::static_pointer_cast<BannerAdView>(weak.lock()))
                 self->finish(std::move(result));
@@ -71,7 +73,7 @@ std::optional<BannerAdView::Banner> BannerAdView::parse_reply(const std::string&
     return banner;
 }
 
-BannerAdView::Result BannerAdView::fetch(const std::string& url) {
+BannerAdView::Result BannerAdView::fetch(const std::string& url, lx::PixelSize shown) {
     lx::HttpOptions options;
     options.max_body_bytes = kMaxReplyBytes;
     auto body = lx::HttpClient::get(url, options).body_if_ok();
@@ -82,7 +84,7 @@ BannerAdView::Result BannerAdView::fetch(const std::string& url) {
     if (!banner)
         return {std::nullopt, ad_error(BadReply, "the ad reply holds no banner")};
     if (!image_url.empty()) {
-        banner->image = lx::RemoteImageCache::shared().load(image_url, kMaxImageBytes);
+        banner->image = lx::RemoteImageCache::shared().load(image_url, shown, kMaxImageBytes);
         if (!banner->image && banner->text.empty())
             return {std::nullopt, ad_error(LoadFailed, "the ad image did not load")};
     }

@@ -65,7 +65,8 @@ protected:
 
 private:
     using Result = std::pair<std::optional<Banner>, lx::Error>;
-    static Result fetch(const std::string& url);
+    // The reply, and its picture decoded for a banner of `shown` pixels.
+    static Result fetch(const std::string& url, lx::PixelSize shown);
     void finish(Result result);
     void show(Banner banner);
     void clicked();

@@ -1,13 +1,12 @@
 #include "platform/photos/Asset.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/graphics/PictureScaler.h"
 #include "platform/photos/LargeDecodeTurn.h"
 #include "platform/photos/PhotosFolder.h"
 
@@ -40,88 +39,6 @@ ThumbnailCache& thumbnails() {
 
 std::size_t pixel_bytes(const Image& image) {
     return static_cast<std::size_t>(image.pixel_width()) * image.pixel_height() * 4;
-}
-
-// Cairo samples a picture through fixed-point coordinates that end short of 32768 pixels, so a
-// picture with a side near its largest (32767, which a thin photo may have) draws nothing when
-// scaled whole. A picture longer than this is drawn a band at a time, each from a part of it.
-constexpr int kMaxSampledLength = 4096;
-
-// Paints `picture` scaled into `device` (device pixels) within the clip of `cr`, whose matrix
-// is the identity. A long picture goes in bands across its long side, each a run of whole
-// device pixels of the clip drawn from the part of the picture it shows and a margin the
-// filter reads, so the bands join as one drawing would (within a level of rounding).
-void paint_scaled(cairo_t* cr, const Image& picture, const Rect& device) {
-    const int width = picture.pixel_width();
-    const int height = picture.pixel_height();
-    const double scale_x = device.width() / width;
-    const double scale_y = device.height() / height;
-    const auto paint = [&](cairo_surface_t* part, double x, double y) {
-        cairo_save(cr);
-        cairo_translate(cr, device.x(), device.y());
-        cairo_scale(cr, scale_x, scale_y);
-        cairo_set_source_surface(cr, part, x, y);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    };
-    const bool across = width >= height;
-    const int length = across ? width : height;
-    if (length <= kMaxSampledLength) {
-        paint(picture.surface(), 0, 0);
-        return;
-    }
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    const double scale = across ? scale_x : scale_y;
-    const double origin = across ? device.x() : device.y();
-    const int start = static_cast<int>(std::floor(across ? x1 : y1));
-    const int end = static_cast<int>(std::ceil(across ? x2 : y2));
-    const int bands =
-        std::max(1, static_cast<int>(std::ceil((end - start) / scale / kMaxSampledLength)));
-    const int margin = static_cast<int>(std::ceil(2 / scale)) + 2;
-    for (int band = 0; band < bands; ++band) {
-        const int from = start + (end - start) * band / bands;
-        const int to = start + (end - start) * (band + 1) / bands;
-        const int first =
-            std::clamp(static_cast<int>(std::floor((from - origin) / scale)) - margin, 0, length);
-        const int last =
-            std::clamp(static_cast<int>(std::ceil((to - origin) / scale)) + margin, 0, length);
-        if (first >= last)
-            continue;
-        cairo_surface_t* part = across ? cairo_surface_create_for_rectangle(
-                                             picture.surface(), first, 0, last - first, height)
-                                       : cairo_surface_create_for_rectangle(
-                                             picture.surface(), 0, first, width, last - first);
-        cairo_save(cr);
-        if (across)
-            cairo_rectangle(cr, from, y1, to - from, y2 - y1);
-        else
-            cairo_rectangle(cr, x1, from, x2 - x1, to - from);
-        cairo_clip(cr);
-        paint(part, across ? first : 0, across ? 0 : first);
-        cairo_restore(cr);
-        cairo_surface_destroy(part);
-    }
-}
-
-// `picture` scaled into `rect` (in points) of a new bitmap of `size` points at `scale`. Drawn
-// straight with Cairo: the painter's cache of scaled copies is for what the screen draws
-// again, not for pictures drawn once on a worker.
-ImageRef redrawn(const Image& picture, Size size, double scale, const Rect& rect) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
-                                   static_cast<int>(size.height * scale));
-    cairo_t* cr = cairo_create(surface);
-    const Rect device(rect.x() * scale, rect.y() * scale, rect.width() * scale,
-                      rect.height() * scale);
-    cairo_rectangle(cr, device.x(), device.y(), device.width(), device.height());
-    cairo_clip(cr);
-    paint_scaled(cr, picture, device);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    return std::make_shared<const Image>(surface, scale);
 }
 
 // The shorter side the thumbnail decodes at: its square at scale 2.
@@ -199,8 +116,9 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
     const double fill = kThumbnailSide / std::min(picture_size.width, picture_size.height);
     const double w = picture_size.width * fill;
     const double h = picture_size.height * fill;
-    const ImageRef square = redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
-                                    Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h));
+    const ImageRef square =
+        PictureScaler::redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
+                               Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h));
     const Thumbnail made{OrientedImage{square, orientation_}.upright(), false};
     if (!made.image)
         return {};
@@ -227,7 +145,8 @@ ImageRef Asset::full_screen_image() const {
         // A picture one pixel thin keeps its pixel.
         const Size shrunk(std::max(1.0, std::floor(picture->pixel_width() * shrink)),
                           std::max(1.0, std::floor(picture->pixel_height() * shrink)));
-        picture = redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
+        picture =
+            PictureScaler::redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
     }
     return OrientedImage{picture, orientation_}.upright();
 }

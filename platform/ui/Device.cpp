@@ -1,5 +1,7 @@
 #include "platform/ui/Device.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "platform/graphics/ScaledImageCache.h"
@@ -57,6 +59,16 @@ void Device::set_current(const Device& device) {
     const Size points = device.screen_size();
     ScaledImageCache::shared().set_capacity(ScaledImageCache::capacity_for_screen(
         {points.width * device.scale(), points.height * device.scale()}));
+}
+
+PixelSize Device::pixels_for(Size points) const {
+    if (!(points.width > 0 && points.height > 0))
+        points = screen_size_;
+    // No bitmap is longer than 32767 pixels a side.
+    const auto pixels = [this](double length) {
+        return static_cast<int>(std::min(std::ceil(length * scale_), 32767.0));
+    };
+    return {pixels(points.width), pixels(points.height)};
 }
 
 Device Device::with_scale(double scale) const {

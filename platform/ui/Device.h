@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace lx {
 
@@ -29,6 +30,10 @@ public:
     Size screen_size() const { return screen_size_; }
     double scale() const { return scale_; }
     Device with_scale(double scale) const;
+    // The pixels `points` cover at this device's scale, rounded up; the screen's for an empty
+    // size (a view not yet laid out shows nothing larger than the screen).
+    PixelSize pixels_for(Size points) const;
+    PixelSize screen_pixels() const { return pixels_for(screen_size_); }
 
 private:
     Device(std::string name, UserInterfaceIdiom idiom, Size screen_size);

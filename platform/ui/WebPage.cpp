@@ -19,6 +19,7 @@
 #include "platform/graphics/TextBlock.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UnicodeOffsets.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/WebPageStyle.h"
 #include "platform/widgets/RemoteImageCache.h"
 
@@ -343,7 +344,9 @@ void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw
     auto url = resolve(src);
     if (!url || pictures_->loaded.contains(*url) || pictures_->pending.contains(*url))
         return;
-    if (auto cached = RemoteImageCache::shared().cached(*url)) {
+    // A page is never drawn wider than the screen: its pictures need no more pixels across.
+    const PixelSize shown{Device::current().screen_pixels().width, 0};
+    if (auto cached = RemoteImageCache::shared().cached(*url, shown)) {
         pictures_->loaded[*url] = std::move(cached);
         return;
     }
@@ -352,7 +355,7 @@ void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw
     pictures_->pending.insert(*url);
     std::weak_ptr<Pictures> weak = pictures_;
     run_blocking_fetch<ImageRef>(
-        [address = *url] { return RemoteImageCache::shared().load(address); },
+        [address = *url, shown] { return RemoteImageCache::shared().load(address, shown); },
         [weak, address = *url, on_picture = on_picture_](ImageRef image) {
             auto pictures = weak.lock();
             if (!pictures)

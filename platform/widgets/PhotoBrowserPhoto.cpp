@@ -1,6 +1,7 @@
 #include "platform/widgets/PhotoBrowserPhoto.h"
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/Device.h"
 #include "platform/widgets/RemoteImageCache.h"
 
 namespace lx {
@@ -42,7 +43,8 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     // The photo may be dropped while its picture downloads; the result is then thrown away.
     std::weak_ptr<PhotoBrowserPhoto> weak = weak_from_this();
     DispatchQueue::blocking()->async([weak, url = url_] {
-        ImageRef image = RemoteImageCache::shared().load(url, kMaxBytes);
+        ImageRef image =
+            RemoteImageCache::shared().load(url, Device::current().screen_pixels(), kMaxBytes);
         main_async([weak, image = std::move(image)] {
             if (auto photo = weak.lock())
                 photo->finish(image);

@@ -9,6 +9,8 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/foundation/Url.h"
+#include "platform/graphics/PictureDecoder.h"
+#include "platform/ui/Device.h"
 
 namespace lx {
 
@@ -21,9 +23,9 @@ bool is_web_address(const std::string& url) {
     return parsed && parsed->is_web();
 }
 
-ImageRef decode(const std::string& bytes) {
-    return Image::from_data(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+ImageRef decode(const std::string& bytes, PixelSize shown) {
+    return PictureDecoder::decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), shown);
 }
 
 bool is_fresh(const std::filesystem::path& file) {
@@ -52,27 +54,35 @@ std::filesystem::path RemoteImageCache::file_for(const std::string& url) {
     return folder() / Sha256::hex(url);
 }
 
+std::string RemoteImageCache::memory_key(const std::string& url, PixelSize shown) {
+    return std::to_string(shown.width) + "x" + std::to_string(shown.height) + " " + url;
+}
+
+ImageRef RemoteImageCache::cached(const std::string& url, PixelSize shown) {
+    return memory_.cached(memory_key(url, shown));
+}
+
 ImageRef RemoteImageCache::cached(const std::string& url) {
-    return memory_.cached(url);
+    return cached(url, Device::current().screen_pixels());
 }
 
 bool RemoteImageCache::is_cached(const std::string& url) {
     if (url.empty())
         return false;
-    if (memory_.cached(url))
+    if (cached(url))
         return true;
     const auto file = file_for(url);
     return FileSystem::exists(file) && is_fresh(file);
 }
 
-ImageRef RemoteImageCache::from_disk(const std::string& url) {
+ImageRef RemoteImageCache::from_disk(const std::string& url, PixelSize shown) {
     const auto file = file_for(url);
     if (!is_fresh(file))
         return nullptr;
     auto bytes = FileSystem::read_file(file);
     if (!bytes)
         return nullptr;
-    ImageRef image = decode(*bytes);
+    ImageRef image = decode(*bytes, shown);
     if (!image)
         FileSystem::remove(file);  // a damaged file is fetched again
     return image;
@@ -88,13 +98,18 @@ void RemoteImageCache::remove_cut_writes() {
 }
 
 ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
+    return load(url, Device::current().screen_pixels(), max_bytes);
+}
+
+ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::size_t max_bytes) {
     if (!is_web_address(url))
         return nullptr;
     // Here rather than at the cache's making: a load is off the main thread and may block.
     remove_cut_writes();
-    if (auto image = memory_.cached(url))
+    const std::string key = memory_key(url, shown);
+    if (auto image = memory_.cached(key))
         return image;
-    ImageRef image = from_disk(url);
+    ImageRef image = from_disk(url, shown);
     if (!image) {
         HttpOptions options;
         options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));
@@ -102,13 +117,13 @@ ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
         auto body = HttpClient::get(url, options).body_if_ok();
         if (!body || body->empty())
             return nullptr;
-        image = decode(*body);
+        image = decode(*body, shown);
         if (!image)
             return nullptr;
         if (FileSystem::create_directories(folder()))
             FileSystem::write_file_atomic(file_for(url), *body);
     }
-    memory_.insert(url, image);
+    memory_.insert(key, image);
     return image;
 }
 

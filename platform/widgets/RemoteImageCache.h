@@ -16,17 +16,29 @@ namespace lx {
 // SHA-256). A file older than kMaxAgeSeconds is fetched again. Files are written through a
 // temporary file, which a process that dies mid-write leaves behind; the first load in a home
 // removes those older than a minute. Safe from any thread.
+//
+// A picture is decoded for the view it is shown in (PictureDecoder): no larger than the view's
+// pixels, within the decode budget, and refused, as a body that is no picture is, when no
+// budget allows it. Memory keeps each address once per size it was asked for; the disk keeps
+// the bytes once.
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
 
-    // The decoded picture when it is in memory; never blocks.
+    // The decoded picture for a view of `shown` pixels when it is in memory; never blocks.
+    ImageRef cached(const std::string& url, PixelSize shown);
+    // The same for a view as large as the screen (Device::screen_pixels).
     ImageRef cached(const std::string& url);
-    // Whether the picture is in memory or in a fresh file on disk.
+    // Whether the picture is in memory at the screen's size or in a fresh file on disk.
     bool is_cached(const std::string& url);
-    // From memory, else from disk, else downloaded (10-second time-out, status 200, a non-empty
-    // body of at most max_bytes that decodes as an image) and stored. Nothing on failure or for
-    // an address that is not http(s). Blocks: never call it on the main thread.
+    // For a view of `shown` pixels (PictureDecoder::decode): from memory, else from disk, else
+    // downloaded (10-second time-out, status 200, a non-empty body of at most max_bytes that
+    // decodes as an image within the budget) and stored. Nothing on failure or for an address
+    // that is not http(s). Blocks: never call it on the main thread.
+    ImageRef load(const std::string& url,
+                  PixelSize shown,
+                  std::size_t max_bytes = kDefaultMaxBytes);
+    // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
 
     // Forgets the decoded pictures; the files stay.
@@ -41,7 +53,9 @@ public:
 private:
     RemoteImageCache();
 
-    ImageRef from_disk(const std::string& url);
+    ImageRef from_disk(const std::string& url, PixelSize shown);
+    // The memory key of an address decoded for a view of `shown` pixels.
+    static std::string memory_key(const std::string& url, PixelSize shown);
     void remove_cut_writes();
 
     ImageCache memory_;

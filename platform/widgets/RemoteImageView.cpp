@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Device.h"
 
 namespace lx {
 
@@ -32,7 +33,8 @@ void RemoteImageView::set_image_url(std::string url) {
         finish(nullptr);
         return;
     }
-    if (auto image = RemoteImageCache::shared().cached(url_)) {
+    const PixelSize shown = Device::current().pixels_for(bounds().size);
+    if (auto image = RemoteImageCache::shared().cached(url_, shown)) {
         finish(std::move(image));
         return;
     }
@@ -41,8 +43,8 @@ void RemoteImageView::set_image_url(std::string url) {
     loading_ = true;
     std::weak_ptr<RemoteImageView> weak =
         std::static_pointer_cast<RemoteImageView>(shared_from_this());
-    DispatchQueue::blocking()->async([weak, generation, url = url_, max = max_bytes_] {
-        ImageRef image = RemoteImageCache::shared().load(url, max);
+    DispatchQueue::blocking()->async([weak, generation, url = url_, shown, max = max_bytes_] {
+        ImageRef image = RemoteImageCache::shared().load(url, shown, max);
         main_async([weak, generation, image = std::move(image)]() mutable {
             auto view = weak.lock();
             if (view && view->generation_ == generation)

@@ -12,7 +12,8 @@ namespace lx {
 
 // An image view that shows the picture at an http(s) address. A picture in memory shows at
 // once; otherwise the placeholder shows while a blocking-lane task reads it from the disk cache
-// or downloads it (RemoteImageCache), and the picture replaces the placeholder on the main
+// or downloads it (RemoteImageCache), decoded for the view's size when the address is set (the
+// screen's for a view with no size yet), and the picture replaces the placeholder on the main
 // thread. A failed load (no such picture, a bad or non-http(s) address, a body too large or
 // not an image) leaves the placeholder. A newer address, or cancel(), makes the older load's
 // result be dropped. Main thread only.

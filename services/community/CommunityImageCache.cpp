@@ -1,5 +1,6 @@
 #include "services/community/CommunityImageCache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 
@@ -8,6 +9,8 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Sha256.h"
+#include "platform/graphics/PictureDecoder.h"
+#include "platform/ui/Device.h"
 #include "services/community/CommunityService.h"
 #include "services/community/backend/CommunityBackend.h"
 
@@ -21,9 +24,21 @@ lx::Error url_error(int code, const std::string& reason) {
     return CommunityService::makeError(CommunityService::urlErrorDomain, code, reason);
 }
 
-lx::ImageRef decode(const std::string& bytes) {
-    return lx::Image::from_data(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+std::span<const uint8_t> bytes_of(const std::string& bytes) {
+    return std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Whether a load's bytes are a picture worth keeping on disk: one a waiting view got, or, with
+// every view gone, a picture whose header a screen-sized decode would take.
+bool worth_keeping(const std::vector<std::pair<lx::PixelSize, lx::ImageRef>>& decoded,
+                   const std::string& bytes) {
+    if (decoded.empty()) {
+        const auto cost =
+            lx::PictureDecoder::cost(bytes_of(bytes), lx::Device::current().screen_pixels());
+        return cost && *cost <= lx::PictureDecoder::kMaxDecodeBytes;
+    }
+    return std::any_of(decoded.begin(), decoded.end(),
+                       [](const auto& entry) { return entry.second != nullptr; });
 }
 
 double age_seconds(const std::filesystem::path& path) {
@@ -63,14 +78,22 @@ std::filesystem::path CommunityImageCache::file_for(const std::string& url) {
     return folder() / lx::Sha256::hex(url);
 }
 
+std::string CommunityImageCache::memory_key(const std::string& url, lx::PixelSize shown) {
+    return std::to_string(shown.width) + "x" + std::to_string(shown.height) + " " + url;
+}
+
+lx::ImageRef CommunityImageCache::cached(const std::string& url, lx::PixelSize shown) {
+    return url.empty() ? nullptr : memory_.cached(memory_key(url, shown));
+}
+
 lx::ImageRef CommunityImageCache::cached(const std::string& url) {
-    return url.empty() ? nullptr : memory_.cached(url);
+    return cached(url, lx::Device::current().screen_pixels());
 }
 
 bool CommunityImageCache::is_cached(const std::string& url, double max_age_seconds) {
     if (url.empty())
         return false;
-    if (memory_.cached(url))
+    if (cached(url))
         return true;
     const auto path = file_for(url);
     return lx::FileSystem::exists(path) && age_seconds(path) < max_age_seconds;
@@ -80,18 +103,35 @@ CommunityImageCache::Ticket CommunityImageCache::load(const std::string& url,
                                                       double max_age_seconds,
                                                       Progress progress,
                                                       Done done) {
+    return load(url, lx::Device::current().screen_pixels(), max_age_seconds, std::move(progress),
+                std::move(done));
+}
+
+CommunityImageCache::Ticket CommunityImageCache::load(const std::string& url,
+                                                      lx::PixelSize shown,
+                                                      double max_age_seconds,
+                                                      Progress progress,
+                                                      Done done) {
+    Ticket ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = next_ticket_++;
+    }
+    join(url, max_age_seconds, {ticket, shown, std::move(progress), std::move(done)});
+    return ticket;
+}
+
+void CommunityImageCache::join(const std::string& url, double max_age, Waiter waiter) {
     std::unique_lock lock(mutex_);
-    const Ticket ticket = next_ticket_++;
     auto [job, created] = jobs_.try_emplace(url);
-    job->second.waiters.push_back({ticket, std::move(progress), std::move(done)});
+    job->second.waiters.push_back(std::move(waiter));
     if (!created)
-        return ticket;
+        return;
     job->second.url = url;
-    job->second.max_age = max_age_seconds;
+    job->second.max_age = max_age;
     pending_.push_back(url);
     lock.unlock();
     start_next();
-    return ticket;
 }
 
 void CommunityImageCache::cancel(Ticket ticket) {
@@ -130,28 +170,29 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     const auto path = file_for(url);
     if (lx::FileSystem::exists(path) && age_seconds(path) < max_age) {
         auto bytes = lx::FileSystem::read_file(path);
-        if (auto image = bytes ? decode(*bytes) : nullptr) {
-            finish(url, image, std::nullopt);
+        auto decoded = bytes ? decode_for_waiters(url, *bytes) : Decoded{};
+        if (bytes && worth_keeping(decoded, *bytes)) {
+            finish(url, std::move(decoded), std::nullopt);
             return;
         }
     }
     auto store = [this, url, path](const std::string& bytes) {
-        auto image = decode(bytes);
-        if (!image) {
-            finish(url, nullptr, url_error(-1011, "not an image"));
+        auto decoded = decode_for_waiters(url, bytes);
+        if (!worth_keeping(decoded, bytes)) {
+            finish(url, {}, url_error(-1011, "not an image"));
             return;
         }
         lx::FileSystem::create_directories(path.parent_path());
         lx::FileSystem::write_file_atomic(path, bytes);
         trim_disk();
-        finish(url, image, std::nullopt);
+        finish(url, std::move(decoded), std::nullopt);
     };
     if (url.rfind("community-image://", 0) == 0) {
         CommunityService::backend()->fetch_blob(
             url,
             [this, url, store](std::optional<std::string> bytes, std::optional<lx::Error> error) {
                 if (!bytes) {
-                    finish(url, nullptr, error ? error : url_error(-1011, "no image"));
+                    finish(url, {}, error ? error : url_error(-1011, "no image"));
                     return;
                 }
                 // Decoding stays off the backend's queue.
@@ -172,12 +213,12 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         const int code = result.error.code == lx::HttpClient::Timeout      ? -1001
                          : result.error.code == lx::HttpClient::InvalidUrl ? -1000
                                                                            : -1004;
-        finish(url, nullptr, url_error(code, "image download failed"));
+        finish(url, {}, url_error(code, "image download failed"));
         return;
     }
     auto body = result.body_if_ok();
     if (!body || body->empty() || !is_image_type(result.response->header("Content-Type"))) {
-        finish(url, nullptr, url_error(-1011, "bad image response"));
+        finish(url, {}, url_error(-1011, "bad image response"));
         return;
     }
     store(*body);
@@ -201,31 +242,66 @@ void CommunityImageCache::report_progress(const std::string& url, double fractio
     });
 }
 
+CommunityImageCache::Decoded CommunityImageCache::decode_for_waiters(const std::string& url,
+                                                                     const std::string& bytes) {
+    std::vector<lx::PixelSize> sizes;
+    {
+        std::lock_guard lock(mutex_);
+        auto job = jobs_.find(url);
+        if (job != jobs_.end()) {
+            for (const auto& waiter : job->second.waiters) {
+                if (std::find(sizes.begin(), sizes.end(), waiter.shown) == sizes.end())
+                    sizes.push_back(waiter.shown);
+            }
+        }
+    }
+    Decoded decoded;
+    for (const auto& shown : sizes)
+        decoded.emplace_back(shown, lx::PictureDecoder::decode(bytes_of(bytes), shown));
+    return decoded;
+}
+
 void CommunityImageCache::finish(const std::string& url,
-                                 lx::ImageRef image,
+                                 Decoded decoded,
                                  std::optional<lx::Error> error) {
-    if (image)
-        memory_.insert(url, image);
+    for (const auto& [shown, image] : decoded) {
+        if (image)
+            memory_.insert(memory_key(url, shown), image);
+    }
     {
         std::lock_guard lock(mutex_);
         --running_;
     }
     start_next();
-    lx::main_async([this, url, image, error] {
+    lx::main_async([this, url, decoded = std::move(decoded), error] {
         std::vector<Waiter> waiters;
+        double max_age = 0;
         {
             std::lock_guard lock(mutex_);
             auto job = jobs_.find(url);
             if (job == jobs_.end())
                 return;
             waiters = std::move(job->second.waiters);
+            max_age = job->second.max_age;
             jobs_.erase(job);
         }
-        for (const auto& waiter : waiters) {
+        for (auto& waiter : waiters) {
+            auto found = std::find_if(decoded.begin(), decoded.end(), [&](const auto& entry) {
+                return entry.first == waiter.shown;
+            });
+            if (found == decoded.end() && !error) {
+                // Joined after the decode, for a size nobody asked for before: a load of its own,
+                // from the disk copy just kept.
+                join(url, max_age, std::move(waiter));
+                continue;
+            }
+            const lx::ImageRef image = found == decoded.end() ? nullptr : found->second;
             if (image && waiter.progress)
                 waiter.progress(1);
             if (waiter.done)
-                waiter.done(image, error);
+                waiter.done(image, image   ? std::nullopt
+                                   : error ? error
+                                           : url_error(-1011, "not an image"));
         }
     });
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Error.h"
@@ -20,9 +21,12 @@
 // cache ("<home>/Library/Caches/community_images/<sha256(url)>", aged from the download).
 // http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, four
 // at a time and one per address; "community-image://" addresses come from the backend. Files
-// are read and decoded off the main thread. Files are written through a temporary file, which a
-// process that dies mid-write leaves behind; the first load in a home removes those older than a
-// minute. Callbacks run on the main thread.
+// are read and decoded off the main thread, each picture for the views waiting for it
+// (lx::PictureDecoder): no larger than a view's pixels, within the decode budget, and refused as
+// a body that is no picture is when no budget allows it. Memory keeps an address once per size
+// asked for. Files are written through a temporary file, which a process that dies mid-write
+// leaves behind; the first load in a home removes those older than a minute. Callbacks run on
+// the main thread.
 class CommunityImageCache {
 public:
     using Progress = std::function<void(double fraction)>;
@@ -31,13 +35,22 @@ public:
 
     static CommunityImageCache& shared();
 
-    // The picture when it is decoded in memory; never blocks.
+    // The picture decoded for a view of `shown` pixels when it is in memory; never blocks.
+    lx::ImageRef cached(const std::string& url, lx::PixelSize shown);
+    // The same for a view as large as the screen (lx::Device::screen_pixels).
     lx::ImageRef cached(const std::string& url);
-    // In memory, or on disk and younger than max_age_seconds.
+    // In memory at the screen's size, or on disk and younger than max_age_seconds.
     bool is_cached(const std::string& url, double max_age_seconds);
 
-    // Starts, or joins, the load of the address. Progress rises to 1; done runs once. A disk
-    // copy older than max_age_seconds is fetched again. The ticket drops this interest only.
+    // Starts, or joins, the load of the address for a view of `shown` pixels. Progress rises to
+    // 1; done runs once. A disk copy older than max_age_seconds is fetched again. The ticket
+    // drops this interest only.
+    Ticket load(const std::string& url,
+                lx::PixelSize shown,
+                double max_age_seconds,
+                Progress progress,
+                Done done);
+    // The same for a view as large as the screen.
     Ticket load(const std::string& url, double max_age_seconds, Progress progress, Done done);
     void cancel(Ticket ticket);
 
@@ -53,6 +66,7 @@ public:
 private:
     struct Waiter {
         Ticket ticket;
+        lx::PixelSize shown;
         Progress progress;
         Done done;
     };
@@ -61,14 +75,22 @@ private:
         double max_age = 0;
         std::vector<Waiter> waiters;
     };
+    // The pictures a load decoded, one for each size its views asked for (nothing where the
+    // decode was refused).
+    using Decoded = std::vector<std::pair<lx::PixelSize, lx::ImageRef>>;
 
     CommunityImageCache();
+    // Adds the waiter to the address's load, starting one when none is under way.
+    void join(const std::string& url, double max_age, Waiter waiter);
     void run(const std::string& url, double max_age);
+    // Decodes the bytes for every size the address's waiters ask for now.
+    Decoded decode_for_waiters(const std::string& url, const std::string& bytes);
     void report_progress(const std::string& url, double fraction);
-    void finish(const std::string& url, lx::ImageRef image, std::optional<lx::Error> error);
+    void finish(const std::string& url, Decoded decoded, std::optional<lx::Error> error);
     void start_next();
     void remove_cut_writes();
     static void trim_disk();
+    static std::string memory_key(const std::string& url, lx::PixelSize shown);
 
     lx::ImageCache memory_;
     std::mutex mutex_;

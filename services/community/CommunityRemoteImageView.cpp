@@ -1,6 +1,7 @@
 #include "services/community/CommunityRemoteImageView.h"
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/Device.h"
 #include "services/community/CommunityService.h"
 
 CommunityRemoteImageView::CommunityRemoteImageView(lx::Rect frame) : lx::ImageView(frame) {}
@@ -26,7 +27,7 @@ void CommunityRemoteImageView::setImageURL(const std::string& url) {
     cancelImageLoad();
     ++generation_;
     url_ = url;
-    if (auto image = CommunityImageCache::shared().cached(url)) {
+    if (auto image = CommunityImageCache::shared().cached(url, shownPixels())) {
         shows_picture_ = true;
         set_image(image);
         return;
@@ -55,7 +56,8 @@ void CommunityRemoteImageView::startImageLoad() {
         });
         return;
     }
-    if (auto image = CommunityImageCache::shared().cached(url_)) {
+    const lx::PixelSize shown = shownPixels();
+    if (auto image = CommunityImageCache::shared().cached(url_, shown)) {
         lx::main_async([weak, generation, image] {
             if (auto view = weak.lock())
                 view->loaded(generation, image, std::nullopt);
@@ -63,7 +65,7 @@ void CommunityRemoteImageView::startImageLoad() {
         return;
     }
     ticket_ = CommunityImageCache::shared().load(
-        url_, cache_seconds_,
+        url_, shown, cache_seconds_,
         [weak, generation](double fraction) {
             if (auto view = weak.lock())
                 view->progressed(generation, fraction);
@@ -72,6 +74,10 @@ void CommunityRemoteImageView::startImageLoad() {
             if (auto view = weak.lock())
                 view->loaded(generation, std::move(image), std::move(error));
         });
+}
+
+lx::PixelSize CommunityRemoteImageView::shownPixels() const {
+    return lx::Device::current().pixels_for(bounds().size);
 }
 
 void CommunityRemoteImageView::cancelImageLoad() {

@@ -19,9 +19,10 @@ public:
     virtual void imageViewFailedToLoadImage_error(CommunityRemoteImageView&, const lx::Error&) {}
 };
 
-// An image view for one remote picture, through CommunityImageCache. A picture in memory shows
-// at once; otherwise the placeholder shows and, with autoStart, the load starts. Results of an
-// earlier address are ignored, so a reused cell never shows another row's picture. Main thread.
+// An image view for one remote picture, through CommunityImageCache, decoded for the view's
+// size when the load starts (the screen's for a view with no size yet). A picture in memory
+// shows at once; otherwise the placeholder shows and, with autoStart, the load starts. Results of
+// an earlier address are ignored, so a reused cell never shows another row's picture. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -58,6 +59,8 @@ public:
 private:
     void loaded(uint64_t generation, lx::ImageRef image, std::optional<lx::Error> error);
     void progressed(uint64_t generation, double fraction);
+    // The pixels the view covers on the device.
+    lx::PixelSize shownPixels() const;
 
     std::string url_;
     lx::ImageRef placeholder_;

@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Settings.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "services/BaiduBannerAd.h"
 #include "services/QQBannerAd.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/UiTest.h"
 
 using nlohmann::json;
@@ -136,6 +138,32 @@ TEST_F(BannerAdTest, TheQQBannerAsksAgainEveryRefreshIntervalWhileInAView) {
     banner->remove_from_superview();
     driver().advance(31);
     EXPECT_EQ(server_.request_count("/qq"), 2);
+}
+
+// Any ad network's reply can name a PNG of 8192 x 8192, 64 KB here and 256 MiB decoded. The
+// banner's picture is decoded for the banner: one no budget allows is no picture (the text
+// shows), and a JPEG shrinks to the banner's pixels.
+TEST_F(BannerAdTest, TheBannersPictureIsDecodedForTheBanner) {
+    server_.serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server_.serve("/bomb.jpg", lx::test::PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
+    lx::Settings::shared().set(QQBannerAd::address_setting_key, server_.url("/qq"));
+    for (const char* picture : {"/bomb.png", "/bomb.jpg"}) {
+        server_.serve("/qq",
+                      json{{"text", "腾讯横幅"}, {"image_url", server_.url(picture)}}.dump());
+        auto banner = lx::View::make<QQBannerAd>(lx::Rect(0, 0, 320, 50), "1", "2");
+        window().add_subview(banner);
+        banner->load_ad_and_show();
+        ASSERT_TRUE(wait_until([&] { return banner->banner().has_value(); })) << picture;
+        const lx::ImageRef& image = banner->banner()->image;
+        if (picture == std::string("/bomb.png")) {
+            EXPECT_FALSE(image);
+            EXPECT_TRUE(driver().find_text("腾讯横幅"));
+        } else {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->pixel_width(), lx::Device::current().pixels_for({320, 50}).width);
+        }
+        banner->remove_from_superview();
+    }
 }
 
 TEST_F(BannerAdTest, AFailedFetchIsReportedAndTriedAgainLater) {

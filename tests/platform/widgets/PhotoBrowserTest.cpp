@@ -13,11 +13,13 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/SyncRecorder.h"
 #include "tests/support/UiTest.h"
 
@@ -154,6 +156,27 @@ TEST_F(PhotoBrowserTest, LoadsPicturesFromAddressesAndShowsWhichFailed) {
         EXPECT_FALSE(browser->image_view_at(page)->image());
     }
     EXPECT_EQ(server.request_count("/a.png"), 1);
+}
+
+// A skin's address can answer a PNG of 8192 x 8192, 64 KB here and 256 MiB decoded. A photo is
+// decoded no larger than the screen: one no budget allows fails as a body that is no picture
+// does, and a JPEG shrinks to the screen.
+TEST_F(PhotoBrowserTest, PhotosAreDecodedNoLargerThanTheScreen) {
+    FixtureServer server;
+    server.serve("/bomb.png", PictureBomb::png(8192, 8192), 200, "image/png");
+    server.serve("/bomb.jpg", PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
+    const auto bomb = PhotoBrowserPhoto::with_url(server.url("/bomb.png"));
+    const auto jpeg = PhotoBrowserPhoto::with_url(server.url("/bomb.jpg"));
+    bomb->load();
+    jpeg->load();
+    const auto loading = [](const PhotoBrowserPhotoRef& photo) {
+        return photo->state() == PhotoBrowserPhoto::State::Loading;
+    };
+    wait_for([&] { return !loading(bomb) && !loading(jpeg); });
+    EXPECT_EQ(bomb->state(), PhotoBrowserPhoto::State::Failed);
+    ASSERT_EQ(jpeg->state(), PhotoBrowserPhoto::State::Loaded);
+    const PixelSize screen = Device::current().screen_pixels();
+    EXPECT_EQ(jpeg->image()->pixel_width(), std::max(screen.width, screen.height));
 }
 
 TEST_F(PhotoBrowserTest, SavesTheShownPictureToTheAlbumWithItsMessages) {

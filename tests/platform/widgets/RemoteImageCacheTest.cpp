@@ -1,13 +1,19 @@
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sha256.h"
+#include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
 #include "platform/widgets/RemoteImageCache.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
 
 namespace lx {
 namespace {
@@ -45,6 +51,51 @@ TEST_F(RemoteImageCacheTest, TheFirstLoadInAHomeRemovesTheTemporaryFilesOfCutWri
     EXPECT_TRUE(FileSystem::exists(under_way));
     EXPECT_TRUE(FileSystem::exists(other_picture));
     EXPECT_TRUE(FileSystem::exists(RemoteImageCache::file_for(url)));
+}
+
+// Anyone who can name a picture can send a PNG of 8192 x 8192, 64 KB here and 256 MiB decoded.
+// Each picture is decoded for the view it is shown in: a PNG no budget allows is refused as a
+// body that is no picture is, and not kept; a JPEG shrinks while it decodes and is kept at the
+// view's size. Each size asked for is decoded once, from the one download.
+TEST_F(RemoteImageCacheTest, DecodesEachPictureForItsViewWithinTheBudget) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    server.serve("/bomb.png", test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server.serve("/bomb.jpg", test::PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
+    auto& cache = RemoteImageCache::shared();
+
+    EXPECT_FALSE(cache.load(server.url("/bomb.png"), PixelSize{160, 160}));
+    EXPECT_FALSE(FileSystem::exists(RemoteImageCache::file_for(server.url("/bomb.png"))));
+
+    const std::string jpeg = server.url("/bomb.jpg");
+    const ImageRef thumbnail = cache.load(jpeg, PixelSize{160, 160});
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixel_width(), 160);
+    EXPECT_EQ(thumbnail->pixel_height(), 160);
+    EXPECT_EQ(static_cast<int>(thumbnail->size().width), 8192);
+    const ImageRef screen = cache.load(jpeg, PixelSize{750, 1334});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pixel_height(), 1334);
+    EXPECT_EQ(cache.cached(jpeg, {160, 160}), thumbnail);
+    EXPECT_EQ(cache.cached(jpeg, {750, 1334}), screen);
+    EXPECT_EQ(server.request_count("/bomb.jpg"), 1);
+}
+
+// However many loads run at once (the blocking lane runs 64), the memory of their decodes is
+// bounded: a load whose decode does not fit beside those in flight waits for room.
+TEST_F(RemoteImageCacheTest, ALoadWaitsForRoomInTheDecodeBudget) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    server.serve("/a.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
+    auto& budget = DecodeBudget::shared();
+    auto held = std::make_optional(*budget.take(budget.capacity()));
+    ImageRef image;
+    std::thread loader([&] { image = RemoteImageCache::shared().load(server.url("/a.jpg")); });
+    EXPECT_TRUE(RunLoop::main().run_until([&] { return budget.waiting() == 1; }, 30));
+    held.reset();
+    loader.join();
+    EXPECT_TRUE(image);
+    EXPECT_EQ(budget.in_use(), 0);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/graphics/Image.h"
 #include "services/community/CommunityImageCache.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
 
 namespace {
 
@@ -51,6 +55,72 @@ TEST_F(CommunityImageCacheTest, TheFirstLoadInAHomeRemovesTheTemporaryFilesOfCut
     EXPECT_TRUE(lx::FileSystem::exists(under_way));
     EXPECT_TRUE(lx::FileSystem::exists(other_picture));
     EXPECT_TRUE(lx::FileSystem::exists(CommunityImageCache::file_for(url)));
+}
+
+struct Outcome {
+    bool done = false;
+    lx::ImageRef image;
+    std::optional<lx::Error> error;
+};
+
+CommunityImageCache::Ticket load(const std::string& url, lx::PixelSize shown, Outcome& outcome) {
+    return CommunityImageCache::shared().load(
+        url, shown, 3600, nullptr, [&outcome](lx::ImageRef image, std::optional<lx::Error> error) {
+            outcome = {true, std::move(image), std::move(error)};
+        });
+}
+
+// Anyone who can post can make every reader's app fetch a PNG of 8192 x 8192, 64 KB here and
+// 256 MiB decoded. Each picture is decoded for the views waiting for it: a PNG no budget allows
+// fails as a body that is no picture does and is not kept; a JPEG shrinks while it decodes and
+// comes at each view's size, from one download.
+TEST_F(CommunityImageCacheTest, DecodesEachPictureForItsViewsWithinTheBudget) {
+    lx::test::FixtureServer server;
+    server.serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server.serve("/bomb.jpg", lx::test::PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
+    const std::string png = server.url("/bomb.png");
+    const std::string jpeg = server.url("/bomb.jpg");
+    Outcome bomb, avatar, picture;
+    load(png, {160, 160}, bomb);
+    load(jpeg, {160, 160}, avatar);
+    load(jpeg, {750, 1334}, picture);
+    ASSERT_TRUE(wait_for([&] { return bomb.done && avatar.done && picture.done; }));
+
+    EXPECT_FALSE(bomb.image);
+    ASSERT_TRUE(bomb.error);
+    EXPECT_EQ(bomb.error->code, -1011);
+    EXPECT_FALSE(lx::FileSystem::exists(CommunityImageCache::file_for(png)));
+
+    ASSERT_TRUE(avatar.image);
+    EXPECT_EQ(avatar.image->pixel_width(), 160);
+    EXPECT_EQ(static_cast<int>(avatar.image->size().width), 8192);
+    ASSERT_TRUE(picture.image);
+    EXPECT_EQ(picture.image->pixel_height(), 1334);
+    EXPECT_EQ(CommunityImageCache::shared().cached(jpeg, {160, 160}), avatar.image);
+    EXPECT_EQ(server.request_count("/bomb.jpg"), 1);
+}
+
+// A view that joins a load once its pictures are decoded, for a size nobody asked for, gets a
+// decode of its own from the disk copy rather than another view's size.
+TEST_F(CommunityImageCacheTest, AViewJoiningAfterTheDecodeGetsItsOwnSize) {
+    lx::test::FixtureServer server;
+    server.serve("/a.jpg", lx::test::PictureBomb::jpeg(2048, 2048), 200, "image/jpeg");
+    const std::string url = server.url("/a.jpg");
+    Outcome first, second;
+    load(url, {100, 100}, first);
+    // Decoded and kept, its answer not yet handed over: the main loop does not run meanwhile.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!CommunityImageCache::shared().cached(url, {100, 100}) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_TRUE(CommunityImageCache::shared().cached(url, {100, 100}));
+    load(url, {400, 400}, second);
+    ASSERT_TRUE(wait_for([&] { return first.done && second.done; }));
+    ASSERT_TRUE(first.image);
+    EXPECT_EQ(first.image->pixel_width(), 100);
+    ASSERT_TRUE(second.image);
+    EXPECT_EQ(second.image->pixel_width(), 400);
+    EXPECT_EQ(server.request_count("/a.jpg"), 1);
 }
 
 }  // namespace
