@@ -18,9 +18,11 @@ namespace lx {
 // (gumbo) and the layout library build, style, lay out, draw and free their trees by recursion, so
 // a page nested a hundred thousand deep would end the process; cut here, its text still shows and
 // only the tags past the bound are left out. Styling and laying out take time by the element (and
-// by the word), and matching each element against each style rule: a page of a few megabytes
-// of small elements would hold the main thread for seconds, so the elements, the text and the
-// style rules a page may bring are capped too.
+// by the word), and matching each element against each style selector: a page of a few
+// megabytes of small elements would hold the main thread for seconds, so the elements the
+// parser builds (the formatting elements it re-creates and the table parts it adds included),
+// the text and what the style sheets and attributes cost are capped too. Style sheets are
+// written back as StyleSheetLimiter reads them.
 //
 // One linear pass tokenizes the page as the HTML5 tokenizer does (comments, doctypes, quoted
 // attributes that hold '>', the raw text of <script>, <style> and the like) and keeps a stack of
