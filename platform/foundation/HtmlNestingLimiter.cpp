@@ -189,7 +189,8 @@ bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
     // '>', and a '/' ends the tag as self-closing only right before its '>'.
     while (i < size) {
         const char c = html_[i];
-        if (is_blank(c)) {
+        // The parser drops a NUL that would begin an attribute's name.
+        if (is_blank(c) || c == '\0') {
             ++i;
         } else if (c == '>') {
             tag.attributes = html_.substr(attributes, i - attributes);
