@@ -85,6 +85,8 @@ const Names kScopeBoundaries = {"applet", "caption", "html",   "table",   "td",
 constexpr std::size_t kAdoptionRounds = 8;
 constexpr std::size_t kAdoptionCopies = 3;
 constexpr std::size_t npos = std::string_view::npos;
+// The parser's html, head and body, whatever the page.
+constexpr std::size_t kParserElements = 3;
 // Start tags that leave foreign content (a <font> only with color, face or size).
 const Names kBreakOut = {
     "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
@@ -106,8 +108,7 @@ std::string HtmlNestingLimiter::limit(std::string_view html, const Limits& limit
 HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, const Limits& limits)
     : html_(html), limits_(limits) {
     out_.reserve(html.size());
-    // The parser's html, head and body, whatever the page.
-    for (int i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < kParserElements; ++i)
         match_cost_.add_element(StyleMatchCost::Element{.has_every_key = true});
 }
 
@@ -553,7 +554,7 @@ bool HtmlNestingLimiter::admit(const StyleMatchCost::Element* keyed, std::size_t
     if (count == 0)
         return true;
     if (elements_ + count > limits_.elements ||
-        style_rules_ * (elements_ + count) > limits_.style_work)
+        style_rules_ * (kParserElements + elements_ + count) > limits_.style_work)
         return false;
     const StyleMatchCost::Element made{.has_every_key = true,
                                        .depth = open_.size() + formatting_.size()};
@@ -571,7 +572,8 @@ bool HtmlNestingLimiter::admit(const StyleMatchCost::Element* keyed, std::size_t
 }
 
 bool HtmlNestingLimiter::admit_comment() {
-    if (elements_ >= limits_.elements || style_rules_ * (elements_ + 1) > limits_.style_work)
+    if (elements_ >= limits_.elements ||
+        style_rules_ * (kParserElements + elements_ + 1) > limits_.style_work)
         return false;
     ++elements_;
     return true;
@@ -645,23 +647,28 @@ bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept) {
 
 std::vector<std::string_view> HtmlNestingLimiter::implied_parts(const std::string& name,
                                                                 std::size_t kept) const {
-    if (!is_in(name, {"td", "th", "tr", "col"}))
-        return {};
-    // Elements the parser moved out of the table, above it on the stack, do not count.
-    std::string_view part;
-    for (std::size_t i = kept; i > 0 && part.empty(); --i) {
-        const Open& open = open_[i - 1];
-        if (open.kind == Kind::Html && (open.name == "table" || is_in(open.name, kTableParts)))
-            part = open.name;
-    }
-    if (part == "table" && is_in(name, {"td", "th"}))
-        return {"tbody", "tr"};
-    if (part == "table" && name == "tr")
+    // The parser ends the parts the tag cannot go in (a cell before a row, a row before a
+    // column), down to the one that holds it, and adds what lies between. Elements it moved
+    // out of the table, above it on the stack, do not count.
+    const auto holder = [this, kept](Names holders) {
+        for (std::size_t i = kept; i > 0; --i) {
+            const Open& open = open_[i - 1];
+            if (open.kind == Kind::Html && is_in(open.name, holders))
+                return std::string_view(open.name);
+        }
+        return std::string_view();
+    };
+    if (is_in(name, {"td", "th"})) {
+        const std::string_view found = holder({"tr", "tbody", "thead", "tfoot", "table"});
+        if (found == "table")
+            return {"tbody", "tr"};
+        if (is_in(found, {"tbody", "thead", "tfoot"}))
+            return {"tr"};
+    } else if (name == "tr" && holder({"tbody", "thead", "tfoot", "table"}) == "table") {
         return {"tbody"};
-    if (is_in(part, {"tbody", "thead", "tfoot"}) && is_in(name, {"td", "th"}))
-        return {"tr"};
-    if (part == "table" && name == "col")
+    } else if (name == "col" && holder({"colgroup", "table"}) == "table") {
         return {"colgroup"};
+    }
     return {};
 }
 
@@ -790,7 +797,8 @@ bool HtmlNestingLimiter::admit_style(const StyleSheetLimiter::Sheet& sheet) {
     for (const StyleSheetLimiter::Selector& selector : sheet.selectors)
         bytes += selector.bytes;
     const double work = match_cost_.selectors_cost(sheet.selectors, kStyleReserve);
-    if ((style_rules_ + selectors) * std::max(elements_, kStyleReserve) > limits_.style_work ||
+    if ((style_rules_ + selectors) * std::max(kParserElements + elements_, kStyleReserve) >
+            limits_.style_work ||
         style_bytes_ + bytes > limits_.style_bytes || match_work_ + work > limits_.match_work)
         return false;
     style_rules_ += selectors;
