@@ -75,6 +75,14 @@ void BM_WebArticleDrawScrolled(benchmark::State& state) {
 }
 BENCHMARK(BM_WebArticleDrawScrolled)->Unit(benchmark::kMillisecond);
 
+// The pieces numbered from 0: "<b a=0>", "<b a=1>", ...
+std::string numbered(const std::string& before, const std::string& after, int count) {
+    std::string html;
+    for (int i = 0; i < count; ++i)
+        html += before + std::to_string(i) + after;
+    return html;
+}
+
 // Pages an outside site may send within the 4 MB cap, each as wide or as deep as it gets: parsing,
 // laying out and drawing the first screen, all of it on the main thread when a web view shows it.
 std::string worst_page(int kind) {
@@ -100,12 +108,38 @@ std::string worst_page(int kind) {
             return "<style>div{display:table-cell}</style>" + fill("<div>x", 16 * 6);
         case 6:
             return fill("<div style='display:table-cell'>x", 16 * 33);
-        default: {
+        case 7: {
             std::string style = "<style>";
             for (int i = 0; style.size() < 1024 * 1024; ++i)
                 style += ".c" + std::to_string(i) + " div{color:red}";
             return style + "</style>" + fill("<div class=c1>x</div>", 3 * 1024 * 1024);
         }
+        case 8:
+            return "<style>p" + fill(":not(", 5 * 10'000) + "a" + fill(")", 10'000) +
+                   "{color:red}</style>" +
+                   fill("<p>出装思路与连招，对线与团战的要点。</p>", 64 * 1024);
+        case 9:
+            return "<style>" + fill(fill("div ", 4 * 5'000) + "{color:red}", cap - 64 * 1024) +
+                   "</style>" + fill("<div>x</div>", 16 * 1024);
+        case 10:
+            return "<p>" + numbered("<b a=", ">", 250) + "x</p>" + fill("<p>x</p>", 8 * 20'000);
+        case 11:
+            return "<p>" + numbered("<b a=", ">", 250) + "x</p>" +
+                   fill("<div>x</div>", 12 * 300'000);
+        case 12:
+            return numbered("<p>出装思路，<b>对线</b>与团战", "。</p>", 3'000) + "<table>" +
+                   numbered("<tr><td>第", "行</td></tr>", 2'010) + "</table>";
+        case 13:
+            return "<style>" + fill("*{color:red;margin:1px}", 23 * 400) + "</style>" +
+                   fill("<div>x</div>", 12 * 10'000);
+        case 14:
+            return "<style>x div div p{color:red}</style>" + fill("<div>", 5 * 250) +
+                   fill("<p>x</p>", 8 * 2'000);
+        case 15:
+            return "<style>" + numbered(".s", ",", 20'000) + "p{" + fill("color:red;", 10 * 1'000) +
+                   "}</style>" + fill("<p>x</p>", 8 * 2'000);
+        default:
+            return fill("<span style='" + fill("color:red;", 10 * 40) + "'>字</span>", cap);
     }
 }
 
@@ -120,9 +154,14 @@ void BM_WebWorstPageParseLayoutDraw(benchmark::State& state) {
     }
 }
 // Small elements, line breaks, Chinese text, one long word, 50,000 nested table cells, table
-// cells 16 deep by a style rule and by style attributes, a 1 MB style sheet over 3 MB of divs.
+// cells 16 deep by a style rule and by style attributes, a 1 MB style sheet over 3 MB of divs;
+// an article under a selector of :not( nested 10,000 deep, 4 MB of selectors of 5,000 parts,
+// 250 formatting elements re-created by 20,000 paragraphs and by 300,000 blocks, an article
+// past the element cap ending in a 2,010-row table, 400 rules for every element over 10,000
+// divs, three descendant combinators over paragraphs 250 deep, 20,000 selectors sharing 10 KB
+// of declarations, 4 MB of style attributes.
 BENCHMARK(BM_WebWorstPageParseLayoutDraw)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, 16)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,6 +1,7 @@
 // Any bytes as a page cut at small caps (taken from the first bytes): the tree the HTML parser
-// builds from the result stays within twice the nesting bound and holds no more elements, text
-// and weighed style rules than the caps allow, as the web view relies on.
+// builds from the result stays within twice the nesting bound and holds no more elements, text,
+// weighed selectors, style bytes and matching work than the caps allow, as the web view relies
+// on; every style sheet in it is within the bounds of its selectors.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/HtmlNestingLimiter.h"
+#include "platform/foundation/StyleMatchCost.h"
+#include "platform/foundation/StyleSheetLimiter.h"
 
 namespace {
 
@@ -19,8 +22,36 @@ struct Parsed {
     std::size_t depth = 0;
     std::size_t elements = 0;
     std::size_t text_bytes = 0;
-    std::size_t style_rules = 0;
+    std::size_t style_attribute_bytes = 0;
+    std::vector<std::string> sheets;
+    std::vector<lx::StyleMatchCost::Element> styled;
 };
+
+std::string name_of(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return gumbo_normalized_tagname(element.tag);
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return std::string(name.data, name.length);
+}
+
+lx::StyleMatchCost::Element styled(const GumboElement& element, std::size_t depth) {
+    lx::StyleMatchCost::Element seen{.tag = name_of(element), .depth = depth};
+    if (const GumboAttribute* id = gumbo_get_attribute(&element.attributes, "id"))
+        seen.id = id->value;
+    if (const GumboAttribute* classes = gumbo_get_attribute(&element.attributes, "class")) {
+        const std::string_view names = classes->value;
+        for (std::size_t from = 0; from < names.size();) {
+            const std::size_t start = names.find_first_not_of(" \t\n\f\r", from);
+            if (start == std::string_view::npos)
+                break;
+            const std::size_t end = std::min(names.find_first_of(" \t\n\f\r", start), names.size());
+            seen.classes.emplace_back(names.substr(start, end - start));
+            from = end;
+        }
+    }
+    return seen;
+}
 
 // The parsed tree, walked without recursion.
 Parsed parsed(const std::string& html) {
@@ -39,15 +70,20 @@ Parsed parsed(const std::string& html) {
         if (node->type == GUMBO_NODE_DOCUMENT) {
             children = &node->v.document.children;
         } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboElement& element = node->v.element;
             ++counts.elements;
-            children = &node->v.element.children;
+            children = &element.children;
+            if (const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style"))
+                counts.style_attribute_bytes += std::string_view(style->value).size();
+            // Elements below the html and body the parser adds, as selectors see them.
+            if (depth > 2)
+                counts.styled.push_back(styled(element, depth - 2));
         } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
             const std::string_view text = node->v.text.text;
             const GumboNode* parent = node->parent;
             const bool in = parent && parent->type == GUMBO_NODE_ELEMENT;
             if (in && parent->v.element.tag == GUMBO_TAG_STYLE)
-                counts.style_rules +=
-                    static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
+                counts.sheets.emplace_back(text);
             else if (!in || parent->v.element.tag != GUMBO_TAG_SCRIPT)
                 counts.text_bytes += text.size();
         }
@@ -67,15 +103,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.elements = input.byte() * 4u;
     limits.text_bytes = input.byte() * 16u;
     limits.style_work = input.byte() * 64u;
+    limits.match_work = input.byte() * 4096.0;
+    limits.style_bytes = input.byte() * 16u;
+    limits.style_attribute_bytes = input.byte() * 16u;
     const std::string limited = lx::HtmlNestingLimiter::limit(input.rest(), limits);
     LX_FUZZ_CHECK(limited.size() <= 4 * input.rest().size());
     const Parsed counts = parsed(limited);
     LX_FUZZ_CHECK(counts.depth <= 2 * limits.depth + 8);
-    // A NUL or a few entities read as up to three times their bytes.
-    LX_FUZZ_CHECK(counts.text_bytes <= 3 * limits.text_bytes);
     // The parser adds html, head and body; every other element it builds, the formatting
     // elements it re-creates and copies and the table parts it implies included, is counted.
     LX_FUZZ_CHECK(counts.elements <= limits.elements + 3);
-    LX_FUZZ_CHECK(counts.style_rules * counts.elements <= limits.style_work);
+    // A NUL or a few entities read as up to three times their bytes.
+    LX_FUZZ_CHECK(counts.text_bytes <= 3 * limits.text_bytes);
+    LX_FUZZ_CHECK(counts.style_attribute_bytes <= 3 * limits.style_attribute_bytes);
+    std::size_t selectors = 0;
+    std::size_t style_bytes = 0;
+    lx::StyleMatchCost cost;
+    for (const std::string& sheet : counts.sheets) {
+        const lx::StyleSheetLimiter::Sheet read = lx::StyleSheetLimiter::limit(sheet);
+        LX_FUZZ_CHECK(read.text == sheet);
+        selectors += read.selectors.size();
+        for (const lx::StyleSheetLimiter::Selector& selector : read.selectors)
+            style_bytes += selector.bytes;
+        cost.add_selectors(read.selectors);
+    }
+    LX_FUZZ_CHECK(selectors * counts.elements <= limits.style_work);
+    LX_FUZZ_CHECK(style_bytes <= limits.style_bytes);
+    double work = 0;
+    for (const lx::StyleMatchCost::Element& element : counts.styled) {
+        work += cost.element_cost(element);
+        cost.add_element(element);
+    }
+    LX_FUZZ_CHECK(work <= limits.match_work);
     return 0;
 }

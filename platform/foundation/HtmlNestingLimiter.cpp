@@ -85,6 +85,8 @@ const Names kScopeBoundaries = {"applet", "caption", "html",   "table",   "td",
 constexpr std::size_t kAdoptionRounds = 8;
 constexpr std::size_t kAdoptionCopies = 3;
 constexpr std::size_t npos = std::string_view::npos;
+// The parser's html, head and body, whatever the page.
+constexpr std::size_t kParserElements = 3;
 // Start tags that leave foreign content (a <font> only with color, face or size).
 const Names kBreakOut = {
     "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
@@ -106,6 +108,8 @@ std::string HtmlNestingLimiter::limit(std::string_view html, const Limits& limit
 HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, const Limits& limits)
     : html_(html), limits_(limits) {
     out_.reserve(html.size());
+    for (std::size_t i = 0; i < kParserElements; ++i)
+        match_cost_.add_element(StyleMatchCost::Element{.has_every_key = true});
 }
 
 std::string HtmlNestingLimiter::run() {
@@ -141,7 +145,7 @@ std::string HtmlNestingLimiter::run() {
             if (declaration.starts_with("<![CDATA[")) {
                 if (!append_text(declaration))
                     return std::move(out_);
-            } else if (admit_element()) {
+            } else if (admit_comment()) {
                 out_.append(declaration);
             } else {
                 drop();
@@ -186,7 +190,8 @@ bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
     // '>', and a '/' ends the tag as self-closing only right before its '>'.
     while (i < size) {
         const char c = html_[i];
-        if (is_blank(c)) {
+        // The parser drops a NUL that would begin an attribute's name.
+        if (is_blank(c) || c == '\0') {
             ++i;
         } else if (c == '>') {
             tag.attributes = html_.substr(attributes, i - attributes);
@@ -201,6 +206,7 @@ bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
                 return true;
             }
         } else {
+            const std::size_t start = i;
             std::string attribute;
             attribute += lower(c);
             ++i;
@@ -217,15 +223,26 @@ bool HtmlNestingLimiter::read_tag(std::size_t at, Tag& tag) const {
                 ++i;
             if (i >= size)
                 return false;
+            std::string_view value;
             if (html_[i] == '"' || html_[i] == '\'') {
                 const std::size_t close = html_.find(html_[i], i + 1);
                 if (close == std::string_view::npos)
                     return false;
+                value = html_.substr(i + 1, close - i - 1);
                 i = close + 1;
             } else {
+                const std::size_t from = i;
                 while (i < size && !is_blank(html_[i]) && html_[i] != '>')
                     ++i;
+                value = html_.substr(from, i - from);
             }
+            // The parser keeps the first of attributes of one name.
+            if (attribute == "id" && !tag.id)
+                tag.id = value;
+            else if (attribute == "class" && !tag.classes)
+                tag.classes = value;
+            else if (attribute == "style")
+                tag.styles.push_back({start, i});
         }
     }
     return false;
@@ -338,7 +355,13 @@ void HtmlNestingLimiter::start_tag(const Tag& tag, std::size_t at) {
     const Context context = this->context();
     const bool breaks_out =
         is_in(tag.name, kBreakOut) || (tag.name == "font" && tag.has_font_attribute);
-    start_closes_ = breaks_out && context != Context::Html ? 0 : closed_by_start(tag);
+    // What the tag closes matters only to formatting elements it may close.
+    if (formatting_.size() == 0)
+        start_closes_ = npos;
+    else if (breaks_out && context != Context::Html)
+        start_closes_ = 0;
+    else
+        start_closes_ = closed_by_start(tag);
     if (context == Context::Html) {
         html_start_tag(tag, at);
     } else if (tag.name == "style" && !breaks_out) {
@@ -380,14 +403,18 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
         const std::size_t stop = name == "plaintext" ? html_.size() : raw_text_end(name, pos_);
         const std::string_view text = html_.substr(pos_, stop - pos_);
         pos_ = stop;
-        if ((name == "style" && !admit_style(text)) || !admit_start(tag, open_.size())) {
+        const StyleSheetLimiter::Sheet sheet =
+            name == "style" ? StyleSheetLimiter::limit(text) : StyleSheetLimiter::Sheet{};
+        if ((name == "style" && !admit_style(sheet)) || !admit_start(tag, open_.size())) {
             // Left out with its text, which would show as text in its place.
             drop();
             return;
         }
-        emit_tag(tag, at);
-        if (name == "script" || name == "style")
+        emit_start(tag, at);
+        if (name == "script")
             out_.append(text);
+        else if (name == "style")
+            out_.append(sheet.text);
         else if (!append_text(text))
             pos_ = html_.size();
         return;
@@ -517,19 +544,78 @@ void HtmlNestingLimiter::drop() {
 
 void HtmlNestingLimiter::add_closed(const Tag& tag, std::size_t at) {
     if (admit_start(tag, open_.size()))
-        emit_tag(tag, at);
+        emit_start(tag, at);
     else
         drop();
 }
 
-bool HtmlNestingLimiter::admit_element(std::size_t count) {
+bool HtmlNestingLimiter::admit(const StyleMatchCost::Element* keyed, std::size_t added) {
+    const std::size_t count = added + (keyed ? 1 : 0);
     if (count == 0)
         return true;
     if (elements_ + count > limits_.elements ||
-        style_rules_ * (elements_ + count) > limits_.style_work)
+        style_rules_ * (kParserElements + elements_ + count) > limits_.style_work)
+        return false;
+    const StyleMatchCost::Element made{.has_every_key = true,
+                                       .depth = open_.size() + formatting_.size()};
+    const double work = (keyed ? match_cost_.element_cost(*keyed) : 0) +
+                        static_cast<double>(added) * match_cost_.element_cost(made);
+    if (match_work_ + work > limits_.match_work)
         return false;
     elements_ += count;
+    match_work_ += work;
+    if (keyed)
+        match_cost_.add_element(*keyed);
+    for (std::size_t i = 0; i < added; ++i)
+        match_cost_.add_element(made);
     return true;
+}
+
+bool HtmlNestingLimiter::admit_comment() {
+    if (elements_ >= limits_.elements ||
+        style_rules_ * (kParserElements + elements_ + 1) > limits_.style_work)
+        return false;
+    ++elements_;
+    return true;
+}
+
+StyleMatchCost::Element HtmlNestingLimiter::element_of(const Tag& tag, std::size_t depth) const {
+    StyleMatchCost::Element element{.tag = tag.name, .depth = depth};
+    // A character reference reads otherwise than written: such an element may carry any key.
+    element.has_every_key = (tag.id && tag.id->find('&') != std::string_view::npos) ||
+                            (tag.classes && tag.classes->find('&') != std::string_view::npos);
+    if (tag.id)
+        element.id = std::string(*tag.id);
+    for (std::size_t from = 0; tag.classes && from < tag.classes->size();) {
+        const std::size_t start = tag.classes->find_first_not_of(" \t\n\f\r", from);
+        if (start == std::string_view::npos)
+            break;
+        std::size_t end = tag.classes->find_first_of(" \t\n\f\r", start);
+        if (end == std::string_view::npos)
+            end = tag.classes->size();
+        element.classes.emplace_back(tag.classes->substr(start, end - start));
+        from = end;
+    }
+    return element;
+}
+
+void HtmlNestingLimiter::emit_start(const Tag& tag, std::size_t at) {
+    std::size_t bytes = 0;
+    for (const auto& [from, to] : tag.styles)
+        bytes += to - from;
+    if (style_attribute_bytes_ + bytes <= limits_.style_attribute_bytes) {
+        style_attribute_bytes_ += bytes;
+        emit_tag(tag, at);
+        return;
+    }
+    // A blank in place of each, so that no '/' before it comes to close the tag.
+    std::size_t from = at;
+    for (const auto& [start, end] : tag.styles) {
+        out_.append(html_.substr(from, start - from));
+        out_ += ' ';
+        from = end;
+    }
+    out_.append(html_.substr(from, tag.end - from));
 }
 
 bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept) {
@@ -537,14 +623,16 @@ bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept) {
     // The element, what the parser adds of itself around it (the form, rules and field of an
     // <isindex>; the section, row or column group a table part needs), ...
     const std::vector<std::string_view> parts = implied_parts(name, kept);
-    std::size_t elements = (name == "isindex" ? 5 : 1) + parts.size();
+    const std::size_t elements = (name == "isindex" ? 4 : 0) + parts.size();
     // ... the copies ending the <a> or <nobr> still open, ...
     const std::size_t ended = is_in(name, {"a", "nobr"}) ? formatting_.last(name) : npos;
     const Ending ending = ended == npos ? Ending{} : this->ending(ended);
     // ... and the formatting elements it re-creates, those it closes itself included.
     const bool reopens = !is_in(name, kNoReopening);
     const std::size_t reopened = reopens ? formatting_.closed_above(start_closes_) : 0;
-    if (!admit_element(elements + ending.copies + reopened))
+    const StyleMatchCost::Element element =
+        element_of(tag, kept + parts.size() + formatting_.size());
+    if (!admit(&element, elements + ending.copies + reopened))
         return false;
     if (ending.removes)
         formatting_.remove(ended);
@@ -559,28 +647,35 @@ bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept) {
 
 std::vector<std::string_view> HtmlNestingLimiter::implied_parts(const std::string& name,
                                                                 std::size_t kept) const {
-    // Elements the parser moved out of the table, above it on the stack, do not count.
-    std::string_view part;
-    for (std::size_t i = kept; i > 0 && part.empty(); --i) {
-        const Open& open = open_[i - 1];
-        if (open.kind == Kind::Html && (open.name == "table" || is_in(open.name, kTableParts)))
-            part = open.name;
-    }
-    if (part == "table" && is_in(name, {"td", "th"}))
-        return {"tbody", "tr"};
-    if (part == "table" && name == "tr")
+    // The parser ends the parts the tag cannot go in (a cell before a row, a row before a
+    // column), down to the one that holds it, and adds what lies between. Elements it moved
+    // out of the table, above it on the stack, do not count.
+    const auto holder = [this, kept](Names holders) {
+        for (std::size_t i = kept; i > 0; --i) {
+            const Open& open = open_[i - 1];
+            if (open.kind == Kind::Html && is_in(open.name, holders))
+                return std::string_view(open.name);
+        }
+        return std::string_view();
+    };
+    if (is_in(name, {"td", "th"})) {
+        const std::string_view found = holder({"tr", "tbody", "thead", "tfoot", "table"});
+        if (found == "table")
+            return {"tbody", "tr"};
+        if (is_in(found, {"tbody", "thead", "tfoot"}))
+            return {"tr"};
+    } else if (name == "tr" && holder({"tbody", "thead", "tfoot", "table"}) == "table") {
         return {"tbody"};
-    if (is_in(part, {"tbody", "thead", "tfoot"}) && is_in(name, {"td", "th"}))
-        return {"tr"};
-    if (part == "table" && name == "col")
+    } else if (name == "col" && holder({"colgroup", "table"}) == "table") {
         return {"colgroup"};
+    }
     return {};
 }
 
 void HtmlNestingLimiter::take_end_tag(const Tag& tag, std::size_t at) {
-    const std::size_t closes = closed_by_end(tag);
-    const bool formatting = is_in(tag.name, kFormatting) && context() == Context::Html;
-    const std::size_t ended = formatting ? formatting_.last(tag.name) : npos;
+    const std::size_t closes = formatting_.size() == 0 ? npos : closed_by_end(tag);
+    // Foreign content hands such an end tag to the HTML rules, once past its own elements.
+    const std::size_t ended = is_in(tag.name, kFormatting) ? formatting_.last(tag.name) : npos;
     const Ending ending = ended == npos ? Ending{} : this->ending(ended);
     if (!admit_element(ending.copies)) {
         // Past the caps the formatting element stays open rather than copied.
@@ -694,21 +789,34 @@ std::size_t HtmlNestingLimiter::lowest_open(Names names) const {
     return npos;
 }
 
-bool HtmlNestingLimiter::admit_style(std::string_view sheet) {
-    // Rules already in are matched against the elements to come: a sheet may take only its
+bool HtmlNestingLimiter::admit_style(const StyleSheetLimiter::Sheet& sheet) {
+    // Selectors already in are tried against the elements to come: a sheet may take only its
     // share while the page has few elements yet.
-    const auto rules = static_cast<std::size_t>(std::count(sheet.begin(), sheet.end(), '{'));
-    if ((style_rules_ + rules) * std::max(elements_, kStyleReserve) > limits_.style_work)
+    const std::size_t selectors = sheet.selectors.size();
+    std::size_t bytes = 0;
+    for (const StyleSheetLimiter::Selector& selector : sheet.selectors)
+        bytes += selector.bytes;
+    const double work = match_cost_.selectors_cost(sheet.selectors, kStyleReserve);
+    if ((style_rules_ + selectors) * std::max(kParserElements + elements_, kStyleReserve) >
+            limits_.style_work ||
+        style_bytes_ + bytes > limits_.style_bytes || match_work_ + work > limits_.match_work)
         return false;
-    style_rules_ += rules;
+    style_rules_ += selectors;
+    style_bytes_ += bytes;
+    match_work_ += work;
+    match_cost_.add_selectors(sheet.selectors);
     return true;
 }
 
 bool HtmlNestingLimiter::add_text(std::string_view text) {
     if (text.empty())
         return true;
-    if (text.find_first_not_of(" \t\n\f\r") != std::string_view::npos)
+    if (text.find_first_not_of(" \t\n\f\r") != std::string_view::npos) {
+        // Text ends a column group.
+        if (top_is({"colgroup"}))
+            open_.pop_back();
         close_table_cut_short();
+    }
     // Past the caps the page ends where the parser would re-create formatting elements.
     return reopen_formatting() && append_text(text);
 }
@@ -750,7 +858,7 @@ void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind, std::si
         drop();
         return;
     }
-    emit_tag(tag, at);
+    emit_start(tag, at);
     const bool unsure_below =
         kind == Kind::Unsure &&
         (open_.empty() || open_.back().kind == Kind::Html || open_.back().unsure_below);

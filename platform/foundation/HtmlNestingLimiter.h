@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/ActiveFormattingElements.h"
+#include "platform/foundation/StyleMatchCost.h"
+#include "platform/foundation/StyleSheetLimiter.h"
 
 namespace lx {
 
@@ -15,9 +18,11 @@ namespace lx {
 // (gumbo) and the layout library build, style, lay out, draw and free their trees by recursion, so
 // a page nested a hundred thousand deep would end the process; cut here, its text still shows and
 // only the tags past the bound are left out. Styling and laying out take time by the element (and
-// by the word), and matching each element against each style rule: a page of a few megabytes
-// of small elements would hold the main thread for seconds, so the elements, the text and the
-// style rules a page may bring are capped too.
+// by the word), and matching each element against each style selector: a page of a few
+// megabytes of small elements would hold the main thread for seconds, so the elements the
+// parser builds (the formatting elements it re-creates and the table parts it adds included),
+// the text and what the style sheets and attributes cost are capped too. Style sheets are
+// written back as StyleSheetLimiter reads them.
 //
 // One linear pass tokenizes the page as the HTML5 tokenizer does (comments, doctypes, quoted
 // attributes that hold '>', the raw text of <script>, <style> and the like) and keeps a stack of
@@ -43,17 +48,28 @@ public:
     // A long article is some tens of kilobytes of text; the page ends where its text (raw text
     // shown as such included, scripts and style sheets not) passes this.
     static constexpr std::size_t kMaxTextBytes = 256 * 1024;
-    // Style rules (counted by their opening braces) times elements: an element past it is left
-    // out as past kMaxElements, and a style sheet past it, or past its share of the rules
-    // while fewer than kStyleReserve elements are in, is left out whole.
+    // Selectors of the style sheets times elements, each pair tried: an element past it is
+    // left out as past kMaxElements, and a style sheet past it, or past its share of the
+    // selectors while fewer than kStyleReserve elements are in, is left out whole.
     static constexpr std::size_t kMaxStyleWork = 4'000'000;
     static constexpr std::size_t kStyleReserve = 2'000;
+    // What matching the selectors against the elements costs (StyleMatchCost, about half a
+    // second in a Release build): an element or a sheet past it is left out as above.
+    static constexpr double kMaxMatchWork = 32'000'000;
+    // Bytes of the style sheets' selectors, each with its copy of its rule's declarations: a
+    // sheet past it is left out whole.
+    static constexpr std::size_t kMaxStyleBytes = 256 * 1024;
+    // Bytes of style attributes: past it an element keeps its other attributes.
+    static constexpr std::size_t kMaxStyleAttributeBytes = 1024 * 1024;
 
     struct Limits {
         std::size_t depth = kMaxDepth;
         std::size_t elements = kMaxElements;
         std::size_t text_bytes = kMaxTextBytes;
         std::size_t style_work = kMaxStyleWork;
+        double match_work = kMaxMatchWork;
+        std::size_t style_bytes = kMaxStyleBytes;
+        std::size_t style_attribute_bytes = kMaxStyleAttributeBytes;
     };
 
     static std::string limit(std::string_view html);
@@ -80,7 +96,11 @@ private:
 
         std::string_view attributes;      // as written, between the name and the '>'
         bool has_font_attribute = false;  // color, face or size
-        std::size_t end = 0;              // just past the '>'
+        std::optional<std::string_view> id;
+        std::optional<std::string_view> classes;
+        // Where each style attribute stands in the page: its first byte and the one past it.
+        std::vector<std::pair<std::size_t, std::size_t>> styles;
+        std::size_t end = 0;  // just past the '>'
     };
 
     HtmlNestingLimiter(std::string_view html, const Limits& limits);
@@ -143,10 +163,17 @@ private:
     void drop();
     // Adds a void or self-closed element, or drops its tag past the caps.
     void add_closed(const Tag& tag, std::size_t at);
-    // Counts more elements, or false past the caps.
-    bool admit_element(std::size_t count = 1);
-    // Counts a style sheet's rules, or false past the caps.
-    bool admit_style(std::string_view sheet);
+    // Counts `added` elements the parser makes of itself (each matched as if it had every key)
+    // and the start tag's `keyed` one, if any; false, counting nothing, past the caps.
+    bool admit(const StyleMatchCost::Element* keyed, std::size_t added);
+    bool admit_element(std::size_t count = 1) { return admit(nullptr, count); }
+    // Counts a comment, a node of its own no selector is tried against.
+    bool admit_comment();
+    // Counts a style sheet, or false past the caps.
+    bool admit_style(const StyleSheetLimiter::Sheet& sheet);
+    StyleMatchCost::Element element_of(const Tag& tag, std::size_t depth) const;
+    // Adds a start tag, its style attributes left out past their cap.
+    void emit_start(const Tag& tag, std::size_t at);
     // Adds a run of the page's own text as append_text does. Text the parser would move above
     // a table that lost tags first closes that table, so the page still reads in its order.
     bool add_text(std::string_view text);
@@ -162,6 +189,10 @@ private:
     std::size_t elements_ = 0;
     std::size_t text_bytes_ = 0;
     std::size_t style_rules_ = 0;
+    std::size_t style_bytes_ = 0;
+    std::size_t style_attribute_bytes_ = 0;
+    StyleMatchCost match_cost_;
+    double match_work_ = 0;
     std::size_t left_out_ = 0;
     std::vector<Open> open_;
     ActiveFormattingElements formatting_;

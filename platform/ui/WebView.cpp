@@ -130,7 +130,7 @@ void WebView::show(const std::string& html, std::uint64_t generation) {
     std::weak_ptr<View> weak = weak_from_this();
     auto page = std::make_unique<WebPage>(html, url_, [weak] {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
-            self->relayout();
+            self->picture_landed();
     });
     if (page->is_too_complex()) {
         page_.reset();
@@ -153,18 +153,27 @@ void WebView::fail(Code code, std::string message) {
         delegate->web_view_did_fail_load(*this, Error{error_domain, code, std::move(message)});
 }
 
+void WebView::picture_landed() {
+    // Pictures land one by one, and a layout takes the whole page: the next frame lays it out
+    // once for all that landed before it.
+    pictures_landed_ = true;
+    set_needs_layout();
+}
+
 void WebView::relayout() {
     if (!page_)
         return;
+    pictures_landed_ = false;
     laid_out_width_ = bounds().width();
     page_->layout(laid_out_width_, scales_page_to_fit_);
+    ++layout_count_;
     set_content_size(page_->content_size());
     set_needs_display();
 }
 
 void WebView::layout_subviews() {
     ScrollView::layout_subviews();
-    if (page_ && bounds().width() != laid_out_width_)
+    if (page_ && (bounds().width() != laid_out_width_ || pictures_landed_))
         relayout();
 }
 

@@ -51,6 +51,8 @@ public:
     std::string title() const;
     // Whether a page is shown.
     bool has_page() const { return page_ != nullptr; }
+    // How many times a page has been laid out for the view.
+    std::uint64_t layout_count() const { return layout_count_; }
 
     // A page wider than the view is shrunk to its width.
     bool scales_page_to_fit() const { return scales_page_to_fit_; }
@@ -77,6 +79,7 @@ private:
                                        bool may_be_blank);
     void show(const std::string& html, std::uint64_t generation);
     void fail(Code code, std::string message);
+    void picture_landed();
     void relayout();
     bool should_start(const std::string& url, WebNavigationType type);
 
@@ -87,6 +90,8 @@ private:
     bool scales_page_to_fit_ = false;
     bool loading_ = false;
     double laid_out_width_ = -1;
+    bool pictures_landed_ = false;
+    std::uint64_t layout_count_ = 0;
     // Counts loads, so only the newest one's result is shown.
     std::uint64_t generation_ = 0;
 };

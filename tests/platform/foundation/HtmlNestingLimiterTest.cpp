@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/StyleMatchCost.h"
+#include "platform/foundation/StyleSheetLimiter.h"
 
 using lx::HtmlNestingLimiter;
 
@@ -166,7 +170,8 @@ TEST(HtmlNestingLimiterTest, ParsedTreeStaysWithinTheBound) {
         {"html and body", [](int) { return "<html><body></body></html><div>"; }},
     };
     for (const auto& [name, piece] : pieces) {
-        const std::string page = repeated(piece, 3000) + "末尾";
+        // A <style> whose select or svg was cut holds the page up to its end tag as its sheet.
+        const std::string page = repeated(piece, 3000) + "</style>末尾";
         const std::string limited = HtmlNestingLimiter::limit(page, {.depth = kBound});
         EXPECT_LE(parsed_depth(limited), 2 * kBound + 8) << name;
         EXPECT_NE(limited.find("末尾"), std::string::npos) << name;
@@ -210,6 +215,54 @@ TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
     }
 }
 
+// What the parser's tree of the page asks of the layout library's styling: the style sheets,
+// the bytes of the style attributes, and the elements under the body as selectors see them.
+struct Styled {
+    std::vector<std::string> sheets;
+    std::size_t style_attribute_bytes = 0;
+    std::vector<lx::StyleMatchCost::Element> elements;
+};
+
+Styled styled(const std::string& html) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    Styled found;
+    std::vector<std::pair<const GumboNode*, std::size_t>> stack{{output->document, 0}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+            continue;
+        const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
+                                                                        : &node->v.element.children;
+        if (node->type == GUMBO_NODE_ELEMENT) {
+            const GumboElement& element = node->v.element;
+            if (element.tag == GUMBO_TAG_STYLE && children->length > 0)
+                found.sheets.emplace_back(
+                    static_cast<const GumboNode*>(children->data[0])->v.text.text);
+            if (const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style"))
+                found.style_attribute_bytes += std::string_view(style->value).size();
+            // Below the html and body elements the parser adds.
+            if (depth > 2) {
+                lx::StyleMatchCost::Element seen{.tag = gumbo_normalized_tagname(element.tag),
+                                                 .depth = depth - 2};
+                if (const GumboAttribute* id = gumbo_get_attribute(&element.attributes, "id"))
+                    seen.id = id->value;
+                if (const GumboAttribute* classes =
+                        gumbo_get_attribute(&element.attributes, "class")) {
+                    std::istringstream names(classes->value);
+                    for (std::string name; names >> name;)
+                        seen.classes.push_back(name);
+                }
+                found.elements.push_back(std::move(seen));
+            }
+        }
+        for (unsigned i = children->length; i > 0; --i)
+            stack.emplace_back(static_cast<const GumboNode*>(children->data[i - 1]), depth + 1);
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return found;
+}
+
 // The text of the parser's tree, in document order, walked without recursion.
 std::string parsed_text(const std::string& html) {
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
@@ -246,6 +299,64 @@ TEST(HtmlNestingLimiterTest, TextPastTheCapsStaysInOrder) {
     std::iota(in_order.begin(), in_order.end(), 0);
     EXPECT_EQ(rows, in_order);
     EXPECT_NE(text.find("末尾"), std::string::npos);
+}
+
+// However costly the page's style, what its sheets and style attributes ask of the layout
+// library stays within the caps: every selector within its bounds, the sheets' bytes, the
+// style attributes' bytes and the work of matching the selectors against the elements.
+TEST(HtmlNestingLimiterTest, StyleStaysWithinItsCost) {
+    const std::string article = repeated(
+        [](int i) { return "<p class=c" + id(i % 9) + ">出装思路与连招，第" + id(i) + "段</p>"; },
+        1500);
+    const std::vector<std::pair<const char*, std::string>> pages = {
+        {"a selector of :not( nested 10,000 deep in an article",
+         "<style>p" + repeated([](int) { return ":not("; }, 10'000) + "a" +
+             repeated([](int) { return ")"; }, 10'000) + "{color:red}</style>" + article},
+        {"200 selectors of 5,000 descendant parts",
+         "<style>" +
+             repeated(
+                 [](int) { return repeated([](int) { return "div "; }, 5'000) + "{color:red}"; },
+                 200) +
+             "</style>" + article},
+        {"400 rules for every element over 10,000 divs",
+         "<style>" + repeated([](int) { return "*{color:red;margin:1px}"; }, 400) + "</style>" +
+             repeated([](int) { return "<div>x</div>"; }, 10'000)},
+        {"descendant combinators over elements 250 deep",
+         "<style>x div div p{color:red}</style>" + repeated([](int) { return "<div>"; }, 250) +
+             repeated([](int) { return "<p>x</p>"; }, 2'000)},
+        {"20,000 selectors sharing 10 KB of declarations",
+         "<style>" + repeated([](int i) { return ".s" + id(i) + ","; }, 20'000) + "p{" +
+             repeated([](int) { return "color:red;"; }, 1'000) + "}</style>" + article},
+        {"4 MB of style attributes", repeated(
+                                         [](int) {
+                                             return "<span style='" +
+                                                    repeated([](int) { return "color:red;"; }, 40) +
+                                                    "'>字</span>";
+                                         },
+                                         10'000)},
+    };
+    for (const auto& [name, page] : pages) {
+        const Styled found = styled(HtmlNestingLimiter::limit(page));
+        lx::StyleMatchCost cost;
+        std::size_t style_bytes = 0;
+        for (const std::string& sheet : found.sheets) {
+            const lx::StyleSheetLimiter::Sheet read = lx::StyleSheetLimiter::limit(sheet);
+            // Nothing of a sheet let through lies past the bounds of its selectors.
+            EXPECT_TRUE(read.text == sheet) << name;
+            for (const lx::StyleSheetLimiter::Selector& selector : read.selectors)
+                style_bytes += selector.bytes;
+            cost.add_selectors(read.selectors);
+        }
+        double work = 0;
+        for (const lx::StyleMatchCost::Element& element : found.elements) {
+            work += cost.element_cost(element);
+            cost.add_element(element);
+        }
+        EXPECT_LE(style_bytes, HtmlNestingLimiter::kMaxStyleBytes) << name;
+        EXPECT_LE(found.style_attribute_bytes, HtmlNestingLimiter::kMaxStyleAttributeBytes) << name;
+        EXPECT_LE(work, HtmlNestingLimiter::kMaxMatchWork) << name;
+        EXPECT_FALSE(found.elements.empty()) << name;
+    }
 }
 
 TEST(HtmlNestingLimiterTest, CutsTagsPastTheBoundAndKeepsTheirText) {

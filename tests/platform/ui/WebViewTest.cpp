@@ -126,6 +126,35 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     EXPECT_EQ(web_->url(), server_.url("/next.html"));
 }
 
+// Pictures that land together lay the page out once, in the next frame, not once each.
+TEST_F(WebViewTest, PicturesLandingTogetherLayThePageOutOnce) {
+    constexpr int kPictures = 4;
+    const std::string png = png_bytes(lx::Size{20, 30}, lx::Color::rgb(0, 0.5, 1));
+    std::string html;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string path = "/p" + std::to_string(i) + ".png";
+        server_.serve_held(path, png);
+        html += "<img src=\"" + path + "\">";
+    }
+    show(html, server_.url("/article.html"));
+    ASSERT_TRUE(wait_until([this] {
+        int asked = 0;
+        for (int i = 0; i < kPictures; ++i)
+            asked += server_.request_count("/p" + std::to_string(i) + ".png");
+        return asked == kPictures;
+    }));
+    const double height = web_->content_size().height;
+    const std::uint64_t layouts = web_->layout_count();
+
+    // Every picture comes back to the main queue before it runs, then a frame passes.
+    server_.release_held();
+    ASSERT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
+    driver().drain();
+    window().layout_if_needed();
+    EXPECT_EQ(web_->layout_count(), layouts + 1);
+    EXPECT_GT(web_->content_size().height, height);
+}
+
 TEST_F(WebViewTest, ScriptsNeverRun) {
     server_.serve("/evil.js", "document.body.innerHTML = 'owned';", 200, "text/javascript");
     server_.serve("/beacon", "", 200);
