@@ -65,11 +65,11 @@ bool RemoteImageCache::is_cached(const std::string& url) {
     return FileSystem::exists(file) && is_fresh(file);
 }
 
-ImageRef RemoteImageCache::from_disk(const std::string& url) {
+ImageRef RemoteImageCache::from_disk(const std::string& url, std::size_t max_bytes) {
     const auto file = file_for(url);
     if (!is_fresh(file))
         return nullptr;
-    auto bytes = FileSystem::read_file(file);
+    auto bytes = FileSystem::read_file(file, max_bytes);
     if (!bytes)
         return nullptr;
     ImageRef image = decode(*bytes);
@@ -94,7 +94,7 @@ ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
     remove_cut_writes();
     if (auto image = memory_.cached(url))
         return image;
-    ImageRef image = from_disk(url);
+    ImageRef image = from_disk(url, max_bytes);
     if (!image) {
         HttpOptions options;
         options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));

@@ -41,7 +41,8 @@ public:
 private:
     RemoteImageCache();
 
-    ImageRef from_disk(const std::string& url);
+    // The stored picture, unless its file is larger than the load may take.
+    ImageRef from_disk(const std::string& url, std::size_t max_bytes);
     void remove_cut_writes();
 
     ImageCache memory_;

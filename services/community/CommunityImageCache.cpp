@@ -129,7 +129,7 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     remove_cut_writes();
     const auto path = file_for(url);
     if (lx::FileSystem::exists(path) && age_seconds(path) < max_age) {
-        auto bytes = lx::FileSystem::read_file(path);
+        auto bytes = lx::FileSystem::read_file(path, max_download_bytes);
         if (auto image = bytes ? decode(*bytes) : nullptr) {
             finish(url, image, std::nullopt);
             return;
