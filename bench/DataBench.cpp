@@ -44,7 +44,7 @@ void BM_DataFileReadDecrypt(benchmark::State& state) {
     const std::string iv =
         lx::Aes128Cbc::block_from_text(lx::Settings::shared().string("data_file_iv"));
     for (auto _ : state) {
-        auto cipher = lx::FileSystem::read_file(path);
+        auto cipher = lx::FileSystem::read_file(path, WGlobalDataMng::max_data_file_bytes);
         auto plain = cipher ? lx::Aes128Cbc::decrypt(*cipher, key, iv) : std::nullopt;
         if (!plain) {
             state.SkipWithError("the built-in data file is missing: build lingxi_resources");
@@ -64,7 +64,7 @@ void BM_DataFileLoad(benchmark::State& state) {
     size_t bytes = 0;
     size_t records = 0;
     for (auto _ : state) {
-        auto cipher = lx::FileSystem::read_file(path);
+        auto cipher = lx::FileSystem::read_file(path, WGlobalDataMng::max_data_file_bytes);
         if (!cipher) {
             state.SkipWithError("the built-in data file is missing: build lingxi_resources");
             return;

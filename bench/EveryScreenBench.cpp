@@ -58,6 +58,7 @@
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityUserAccount.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/backend/CommunityBackendSeed.h"
 #include "services/community/backend/EmbeddedCommunityBackend.h"
 #include "toolkit/WBaseNavigationController.h"
 
@@ -104,7 +105,8 @@ std::string long_html() {
 
 // The shipped seed with the bench's own posts and comments added.
 nlohmann::json grown_seed() {
-    auto text = lx::FileSystem::read_file(EmbeddedCommunityBackend::default_seed_path());
+    auto text = lx::FileSystem::read_file(EmbeddedCommunityBackend::default_seed_path(),
+                                          CommunityBackendSeed::kMaxSeedBytes);
     nlohmann::json seed = nlohmann::json::parse(text.value_or("{}"), nullptr, false);
     if (!seed.is_object())
         return {};

@@ -16,7 +16,7 @@ const std::string& largest_rank_file() {
         auto* largest = new std::string();
         for (const auto& item :
              std::filesystem::directory_iterator(std::string(LINGXI_DATA_DIR) + "/rank")) {
-            auto text = lx::FileSystem::read_file(item.path());
+            auto text = lx::FileSystem::read_file(item.path(), WHeroRankDataMng::kMaxRankFileBytes);
             if (text && text->size() > largest->size())
                 *largest = std::move(*text);
         }

@@ -400,7 +400,7 @@ bool WGlobalDataMng::is_safe_image_name(std::string_view name) {
 
 std::optional<std::string> WGlobalDataMng::get_real_file_content(
     const std::filesystem::path& path) {
-    auto cipher = lx::FileSystem::read_file(path);
+    auto cipher = lx::FileSystem::read_file(path, max_data_file_bytes);
     if (!cipher)
         return std::nullopt;
     return WEncJsonFile::decrypt(*cipher);
@@ -560,7 +560,8 @@ void WGlobalDataMng::down_load_update_asset_image(const std::string& name) {
 // --- Developer writer ---
 
 void WGlobalDataMng::do_enc_file(const std::string& name) {
-    auto plain = lx::FileSystem::read_file(get_assets_path() / "src_json" / name);
+    auto plain =
+        lx::FileSystem::read_file(get_assets_path() / "src_json" / name, max_data_file_bytes);
     if (!plain)
         return;
     auto cipher = WEncJsonFile::encrypt(*plain);

@@ -158,7 +158,7 @@ std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::fetch(const Entry& en
 
 std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::read_bundled(std::string_view file) {
     auto path = bundled_rank_file_path(file);
-    auto bytes = path ? lx::FileSystem::read_file(*path) : std::nullopt;
+    auto bytes = path ? lx::FileSystem::read_file(*path, kMaxRankFileBytes) : std::nullopt;
     auto records = bytes ? decode_rank_file(*bytes) : std::nullopt;
     if (!records)
         return std::nullopt;
@@ -171,7 +171,9 @@ std::optional<WHeroRankDataMng::Fetched> WHeroRankDataMng::read_kept(const std::
     if (defaults.string(address_defaults_key(name)) != address)
         return std::nullopt;
     const std::filesystem::path path = get_local_rank_file_path(name);
-    auto bytes = lx::FileSystem::read_file(path);
+    // A copy larger than a download may be was not kept here: it reads as none, and stays for
+    // the download to replace.
+    auto bytes = lx::FileSystem::read_file(path, kMaxRankFileBytes);
     if (!bytes)
         return std::nullopt;
     auto records = decode_rank_file(*bytes);

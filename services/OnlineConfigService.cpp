@@ -14,8 +14,11 @@
 
 namespace {
 
+// Both files hold a configuration as a reply brings one, so neither is larger than a reply may
+// be; the kept one is a reply written again, which is never longer.
 std::optional<std::string> bundled_configuration() {
-    return lx::FileSystem::read_file(lx::AppPaths::resource_dir() / "online_config.json");
+    return lx::FileSystem::read_file(lx::AppPaths::resource_dir() / "online_config.json",
+                                     OnlineConfigService::max_reply_bytes);
 }
 
 std::optional<nlohmann::json> read_configuration(const std::optional<std::string>& text) {
@@ -104,7 +107,7 @@ void OnlineConfigService::reload_if_home_changed() {
     loaded_generation_ = generation;
     // Writes cut short by a killed process left their temporary files beside the values.
     lx::FileSystem::remove_stale_temp_files(store_path().parent_path());
-    auto kept = read_configuration(lx::FileSystem::read_file(store_path()));
+    auto kept = read_configuration(lx::FileSystem::read_file(store_path(), max_reply_bytes));
     if (!kept)
         kept = read_configuration(bundled_configuration());
     values_ = kept ? std::move(*kept) : nlohmann::json::object();

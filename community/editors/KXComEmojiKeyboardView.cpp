@@ -143,7 +143,7 @@ const std::map<std::string, std::vector<std::string>>& KXComEmojiKeyboardView::e
     if (emojisLoaded_)
         return emojis_;
     emojisLoaded_ = true;
-    const auto text = lx::FileSystem::read_file(emojiListPath());
+    const auto text = lx::FileSystem::read_file(emojiListPath(), kMaxEmojiListBytes);
     if (!text)
         return emojis_;
     const auto list = lx::JsonReader::parse(*text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,6 +72,8 @@ public:
     void emojiPageViewDidPressBackSpace(KXComEmojiPageView& page) override;
 
     static constexpr long kEmojisPerPage = 20;
+    // The bundled emoji list is half a kilobyte; a longer one is read as none.
+    static constexpr std::size_t kMaxEmojiListBytes = 64 * 1024;
     static constexpr std::uint64_t kRows = 3;
     static constexpr std::uint64_t kColumns = 7;
     static constexpr double kKeyWidth = 53;

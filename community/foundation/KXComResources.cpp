@@ -20,6 +20,8 @@ constexpr double kImageScale = 2;
 // A list of posts draws the same placeholder portraits and icons in every row: one decode
 // serves them all, and the pictures of screens long gone make room for new ones.
 constexpr std::size_t kResourcePictureBytes = 2 * 1024 * 1024;
+// The bundled strings table is a few kilobytes; a longer one is read as none.
+constexpr std::size_t kMaxStringsBytes = 1024 * 1024;
 
 lx::ImageCache& resource_pictures() {
     // Never destroyed: a picture may still be asked for while the process exits.
@@ -35,7 +37,7 @@ const nlohmann::json& strings_table() {
     if (path != loaded_from) {
         loaded_from = path;
         table = nlohmann::json::object();
-        if (auto text = lx::FileSystem::read_file(path)) {
+        if (auto text = lx::FileSystem::read_file(path, kMaxStringsBytes)) {
             if (auto parsed = lx::JsonReader::parse(*text); parsed && parsed->is_object())
                 table = std::move(*parsed);
         }

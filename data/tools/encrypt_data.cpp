@@ -6,6 +6,7 @@
 //
 //     encrypt_data <resources folder> <data file>...
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The sources are the project's own files, of a few hundred kilobytes at most.
+constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
 
 bool fail(const fs::path& file, const std::string& message) {
     std::fprintf(stderr, "encrypt_data: %s: %s\n", file.c_str(), message.c_str());
@@ -45,7 +49,7 @@ bool write(const fs::path& path, std::string_view data) {
 }
 
 bool build(const fs::path& resources, const fs::path& file) {
-    auto text = lx::FileSystem::read_file(file);
+    auto text = lx::FileSystem::read_file(file, kMaxSourceBytes);
     if (!text)
         return fail(file, "cannot read");
     auto value = lx::JsonReader::parse(*text);

@@ -5,6 +5,7 @@
 //
 //     grow_heroes <heroes.json> <factor> <out.json>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include "platform/foundation/JsonReader.h"
 
 namespace {
+
+// The sources are the project's own files, of a few hundred kilobytes at most.
+constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "grow_heroes: %s\n", message.c_str());
@@ -32,7 +36,7 @@ int main(int argc, char** argv) {
     const int factor = std::atoi(argv[2]);
     if (factor < 1 || factor > 1000)
         return fail(std::string("the factor must be 1 to 1000, not ") + argv[2]);
-    auto text = lx::FileSystem::read_file(argv[1]);
+    auto text = lx::FileSystem::read_file(argv[1], kMaxSourceBytes);
     if (!text)
         return fail(std::string("cannot read ") + argv[1]);
     auto heroes = lx::JsonReader::parse(*text);

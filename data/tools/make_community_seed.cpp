@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -29,6 +30,9 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The sources are the project's own files, of a few hundred kilobytes at most.
+constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
 
 // The six fixed topics of the app's post kinds, and two of the community's own.
 constexpr const char* topic_items = "56a48b1bee78503a415996ae";
@@ -79,7 +83,7 @@ public:
 
 private:
     static bool read(const fs::path& path, json& into) {
-        auto text = lx::FileSystem::read_file(path);
+        auto text = lx::FileSystem::read_file(path, kMaxSourceBytes);
         auto value = text ? lx::JsonReader::parse(*text) : std::nullopt;
         if (!value || !value->is_array())
             return false;

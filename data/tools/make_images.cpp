@@ -12,6 +12,7 @@
 #include <turbojpeg.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,9 @@ using lx::Rect;
 using nlohmann::json;
 
 namespace {
+
+// The sources are the project's own files, of a few hundred kilobytes at most.
+constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
 
 constexpr double scale = 2;  // pixels a point: every image is drawn at twice its point size
 const Color accent = Color::rgb255(204, 84, 40);
@@ -289,7 +293,7 @@ private:
 
     // Copies data/img/<name> when there is one; answers whether it did.
     bool copy_source(const std::string& name, const fs::path& to) {
-        auto source = lx::FileSystem::read_file(data_ / "img" / name);
+        auto source = lx::FileSystem::read_file(data_ / "img" / name, kMaxSourceBytes);
         if (!source)
             return false;
         if (!write_file(to / name, *source))
@@ -313,7 +317,7 @@ private:
     }
 
     std::optional<json> load(const std::string& file) {
-        auto text = lx::FileSystem::read_file(data_ / file);
+        auto text = lx::FileSystem::read_file(data_ / file, kMaxSourceBytes);
         if (!text) {
             fail("missing " + file);
             return std::nullopt;

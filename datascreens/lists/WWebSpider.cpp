@@ -6,6 +6,7 @@
 #include "gamedata/WSourceSetting.h"
 #include "platform/foundation/HtmlEntities.h"
 #include "platform/foundation/HttpClient.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
 
@@ -97,14 +98,30 @@ WWebSpider::Records cut_chunks(std::string_view html, Cut cut) {
     return records;
 }
 
-nlohmann::json make_record(std::string click,
-                           std::string image,
-                           std::string title,
-                           std::string time) {
-    return {{WWebSpider::kClickUrlKey, std::move(click)},
-            {WWebSpider::kImageUrlKey, std::move(image)},
-            {WWebSpider::kTitleKey, std::move(title)},
-            {WWebSpider::kTimeKey, std::move(time)}};
+// The first `count` characters of a text, counted as a reader counts them. Only the bytes
+// that many characters can take are looked at, so a text as long as the page costs no more
+// than a title.
+std::string leading_characters(std::string_view text, size_t count) {
+    size_t end = std::min(text.size(), count * lx::Text::max_composed_code_points * 4);
+    // Back to the start of the code point the cut falls in, which then is not kept.
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return lx::Text::composed_prefix(text.substr(0, end), count);
+}
+
+// An entry of the texts and addresses cut from a page, the texts cut to their bounds; nothing
+// when an address is too long to be one.
+std::optional<nlohmann::json> make_record(std::string click,
+                                          std::string image,
+                                          std::string_view title,
+                                          std::string_view time) {
+    if (click.size() > WWebSpider::kMaxAddressBytes || image.size() > WWebSpider::kMaxAddressBytes)
+        return std::nullopt;
+    return nlohmann::json{
+        {WWebSpider::kClickUrlKey, std::move(click)},
+        {WWebSpider::kImageUrlKey, std::move(image)},
+        {WWebSpider::kTitleKey, leading_characters(title, WWebSpider::kMaxTitleCharacters)},
+        {WWebSpider::kTimeKey, leading_characters(time, WWebSpider::kMaxTimeCharacters)}};
 }
 
 // An address cut from an attribute, its character references read, made absolute.

@@ -61,6 +61,13 @@ public:
 
     // Every list page is a plain HTML page of a few tens of kilobytes.
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
+    // What an entry cut from a page may hold. A title or time is cut to its first characters
+    // (composed, as a reader counts them): a title is a line of a few tens, and a row shows three
+    // lines of it. An entry whose link or picture address is longer is no entry, since a cut
+    // address names another page.
+    static constexpr std::size_t kMaxTitleCharacters = 200;
+    static constexpr std::size_t kMaxTimeCharacters = 40;
+    static constexpr std::size_t kMaxAddressBytes = 4096;
 
     // Rune guides and the questions-and-answers list have no list page on either site: an empty
     // list for every page, and nothing is asked. Nothing in the application calls them yet;

@@ -29,9 +29,11 @@ public:
     // on what stands there, and a link to a regular file opens the file.
     static FileDescriptor open_regular_file(const std::filesystem::path& path);
     // The whole file, opened as open_regular_file opens it; nothing when it cannot be opened
-    // so, cannot be read or holds more than `max_bytes`.
+    // so, cannot be read or holds more than `max_bytes`. The size of the opened file is held
+    // against `max_bytes` before a byte is read, so a file far larger than its kind can be
+    // costs nothing. Every caller names the most its file can hold: there is no default.
     static std::optional<std::string> read_file(const std::filesystem::path& path,
-                                                size_t max_bytes = SIZE_MAX);
+                                                size_t max_bytes);
     // Adds `data` at the end of the regular file at the path, made 0644 when missing. False
     // when it cannot, and at once when anything but a regular file with one name stands there:
     // a link, symbolic or hard, leads to a file elsewhere that is not this one's to add to.

@@ -99,7 +99,7 @@ void Settings::reload_if_home_changed() {
         return;
     loaded_generation_ = generation;
     file_values_.clear();
-    auto text = FileSystem::read_file(file_path());
+    auto text = FileSystem::read_file(file_path(), kMaxFileBytes);
     if (!text)
         return;
     auto parsed = JsonReader::parse(*text);

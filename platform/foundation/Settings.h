@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,9 @@ public:
     void reset();
 
     static std::filesystem::path file_path();
+    // The settings file holds a few tens of short texts. A longer one is read as no file, and
+    // stays as it is: nothing here writes it.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 private:
     Settings() = default;

@@ -27,7 +27,7 @@ void UserDefaults::reload_if_home_changed() {
     values_ = nlohmann::json::object();
     // Writes cut short by a killed process left their temporary files beside the values.
     FileSystem::remove_stale_temp_files(file_path().parent_path());
-    if (auto text = FileSystem::read_file(file_path())) {
+    if (auto text = FileSystem::read_file(file_path(), kMaxFileBytes)) {
         // A damaged file loses its values rather than blocking every later write.
         if (auto parsed = JsonReader::parse(*text); parsed && parsed->is_object())
             values_ = std::move(*parsed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -42,6 +43,10 @@ public:
 
     // The file the values live in, for the current app home.
     static std::filesystem::path file_path();
+    // The values the app keeps are a few kilobytes. A longer file was not written here: it is
+    // read as no file, and left alone until a change is written, which replaces it as it would
+    // a missing or damaged one.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 private:
     UserDefaults() = default;

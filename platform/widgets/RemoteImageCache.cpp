@@ -75,11 +75,11 @@ bool RemoteImageCache::is_cached(const std::string& url) {
     return FileSystem::exists(file) && is_fresh(file);
 }
 
-ImageRef RemoteImageCache::from_disk(const std::string& url, PixelSize shown) {
+ImageRef RemoteImageCache::from_disk(const std::string& url, PixelSize shown, std::size_t max_bytes) {
     const auto file = file_for(url);
     if (!is_fresh(file))
         return nullptr;
-    auto bytes = FileSystem::read_file(file);
+    auto bytes = FileSystem::read_file(file, max_bytes);
     if (!bytes)
         return nullptr;
     ImageRef image = decode(*bytes, shown);
@@ -109,7 +109,7 @@ ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::si
     const std::string key = memory_key(url, shown);
     if (auto image = memory_.cached(key))
         return image;
-    ImageRef image = from_disk(url, shown);
+    ImageRef image = from_disk(url, shown, max_bytes);
     if (!image) {
         HttpOptions options;
         options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));

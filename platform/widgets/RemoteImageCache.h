@@ -53,7 +53,9 @@ public:
 private:
     RemoteImageCache();
 
-    ImageRef from_disk(const std::string& url, PixelSize shown);
+    // The stored picture decoded for a view of `shown` pixels, unless its file is larger than
+    // the load may take.
+    ImageRef from_disk(const std::string& url, PixelSize shown, std::size_t max_bytes);
     // The memory key of an address decoded for a view of `shown` pixels.
     static std::string memory_key(const std::string& url, PixelSize shown);
     void remove_cut_writes();

@@ -1,6 +1,7 @@
 #include "services/community/CommunityHttpApi.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
@@ -31,6 +32,16 @@ void answer(const CommunityHttpApi::Completion& completion,
         completion(result.error ? json::object() : reply, result.error ? 0 : 200, result.error);
 }
 
+// The reply's first `count` topics, whatever the server sent.
+json first_topics(const json& data, int count) {
+    json topics = json::array();
+    if (const json* items = lx::Record::array(data, "items")) {
+        for (size_t i = 0; i < items->size() && std::cmp_less(i, count); ++i)
+            topics.push_back((*items)[i]);
+    }
+    return {{"items", std::move(topics)}};
+}
+
 // The pending ticket goes to the session; the caller never sees it.
 void keep_ticket(const Result& result, const std::string& source_uid) {
     if (auto ticket = lx::Record::string(result.data, "ticket"))
@@ -56,10 +67,11 @@ void CommunityHttpApi::allTopics(int count, Completion completion) {
         handler(count, std::move(completion));
         return;
     }
-    CommunityClient::shared().call("topic.all", {{"count", count}},
-                                   [completion = std::move(completion)](const Result& result) {
-                                       answer(completion, result.data, result);
-                                   });
+    CommunityClient::shared().call(
+        "topic.all", {{"count", count}},
+        [count, completion = std::move(completion)](const Result& result) {
+            answer(completion, first_topics(result.data, count), result);
+        });
 }
 
 void CommunityHttpApi::loginWithEmail(const std::string& email,

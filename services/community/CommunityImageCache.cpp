@@ -169,7 +169,7 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     remove_cut_writes();
     const auto path = file_for(url);
     if (lx::FileSystem::exists(path) && age_seconds(path) < max_age) {
-        auto bytes = lx::FileSystem::read_file(path);
+        auto bytes = lx::FileSystem::read_file(path, max_download_bytes);
         auto decoded = bytes ? decode_for_waiters(url, *bytes) : Decoded{};
         if (bytes && worth_keeping(decoded, *bytes)) {
             finish(url, std::move(decoded), std::nullopt);

@@ -1,5 +1,7 @@
 #include "services/community/CommunityListRequest.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Record.h"
 #include "services/community/CommunityClient.h"
@@ -13,6 +15,17 @@ namespace {
 bool hidden_feed(const std::shared_ptr<CommunityObject>& item) {
     auto feed = std::dynamic_pointer_cast<CommunityFeed>(item);
     return feed && (feed->isDeleted || CommunityStore::shared().is_feed_deleted(feed->feedID));
+}
+
+// The reply's first `most` records: a server may send more than the page asked for, and each
+// one kept costs a live object and a place in the stored page.
+json first_records(const json& data, size_t most) {
+    json records = json::array();
+    if (const json* all = lx::Record::array(data, "items")) {
+        for (size_t i = 0; i < all->size() && i < most; ++i)
+            records.push_back((*all)[i]);
+    }
+    return records;
 }
 
 }  // namespace
@@ -48,6 +61,10 @@ void CommunityListRequest::resetParam(const std::string& key, json value) {
     ++generation_;
 }
 
+size_t CommunityListRequest::most_items() const {
+    return count_ > 0 ? size_t(count_) : kMaxUnaskedPageItems;
+}
+
 std::string CommunityListRequest::cache_key(const std::string& viewer) const {
     std::lock_guard lock(mutex_);
     return kind_ + "|" + params_.dump(-1, ' ', false, json::error_handler_t::replace) + "|" +
@@ -59,9 +76,12 @@ void CommunityListRequest::fetchLocalPage(LocalCompletion completion) {
         [self = shared_from_this(), completion = std::move(completion)] {
             auto& store = CommunityStore::shared();
             CommunityItems items;
-            if (auto page = store.page(self->cache_key(CommunitySession::shareInstance().uid()))) {
-                for (const auto& record : page->items) {
-                    auto item = store.merge(self->items_, record, true);
+            if (auto page = store.page(self->cache_key(CommunitySession::shareInstance().uid()));
+                page && page->items.is_array()) {
+                // An earlier build stored the page whole, however long the reply was.
+                const size_t kept = std::min(page->items.size(), self->most_items());
+                for (size_t i = 0; i < kept; ++i) {
+                    auto item = store.merge(self->items_, page->items[i], true);
                     if (item && !hidden_feed(item))
                         items.push_back(std::move(item));
                 }
@@ -113,13 +133,11 @@ void CommunityListRequest::start(Fetch fetch) {
                 return;
             }
             auto& store = CommunityStore::shared();
+            const json records = first_records(result.data, self->most_items());
             CommunityItems items;
-            const json* records = lx::Record::array(result.data, "items");
-            if (records) {
-                for (const auto& record : *records) {
-                    if (auto item = store.merge(self->items_, record))
-                        items.push_back(std::move(item));
-                }
+            for (const auto& record : records) {
+                if (auto item = store.merge(self->items_, record))
+                    items.push_back(std::move(item));
             }
             const bool has_next = lx::Record::boolean(result.page, "has_next").value_or(false);
             const bool visitor_more =
@@ -137,8 +155,8 @@ void CommunityListRequest::start(Fetch fetch) {
             }
             if (current && first) {
                 store.store_page(self->cache_key(CommunitySession::shareInstance().uid()),
-                                 CommunitySession::shareInstance().uid(),
-                                 records ? *records : json::array(), has_next, visitor_more);
+                                 CommunitySession::shareInstance().uid(), records, has_next,
+                                 visitor_more);
             }
             if (completion)
                 completion(std::move(items), has_next, std::nullopt);

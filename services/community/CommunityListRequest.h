@@ -41,8 +41,12 @@ public:
     bool hasNextPage() const;
     // Whether a visitor may read past page 1 (true before any reply).
     bool canReadNextPage() const;
-    // Items a page; 0 means no limit.
+    // Items a page; 0 asks none, and the backend answers its own largest page.
     int pageSize() const { return count_; }
+
+    // The most items a page keeps when its list asks no count: the largest page the backend
+    // answers.
+    static constexpr size_t kMaxUnaskedPageItems = 100;
 
     // The kind's name on the wire ("NewFeeds").
     const std::string& kindName() const { return kind_; }
@@ -65,6 +69,9 @@ private:
     };
 
     void start(Fetch fetch);
+    // The most records a page keeps, of a reply or of the stored first page: what the list
+    // asked for, whatever a server sends.
+    size_t most_items() const;
     void finish();
     std::string cache_key(const std::string& viewer) const;
 

@@ -155,13 +155,13 @@ json draft_args(const CommunityFeedDraft& draft) {
     return args;
 }
 
+// A send makes one post: a reply that lists more keeps the first.
 std::optional<CommunityItems> new_posts(const Result& result) {
     CommunityItems items;
-    if (const json* records = lx::Record::array(result.data, "items")) {
-        for (const auto& record : *records) {
-            if (auto feed = CommunityStore::shared().mergeFeed(record))
-                items.push_back(feed);
-        }
+    const json* records = lx::Record::array(result.data, "items");
+    if (records && !records->empty()) {
+        if (auto feed = CommunityStore::shared().mergeFeed(records->front()))
+            items.push_back(feed);
     }
     return items;
 }

@@ -14,6 +14,7 @@
 #include "services/AnalyticsService.h"
 #include "services/OnlineConfigService.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/UiTest.h"
 
 // A screen test with the app around it: a fresh app home, the online configuration served by a
@@ -66,7 +67,8 @@ protected:
     // Every analytics line recorded so far, in order.
     static std::vector<nlohmann::json> analytics_log() {
         std::vector<nlohmann::json> lines;
-        auto text = lx::FileSystem::read_file(AnalyticsService::log_path());
+        auto text =
+            lx::FileSystem::read_file(AnalyticsService::log_path(), lx::test::kMaxTestFileBytes);
         if (!text)
             return lines;
         size_t start = 0;

@@ -15,6 +15,7 @@
 #include "services/OnlineConfigService.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(WComFuncIoTest, WritesFilesAtomicallyCreatingFolders) {
     std::string path = (home() / "a" / "b" / "c.bin").string();
     EXPECT_TRUE(WComFunc::write_data_to_file_path("one", path));
     EXPECT_TRUE(WComFunc::write_data_to_file_path("two", path));
-    EXPECT_EQ(lx::FileSystem::read_file(path), "two");
+    EXPECT_EQ(lx::FileSystem::read_file(path, lx::test::kMaxTestFileBytes), "two");
     EXPECT_TRUE(WComFunc::createFolder((home() / "x" / "y").string()));
     EXPECT_TRUE(WComFunc::createFolder((home() / "x" / "y").string()));
     EXPECT_FALSE(WComFunc::createFolder(path + "/under_a_file"));

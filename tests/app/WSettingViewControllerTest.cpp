@@ -15,6 +15,7 @@
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace lx::test {
 namespace {
@@ -34,7 +35,7 @@ protected:
             return {};
         auto path = home() / "picture.png";
         EXPECT_TRUE(image->write_png(path.string()));
-        return FileSystem::read_file(path).value_or("");
+        return FileSystem::read_file(path, lx::test::kMaxTestFileBytes).value_or("");
     }
 
     bool tap_row(WSettingViewController& settings, int section, int row) {

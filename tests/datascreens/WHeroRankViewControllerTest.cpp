@@ -69,7 +69,8 @@ protected:
         if (IsSkipped())
             return;
         for (const char* file : kRankFiles) {
-            auto body = lx::FileSystem::read_file(std::string(LINGXI_DATA_DIR) + "/rank/" + file);
+            auto body = lx::FileSystem::read_file(std::string(LINGXI_DATA_DIR) + "/rank/" + file,
+                                                  WHeroRankDataMng::kMaxRankFileBytes);
             ASSERT_TRUE(body) << file;
             site_.serve(std::string("/rank/") + file, *body, 200, "application/json");
         }
@@ -332,7 +333,8 @@ TEST_F(WHeroRankViewControllerTest, WithoutNetworkOrCopyTheScreenSaysSoUntilARet
         {{"ios_hero_rank_cnt", "1"},
          {"ios_hero_rank_1",
           R"({"history": [{"name": "2099年1月第1周", "file": "/rank/hero_rank_20990105.json"}]})"}});
-    auto body = lx::FileSystem::read_file(std::string(LINGXI_DATA_DIR) + "/rank/" + kRankFiles[0]);
+    auto body = lx::FileSystem::read_file(std::string(LINGXI_DATA_DIR) + "/rank/" + kRankFiles[0],
+                                          WHeroRankDataMng::kMaxRankFileBytes);
     ASSERT_TRUE(body);
     site_.serve("/rank/hero_rank_20990105.json", *body, 200, "application/json");
     lx::Settings::shared().set("content_server_url", "http://127.0.0.1:1");

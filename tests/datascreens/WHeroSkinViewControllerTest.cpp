@@ -13,6 +13,7 @@
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "tests/datascreens/FixtureDataTest.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/WHFTableView.h"
 
 using nlohmann::json;
@@ -129,7 +130,8 @@ TEST_F(WHeroSkinViewControllerTest, ASkinOpensFullScreenAndSavesOnlyOnceLoaded) 
     surface.painter().fill_rect(lx::Rect(0, 0, 40, 30), lx::Color::red());
     const auto png = home_ / "skin.png";
     ASSERT_TRUE(surface.image()->write_png(png.string()));
-    pictures.serve_slow("/portrait.png", *lx::FileSystem::read_file(png),
+    pictures.serve_slow("/portrait.png",
+                        *lx::FileSystem::read_file(png, lx::test::kMaxTestFileBytes),
                         std::chrono::milliseconds(600), 200, "image/png");
 
     auto screen = open();
@@ -256,8 +258,9 @@ TEST_F(WHeroSkinViewControllerTest, ShippedPicturesShowAndSaveUntilTheContentSer
     settle();
 
     // Once it has one, the server's picture shows.
-    content.serve("/skins/x_1/portrait.jpg", *lx::FileSystem::read_file(home_ / "served.png"), 200,
-                  "image/png");
+    content.serve("/skins/x_1/portrait.jpg",
+                  *lx::FileSystem::read_file(home_ / "served.png", lx::test::kMaxTestFileBytes),
+                  200, "image/png");
     screen->click_hero_skin_skin_cell(skin, *cell);
     settle();
     ASSERT_TRUE(wait_until(

@@ -22,6 +22,7 @@
 #include "services/OnlineConfigService.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestFiles.h"
 
 using Keys = std::vector<std::string>;
 
@@ -63,7 +64,7 @@ inline std::string png_bytes(int side) {
                                 lx::Color::red());
     auto file = lx::AppPaths::home() / "made.png";
     EXPECT_TRUE(surface.write_png(file.string()));
-    auto bytes = lx::FileSystem::read_file(file).value_or("");
+    auto bytes = lx::FileSystem::read_file(file, lx::test::kMaxTestFileBytes).value_or("");
     lx::FileSystem::remove(file);
     return bytes;
 }

@@ -23,7 +23,7 @@ TEST_F(AssetDownloadTest, ANameIsDownloadedOncePerRunWhateverItsCase) {
     mng.add_load_task_update_asset_image("HERO_LIBAI.JPG");
     auto stored = WGlobalDataMng::get_update_assets_image_path() / "hero_libai.jpg";
     ASSERT_TRUE(wait_for_file(stored));
-    EXPECT_EQ(lx::FileSystem::read_file(stored), png);
+    EXPECT_EQ(lx::FileSystem::read_file(stored, WGlobalDataMng::max_asset_image_bytes), png);
     mng.add_load_task_update_asset_image("hero_libai.jpg");
     EXPECT_EQ(server_.request_count("/img/hero_libai.jpg"), 1);
 }

@@ -144,7 +144,9 @@ TEST_F(AppStateTest, NewerApplicationNotice) {
     // No newest version is announced, so none is marked skipped; the comparison keeps nothing.
     mng.test_cmp_v();
     mng.set_ingore_v();
-    auto saved = lx::FileSystem::read_file(lx::UserDefaults::file_path()).value_or("");
+    auto saved =
+        lx::FileSystem::read_file(lx::UserDefaults::file_path(), lx::UserDefaults::kMaxFileBytes)
+            .value_or("");
     EXPECT_EQ(saved.find("kW_Local_Key_Ingor_v"), std::string::npos);
     EXPECT_EQ(WGlobalDataMng::get_ingore_v_key("2.1.0"), "kW_Local_Key_Ingor_v-2.1.0");
 }

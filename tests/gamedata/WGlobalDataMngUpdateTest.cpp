@@ -228,6 +228,18 @@ TEST_F(DataUpdateTest, RealFileContentDecryptsOrAnswersNothing) {
     EXPECT_EQ(WGlobalDataMng::get_real_file_content(dir / "bad_utf8"), std::nullopt);
     EXPECT_EQ(WGlobalDataMng::get_real_file_content(dir / "plain"), std::nullopt);
     EXPECT_EQ(WGlobalDataMng::get_real_file_content(dir / "missing"), std::nullopt);
+
+    // A file is no larger than a download may be; one over it is not read, and stays.
+    const std::string records = "[{\"key\":\"乙\"}]";
+    const std::string at_cap =
+        std::string(WGlobalDataMng::max_data_file_bytes - 16 - records.size(), ' ') + records;
+    const std::string over = encrypted(std::string(16, ' ') + at_cap);
+    ASSERT_EQ(encrypted(at_cap).size(), WGlobalDataMng::max_data_file_bytes);
+    lx::FileSystem::write_file_atomic(dir / "at_cap", encrypted(at_cap));
+    lx::FileSystem::write_file_atomic(dir / "over", over);
+    EXPECT_EQ(WGlobalDataMng::get_real_file_content(dir / "at_cap"), at_cap);
+    EXPECT_EQ(WGlobalDataMng::get_real_file_content(dir / "over"), std::nullopt);
+    EXPECT_EQ(lx::FileSystem::read_file(dir / "over", over.size()), over);
 }
 
 TEST_F(DataUpdateTest, TheDeveloperWriterEncryptsTheSourcesIntoTheUpdateFolder) {

@@ -118,7 +118,8 @@ TEST_F(WHeroRankDataMngTest, AFileIsDownloadedOnceThenReadFromTheDevice) {
     ASSERT_TRUE(first);
     EXPECT_EQ((*first)[0]["name"], "李白");
     EXPECT_EQ(recorded_address("第1周"), server_.url("/w1.json"));
-    EXPECT_EQ(lx::FileSystem::read_file(WHeroRankDataMng::get_local_rank_file_path("第1周")),
+    EXPECT_EQ(lx::FileSystem::read_file(WHeroRankDataMng::get_local_rank_file_path("第1周"),
+                                        WHeroRankDataMng::kMaxRankFileBytes),
               week_one);
 
     server_.serve("/w1.json", "", 500);
@@ -139,7 +140,8 @@ TEST_F(WHeroRankDataMngTest, AChangedAddressIsDownloadedAgainComparedExactly) {
     ASSERT_TRUE(changed);
     EXPECT_EQ((*changed)[0]["name"], "妲己");
     EXPECT_EQ(recorded_address("周"), server_.url("/W1.json"));
-    EXPECT_EQ(lx::FileSystem::read_file(WHeroRankDataMng::get_local_rank_file_path("周")),
+    EXPECT_EQ(lx::FileSystem::read_file(WHeroRankDataMng::get_local_rank_file_path("周"),
+                                        WHeroRankDataMng::kMaxRankFileBytes),
               week_two);
     EXPECT_EQ(server_.request_count("/W1.json"), 1);
 }
@@ -185,8 +187,29 @@ TEST_F(WHeroRankDataMngTest, AKeptCopyThatNoLongerDecodesIsDeletedAndFetchedAgai
 
     server_.serve("/w1.json", week_one);
     EXPECT_TRUE(mng().get_rank_by_key("周"));
-    EXPECT_EQ(lx::FileSystem::read_file(path), week_one);
+    EXPECT_EQ(lx::FileSystem::read_file(path, WHeroRankDataMng::kMaxRankFileBytes), week_one);
     EXPECT_EQ(server_.request_count("/w1.json"), 3);
+}
+
+TEST_F(WHeroRankDataMngTest, AKeptCopyOverTheCapIsNotReadAndStaysUntilADownloadReplacesIt) {
+    server_.serve("/w1.json", week_one);
+    list({entry("周", server_.url("/w1.json"))});
+    ASSERT_TRUE(mng().get_rank_by_key("周"));
+    const auto path = WHeroRankDataMng::get_local_rank_file_path("周");
+    const std::string over =
+        std::string(WHeroRankDataMng::kMaxRankFileBytes + 1 - week_two.size(), ' ') + week_two;
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(path, over));
+
+    server_.serve("/w1.json", "", 503);
+    EXPECT_FALSE(mng().get_rank_by_key("周"));
+    EXPECT_EQ(lx::FileSystem::read_file(path, over.size()), over);
+    EXPECT_EQ(recorded_address("周"), server_.url("/w1.json"));
+
+    server_.serve("/w1.json", week_one);
+    auto again = mng().get_rank_by_key("周");
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0]["name"], "李白");
+    EXPECT_EQ(lx::FileSystem::read_file(path, WHeroRankDataMng::kMaxRankFileBytes), week_one);
 }
 
 TEST_F(WHeroRankDataMngTest, HostileNamesNeverReachAPath) {

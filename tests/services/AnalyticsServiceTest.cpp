@@ -18,6 +18,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "services/AnalyticsService.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/TestFiles.h"
 
 using nlohmann::json;
 
@@ -27,7 +28,8 @@ class AnalyticsServiceTest : public lx::test::AppHomeTest {
 protected:
     std::vector<json> lines() {
         std::vector<json> out;
-        auto text = lx::FileSystem::read_file(AnalyticsService::log_path());
+        auto text =
+            lx::FileSystem::read_file(AnalyticsService::log_path(), lx::test::kMaxTestFileBytes);
         if (!text)
             return out;
         std::istringstream in(*text);
@@ -72,7 +74,8 @@ TEST_F(AnalyticsServiceTest, EventsAndPagesBecomeJsonLinesWithoutTheKey) {
     EXPECT_EQ(logged[3]["type"], "page_end");
     EXPECT_DOUBLE_EQ(logged[3]["seconds"].get<double>(), 2.5);
     EXPECT_FALSE(logged[4].contains("seconds"));
-    auto text = lx::FileSystem::read_file(AnalyticsService::log_path()).value_or("");
+    auto text = lx::FileSystem::read_file(AnalyticsService::log_path(), lx::test::kMaxTestFileBytes)
+                    .value_or("");
     EXPECT_EQ(text.find("secretappkey"), std::string::npos);
 }
 

@@ -126,7 +126,8 @@ TEST_F(OnlineConfigServiceTest, ByDefaultTheBundledConfigurationArrivesAndIsKept
     service.refresh("key");
     ASSERT_TRUE(lx::RunLoop::main().run_until([&] { return posted_ == 1; }, 20));
     EXPECT_EQ(service.value_for_key("k"), json("bundled"));
-    EXPECT_EQ(lx::FileSystem::read_file(OnlineConfigService::store_path()),
+    EXPECT_EQ(lx::FileSystem::read_file(OnlineConfigService::store_path(),
+                                        OnlineConfigService::max_reply_bytes),
               configuration("bundled"));
 }
 
@@ -135,6 +136,28 @@ TEST_F(OnlineConfigServiceTest, KeptValuesNotOfTheConfigurationsFormGiveWayToThe
     lx::FileSystem::create_directories(OnlineConfigService::store_path().parent_path());
     lx::FileSystem::write_file_atomic(OnlineConfigService::store_path(), R"({"error":503})");
     EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
+}
+
+TEST_F(OnlineConfigServiceTest, AFileOverTheReplyCapIsReadAsNoneAndStays) {
+    // Past what a reply may hold: the kept file was not written here, and the bundle is none.
+    auto over = [](const std::string& k) {
+        const std::string text = configuration(k);
+        return std::string(OnlineConfigService::max_reply_bytes + 1 - text.size(), ' ') + text;
+    };
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", configuration("bundled"));
+    lx::FileSystem::create_directories(OnlineConfigService::store_path().parent_path());
+    lx::FileSystem::write_file_atomic(OnlineConfigService::store_path(), over("kept"));
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("bundled"));
+    EXPECT_EQ(lx::FileSystem::read_file(OnlineConfigService::store_path(),
+                                        OnlineConfigService::max_reply_bytes + 1),
+              over("kept"));
+
+    lx::FileSystem::write_file_atomic(bundle_ / "online_config.json", over("bundled"));
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), std::nullopt);
+
+    // At the cap both are read.
+    lx::FileSystem::write_file_atomic(OnlineConfigService::store_path(), over("kept").substr(1));
+    EXPECT_EQ(OnlineConfigService().value_for_key("k"), json("kept"));
 }
 
 TEST_F(OnlineConfigServiceTest, WithoutAnAddressTheBundledConfigurationServes) {

@@ -1,4 +1,5 @@
 #include "tests/support/PictureTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdlib>
 
@@ -30,7 +31,7 @@ std::string PictureTest::png_bytes(Color color, Size size) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("lingxi-picture-" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(surface.write_png(path.string()));
-    auto bytes = FileSystem::read_file(path);
+    auto bytes = FileSystem::read_file(path, lx::test::kMaxTestFileBytes);
     FileSystem::remove_all(path);
     return bytes.value_or("");
 }

@@ -88,7 +88,8 @@ private:
             if (file.empty() || file.find('/') != std::string::npos ||
                 file.find("..") != std::string::npos)
                 return nullptr;
-            auto read = lx::FileSystem::read_file(folder_ / file);
+            auto read =
+                lx::FileSystem::read_file(folder_ / file, CommunityBackendImages::max_bytes);
             if (!read)
                 return nullptr;
             *bytes = std::move(*read);
@@ -280,7 +281,7 @@ private:
 bool CommunityBackendSeed::load(CommunityDatabase& db,
                                 const std::filesystem::path& seed_file,
                                 int64_t now) {
-    auto text = lx::FileSystem::read_file(seed_file);
+    auto text = lx::FileSystem::read_file(seed_file, kMaxSeedBytes);
     auto seed = text ? lx::JsonReader::parse(*text) : std::nullopt;
     if (!seed || !seed->is_object())
         return false;

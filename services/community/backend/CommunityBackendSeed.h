@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
@@ -15,4 +16,8 @@ class CommunityDatabase;
 class CommunityBackendSeed {
 public:
     static bool load(CommunityDatabase& db, const std::filesystem::path& seed_file, int64_t now);
+
+    // The shipped seed is about 40 KB (its pictures are files of their own, each at most
+    // CommunityBackendImages::max_bytes); a longer one is read as none.
+    static constexpr std::size_t kMaxSeedBytes = 16 * 1024 * 1024;
 };

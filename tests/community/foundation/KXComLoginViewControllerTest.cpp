@@ -16,6 +16,7 @@
 #include "services/community/common/CommunityBase64.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace lx::test {
 namespace {
@@ -196,7 +197,7 @@ TEST_F(KXComLoginViewControllerTest, AForgottenPasswordArrivesInTheOutboxAndLogs
     const auto outbox = AppPaths::home() / "community" / "outbox";
     const auto mails = FileSystem::list_directory(outbox);
     ASSERT_EQ(mails.size(), 1u);
-    std::string mail = *FileSystem::read_file(outbox / mails[0]);
+    std::string mail = *FileSystem::read_file(outbox / mails[0], lx::test::kMaxTestFileBytes);
     mail = mail.substr(mail.find("\r\n\r\n") + 4);
     std::erase(mail, '\r');
     std::erase(mail, '\n');

@@ -24,6 +24,7 @@
 #include "platform/widgets/RemoteImageView.h"
 #include "services/AdvertisingIdentifier.h"
 #include "tests/app/AppUiTest.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/WBaseNavigationController.h"
 #include "toolkit/WComWebViewController.h"
 #include "toolkit/WHFTableView.h"
@@ -129,7 +130,9 @@ TEST_F(WGLListViewTest, FirstShowingAsksOnePageThenPagesToTheEnd) {
     picture.painter().fill_rect(lx::Rect(0, 0, 65, 65), lx::Color::rgb(0, 0.5, 1));
     const auto png = std::filesystem::temp_directory_path() / "lingxi-gl-picture.png";
     ASSERT_TRUE(picture.write_png(png.string()));
-    server_.serve("/i/a0.jpg", lx::FileSystem::read_file(png).value_or(""), 200, "image/png");
+    server_.serve("/i/a0.jpg",
+                  lx::FileSystem::read_file(png, lx::test::kMaxTestFileBytes).value_or(""), 200,
+                  "image/png");
     lx::FileSystem::remove_all(png);
     server_.serve(kGl + "m13450/list_1.shtml", gl_page("a", 3), 200, "text/html");
     server_.serve(kGl + "m13450/list_2.shtml", gl_page("b", 2), 200, "text/html");

@@ -360,6 +360,50 @@ TEST_F(WWebSpiderTest, FailuresAndOddPages) {
     EXPECT_FALSE(WWebSpider::get_gl_com_idx_key(1, 1, std::nullopt));
 }
 
+TEST_F(WWebSpiderTest, AnEntryHoldsBoundedTextsAndAddresses) {
+    // Titles and times are cut to their first characters, never inside one.
+    std::string page_long_title;
+    for (size_t i = 0; page_long_title.size() < WWebSpider::kMaxPageBytes - 1000; ++i)
+        page_long_title += "长";
+    std::string accented;
+    for (size_t i = 0; i < 1000; ++i)
+        accented += "e\u0301";
+    auto official = WWebSpider::cut_gl_page(
+        gl_item("/a.shtml", "<img src=\"/a.jpg\">", page_long_title, std::string(1000, '1')) +
+            gl_item("/b.shtml", "<img src=\"/b.jpg\">", accented, "2"),
+        "http://site");
+    ASSERT_EQ(official.size(), 2u);
+    std::string cut_title;
+    for (size_t i = 0; i < WWebSpider::kMaxTitleCharacters; ++i)
+        cut_title += "长";
+    EXPECT_EQ(official[0].value(WWebSpider::kTitleKey, ""), cut_title);
+    EXPECT_EQ(official[0].value(WWebSpider::kTimeKey, ""),
+              std::string(WWebSpider::kMaxTimeCharacters, '1'));
+    EXPECT_EQ(official[1].value(WWebSpider::kTitleKey, ""),
+              accented.substr(0, WWebSpider::kMaxTitleCharacters * 3));
+
+    auto news = WWebSpider::cut_news_page(
+        news_item("http://n.cn/a", "http://n.cn/1.jpg", page_long_title, std::string(1000, '3')));
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].value(WWebSpider::kTitleKey, ""), cut_title);
+    EXPECT_EQ(news[0].value(WWebSpider::kTimeKey, ""),
+              std::string(WWebSpider::kMaxTimeCharacters, '3'));
+
+    // An address that does not fit costs its entry; one that just fits is kept.
+    const std::string fits = "http://n.cn/" + std::string(WWebSpider::kMaxAddressBytes - 12, 'a');
+    const std::string over = fits + "a";
+    EXPECT_EQ(titles(WWebSpider::cut_news_page(news_item(fits, fits, "一", "1") +
+                                               news_item(over, "http://n.cn/2.jpg", "二", "1") +
+                                               news_item("http://n.cn/c", over, "三", "1"))),
+              std::vector<std::string>{"一"});
+    EXPECT_EQ(titles(WWebSpider::cut_gl_page(
+                  gl_item(over, "<img src=\"/a.jpg\">", "四", "1") +
+                      gl_item("/b.shtml", "<img src=\"" + over + "\">", "五", "1") +
+                      gl_item("/c.shtml", "<img src=\"/c.jpg\">", "六", "1"),
+                  "http://site")),
+              std::vector<std::string>{"六"});
+}
+
 TEST_F(WWebSpiderTest, HostileAddressesAreCutAsText) {
     // A title keeps its tags as text; an address never reaches beyond its quote, and a
     // javascript: link is only text here (the web screen refuses it).

@@ -27,7 +27,7 @@ protected:
     static std::optional<std::string> read_or_free(const std::filesystem::path& path,
                                                    const std::filesystem::path& fifo) {
         auto reading =
-            std::async(std::launch::async, [path] { return FileSystem::read_file(path); });
+            std::async(std::launch::async, [path] { return FileSystem::read_file(path, 1024); });
         if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
             ADD_FAILURE() << path << ": the read waits for a writer";
             const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -46,9 +46,9 @@ TEST_F(FileSystemTest, WritesAtomicallyAndLeavesNoTemporaryFile) {
     std::string bytes("\0\x01binary\xff", 9);
 
     ASSERT_TRUE(FileSystem::write_file_atomic(file, bytes));
-    EXPECT_EQ(FileSystem::read_file(file), bytes);
+    EXPECT_EQ(FileSystem::read_file(file, 1024), bytes);
     ASSERT_TRUE(FileSystem::write_file_atomic(file, "second"));
-    EXPECT_EQ(FileSystem::read_file(file), "second");
+    EXPECT_EQ(FileSystem::read_file(file, 1024), "second");
     EXPECT_EQ(FileSystem::list_directory(dir), std::vector<std::string>{"data.bin"});
 
     struct stat info {};
@@ -84,7 +84,7 @@ TEST_F(FileSystemTest, FailedWriteKeepsTheOldContent) {
     EXPECT_FALSE(FileSystem::write_file_atomic(folder, "new"));
     EXPECT_TRUE(FileSystem::is_directory(folder));
 
-    EXPECT_EQ(FileSystem::read_file(file), "old");
+    EXPECT_EQ(FileSystem::read_file(file, 1024), "old");
     EXPECT_EQ(FileSystem::list_directory(home()), (std::vector<std::string>{"folder", "keep.txt"}));
 }
 
@@ -110,11 +110,28 @@ TEST_F(FileSystemTest, RemovesOnlyTemporaryFilesLeftByCutShortWrites) {
 }
 
 TEST_F(FileSystemTest, ReadsNothingFromMissingFilesAndFolders) {
-    EXPECT_FALSE(FileSystem::read_file(home() / "none"));
-    EXPECT_FALSE(FileSystem::read_file(home()));
+    EXPECT_FALSE(FileSystem::read_file(home() / "none", 1024));
+    EXPECT_FALSE(FileSystem::read_file(home(), 1024));
     EXPECT_TRUE(FileSystem::list_directory(home() / "none").empty());
     ASSERT_TRUE(FileSystem::write_file_atomic(home() / "empty", ""));
-    EXPECT_EQ(FileSystem::read_file(home() / "empty"), "");
+    EXPECT_EQ(FileSystem::read_file(home() / "empty", 1024), "");
+}
+
+// The cap is held against the opened file's size before a byte is read, so a file of a gigabyte
+// (sparse here) reads as nothing at once; a file that says it is empty, as those of /proc do,
+// is read only up to the cap too.
+TEST_F(FileSystemTest, AFileOverItsCapReadsAsNothing) {
+    const auto file = home() / "large";
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, "four"));
+    EXPECT_EQ(FileSystem::read_file(file, 4), "four");
+    EXPECT_FALSE(FileSystem::read_file(file, 3));
+    std::filesystem::resize_file(file, 1ULL << 30);
+    EXPECT_FALSE(FileSystem::read_file(file, 1 << 20));
+
+    const auto unsized = std::filesystem::path("/proc/self/status");
+    ASSERT_EQ(std::filesystem::file_size(unsized), 0u);
+    EXPECT_FALSE(FileSystem::read_file(unsized, 16));
+    EXPECT_FALSE(FileSystem::read_file(unsized, 1 << 20).value_or("").empty());
 }
 
 // Nothing but a regular file is read: a FIFO with no writer would hold the reader for good. A

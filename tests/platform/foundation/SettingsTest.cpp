@@ -50,5 +50,20 @@ TEST_F(SettingsTest, FileOverridesDefaultsAndTestsOverrideBoth) {
     EXPECT_EQ(settings.string("official_site_url"), built_in) << "follows the app home";
 }
 
+TEST_F(SettingsTest, AFileOverItsCapReadsAsMissingAndStaysAsItIs) {
+    auto& settings = Settings::shared();
+    const std::string built_in = settings.string("official_site_url");
+    const std::string text = R"({"official_site_url":"http://127.0.0.1:1"})";
+    const std::string over = std::string(Settings::kMaxFileBytes + 1 - text.size(), ' ') + text;
+    ASSERT_TRUE(FileSystem::write_file_atomic(Settings::file_path(), over));
+    settings.reset();
+    EXPECT_EQ(settings.string("official_site_url"), built_in);
+    EXPECT_EQ(FileSystem::read_file(Settings::file_path(), over.size()), over);
+
+    ASSERT_TRUE(FileSystem::write_file_atomic(Settings::file_path(), over.substr(1)));
+    settings.reset();
+    EXPECT_EQ(settings.string("official_site_url"), "http://127.0.0.1:1") << "at the cap";
+}
+
 }  // namespace
 }  // namespace lx

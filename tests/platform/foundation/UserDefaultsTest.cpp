@@ -79,6 +79,28 @@ TEST_F(UserDefaultsTest, ANewHomeStartsEmptyAndADamagedFileIsIgnored) {
     EXPECT_EQ(defaults.string("after"), "damage");
 }
 
+TEST_F(UserDefaultsTest, AFileOverItsCapReadsAsMissingUntilAChangeReplacesIt) {
+    const std::string text = R"({"key":"value"})";
+    const std::string over = std::string(UserDefaults::kMaxFileBytes + 1 - text.size(), ' ') + text;
+    ASSERT_TRUE(FileSystem::create_directories(UserDefaults::file_path().parent_path()));
+    ASSERT_TRUE(FileSystem::write_file_atomic(UserDefaults::file_path(), over));
+    relaunch();
+    EXPECT_FALSE(defaults.string("key"));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(FileSystem::read_file(UserDefaults::file_path(), over.size()), over)
+        << "reading and synchronizing leave it";
+
+    // A change is written as it would be with no file.
+    defaults.set_string("after", "too large");
+    relaunch();
+    EXPECT_EQ(defaults.string("after"), "too large");
+    EXPECT_FALSE(defaults.string("key"));
+
+    ASSERT_TRUE(FileSystem::write_file_atomic(UserDefaults::file_path(), over.substr(1)));
+    relaunch();
+    EXPECT_EQ(defaults.string("key"), "value") << "at the cap";
+}
+
 TEST_F(UserDefaultsTest, AWriteCutShortLeavesNoTemporaryFileForLong) {
     const auto stale = UserDefaults::file_path().parent_path() / ".defaults.json.tmp-a1B2c3";
     FileSystem::create_directories(stale.parent_path());
@@ -119,7 +141,8 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     for (auto& writer : writers)
         writer.join();
 
-    auto file = JsonReader::parse(FileSystem::read_file(UserDefaults::file_path()).value_or(""));
+    auto file = JsonReader::parse(
+        FileSystem::read_file(UserDefaults::file_path(), UserDefaults::kMaxFileBytes).value_or(""));
     ASSERT_TRUE(file && file->is_object());
     EXPECT_EQ(file->size(), static_cast<size_t>(threads * keys));
     relaunch();

@@ -11,6 +11,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/UiTest.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::string png_bytes(lx::Size size, lx::Color color) {
     surface.painter().fill_rect(lx::Rect(0, 0, size.width, size.height), color);
     auto path = std::filesystem::temp_directory_path() / "lingxi-webview-picture.png";
     EXPECT_TRUE(surface.write_png(path.string()));
-    auto bytes = lx::FileSystem::read_file(path);
+    auto bytes = lx::FileSystem::read_file(path, lx::test::kMaxTestFileBytes);
     lx::FileSystem::remove_all(path);
     return bytes.value_or("");
 }

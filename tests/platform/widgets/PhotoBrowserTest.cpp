@@ -21,6 +21,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/SyncRecorder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/UiTest.h"
 
 namespace lx::test {
@@ -127,8 +128,8 @@ TEST_F(PhotoBrowserTest, LoadsPicturesFromAddressesAndShowsWhichFailed) {
     const std::string png_path = (home_ / "picture.png").string();
     ASSERT_TRUE(solid_picture(Color::red())->write_png(png_path));
     // Slow enough that the first look finds it still loading.
-    server.serve_slow("/a.png", *FileSystem::read_file(png_path), std::chrono::milliseconds(800),
-                      200, "image/png");
+    server.serve_slow("/a.png", *FileSystem::read_file(png_path, lx::test::kMaxTestFileBytes),
+                      std::chrono::milliseconds(800), 200, "image/png");
     server.serve("/not-a-picture", "hello");
 
     auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{

@@ -14,6 +14,7 @@
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/TestFiles.h"
 
 namespace lx {
 namespace {
@@ -35,8 +36,9 @@ TEST_F(RemoteImageCacheTest, TheFirstLoadInAHomeRemovesTheTemporaryFilesOfCutWri
     ASSERT_TRUE(FileSystem::create_directories(folder));
     const auto picture = home() / "picture.png";
     ASSERT_TRUE(Image::solid(Color::red())->write_png(picture.string()));
-    ASSERT_TRUE(FileSystem::write_file_atomic(RemoteImageCache::file_for(url),
-                                              FileSystem::read_file(picture).value_or("")));
+    ASSERT_TRUE(FileSystem::write_file_atomic(
+        RemoteImageCache::file_for(url),
+        FileSystem::read_file(picture, lx::test::kMaxTestFileBytes).value_or("")));
     const auto cut = folder / ("." + Sha256::hex("http://127.0.0.1:9/cut.png") + ".tmp-Ab12Cd");
     const auto under_way =
         folder / ("." + Sha256::hex("http://127.0.0.1:9/new.png") + ".tmp-Ef34Gh");
@@ -96,6 +98,22 @@ TEST_F(RemoteImageCacheTest, ALoadWaitsForRoomInTheDecodeBudget) {
     loader.join();
     EXPECT_TRUE(image);
     EXPECT_EQ(budget.in_use(), 0);
+// A picture is kept as it was downloaded, so a file larger than the load may take was not
+// written by it: it is no picture to that load, and stays for the download to replace.
+TEST_F(RemoteImageCacheTest, AFileOverWhatTheLoadMayTakeIsNotReadAndStays) {
+    RemoteImageCache::shared().clear_memory();
+    const std::string url = "http://127.0.0.1:9/large.png";  // nothing answers there
+    ASSERT_TRUE(FileSystem::create_directories(RemoteImageCache::folder()));
+    const auto picture = home() / "picture.png";
+    ASSERT_TRUE(Image::solid(Color::red())->write_png(picture.string()));
+    const std::string png = FileSystem::read_file(picture, 64 * 1024).value_or("");
+    ASSERT_FALSE(png.empty());
+    const auto file = RemoteImageCache::file_for(url);
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, png));
+
+    EXPECT_FALSE(RemoteImageCache::shared().load(url, png.size() - 1));
+    EXPECT_EQ(FileSystem::read_file(file, png.size()), png);
+    EXPECT_TRUE(RemoteImageCache::shared().load(url, png.size()));
 }
 
 }  // namespace

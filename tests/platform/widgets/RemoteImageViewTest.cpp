@@ -10,6 +10,7 @@
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/SerialProbe.h"
+#include "tests/support/TestFiles.h"
 
 namespace lx {
 namespace {
@@ -29,7 +30,7 @@ protected:
         surface.painter().fill_rect({0, 0, w, h}, Color::red());
         const auto file = home() / "made.png";
         EXPECT_TRUE(surface.write_png(file.string()));
-        return FileSystem::read_file(file).value_or("");
+        return FileSystem::read_file(file, lx::test::kMaxTestFileBytes).value_or("");
     }
 
     // A view with the placeholder, recording what its loads reported.

@@ -14,6 +14,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/FloodingCommunityBackend.h"
 
 using nlohmann::json;
 
@@ -175,6 +176,15 @@ TEST_F(CommunityHttpApiTest, AllTopicsComesFromTheServiceOrTheTestSeam) {
     reply = wait_reply([](auto done) { CommunityHttpApi::allTopics(7, done); });
     EXPECT_EQ(reply.body["items"][0]["count"], 7);
     CommunityHttpApi::set_all_topics_handler({});
+}
+
+TEST_F(CommunityHttpApiTest, AllTopicsHoldsNoMoreThanItAsked) {
+    CommunityService::setBackend(std::make_shared<lx::test::FloodingCommunityBackend>(500));
+    auto reply = wait_reply([](auto done) { CommunityHttpApi::allTopics(30, done); });
+    ASSERT_FALSE(reply.error);
+    ASSERT_TRUE(reply.body["items"].is_array());
+    EXPECT_EQ(reply.body["items"].size(), 30u);
+    EXPECT_EQ(reply.body["items"][29]["id"], "f29");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ TEST_F(CommunityImageCacheTest, TheFirstLoadInAHomeRemovesTheTemporaryFilesOfCut
     ASSERT_TRUE(lx::FileSystem::create_directories(folder));
     const auto picture = home() / "picture.png";
     ASSERT_TRUE(lx::Image::solid(lx::Color{1, 0, 0, 1})->write_png(picture.string()));
-    ASSERT_TRUE(lx::FileSystem::write_file_atomic(CommunityImageCache::file_for(url),
-                                                  lx::FileSystem::read_file(picture).value_or("")));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(
+        CommunityImageCache::file_for(url),
+        lx::FileSystem::read_file(picture, lx::test::kMaxTestFileBytes).value_or("")));
     const auto cut = folder / ("." + lx::Sha256::hex("http://127.0.0.1:9/cut.png") + ".tmp-Ab12Cd");
     const auto under_way =
         folder / ("." + lx::Sha256::hex("http://127.0.0.1:9/new.png") + ".tmp-Ef34Gh");
@@ -121,6 +123,32 @@ TEST_F(CommunityImageCacheTest, AViewJoiningAfterTheDecodeGetsItsOwnSize) {
     ASSERT_TRUE(second.image);
     EXPECT_EQ(second.image->pixel_width(), 400);
     EXPECT_EQ(server.request_count("/a.jpg"), 1);
+// A picture is kept as it was downloaded, so a file larger than a download may be was not
+// written here: it is no picture, and stays until a download replaces it.
+TEST_F(CommunityImageCacheTest, AFileOverTheDownloadCapIsNotReadAndStays) {
+    const std::string url = "http://127.0.0.1:9/large.png";  // nothing answers there
+    const auto file = CommunityImageCache::file_for(url);
+    ASSERT_TRUE(lx::FileSystem::create_directories(file.parent_path()));
+    ASSERT_TRUE(lx::Image::solid(lx::Color{1, 0, 0, 1})->write_png(file.string()));
+    // Zeros after the picture's end, which a decoder does not read.
+    std::filesystem::resize_file(file, CommunityImageCache::max_download_bytes + 1);
+
+    auto load = [&] {
+        bool done = false;
+        lx::ImageRef image;
+        CommunityImageCache::shared().load(url, 3600, nullptr,
+                                           [&](lx::ImageRef loaded, std::optional<lx::Error>) {
+                                               image = std::move(loaded);
+                                               done = true;
+                                           });
+        EXPECT_TRUE(wait_for([&] { return done; }));
+        return image;
+    };
+    EXPECT_FALSE(load());
+    EXPECT_EQ(std::filesystem::file_size(file), CommunityImageCache::max_download_bytes + 1);
+
+    std::filesystem::resize_file(file, CommunityImageCache::max_download_bytes);
+    EXPECT_TRUE(load()) << "at the cap";
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "services/community/CommunityPrivateLetter.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
+#include "services/community/CommunityStore.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/FloodingCommunityBackend.h"
 
 using nlohmann::json;
 
@@ -230,6 +232,64 @@ TEST_F(CommunityListRequestTest, LocalPageAnswersTheStoredFirstPageWithLiveRecor
     auto refreshed = first_page(again);
     ASSERT_EQ(refreshed.items->size(), 1u);
     EXPECT_EQ(refreshed.items->front(), newer);
+}
+
+TEST_F(CommunityListRequestTest, APageHoldsNoMoreThanItAsked) {
+    CommunityService::setBackend(std::make_shared<lx::test::FloodingCommunityBackend>(500));
+    struct Case {
+        std::shared_ptr<CommunityListRequest> request;
+        size_t most;
+    };
+    const Case cases[] = {
+        {std::make_shared<NewFeedsListRequest>(20), 20},
+        {std::make_shared<TopicFeedsListRequest>(topic_a, 10, 0, true), 10},
+        {std::make_shared<FansListRequest>(editor, 20), 20},
+        {std::make_shared<AllTopicsListRequest>(20), 20},
+        {std::make_shared<FeedCommentsListRequest>("f0", std::nullopt, 0, 20), 20},
+        {std::make_shared<FeedLikesListRequest>("f0", 20), 20},
+        {std::make_shared<SystemNoticesListRequest>(20), 20},
+        {std::make_shared<PrivateLettersListRequest>(20), 20},
+        {std::make_shared<PrivateMessagesListRequest>(20, editor, "f0"), 20},
+        {std::make_shared<UserAlbumListRequest>(30, editor), 30},
+        {std::make_shared<OneFeedRequest>("f0", json::object()), 1},
+        // Asking no count: the most a page of the backend holds.
+        {std::make_shared<NearbyPlacesRequest>(here), CommunityListRequest::kMaxUnaskedPageItems},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request->kindName());
+        auto first = first_page(c.request);
+        ASSERT_TRUE(first.items);
+        EXPECT_EQ(first.items->size(), c.most);
+        auto next = next_page(c.request);
+        ASSERT_TRUE(next.items);
+        EXPECT_EQ(next.items->size(), c.most);
+        // The stored first page holds no more either.
+        std::optional<CommunityItems> local;
+        wait_done([&](auto done) {
+            c.request->fetchLocalPage([&, done](auto items, auto error) {
+                local = std::move(items);
+                done(error);
+            });
+        });
+        ASSERT_TRUE(local);
+        EXPECT_EQ(local->size(), c.most);
+    }
+
+    // A first page stored whole by an earlier build comes back as a page too.
+    json stored = json::array();
+    for (int i = 0; i < 500; ++i)
+        stored.push_back({{"id", "s" + std::to_string(i)}});
+    CommunityStore::shared().store_page("HotFeeds|{\"days\":1}|20|visitor", "", stored, true, true);
+    auto hot = std::make_shared<HotFeedsListRequest>(20, 1);
+    std::optional<CommunityItems> local;
+    wait_done([&](auto done) {
+        hot->fetchLocalPage([&, done](auto items, auto error) {
+            local = std::move(items);
+            done(error);
+        });
+    });
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->size(), 20u);
 }
 
 TEST_F(CommunityListRequestTest, VisitorsStopAtPageOneAndAreToldBeforeTheCompletion) {

@@ -10,6 +10,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         CommunityTest::SetUp();
         const auto file = home() / "picture.png";
         ASSERT_TRUE(lx::Image::solid(lx::Color{1, 0, 0, 1})->write_png(file.string()));
-        png_ = *lx::FileSystem::read_file(file);
+        png_ = *lx::FileSystem::read_file(file, lx::test::kMaxTestFileBytes);
     }
 
     std::shared_ptr<CommunityRemoteImageView> make_view(const std::shared_ptr<Recorder>& recorder) {

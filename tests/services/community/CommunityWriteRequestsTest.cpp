@@ -8,6 +8,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/PictureWorkRecorder.h"
+#include "tests/support/FloodingCommunityBackend.h"
 #include "tests/support/SamePixels.h"
 
 namespace {
@@ -246,6 +247,35 @@ TEST_F(CommunityWriteRequestsTest, PostsCommentsFollowsAndReportsUpdateTheRecord
                   [&](auto done) { CommunityWriteRequests::favouriteFeed(root, true, done); })),
               0);
     EXPECT_TRUE(root->has_collected);
+}
+
+TEST_F(CommunityWriteRequestsTest, ASendKeepsTheOnePostItMade) {
+    login_guest("作者");
+    auto root = post("原帖");
+    ASSERT_TRUE(root);
+    CommunityService::setBackend(std::make_shared<lx::test::FloodingCommunityBackend>(500));
+    CommunityFeedDraft draft;
+    draft.text = "再来一帖";
+    std::optional<CommunityItems> posted;
+    std::optional<CommunityItems> forwarded;
+    EXPECT_EQ(code(wait_done([&](auto done) {
+                  CommunityWriteRequests::postFeed(draft, [&, done](auto items, auto error) {
+                      posted = std::move(items);
+                      done(error);
+                  });
+              })),
+              0);
+    EXPECT_EQ(code(wait_done([&](auto done) {
+                  CommunityWriteRequests::forwardFeed(root, draft,
+                                                      [&, done](auto items, auto error) {
+                                                          forwarded = std::move(items);
+                                                          done(error);
+                                                      });
+              })),
+              0);
+    ASSERT_TRUE(posted && forwarded);
+    EXPECT_EQ(posted->size(), 1u);
+    EXPECT_EQ(forwarded->size(), 1u);
 }
 
 TEST_F(CommunityWriteRequestsTest, ProfileAndIconChangesReachTheLoginUser) {

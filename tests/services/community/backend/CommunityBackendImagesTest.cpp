@@ -9,6 +9,7 @@
 #include "services/community/backend/CommunityBackendImages.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/ProgressiveJpeg.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_surface_write_to_png(surface, file.c_str());
         cairo_surface_destroy(surface);
-        return *lx::FileSystem::read_file(file);
+        return *lx::FileSystem::read_file(file, lx::test::kMaxTestFileBytes);
     }
 
     static int jpeg_side(const std::string& jpeg) {

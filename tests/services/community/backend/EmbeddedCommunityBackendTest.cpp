@@ -26,6 +26,7 @@
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/SyncRecorder.h"
 #include "tests/support/WatchedCall.h"
+#include "tests/support/TestFiles.h"
 
 using nlohmann::json;
 
@@ -153,9 +154,10 @@ protected:
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
         cairo_surface_write_to_png(surface, png_file.c_str());
         cairo_surface_destroy(surface);
-        json uploaded =
-            call("image.upload",
-                 {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(png_file))}}, token);
+        json uploaded = call("image.upload",
+                             {{"data", CommunityBase64::encode(*lx::FileSystem::read_file(
+                                           png_file, lx::test::kMaxTestFileBytes))}},
+                             token);
         EXPECT_EQ(code_of(uploaded), 0) << uploaded.dump();
         return uploaded["data"]["id"];
     }
@@ -324,7 +326,7 @@ TEST_F(EmbeddedCommunityBackendTest, AResetMailInTheOutboxCarriesAPasswordThatRe
     const auto file = home() / "outbox" / files[0];
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    const std::string mail = *lx::FileSystem::read_file(file);
+    const std::string mail = *lx::FileSystem::read_file(file, lx::test::kMaxTestFileBytes);
     EXPECT_NE(mail.find("To: a@example.com\r\n"), std::string::npos);
     std::string body_base64 = mail.substr(mail.find("\r\n\r\n") + 4);
     std::erase(body_base64, '\r');
@@ -351,7 +353,8 @@ TEST_F(EmbeddedCommunityBackendTest, AResetMailInTheOutboxCarriesAPasswordThatRe
     for (const auto& name : lx::FileSystem::list_directory(home() / "outbox")) {
         if (name == files[0])
             continue;
-        std::string later = *lx::FileSystem::read_file(home() / "outbox" / name);
+        std::string later =
+            *lx::FileSystem::read_file(home() / "outbox" / name, lx::test::kMaxTestFileBytes);
         later = later.substr(later.find("\r\n\r\n") + 4);
         std::erase(later, '\r');
         std::erase(later, '\n');

@@ -18,6 +18,7 @@
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/SyncRecorder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ TEST_F(MailTransportTest, AMailGoesToTheOutboxAndToTheSmtpServerWhenOneIsSet) {
 
     const auto files = lx::FileSystem::list_directory(home() / "outbox");
     ASSERT_EQ(files.size(), 1u);
-    const std::string stored = *lx::FileSystem::read_file(home() / "outbox" / files[0]);
+    const std::string stored =
+        *lx::FileSystem::read_file(home() / "outbox" / files[0], lx::test::kMaxTestFileBytes);
     EXPECT_NE(stored.find("To: fan@example.com\r\n"), std::string::npos);
     EXPECT_NE(
         stored.find("Subject: =?UTF-8?B?" + CommunityBase64::encode("灵犀宝：重置密码") + "?=\r\n"),
