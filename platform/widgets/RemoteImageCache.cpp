@@ -75,7 +75,9 @@ bool RemoteImageCache::is_cached(const std::string& url) {
     return FileSystem::exists(file) && is_fresh(file);
 }
 
-ImageRef RemoteImageCache::from_disk(const std::string& url, PixelSize shown, std::size_t max_bytes) {
+ImageRef RemoteImageCache::from_disk(const std::string& url,
+                                     PixelSize shown,
+                                     std::size_t max_bytes) {
     const auto file = file_for(url);
     if (!is_fresh(file))
         return nullptr;

@@ -113,7 +113,7 @@ TEST_F(AnalyticsServiceTest, ALinkAtTheLogLeavesTheFileItLeadsTo) {
         else
             std::filesystem::create_symlink(outside, log);
         analytics.event("launch");
-        EXPECT_EQ(lx::FileSystem::read_file(outside), "outside\n");
+        EXPECT_EQ(lx::FileSystem::read_file(outside, 64), "outside\n");
         std::filesystem::remove(log);
     }
     analytics.event("launch");

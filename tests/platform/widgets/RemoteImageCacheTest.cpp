@@ -98,6 +98,8 @@ TEST_F(RemoteImageCacheTest, ALoadWaitsForRoomInTheDecodeBudget) {
     loader.join();
     EXPECT_TRUE(image);
     EXPECT_EQ(budget.in_use(), 0);
+}
+
 // A picture is kept as it was downloaded, so a file larger than the load may take was not
 // written by it: it is no picture to that load, and stays for the download to replace.
 TEST_F(RemoteImageCacheTest, AFileOverWhatTheLoadMayTakeIsNotReadAndStays) {

@@ -72,7 +72,7 @@ protected:
         };
     }
     static StoredPost stored_post(const fs::path& root) {
-        const auto record = lx::FileSystem::read_file(root / "record").value_or("");
+        const auto record = lx::FileSystem::read_file(root / "record", 4096).value_or("");
         const auto end_of_name = record.find('\n');
         if (end_of_name == std::string::npos)
             return {};

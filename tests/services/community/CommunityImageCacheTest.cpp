@@ -123,6 +123,8 @@ TEST_F(CommunityImageCacheTest, AViewJoiningAfterTheDecodeGetsItsOwnSize) {
     ASSERT_TRUE(second.image);
     EXPECT_EQ(second.image->pixel_width(), 400);
     EXPECT_EQ(server.request_count("/a.jpg"), 1);
+}
+
 // A picture is kept as it was downloaded, so a file larger than a download may be was not
 // written here: it is no picture, and stays until a download replaces it.
 TEST_F(CommunityImageCacheTest, AFileOverTheDownloadCapIsNotReadAndStays) {

@@ -7,8 +7,8 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
-#include "tests/support/PictureWorkRecorder.h"
 #include "tests/support/FloodingCommunityBackend.h"
+#include "tests/support/PictureWorkRecorder.h"
 #include "tests/support/SamePixels.h"
 
 namespace {

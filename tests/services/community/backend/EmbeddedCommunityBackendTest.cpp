@@ -25,8 +25,8 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/SyncRecorder.h"
-#include "tests/support/WatchedCall.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WatchedCall.h"
 
 using nlohmann::json;
 
