@@ -24,6 +24,8 @@ bool UiTest::wait_until(const std::function<bool()>& condition, double seconds) 
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         driver().drain();
+        // As a frame would: a view that asked for layout (a page whose pictures landed) has it.
+        window().layout_if_needed();
     }
     return true;
 }

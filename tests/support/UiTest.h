@@ -25,7 +25,8 @@ protected:
     ManualClockScope& clock() { return ui_->clock(); }
 
     // Runs the main queue until the condition holds (at most `seconds` of real time), for work
-    // that comes back from other threads; false when it did not.
+    // that comes back from other threads, laying out the window after each turn as a frame
+    // would; false when it did not.
     bool wait_until(const std::function<bool()>& condition, double seconds = 10);
     // Runs what is ready and lets every animation finish.
     void settle() { EXPECT_TRUE(driver().settle()) << "an animation is still running"; }

@@ -50,7 +50,10 @@ protected:
     double laid_out_height(const std::string& html, double minimum) {
         auto probe = lx::View::make<KXComWebView>(lx::Rect(0, 0, 1000, 400));
         EXPECT_FALSE(probe->loadHTMLString_baseURL_error(html));
-        EXPECT_TRUE(wait_until([&] { return probe->content_size().height >= minimum; }));
+        EXPECT_TRUE(wait_until([&] {
+            probe->layout_if_needed();  // in no window: no frame lays it out
+            return probe->content_size().height >= minimum;
+        }));
         settle();
         return probe->content_size().height;
     }
