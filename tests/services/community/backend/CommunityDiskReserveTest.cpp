@@ -107,7 +107,9 @@ TEST_F(CommunityDiskReserveTest, AReserveLeftByAnEarlierRunIsHeldAgain) {
 }
 
 // A folder is the one entry the reserve cannot replace: it is left with what it holds, and the
-// store goes on without a reserve. A link to a folder is a link like any other.
+// store goes on without a reserve. A link to a folder is a link like any other: the entry is
+// judged as it stands, so a check that follows the link (stat, is_directory) to spare folders
+// would leave the link in place and hold nothing, which the second row catches.
 TEST_F(CommunityDiskReserveTest, AFolderAtTheNameIsLeftAndALinkToOneIsReplaced) {
     std::filesystem::create_directories(outside() / "inside");
     struct Case {
