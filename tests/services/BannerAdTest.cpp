@@ -12,7 +12,7 @@
 #include "services/QQBannerAd.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PictureBomb.h"
-#include "tests/support/UiTest.h"
+#include "tests/support/PictureTest.h"
 
 using nlohmann::json;
 
@@ -38,15 +38,14 @@ public:
     std::vector<std::string> events;
 };
 
-class BannerAdTest : public lx::test::UiTest {
+class BannerAdTest : public lx::test::PictureTest {
 protected:
     void TearDown() override {
-        UiTest::TearDown();
+        PictureTest::TearDown();
         lx::Settings::shared().reset();
     }
 
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
-    lx::test::FixtureServer server_;
 };
 
 TEST_F(BannerAdTest, RepliesWithoutABannerAreRefused) {
@@ -96,11 +95,11 @@ TEST_F(BannerAdTest, WithoutAnAddressTheBannerFailsAndDrawsNothing) {
 
 TEST_F(BannerAdTest, ABannerIsAskedWithItsIdsAndDrawn) {
     std::string query;
-    server_.handle("/baidu", [&query](const httplib::Request& request, httplib::Response& reply) {
+    server().handle("/baidu", [&query](const httplib::Request& request, httplib::Response& reply) {
         query = request.get_param_value("publisher") + "|" + request.get_param_value("unit");
         reply.set_content(json{{"text", "百度横幅"}}.dump(), "application/json");
     });
-    lx::Settings::shared().set(BaiduBannerAd::address_setting_key, server_.url("/baidu"));
+    lx::Settings::shared().set(BaiduBannerAd::address_setting_key, server().url("/baidu"));
     auto banner = lx::View::make<BaiduBannerAd>(BaiduBannerAdType::Banner,
                                                 lx::Rect(0, 617, 375, 50), recorder_, "2417305");
     window().add_subview(banner);
@@ -118,38 +117,38 @@ TEST_F(BannerAdTest, ABannerIsAskedWithItsIdsAndDrawn) {
 }
 
 TEST_F(BannerAdTest, TheQQBannerAsksAgainEveryRefreshIntervalWhileInAView) {
-    server_.serve("/qq", json{{"text", "腾讯横幅"}}.dump());
-    lx::Settings::shared().set(QQBannerAd::address_setting_key, server_.url("/qq"));
+    server().serve("/qq", json{{"text", "腾讯横幅"}}.dump());
+    lx::Settings::shared().set(QQBannerAd::address_setting_key, server().url("/qq"));
     auto banner = lx::View::make<QQBannerAd>(lx::Rect(0, 0, 320, 50), "1105348921", "70608");
     banner->set_delegate(recorder_);
     banner->set_refresh_interval(30);
     window().add_subview(banner);
     banner->load_ad_and_show();
     ASSERT_TRUE(wait_until([&] { return banner->banner().has_value(); }));
-    EXPECT_EQ(server_.request_count("/qq"), 1);
+    EXPECT_EQ(server().request_count("/qq"), 1);
 
     driver().advance(29);
-    EXPECT_EQ(server_.request_count("/qq"), 1);
+    EXPECT_EQ(server().request_count("/qq"), 1);
     driver().advance(1.1);
     ASSERT_TRUE(wait_until([&] { return recorder_->events.size() == 4; }));
-    EXPECT_EQ(server_.request_count("/qq"), 2);
+    EXPECT_EQ(server().request_count("/qq"), 2);
     EXPECT_EQ(recorder_->events, (std::vector<std::string>{"receive", "show", "receive", "show"}));
 
     banner->remove_from_superview();
     driver().advance(31);
-    EXPECT_EQ(server_.request_count("/qq"), 2);
+    EXPECT_EQ(server().request_count("/qq"), 2);
 }
 
 // Any ad network's reply can name a PNG of 8192 x 8192, 64 KB here and 256 MiB decoded. The
 // banner's picture is decoded for the banner: one no budget allows is no picture (the text
 // shows), and a JPEG shrinks to the banner's pixels.
 TEST_F(BannerAdTest, TheBannersPictureIsDecodedForTheBanner) {
-    server_.serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
-    server_.serve("/bomb.jpg", lx::test::PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
-    lx::Settings::shared().set(QQBannerAd::address_setting_key, server_.url("/qq"));
+    server().serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server().serve("/bomb.jpg", lx::test::PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
+    lx::Settings::shared().set(QQBannerAd::address_setting_key, server().url("/qq"));
     for (const char* picture : {"/bomb.png", "/bomb.jpg"}) {
-        server_.serve("/qq",
-                      json{{"text", "腾讯横幅"}, {"image_url", server_.url(picture)}}.dump());
+        server().serve("/qq",
+                       json{{"text", "腾讯横幅"}, {"image_url", server().url(picture)}}.dump());
         auto banner = lx::View::make<QQBannerAd>(lx::Rect(0, 0, 320, 50), "1", "2");
         window().add_subview(banner);
         banner->load_ad_and_show();
@@ -167,8 +166,8 @@ TEST_F(BannerAdTest, TheBannersPictureIsDecodedForTheBanner) {
 }
 
 TEST_F(BannerAdTest, AFailedFetchIsReportedAndTriedAgainLater) {
-    server_.serve("/qq", "busy", 503);
-    lx::Settings::shared().set(QQBannerAd::address_setting_key, server_.url("/qq"));
+    server().serve("/qq", "busy", 503);
+    lx::Settings::shared().set(QQBannerAd::address_setting_key, server().url("/qq"));
     auto banner = lx::View::make<QQBannerAd>(lx::Rect(0, 0, 320, 50), "1", "2");
     banner->set_delegate(recorder_);
     banner->set_refresh_interval(30);

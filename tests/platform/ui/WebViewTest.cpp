@@ -1,18 +1,14 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/ThreadPool.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/TextEncoding.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
-#include "tests/support/FixtureServer.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/UiTest.h"
+#include "tests/support/PictureTest.h"
 
 namespace {
 
@@ -36,20 +32,10 @@ public:
     std::string refused;
 };
 
-std::string png_bytes(lx::Size size, lx::Color color) {
-    lx::ImageSurface surface(size, 1);
-    surface.painter().fill_rect(lx::Rect(0, 0, size.width, size.height), color);
-    auto path = std::filesystem::temp_directory_path() / "lingxi-webview-picture.png";
-    EXPECT_TRUE(surface.write_png(path.string()));
-    auto bytes = lx::FileSystem::read_file(path, lx::test::kMaxTestFileBytes);
-    lx::FileSystem::remove_all(path);
-    return bytes.value_or("");
-}
-
-class WebViewTest : public lx::test::UiTest {
+class WebViewTest : public lx::test::PictureTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        PictureTest::SetUp();
         web_ = lx::View::make<lx::WebView>(lx::Rect(0, 0, 320, 400));
         delegate_ = std::make_shared<RecordingDelegate>();
         web_->set_delegate(delegate_);
@@ -59,7 +45,7 @@ protected:
     void TearDown() override {
         web_->remove_from_superview();
         web_.reset();
-        UiTest::TearDown();
+        PictureTest::TearDown();
     }
 
     bool finished() const {
@@ -73,7 +59,6 @@ protected:
         web_->layout_if_needed();
     }
 
-    lx::test::FixtureServer server_;
     std::shared_ptr<lx::WebView> web_;
     std::shared_ptr<RecordingDelegate> delegate_;
 };
@@ -85,17 +70,17 @@ const char* const kArticle = R"html(<html><head><title>英雄攻略</title>
 <p><a href="/next.html" style="display:block;height:40px">下一篇</a></p></body></html>)html";
 
 TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
-    server_.serve("/pic.png", png_bytes(lx::Size{100, 60}, lx::Color::rgb(0, 0.5, 1)), 200,
-                  "image/png");
-    server_.serve("/next.html", "<p>next</p>", 200, "text/html");
-    delegate_->refused = server_.url("/next.html");
-    show(kArticle, server_.url("/article.html"));
+    server().serve("/pic.png", png_bytes(lx::Color::rgb(0, 0.5, 1), lx::Size{100, 60}), 200,
+                   "image/png");
+    server().serve("/next.html", "<p>next</p>", 200, "text/html");
+    delegate_->refused = server().url("/next.html");
+    show(kArticle, server().url("/article.html"));
 
-    EXPECT_EQ(delegate_->events,
-              (std::vector<std::string>{"ask " + server_.url("/article.html"), "start", "finish"}));
+    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"ask " + server().url("/article.html"),
+                                                           "start", "finish"}));
     EXPECT_EQ(web_->title(), "英雄攻略");
-    EXPECT_EQ(web_->url(), server_.url("/article.html"));
-    ASSERT_TRUE(wait_until([this] { return server_.request_count("/pic.png") == 1; }));
+    EXPECT_EQ(web_->url(), server().url("/article.html"));
+    ASSERT_TRUE(wait_until([this] { return server().request_count("/pic.png") == 1; }));
 
     // The picture comes through the image cache and the page is drawn with it.
     ASSERT_TRUE(wait_until([this] {
@@ -113,8 +98,8 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     while (link_y < content_height && !web_->tap_link_at(lx::Point{20, link_y}))
         link_y += 4;
     ASSERT_LT(link_y, content_height);
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server_.url("/next.html")}));
-    EXPECT_EQ(server_.request_count("/next.html"), 0);
+    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server().url("/next.html")}));
+    EXPECT_EQ(server().request_count("/next.html"), 0);
 
     // Allowed, the link loads.
     delegate_->refused.clear();
@@ -123,32 +108,32 @@ TEST_F(WebViewTest, HtmlStringWithStylePictureAndLink) {
     driver().tap_at(lx::Point{20, link_y});
     ASSERT_TRUE(wait_until([this] { return finished(); }));
     EXPECT_EQ(delegate_->events,
-              (std::vector<std::string>{"link " + server_.url("/next.html"), "start", "finish"}));
-    EXPECT_EQ(web_->url(), server_.url("/next.html"));
+              (std::vector<std::string>{"link " + server().url("/next.html"), "start", "finish"}));
+    EXPECT_EQ(web_->url(), server().url("/next.html"));
 }
 
 // Pictures that land together lay the page out once, in the next frame, not once each.
 TEST_F(WebViewTest, PicturesLandingTogetherLayThePageOutOnce) {
     constexpr int kPictures = 4;
-    const std::string png = png_bytes(lx::Size{20, 30}, lx::Color::rgb(0, 0.5, 1));
+    const std::string png = png_bytes(lx::Color::rgb(0, 0.5, 1), lx::Size{20, 30});
     std::string html;
     for (int i = 0; i < kPictures; ++i) {
         const std::string path = "/p" + std::to_string(i) + ".png";
-        server_.serve_held(path, png);
+        server().serve_held(path, png);
         html += "<img src=\"" + path + "\">";
     }
-    show(html, server_.url("/article.html"));
+    show(html, server().url("/article.html"));
     ASSERT_TRUE(wait_until([this] {
         int asked = 0;
         for (int i = 0; i < kPictures; ++i)
-            asked += server_.request_count("/p" + std::to_string(i) + ".png");
+            asked += server().request_count("/p" + std::to_string(i) + ".png");
         return asked == kPictures;
     }));
     const double height = web_->content_size().height;
     const std::uint64_t layouts = web_->layout_count();
 
     // Every picture comes back to the main queue before it runs, then a frame passes.
-    server_.release_held();
+    server().release_held();
     ASSERT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
     driver().drain();
     window().layout_if_needed();
@@ -157,20 +142,20 @@ TEST_F(WebViewTest, PicturesLandingTogetherLayThePageOutOnce) {
 }
 
 TEST_F(WebViewTest, ScriptsNeverRun) {
-    server_.serve("/evil.js", "document.body.innerHTML = 'owned';", 200, "text/javascript");
-    server_.serve("/beacon", "", 200);
+    server().serve("/evil.js", "document.body.innerHTML = 'owned';", 200, "text/javascript");
+    server().serve("/beacon", "", 200);
     show(R"html(<body onload="location='/beacon'"><script src="/evil.js"></script>
 <script>document.write('<img src="/beacon">');</script>
 <p id="t" onclick="fetch('/beacon')">正文</p><img src="/missing.png" onerror="fetch('/beacon')">
 </body>)html",
-         server_.url("/page.html"));
+         server().url("/page.html"));
     web_->tap_link_at(lx::Point{20, 10});
     driver().advance(0.5);
     // Every fetch the page and the tap started has come back.
     ASSERT_TRUE(lx::ThreadPool::blocking().wait_until_idle(30));
     driver().drain();
-    EXPECT_EQ(server_.request_count("/evil.js"), 0);
-    EXPECT_EQ(server_.request_count("/beacon"), 0);
+    EXPECT_EQ(server().request_count("/evil.js"), 0);
+    EXPECT_EQ(server().request_count("/beacon"), 0);
     EXPECT_EQ(delegate_->events.back(), "finish");
 }
 
@@ -206,24 +191,24 @@ TEST_F(WebViewTest, OnlyWebAddressesLoad) {
     show(R"html(<base href="file:///etc/">
 <a href="file:///etc/passwd" style="display:block;height:50px">x</a>
 <a href="passwd" style="display:block;height:50px">y</a><img src="file:///etc/hosts">)html",
-         server_.url("/page.html"));
-    delegate_->refused = server_.url("/passwd");
+         server().url("/page.html"));
+    delegate_->refused = server().url("/passwd");
     delegate_->events.clear();
     EXPECT_FALSE(web_->tap_link_at(lx::Point{10, 20}));
     EXPECT_TRUE(delegate_->events.empty());
     EXPECT_TRUE(web_->tap_link_at(lx::Point{10, 75}));
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server_.url("/passwd")}));
+    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"link " + server().url("/passwd")}));
 }
 
 TEST_F(WebViewTest, RequestsLoadInOrderAndDecodeTheirCharset) {
     auto gbk = lx::TextEncoding::utf8_to_gb18030("<title>王者荣耀</title><p>新闻</p>");
     ASSERT_TRUE(gbk);
-    server_.serve("/gbk.html", *gbk, 200, "text/html; charset=GBK");
-    web_->load_request(server_.url("/gbk.html"));
+    server().serve("/gbk.html", *gbk, 200, "text/html; charset=GBK");
+    web_->load_request(server().url("/gbk.html"));
     EXPECT_TRUE(web_->is_loading());
     ASSERT_TRUE(wait_until([this] { return finished(); }));
     EXPECT_EQ(delegate_->events,
-              (std::vector<std::string>{"ask " + server_.url("/gbk.html"), "start", "finish"}));
+              (std::vector<std::string>{"ask " + server().url("/gbk.html"), "start", "finish"}));
     EXPECT_EQ(web_->title(), "王者荣耀");
 
     // No reply at all fails; a refused start sends nothing.
@@ -234,16 +219,16 @@ TEST_F(WebViewTest, RequestsLoadInOrderAndDecodeTheirCharset) {
               (std::vector<std::string>{"ask http://127.0.0.1:1/none", "start",
                                         "fail " + std::to_string(lx::WebView::LoadFailed)}));
     delegate_->events.clear();
-    delegate_->refused = server_.url("/gbk.html");
-    web_->load_request(server_.url("/gbk.html"));
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"ask " + server_.url("/gbk.html")}));
-    EXPECT_EQ(server_.request_count("/gbk.html"), 1);
+    delegate_->refused = server().url("/gbk.html");
+    web_->load_request(server().url("/gbk.html"));
+    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"ask " + server().url("/gbk.html")}));
+    EXPECT_EQ(server().request_count("/gbk.html"), 1);
 
     // A page larger than the cap fails as too large, not as a broken connection.
     delegate_->refused.clear();
     delegate_->events.clear();
-    server_.serve_bytes("/huge.html", lx::WebView::kMaxPageBytes + 1, true);
-    web_->load_request(server_.url("/huge.html"));
+    server().serve_bytes("/huge.html", lx::WebView::kMaxPageBytes + 1, true);
+    web_->load_request(server().url("/huge.html"));
     ASSERT_TRUE(wait_until([this] { return finished(); }));
     EXPECT_EQ(delegate_->events.back(), "fail " + std::to_string(lx::WebView::TooLarge));
 }
