@@ -45,10 +45,12 @@
 // Sending a post with three photos of 2800 x 2800 pixels of noise (what a phone's camera
 // gives, and the dearest to encode) through the running application: launched headless in a
 // home of its own, logged in as a guest, the post editor over the shell, the photos picked in
-// the album picker, 发送 tapped. From the tap until the post's answer is on screen the main
-// loop runs as a window's does, drawing each marked frame, and the benchmark notes how long
-// the main thread stays away from waiting for work each time: `longest_main_ms` is the longest
-// such stretch in real time (the tap's own included), `longest_main_cpu_ms` the longest in the
+// the album picker, 发送 tapped. From the launch on, each marked frame is drawn into one surface
+// kept for the run, as a window draws the shell, the editor and the picker before the player
+// can tap 发送. From the tap until the post's answer is on screen the main loop runs as a
+// window's does, and the benchmark notes how long the main thread stays away from waiting for
+// work each time: `longest_main_ms` is the longest such stretch in real time (the tap's own
+// included, and the last, which draws the answer), `longest_main_cpu_ms` the longest in the
 // main thread's processor time, `send_ms` the time from the tap to the answer.
 //
 // Run it alone (--benchmark_filter=BM_SendPost): while it runs the host's manual clock, device
@@ -90,6 +92,32 @@ std::vector<std::uint8_t> noisy_photo(unsigned seed) {
     return lx::JpegEncoder::encode(picture, 90).value_or(std::vector<std::uint8_t>());
 }
 
+// Draws the window at each turn's frame step while this lives, as a window host does: the
+// whole window when any of it is marked, into one surface kept throughout, so no frame of the
+// send is the first to touch the surface's memory or to draw what stood on screen before it.
+class WindowPainter {
+public:
+    explicit WindowPainter(lx::Window& window)
+        : window_(window), surface_(window.bounds().size, 2) {
+        lx::RunLoop::main().set_frame_hook([this] { draw_if_needed(); });
+    }
+    ~WindowPainter() { lx::RunLoop::main().set_frame_hook(nullptr); }
+    WindowPainter(const WindowPainter&) = delete;
+    WindowPainter& operator=(const WindowPainter&) = delete;
+
+private:
+    void draw_if_needed() {
+        window_.layout_if_needed();
+        if (!window_.needs_redraw())
+            return;
+        window_.clear_needs_redraw();
+        lx::ViewRenderer::render_into(window_, surface_);
+    }
+
+    lx::Window& window_;
+    lx::ImageSurface surface_;
+};
+
 // The application, launched headless in a fresh home with the photos in its camera roll and a
 // guest logged in, while this lives.
 class SendingApp {
@@ -121,9 +149,11 @@ public:
         delegate_ = std::make_shared<AppDelegate>();
         if (!host_->launch(delegate_, &failure_))
             return;
+        painter_ = std::make_unique<WindowPainter>(window());
         failure_ = log_in() ? "" : "the guest login failed";
     }
     ~SendingApp() {
+        painter_.reset();
         host_.reset();
         delegate_.reset();
         CommunityService::reset();
@@ -199,36 +229,33 @@ private:
     std::filesystem::path home_;
     std::unique_ptr<lx::HeadlessHost> host_;
     std::shared_ptr<AppDelegate> delegate_;
+    std::unique_ptr<WindowPainter> painter_;
     std::string failure_ = "not launched";
 };
 
 // The main loop as a window runs it, while this lives: each turn waits for work at its input
 // step (here a millisecond at most, the clock following real time as a window's does), then
-// runs its tasks and timers and draws the window when marked. Notes how long the thread stays
-// away from the wait each time.
+// runs its tasks and timers and draws the window when marked (the `WindowPainter`). Notes how
+// long the thread stays away from the wait each time, from its making on.
 class LoopWatch {
 public:
-    explicit LoopWatch(lx::Window& window)
-        : window_(window),
-          surface_(window.bounds().size, 2),
-          clock_(std::dynamic_pointer_cast<lx::ManualClock>(lx::Clock::current())) {
-        auto& loop = lx::RunLoop::main();
-        loop.set_input_hook([this](double max_wait) { at_input(max_wait); });
-        loop.set_frame_hook([this] { draw_if_needed(); });
+    LoopWatch() : clock_(std::dynamic_pointer_cast<lx::ManualClock>(lx::Clock::current())) {
+        lx::RunLoop::main().set_input_hook([this](double max_wait) { at_input(max_wait); });
         back_real_ = real_ms();
         back_cpu_ = thread_cpu_ms();
     }
-    ~LoopWatch() {
-        auto& loop = lx::RunLoop::main();
-        loop.set_frame_hook(nullptr);
-        loop.set_input_hook(nullptr);
-    }
+    ~LoopWatch() { lx::RunLoop::main().set_input_hook(nullptr); }
+    LoopWatch(const LoopWatch&) = delete;
+    LoopWatch& operator=(const LoopWatch&) = delete;
 
     // A stretch of work the caller did on the main thread outside the loop (a tap).
     void note(double real, double cpu) {
         longest_real_ = std::max(longest_real_, real);
         longest_cpu_ = std::max(longest_cpu_, cpu);
     }
+    // The stretch the watch ends in: the loop's last turn, which drew the answer, never came
+    // back to the wait.
+    void finish() { note(real_ms() - back_real_, thread_cpu_ms() - back_cpu_); }
     double longest_real_ms() const { return longest_real_; }
     double longest_cpu_ms() const { return longest_cpu_; }
 
@@ -243,16 +270,7 @@ private:
         back_real_ = real_ms();
         back_cpu_ = thread_cpu_ms();
     }
-    void draw_if_needed() {
-        window_.layout_if_needed();
-        if (!window_.needs_redraw())
-            return;
-        window_.clear_needs_redraw();
-        lx::ViewRenderer::render_into(window_, surface_);
-    }
 
-    lx::Window& window_;
-    lx::ImageSurface surface_;
     std::shared_ptr<lx::ManualClock> clock_;
     double back_real_ = 0;
     double back_cpu_ = 0;
@@ -281,17 +299,18 @@ void BM_SendPostWithThreePhotos(benchmark::State& state) {
             KXComFeedOperationFinishDelegate::postFeedResultNotification,
             [&](const lx::Notification&) { answered = true; });
         state.ResumeTiming();
-        const double tapped_real = real_ms();
         {
-            LoopWatch watch(app.window());
+            LoopWatch watch;
+            const double tapped_real = real_ms();
             const double tap_cpu = thread_cpu_ms();
             app.driver().tap_text("发送");
             watch.note(real_ms() - tapped_real, thread_cpu_ms() - tap_cpu);
             lx::RunLoop::main().run_until([&] { return answered; }, 300);
+            watch.finish();
+            send_ms = real_ms() - tapped_real;
             longest_real = std::max(longest_real, watch.longest_real_ms());
             longest_cpu = std::max(longest_cpu, watch.longest_cpu_ms());
         }
-        send_ms = real_ms() - tapped_real;
         state.PauseTiming();
         lx::NotificationCenter::default_center().remove_observer(token);
         if (!answered) {
