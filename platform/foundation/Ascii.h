@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace lx {
 
 // ASCII character classes for parsers of structured text (URLs, JSON, HTML, numbers). Unlike
@@ -16,6 +19,12 @@ public:
     }
     static constexpr char to_lower(char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    static std::string lowercase(std::string_view text) {
+        std::string result(text);
+        for (char& c : result)
+            c = to_lower(c);
+        return result;
     }
 };
 

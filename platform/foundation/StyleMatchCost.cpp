@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Ascii.h"
+
 namespace lx {
 
 namespace {
 
-std::string lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // The keys of the selectors an element may match: any, its tag, its id, its classes.
 std::vector<std::string> keys_of(const StyleMatchCost::Element& element) {
-    std::vector<std::string> keys{"*", lower(element.tag)};
+    std::vector<std::string> keys{"*", Ascii::lowercase(element.tag)};
     if (!element.id.empty())
-        keys.push_back("#" + lower(element.id));
+        keys.push_back("#" + Ascii::lowercase(element.id));
     for (const std::string& name : element.classes)
-        keys.push_back("." + lower(name));
+        keys.push_back("." + Ascii::lowercase(name));
     return keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 
 namespace lx {
@@ -14,15 +15,6 @@ constexpr int kMaxMediaNesting = 1;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -221,7 +213,7 @@ std::string key_of(std::string_view compound) {
         std::size_t end = at + 1;
         while (end < compound.size() && std::string_view(".#[:(").find(compound[end]) == npos)
             ++end;
-        return lower(compound.substr(at, end - at));
+        return Ascii::lowercase(compound.substr(at, end - at));
     };
     std::string id;
     std::string klass;
@@ -241,7 +233,7 @@ std::string key_of(std::string_view compound) {
         return id;
     if (klass.size() > 1)
         return klass;
-    const std::string tag = lower(compound.substr(0, compound.find_first_of(".#[:")));
+    const std::string tag = Ascii::lowercase(compound.substr(0, compound.find_first_of(".#[:")));
     return tag.empty() ? "*" : tag;
 }
 
@@ -320,7 +312,8 @@ void read_rules(std::string_view text, int media_depth, StyleSheetLimiter::Sheet
             while (name_end < stop && !is_blank(text[name_end]) && text[name_end] != '(')
                 ++name_end;
             const std::string_view query = trimmed(text.substr(name_end, stop - name_end));
-            if (text[stop] == '{' && lower(text.substr(pos, name_end - pos)) == "@media" &&
+            if (text[stop] == '{' &&
+                Ascii::lowercase(text.substr(pos, name_end - pos)) == "@media" &&
                 media_depth < kMaxMediaNesting &&
                 query.size() <= StyleSheetLimiter::kMaxSelectorBytes && !is_misread(query) &&
                 query.find(';') == npos) {
