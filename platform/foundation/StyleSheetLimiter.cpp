@@ -13,18 +13,6 @@ constexpr std::size_t npos = std::string_view::npos;
 // An @media may hold rules, not another @media.
 constexpr int kMaxMediaNesting = 1;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Characters the HTML parser reads as U+FFFD: NUL, other controls but for blanks, and
 // noncharacters.
 bool is_replaced(char32_t c) {
@@ -187,7 +175,8 @@ std::vector<std::string_view> compounds(std::string_view selector,
                 return {};
             closers.pop_back();
         }
-        const bool separates = closers.empty() && (is_blank(c) || c == '>' || c == '+' || c == '~');
+        const bool separates =
+            closers.empty() && (Ascii::is_space(c) || c == '>' || c == '+' || c == '~');
         if (separates && in_part) {
             parts.push_back(selector.substr(start, i - start));
             in_part = false;
@@ -261,7 +250,7 @@ bool analyse(std::string_view text, StyleSheetLimiter::Selector& selector) {
 void read_rule(std::string_view prelude,
                std::string_view declarations,
                StyleSheetLimiter::Sheet& sheet) {
-    declarations = trimmed(declarations);
+    declarations = Ascii::trimmed(declarations);
     if (is_misread(declarations))
         return;
     const Scanner scanner(prelude);
@@ -270,7 +259,7 @@ void read_rule(std::string_view prelude,
         std::size_t comma = scanner.find(from, ",");
         if (comma == npos)
             comma = prelude.size();
-        const std::string_view text = trimmed(prelude.substr(from, comma - from));
+        const std::string_view text = Ascii::trimmed(prelude.substr(from, comma - from));
         from = comma + 1;
         StyleSheetLimiter::Selector selector;
         if (text.empty() || !analyse(text, selector))
@@ -294,7 +283,7 @@ void read_rules(std::string_view text, int media_depth, StyleSheetLimiter::Sheet
     const Scanner scanner(text);
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (is_blank(text[pos])) {
+        if (Ascii::is_space(text[pos])) {
             ++pos;
             continue;
         }
@@ -309,9 +298,9 @@ void read_rules(std::string_view text, int media_depth, StyleSheetLimiter::Sheet
                 return;
             const std::size_t end = text[stop] == '{' ? scanner.block_end(stop) : stop;
             std::size_t name_end = pos + 1;
-            while (name_end < stop && !is_blank(text[name_end]) && text[name_end] != '(')
+            while (name_end < stop && !Ascii::is_space(text[name_end]) && text[name_end] != '(')
                 ++name_end;
-            const std::string_view query = trimmed(text.substr(name_end, stop - name_end));
+            const std::string_view query = Ascii::trimmed(text.substr(name_end, stop - name_end));
             if (text[stop] == '{' &&
                 Ascii::lowercase(text.substr(pos, name_end - pos)) == "@media" &&
                 media_depth < kMaxMediaNesting &&

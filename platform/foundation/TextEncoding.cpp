@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 
 namespace lx {
@@ -23,27 +24,6 @@ constexpr std::array kUtf8Labels = {
 };
 
 constexpr std::size_t kHtmlPrescanBytes = 1024;
-
-bool is_ascii_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string_view trim_ascii(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_ascii_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string ascii_lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 template <std::size_t N>
 bool contains(const std::array<const char*, N>& labels, std::string_view label) {
@@ -73,10 +53,10 @@ std::optional<std::string> pass_utf8(std::string_view text, InvalidInput invalid
 
 // The value after "charset", "=" and optional quotes, up to the closing quote or a delimiter.
 std::optional<std::string> charset_value_after(std::string_view text) {
-    text = trim_ascii(text);
+    text = Ascii::trimmed(text);
     if (text.empty() || text.front() != '=')
         return std::nullopt;
-    text = trim_ascii(text.substr(1));
+    text = Ascii::trimmed(text.substr(1));
     char quote = 0;
     if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
         quote = text.front();
@@ -84,7 +64,7 @@ std::optional<std::string> charset_value_after(std::string_view text) {
     }
     std::size_t end = 0;
     while (end < text.size() && text[end] != quote && text[end] != ';' && text[end] != '>' &&
-           text[end] != '"' && text[end] != '\'' && !is_ascii_space(text[end]))
+           text[end] != '"' && text[end] != '\'' && !Ascii::is_space(text[end]))
         ++end;
     if (end == 0)
         return std::nullopt;
@@ -94,7 +74,7 @@ std::optional<std::string> charset_value_after(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> TextEncoding::canonical_name(std::string_view label) {
-    const std::string lowered = ascii_lowercase(trim_ascii(label));
+    const std::string lowered = Ascii::lowercase(Ascii::trimmed(label));
     if (lowered.empty())
         return std::nullopt;  // ICU would open its default converter
     if (contains(kGbLabels, lowered))
@@ -175,10 +155,10 @@ std::optional<std::string> TextEncoding::encode(std::string_view utf8,
 std::optional<std::string> TextEncoding::charset_from_content_type(std::string_view content_type) {
     const std::vector<std::string> parts = Text::split(content_type, ";");
     for (std::size_t i = 1; i < parts.size(); ++i) {
-        const std::string_view parameter = trim_ascii(parts[i]);
+        const std::string_view parameter = Ascii::trimmed(parts[i]);
         constexpr std::string_view kCharset = "charset";
         if (parameter.size() > kCharset.size() &&
-            ascii_lowercase(parameter.substr(0, kCharset.size())) == kCharset) {
+            Ascii::lowercase(parameter.substr(0, kCharset.size())) == kCharset) {
             if (auto value = charset_value_after(parameter.substr(kCharset.size())))
                 return value;
         }
@@ -188,11 +168,11 @@ std::optional<std::string> TextEncoding::charset_from_content_type(std::string_v
 
 std::optional<std::string> TextEncoding::charset_from_html(std::string_view html) {
     const std::string_view head = html.substr(0, std::min(html.size(), kHtmlPrescanBytes));
-    const std::string lowered = ascii_lowercase(head);
+    const std::string lowered = Ascii::lowercase(head);
     for (std::size_t meta = lowered.find("<meta"); meta != std::string::npos;
          meta = lowered.find("<meta", meta + 1)) {
         const std::size_t after = meta + 5;
-        if (after >= lowered.size() || !(is_ascii_space(lowered[after]) || lowered[after] == '/'))
+        if (after >= lowered.size() || !(Ascii::is_space(lowered[after]) || lowered[after] == '/'))
             continue;
         const std::size_t tag_end = std::min(lowered.find('>', after), lowered.size());
         const std::string_view tag = std::string_view(head).substr(after, tag_end - after);
