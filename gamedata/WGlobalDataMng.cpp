@@ -12,6 +12,7 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Folder.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/SafeName.h"
@@ -419,19 +420,20 @@ void WGlobalDataMng::remove_superseded_data_files(int kind, std::string_view loa
     const KindInfo* info = kind_info(kind);
     if (!info || !is_safe_version(loaded_version))
         return;
-    const std::filesystem::path folder = get_update_assets_json_path();
+    // The folder as it stands at its name: through a link there, nothing is removed.
+    const lx::Folder folder = lx::Folder::open(get_update_assets_json_path());
     const std::string prefix = std::string(info->file_prefix) + "_";
     constexpr std::string_view suffix = ".json";
-    for (const auto& name : lx::FileSystem::list_directory(folder)) {
+    for (const auto& name : folder.names()) {
         if (!name.starts_with(prefix) || !name.ends_with(suffix))
             continue;
         std::string version =
             name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
         if (is_safe_version(version) &&
             WComFunc::comp_v_v2(version, std::string(loaded_version)) < 0)
-            lx::FileSystem::remove(folder / name);
+            folder.remove_file(name);
     }
-    lx::FileSystem::remove_stale_temp_files(folder);
+    lx::FileSystem::remove_stale_temp_files(get_update_assets_json_path());
 }
 
 bool WGlobalDataMng::write_file_path(std::string_view data, const std::filesystem::path& path) {

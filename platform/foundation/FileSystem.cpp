@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/Folder.h"
+
 namespace lx {
 
 namespace fs = std::filesystem;
@@ -20,12 +22,6 @@ constexpr std::string_view temp_marker = ".tmp-";
 constexpr std::string_view temp_template = "XXXXXX";
 static_assert(FileSystem::max_atomic_name_bytes ==
               255 - temp_prefix.size() - temp_marker.size() - temp_template.size());
-
-bool is_temp_name(std::string_view name) {
-    const size_t tail = temp_marker.size() + temp_template.size();
-    return name.size() > temp_prefix.size() + tail && name.starts_with(temp_prefix) &&
-           name.substr(name.size() - tail, temp_marker.size()) == temp_marker;
-}
 
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -47,6 +43,12 @@ bool clear_nonblocking(int fd) {
 }
 
 }  // namespace
+
+bool FileSystem::is_temp_name(std::string_view name) {
+    const size_t tail = temp_marker.size() + temp_template.size();
+    return name.size() > temp_prefix.size() + tail && name.starts_with(temp_prefix) &&
+           name.substr(name.size() - tail, temp_marker.size()) == temp_marker;
+}
 
 bool FileSystem::exists(const fs::path& path) {
     std::error_code ec;
@@ -71,6 +73,16 @@ FileDescriptor FileSystem::open_regular_file(const fs::path& path) {
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         !clear_nonblocking(file.get()))
+        return {};
+    return file;
+}
+
+FileDescriptor FileSystem::open_own_file(const fs::path& path, int flags, mode_t mode) {
+    FileDescriptor file(
+        ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        (!(flags & O_NONBLOCK) && !clear_nonblocking(file.get())))
         return {};
     return file;
 }
@@ -114,14 +126,8 @@ std::optional<std::string> FileSystem::read_file(const fs::path& path, size_t ma
 }
 
 bool FileSystem::append_file(const fs::path& path, std::string_view data) {
-    // As open_regular_file opens, a FIFO with no reader refuses at once instead of waiting; but
-    // no link is followed, and a file with another name too is another file's.
-    const FileDescriptor file(::open(
-        path.c_str(),
-        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
-    struct stat info {};
-    return file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-           clear_nonblocking(file.get()) && write_all(file.get(), data);
+    const FileDescriptor file = open_own_file(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    return file && write_all(file.get(), data);
 }
 
 bool FileSystem::write_file_atomic(const fs::path& path,
@@ -160,17 +166,19 @@ bool FileSystem::write_file_atomic(const fs::path& path,
 }
 
 size_t FileSystem::remove_stale_temp_files(const fs::path& dir, double min_age_seconds) {
-    const auto cutoff =
-        fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
-                                               std::chrono::duration<double>(min_age_seconds));
+    using Clock = std::chrono::system_clock;
+    const auto cutoff = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(min_age_seconds));
+    const Folder folder = Folder::open(dir);
     size_t removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code entry_ec;
-        if (!is_temp_name(it->path().filename().string()) || !it->is_regular_file(entry_ec))
+    for (const auto& name : folder.names()) {
+        const auto info = is_temp_name(name) ? folder.status(name) : std::nullopt;
+        if (!info || !S_ISREG(info->st_mode))
             continue;
-        const auto written = it->last_write_time(entry_ec);
-        if (!entry_ec && written < cutoff && fs::remove(it->path(), entry_ec))
+        const Clock::time_point written(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::seconds(info->st_mtim.tv_sec) +
+            std::chrono::nanoseconds(info->st_mtim.tv_nsec)));
+        if (written < cutoff && folder.remove_file(name))
             ++removed;
     }
     return removed;
@@ -186,9 +194,14 @@ bool FileSystem::sync_directory(const fs::path& path) {
 }
 
 bool FileSystem::remove(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);  // a missing path is no error
-    return !ec;
+    const Folder folder = Folder::open(path.parent_path());
+    if (!folder)
+        return !exists(path.parent_path());  // a missing path is no error
+    const std::string name = path.filename().string();
+    const auto info = folder.status(name);
+    if (!info)
+        return !name.empty() && name != "." && name != ".." && errno == ENOENT;
+    return S_ISDIR(info->st_mode) ? folder.remove_folder(name) : folder.remove_file(name);
 }
 
 bool FileSystem::remove_all(const fs::path& path) {

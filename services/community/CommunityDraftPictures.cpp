@@ -1,10 +1,12 @@
 #include "services/community/CommunityDraftPictures.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Folder.h"
 
 namespace {
 
@@ -12,6 +14,36 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 64 << 20;
 // A set's folder is named by mkdtemp: six letters or digits in place of these.
 constexpr std::string_view kSetNameTemplate = "XXXXXX";
+
+bool is_set_name(std::string_view name) {
+    return name.size() == kSetNameTemplate.size() &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// A picture's file as a set holds it ("0.jpg" on), as earlier versions kept them in the draft
+// folder itself, or the temporary file of its write.
+bool is_picture_name(std::string_view name) {
+    if (lx::FileSystem::is_temp_name(name))
+        return true;
+    const auto dot = name.find('.');
+    const auto digits = name.substr(0, dot);
+    return dot != std::string_view::npos && !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           (name.substr(dot) == ".jpg" || name.substr(dot) == ".png");
+}
+
+// Removes the set folder `name` of the draft folder: its pictures, then the folder, which stays
+// when anything else was put in it.
+void remove_set(const lx::Folder& drafts, const std::string& name) {
+    const lx::Folder set = drafts.folder(name);
+    for (const auto& picture : set.names()) {
+        if (is_picture_name(picture))
+            set.remove_file(picture);
+    }
+    drafts.remove_folder(name);
+}
 
 bool is_jpeg(const std::vector<std::uint8_t>& data) {
     return data.size() > 2 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -34,8 +66,12 @@ bool same_pictures(const std::vector<CommunityDraftPictures::Picture>& a,
 // A new folder of a name no other entry of `folder` has, and that name; nothing when it cannot
 // be made. Its entry in `folder` is synced, so a record naming it never outlives it.
 std::optional<std::string> make_set_folder(const std::filesystem::path& folder) {
+    // A draft folder made here is synced into its own folder too, or the set would go with it.
+    const bool made = !lx::FileSystem::is_directory(folder);
     if (!lx::FileSystem::create_directories(folder))
         return std::nullopt;
+    if (made)
+        lx::FileSystem::sync_directory(folder.parent_path());
     std::string path = (folder / kSetNameTemplate).string();
     if (!::mkdtemp(path.data()))
         return std::nullopt;
@@ -185,16 +221,28 @@ bool CommunityDraftPictures::record_latest() {
         folder = latest_->folder;
         name = latest_->name;
     }
-    if (record)
-        record(name);
+    // Only once the record is on the disk for good may the sets before it go: until then a
+    // power cut brings back the record before it, naming one of them. A record that could not
+    // be written leaves the one before it standing, and its set with it.
+    if (record && !record(name))
+        return false;
     {
-        // Only now may the sets before it go: until the record is written, it names one of them.
         std::lock_guard lock(mutex_);
         recorded_folder_ = std::move(folder);
         recorded_name_ = std::move(name);
     }
     step();
     return true;
+}
+
+void CommunityDraftPictures::remove_unrecorded_sets(std::filesystem::path folder,
+                                                    std::string recorded_name) {
+    {
+        std::lock_guard lock(mutex_);
+        recorded_folder_ = std::move(folder);
+        recorded_name_ = std::move(recorded_name);
+    }
+    queue_->async([this] { remove_earlier_sets(); });
 }
 
 void CommunityDraftPictures::remove_earlier_sets() {
@@ -210,12 +258,20 @@ void CommunityDraftPictures::remove_earlier_sets() {
     }
     if (folder.empty())
         return;
-    // Whatever else is there is an earlier set, the files of earlier versions, or what a write
-    // cut short left.
-    for (const auto& name : lx::FileSystem::list_directory(folder)) {
+    // Whatever else of this class's names is there is an earlier set, the pictures of earlier
+    // versions, or what a write cut short left. Nothing else is touched, and nothing through a
+    // link at the draft folder's name.
+    const lx::Folder drafts = lx::Folder::open(folder);
+    for (const auto& name : drafts.names()) {
         if (std::find(kept.begin(), kept.end(), name) != kept.end())
             continue;
-        lx::FileSystem::remove_all(folder / name);
+        const auto info = drafts.status(name);
+        if (info && S_ISDIR(info->st_mode) && is_set_name(name))
+            remove_set(drafts, name);
+        else if (info && S_ISREG(info->st_mode) && is_picture_name(name))
+            drafts.remove_file(name);
+        else
+            continue;
         step();
     }
 }
@@ -249,12 +305,7 @@ std::optional<CommunityDraftPictures::File> CommunityDraftPictures::file_of(
 std::optional<std::filesystem::path> CommunityDraftPictures::set_folder(
     const std::filesystem::path& folder,
     std::string_view set_name) {
-    const bool made_here =
-        set_name.size() == kSetNameTemplate.size() &&
-        std::all_of(set_name.begin(), set_name.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        });
-    if (!made_here)
+    if (!is_set_name(set_name))
         return std::nullopt;
     return folder / set_name;
 }

@@ -18,7 +18,8 @@
 // own ("community.draft"), each picture synced; only once the whole set is on the disk is the
 // post's record written (by the caller, on the main thread) naming that folder, and only then
 // are the sets before it removed. So however the process ends, the disk holds the post whose
-// record was last written, whole: the last one or the new one. A picture that came with its
+// record was last written, whole: the last one or the new one, a power cut included, as the
+// record is synced before the sets before it go. A picture that came with its
 // encoding (the JPEG an editor keeps) is written as that encoding, a plain file write; one
 // without is encoded as PNG first, which for a photo takes a good part of a second.
 class CommunityDraftPictures {
@@ -32,8 +33,10 @@ public:
     // Writes the post's record, naming the folder of its pictures inside the draft folder (empty
     // for a post without pictures). Called on the main thread, once those pictures are whole on
     // the disk; the record must be written whole or not at all (a store's transaction, a file
-    // renamed over the last).
-    using RecordWriter = std::function<void(const std::string& set_name)>;
+    // renamed over the last). True once it is on the disk for good (synced): only then do the
+    // sets before it go. False when it could not be written: the record before it stands, and
+    // so does its set.
+    using RecordWriter = std::function<bool(const std::string& set_name)>;
 
     // Never destroyed: the exit writes through it while workers may still be in it.
     static CommunityDraftPictures& shared();
@@ -51,6 +54,11 @@ public:
     // removes the sets before it: for the process's exit, which drops the queue's tasks that have
     // not started. A picture already written is not written again. Main thread.
     void finish();
+
+    // What the stored record names at a launch: the set `recorded_name` of `folder` (empty for
+    // none). The sets it does not name, left by writes that the process's end cut short, go on
+    // the queue. Main thread.
+    void remove_unrecorded_sets(std::filesystem::path folder, std::string recorded_name);
 
     // The folder a record's set name leads to inside `folder`; nothing for a name that this
     // class never makes.
@@ -92,8 +100,9 @@ private:
     // Writes the record of the set last given when it is whole and not recorded yet; answers
     // whether it did. Main thread.
     bool record_latest();
-    // Removes every entry of the draft folder but the folder the last record names and the one
-    // being written.
+    // Removes every set of the draft folder but the one the last record names and the one being
+    // written, and the pictures earlier versions kept in the draft folder itself: only names
+    // this class makes, through the draft folder as it stands at its name (lx::Folder).
     void remove_earlier_sets();
     // Whether the set `id` is the one last given and still has pictures to take; under the lock.
     bool unfinished(std::uint64_t id) const;

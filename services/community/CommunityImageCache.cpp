@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <tuple>
+
+#include <sys/stat.h>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Folder.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/graphics/PictureDecoder.h"
@@ -48,6 +52,13 @@ double age_seconds(const std::filesystem::path& path) {
         return 1e18;
     return std::chrono::duration<double>(std::filesystem::file_time_type::clock::now() - written)
         .count();
+}
+
+// A name the cache gives a picture: the SHA-256 of its address, 64 lowercase hexadecimal digits.
+bool is_picture_name(std::string_view name) {
+    return name.size() == 64 && std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 bool is_image_type(const std::optional<std::string>& type) {
@@ -307,22 +318,38 @@ void CommunityImageCache::finish(const std::string& url,
 }
 
 void CommunityImageCache::trim_disk() {
-    std::error_code error;
-    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+    // One trim at a time: two that listed the same files would each remove the oldest for the
+    // same excess. One that waits lists what the other left.
+    static std::mutex trimming;
+    std::lock_guard lock(trimming);
+    // The folder as it stands at its name: through a link there, nothing is removed.
+    const lx::Folder cache = lx::Folder::open(folder());
+    struct Kept {
+        timespec written;
+        uintmax_t bytes;
+        std::string name;
+    };
+    std::vector<Kept> files;
     uintmax_t total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
-        if (!entry.is_regular_file(error))
+    for (auto& name : cache.names()) {
+        // Only the pictures the cache names; a file whose size cannot be read is not counted,
+        // and not removed.
+        const auto info = is_picture_name(name) ? cache.status(name) : std::nullopt;
+        if (!info || !S_ISREG(info->st_mode))
             continue;
-        total += entry.file_size(error);
-        files.emplace_back(entry.last_write_time(error), entry.path());
+        total += uintmax_t(info->st_size);
+        files.push_back({info->st_mtim, uintmax_t(info->st_size), std::move(name)});
     }
     if (total <= disk_bytes)
         return;
-    std::sort(files.begin(), files.end());
-    for (const auto& [time, path] : files) {
+    std::sort(files.begin(), files.end(), [](const Kept& a, const Kept& b) {
+        return std::tie(a.written.tv_sec, a.written.tv_nsec, a.name) <
+               std::tie(b.written.tv_sec, b.written.tv_nsec, b.name);
+    });
+    for (const auto& file : files) {
         if (total <= disk_bytes)
             break;
-        total -= std::filesystem::file_size(path, error);
-        std::filesystem::remove(path, error);
+        if (cache.remove_file(file.name))
+            total -= file.bytes;
     }
 }

@@ -89,6 +89,9 @@ private:
     void finish(const std::string& url, Decoded decoded, std::optional<lx::Error> error);
     void start_next();
     void remove_cut_writes();
+    // Removes the oldest of the cache's own files (the names it gives) until those left fit
+    // disk_bytes, through its folder as it stands at its name (lx::Folder): nothing through a
+    // link there. One at a time.
     static void trim_disk();
     static std::string memory_key(const std::string& url, lx::PixelSize shown);
 

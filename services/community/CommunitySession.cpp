@@ -55,20 +55,19 @@ std::vector<CommunityDraftPictures::Picture> draft_pictures(const CommunityFeedD
     return pictures;
 }
 
-// Stores the unsent post's record naming the set of its pictures, or with nothing, drops it;
-// nothing once another app home is in use.
+// Stores the unsent post's record naming the set of its pictures, or with nothing, drops it,
+// synced before it answers: the set it replaces goes next. Nothing once another app home is in
+// use.
 CommunityDraftPictures::RecordWriter stored_draft(std::optional<json> record) {
     return [record = std::move(record),
             home = lx::AppPaths::home_generation()](const std::string& set_name) {
         if (home != lx::AppPaths::home_generation())
-            return;
-        if (!record) {
-            CommunityStore::shared().set_value("draft", std::nullopt);
-            return;
-        }
+            return false;
+        if (!record)
+            return CommunityStore::shared().set_value_durably("draft", std::nullopt);
         json named = *record;
         named["pictures"] = set_name;
-        CommunityStore::shared().set_value(
+        return CommunityStore::shared().set_value_durably(
             "draft", named.dump(-1, ' ', false, json::error_handler_t::replace));
     };
 }
@@ -113,6 +112,11 @@ void CommunitySession::restore() {
     CommunityDraftPictures::shared().wait();
     auto draft_text = store.value("draft");
     auto draft = draft_text ? lx::JsonReader::parse(*draft_text) : std::nullopt;
+    // The set the record names; none for no record. Earlier versions' records name none and
+    // keep their pictures in the draft folder itself, which stay.
+    std::optional<std::string> recorded_set;
+    if (!draft || !draft->is_object())
+        recorded_set = std::string();
     if (draft && draft->is_object()) {
         CommunityFeedDraft restored;
         using lx::Record;
@@ -145,6 +149,8 @@ void CommunitySession::restore() {
         const auto set_name = Record::string(*draft, "pictures");
         const auto folder = set_name ? CommunityDraftPictures::set_folder(draft_folder(), *set_name)
                                      : std::optional(draft_folder());
+        if (set_name)
+            recorded_set = folder ? *set_name : std::string();
         std::vector<CommunityDraftPictures::Picture> pictures;
         if (folder)
             pictures = CommunityDraftPictures::read(*folder, images);
@@ -154,6 +160,11 @@ void CommunitySession::restore() {
         }
         draft_ = std::move(restored);
     }
+    // Sets that a process ended mid-write left, which no record names. Not without the store:
+    // its record is not known then.
+    if (store_open && recorded_set)
+        CommunityDraftPictures::shared().remove_unrecorded_sets(draft_folder(),
+                                                                std::move(*recorded_set));
 }
 
 void CommunitySession::reset() {

@@ -420,14 +420,24 @@ std::optional<std::string> CommunityStore::value(const std::string& key) {
     return row.is_object() ? Record::string(row, "value") : std::nullopt;
 }
 
-void CommunityStore::set_value(const std::string& key, const std::optional<std::string>& value) {
+bool CommunityStore::set_value(const std::string& key, const std::optional<std::string>& value) {
     CommunityDatabase* store = db();
     if (!store)
-        return;
+        return false;
     if (value)
-        store->run("INSERT OR REPLACE INTO session(key, value) VALUES(?, ?)", {key, *value});
-    else
-        store->run("DELETE FROM session WHERE key = ?", {key});
+        return store->run("INSERT OR REPLACE INTO session(key, value) VALUES(?, ?)", {key, *value});
+    return store->run("DELETE FROM session WHERE key = ?", {key});
+}
+
+bool CommunityStore::set_value_durably(const std::string& key,
+                                       const std::optional<std::string>& value) {
+    CommunityDatabase* store = db();
+    if (!store)
+        return false;
+    if (value)
+        return store->run_durably("INSERT OR REPLACE INTO session(key, value) VALUES(?, ?)",
+                                  {key, *value});
+    return store->run_durably("DELETE FROM session WHERE key = ?", {key});
 }
 
 void CommunityStore::flush_entity_cache() {

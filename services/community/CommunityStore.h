@@ -56,9 +56,12 @@ public:
     // Whether the client store is open, opening it when it is not yet.
     bool available();
 
-    // Values of the session kept across launches; an empty optional removes one.
+    // Values of the session kept across launches; an empty optional removes one. False when
+    // the store is not open or the write failed: the value before it stands.
     std::optional<std::string> value(const std::string& key);
-    void set_value(const std::string& key, const std::optional<std::string>& value);
+    bool set_value(const std::string& key, const std::optional<std::string>& value);
+    // The same, synced before it answers true: on the disk for good, a power cut included.
+    bool set_value_durably(const std::string& key, const std::optional<std::string>& value);
 
     void store_page(const std::string& cache_key,
                     const std::string& viewer,

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/gamedata/DataTestSupport.h"
+#include "tests/support/ForeignFolder.h"
 
 using nlohmann::json;
 
@@ -182,6 +183,31 @@ TEST_F(DataUpdateTest, LeftoversOfEarlierRunsAreCleanedUp) {
               (std::vector<std::string>{"heroes_20170102.json", "heroes_20170103.json",
                                         "heroes_x.json", "items_1.json"}));
     EXPECT_EQ(lx::FileSystem::list_directory(img_dir), (std::vector<std::string>{"hero_a.jpg"}));
+}
+
+// A player may keep the update folders elsewhere through links. The clean-up removes nothing
+// through a link at a folder's name, not even names it would remove in a folder of its own.
+TEST_F(DataUpdateTest, TheCleanUpRemovesNothingThroughALinkedFolder) {
+    namespace fs = std::filesystem;
+    const lx::test::ForeignFolder json_outside(home() / "json-outside");
+    const lx::test::ForeignFolder img_outside(home() / "img-outside");
+    for (const char* name : {"heroes_20170101.json", ".heroes_20170104.json.tmp-Ab12Cd"}) {
+        ASSERT_TRUE(lx::FileSystem::write_file_atomic(json_outside.path() / name, "x"));
+        fs::last_write_time(json_outside.path() / name,
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    const auto json_dir = WGlobalDataMng::get_update_assets_json_path();
+    ASSERT_TRUE(lx::FileSystem::create_directories(json_dir.parent_path()));
+    fs::create_directory_symlink(json_outside.path(), json_dir);
+    fs::create_directory_symlink(img_outside.path(),
+                                 WGlobalDataMng::get_update_assets_image_path());
+    lx::UserDefaults::standard().set_string("kW_Local_Key_save_hero_version", "20170102");
+
+    WGlobalDataMng::clean_update_files();
+    EXPECT_TRUE(json_outside.untouched());
+    EXPECT_TRUE(img_outside.untouched());
+    EXPECT_TRUE(lx::FileSystem::exists(json_outside.path() / "heroes_20170101.json"));
+    EXPECT_TRUE(lx::FileSystem::exists(json_outside.path() / ".heroes_20170104.json.tmp-Ab12Cd"));
 }
 
 TEST_F(DataUpdateTest, TheMinimumAppVersionGatesEveryKind) {

@@ -28,7 +28,7 @@ struct CommunityBackendCall {
     // table of EmbeddedCommunityBackend); empty for operations without one.
     std::any prepared = {};
     // Set by a write that must survive a power cut as soon as it is answered (an account made,
-    // a password changed): the backend syncs the log before it replies.
+    // a password changed, a post): the backend syncs the log before it replies.
     bool durable_at_once = false;
 };
 

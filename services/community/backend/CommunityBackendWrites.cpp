@@ -183,7 +183,10 @@ std::optional<Outcome> check_post(CommunityBackendCall& call,
     return std::nullopt;
 }
 
+// A new post is on the disk before it is answered: the client drops its unsent copy on the
+// answer, so a power cut after it must not take the post back.
 Outcome new_post_reply(CommunityBackendCall& call, const StoredFeed& stored) {
+    call.durable_at_once = true;
     return Outcome::ok(
         {{"items", json::array({Records::new_feed(call, stored.row, stored.links)})}});
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/Folder.h"
+
 // Room on the disk kept for the one write the embedded backend must not refuse for want of
 // space: a logout. The client forgets its token as it sends one and never reads the answer, so
 // a logout refused on a full disk would leave the session alive with nothing to end it again,
@@ -26,6 +29,12 @@ public:
     bool release();
 
 private:
+    // The reserve's own file at its name, made when anything else stands there.
+    lx::FileDescriptor open_or_make() const;
+    // The folder the store is in, opened where it is; the reserve's entry is removed there.
+    lx::Folder store_folder() const;
+    void remove_entry() const;
+
     const std::filesystem::path path_;
     const int64_t bytes_;
     bool held_ = false;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "services/community/common/CommunityStoreFiles.h"
+
 CommunityLogSync::CommunityLogSync(std::filesystem::path log,
                                    double delay_s,
                                    std::function<void()> synced)
@@ -50,9 +52,9 @@ bool CommunityLogSync::sync_now() {
 
 bool CommunityLogSync::sync_file() {
     if (file_.fd < 0)
-        // Without waiting: were a FIFO swapped in at the log's name, the sync must not hang on
-        // it (the exit waits for this sync).
-        file_.fd = ::open(log_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        // As SQLite opens it: were a link or a FIFO swapped in at the log's name, the sync
+        // would write back a file elsewhere or hang on it (the exit waits for this sync).
+        file_.fd = CommunityStoreFiles::open(log_.c_str(), O_RDONLY, 0);
     if (file_.fd < 0 || ::fdatasync(file_.fd) != 0)
         return false;
     if (folder_synced_)

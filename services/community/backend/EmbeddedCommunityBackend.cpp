@@ -509,12 +509,15 @@ json EmbeddedCommunityBackend::Store::handle(const json& body) {
     if (!stored && operation.effect == Effect::EndsSession && db->out_of_space() &&
         reserve.release())
         stored = run();
+    // A write that must survive a power cut once answered is synced before the answer, and
+    // before a fold could write the store back; one whose sync failed is answered as a store
+    // failure, since the answer would claim what a power cut may take back.
+    if (stored && call && call->durable_at_once && !log_sync->sync_now())
+        return CommunityEnvelope::failure(90001, "store failure: log not synced");
     fold_log_locked();
     if (stored) {
         // Made again once a write finds room, for the next logout on a full disk.
         reserve.hold();
-        if (call && call->durable_at_once)
-            log_sync->sync_now();
     }
     // A read sent again does no harm, so one that could not record its signature for want of
     // space is still answered; a write keeps its guard.

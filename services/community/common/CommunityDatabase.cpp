@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/foundation/FileSystem.h"
 #include "services/community/common/CommunityWalVfs.h"
 
 namespace {
@@ -11,27 +11,22 @@ namespace {
 // Waits this long for a lock held by another connection (a test's second handle, a tool).
 constexpr int busy_timeout_ms = 5000;
 
-// Narrows the file at the name to its owner, making it (0600) when `flags` say so. An entry
-// that is a link, symbolic or hard, stands for a file elsewhere whose mode is not the store's to
-// change, and one that is no regular file is no store file: neither is touched. Opened without
-// waiting, so a FIFO at the name holds nothing up.
-void narrow_to_owner(const std::string& file, int flags) {
-    const int fd = ::open(file.c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, 0600);
-    if (fd < 0)
-        return;
+// Narrows the file at the name to its owner, making it (0600) when `flags` say so. Only a file
+// of the store's own is touched (lx::FileSystem::open_own_file): a link, symbolic or hard,
+// stands for a file elsewhere whose mode is not the store's to change, and what is no regular
+// file is no store file.
+void narrow_to_owner(const std::filesystem::path& file, int flags) {
+    const lx::FileDescriptor opened = lx::FileSystem::open_own_file(file, O_RDONLY | flags, 0600);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-        (info.st_mode & 077) != 0)
-        ::fchmod(fd, 0600);
-    ::close(fd);
+    if (opened && ::fstat(opened.get(), &info) == 0 && (info.st_mode & 077) != 0)
+        ::fchmod(opened.get(), 0600);
 }
 
 // The store holds sessions, hashes and private letters: owner-only. SQLite gives the -wal and
 // -shm files it creates the mode of the database file, so the file is made 0600 before SQLite
 // sees it; files left by an older build are narrowed too.
 void make_owner_only(const std::filesystem::path& path) {
-    narrow_to_owner(path.string(), O_CREAT);
+    narrow_to_owner(path, O_CREAT);
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         narrow_to_owner(path.string() + suffix, 0);
 }
@@ -145,6 +140,15 @@ bool CommunityDatabase::run(const char* sql, const SqlParams& params) {
         rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     return rc == SQLITE_DONE || fail();
+}
+
+bool CommunityDatabase::run_durably(const char* sql, const SqlParams& params) {
+    // SQLite takes the level only between transactions.
+    if (!sqlite3_get_autocommit(db_) || !run("PRAGMA synchronous=FULL"))
+        return false;
+    const bool done = run(sql, params);
+    run("PRAGMA synchronous=NORMAL");
+    return done;
 }
 
 std::optional<std::vector<nlohmann::json>> CommunityDatabase::query(const char* sql,

@@ -39,6 +39,11 @@ public:
     bool exec_script(const char* sql);
     // Runs one statement; false on failure.
     bool run(const char* sql, const SqlParams& params = {});
+    // Runs one statement as a transaction of its own that is on the disk when it answers true:
+    // the write-ahead log is synced at its commit (synchronous=FULL for it), where a commit
+    // otherwise waits for a checkpoint or CommunityLogSync. False on failure, and inside a
+    // transaction, whose commit is the outer one's.
+    bool run_durably(const char* sql, const SqlParams& params = {});
     // Rows as objects keyed by column name: integers, reals, texts and nulls; blobs are left out.
     // Nothing on failure.
     std::optional<std::vector<nlohmann::json>> query(const char* sql, const SqlParams& params = {});

@@ -1,13 +1,13 @@
 #include "services/community/common/CommunityStoreFiles.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/foundation/FileSystem.h"
 
 namespace {
 
@@ -15,18 +15,6 @@ namespace {
 // descriptor closed, holds that number with the other; neither is a file of a store.
 bool is_sqlite_device(const char* path) {
     return std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0;
-}
-
-bool is_store_file(const struct stat& info, int flags) {
-    if (S_ISREG(info.st_mode))
-        return info.st_nlink == 1;
-    return S_ISDIR(info.st_mode) && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
-}
-
-// A regular file opened without waiting reads and writes as any other once the flag is gone.
-bool clear_nonblocking(int fd) {
-    const int status = ::fcntl(fd, F_GETFL);
-    return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
 // The platform layer's "open" system call, as it calls it.
@@ -39,19 +27,21 @@ int platform_open(const char* path, int flags, int mode) {
 int CommunityStoreFiles::open(const char* path, int flags, mode_t mode) {
     if (is_sqlite_device(path))
         return ::open(path, flags, mode);
+    // SQLite opens a folder read-only to sync the entry of a file it made there; a folder is
+    // never opened as a file, so a FIFO at the name cannot hold this open.
+    if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT)) {
+        const int folder = ::open(path, flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder >= 0)
+            return folder;
+    }
     // SQLite asks for the mode of the store for its -wal, -shm and -journal, and 0644 for a new
     // store: a file made here is the owner's alone whatever it asked.
-    const int fd = ::open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !is_store_file(info, flags) ||
-        (!(flags & O_NONBLOCK) && !clear_nonblocking(fd))) {
-        ::close(fd);
+    lx::FileDescriptor file = lx::FileSystem::open_own_file(path, flags, 0600);
+    if (!file) {
         errno = EPERM;
         return -1;
     }
-    return fd;
+    return file.release();
 }
 
 bool CommunityStoreFiles::guard(sqlite3_vfs* platform) {

@@ -16,6 +16,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/ForeignFolder.h"
 
 namespace lx {
 namespace {
@@ -159,6 +160,60 @@ TEST_F(FileSystemTest, RemovesFilesAndTrees) {
     EXPECT_FALSE(FileSystem::remove(home() / "tree")) << "not empty";
     EXPECT_TRUE(FileSystem::remove_all(home() / "tree"));
     EXPECT_FALSE(FileSystem::exists(home() / "tree"));
+}
+
+// A removal goes through the folder as it stands at its name: through a link there nothing
+// goes, not even a name the app makes, and a link at the name removed goes as a link.
+TEST_F(FileSystemTest, RemovesNothingThroughALinkAtTheFolder) {
+    namespace fs = std::filesystem;
+    const test::ForeignFolder outside(home() / "outside");
+    const auto temp = outside.path() / ".a.txt.tmp-Ab12Cd";
+    ASSERT_TRUE(FileSystem::write_file_atomic(temp, "x"));
+    fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::create_directory_symlink(outside.path(), home() / "linked");
+    fs::create_symlink(outside.path() / "a.txt", home() / "to-a");
+    fs::create_symlink(outside.path() / "b.jpg", home() / ".b.jpg.tmp-Cd34Ef");
+
+    EXPECT_FALSE(FileSystem::remove(home() / "linked" / "a.txt"));
+    EXPECT_FALSE(FileSystem::remove(home() / "linked" / "sub"));
+    EXPECT_EQ(FileSystem::remove_stale_temp_files(home() / "linked", 0), 0u);
+    EXPECT_EQ(FileSystem::remove_stale_temp_files(home(), 0), 0u) << "a link is no temporary file";
+    EXPECT_TRUE(FileSystem::remove(home() / "to-a"));
+    EXPECT_FALSE(fs::is_symlink(home() / "to-a"));
+    EXPECT_TRUE(outside.untouched());
+    EXPECT_TRUE(FileSystem::exists(temp));
+}
+
+// A file of the app's own is a regular file with one name; anything else at the name is not
+// opened, at once, and a link's target is never made or touched.
+TEST_F(FileSystemTest, OpensAFileOfItsOwnOnly) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(FileSystem::write_file_atomic(home() / "own", "own"));
+    ASSERT_TRUE(FileSystem::write_file_atomic(home() / "target", "target"));
+    fs::create_symlink(home() / "target", home() / "link");
+    fs::create_symlink(home() / "made-there", home() / "dangling");
+    fs::create_hard_link(home() / "target", home() / "hard");
+    ASSERT_EQ(::mkfifo((home() / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(FileSystem::create_directories(home() / "folder"));
+    const struct {
+        const char* name;
+        int flags;
+        bool opens;
+    } cases[] = {
+        {"own", O_RDONLY, true},           {"own", O_WRONLY, true},
+        {"new", O_WRONLY | O_CREAT, true}, {"missing", O_RDONLY, false},
+        {"link", O_RDONLY, false},         {"dangling", O_WRONLY | O_CREAT, false},
+        {"hard", O_WRONLY, false},         {"fifo", O_RDONLY, false},
+        {"fifo", O_WRONLY, false},         {"folder", O_RDONLY, false},
+    };
+    for (const auto& c : cases) {
+        const FileDescriptor file = FileSystem::open_own_file(home() / c.name, c.flags, 0600);
+        EXPECT_EQ(static_cast<bool>(file), c.opens) << c.name << " " << c.flags;
+        if (file)
+            EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0) << c.name;
+    }
+    EXPECT_FALSE(FileSystem::exists(home() / "made-there"));
+    EXPECT_EQ(fs::status(home() / "new").permissions(), fs::perms(0600));
 }
 
 TEST_F(FileSystemTest, AppFoldersFollowTheHome) {

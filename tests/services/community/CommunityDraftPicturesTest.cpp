@@ -12,6 +12,7 @@
 #include "platform/graphics/JpegEncoder.h"
 #include "services/community/CommunityDraftPictures.h"
 #include "tests/support/BackgroundWork.h"
+#include "tests/support/ForeignFolder.h"
 #include "tests/support/SamePixels.h"
 
 namespace {
@@ -68,8 +69,12 @@ protected:
     static CommunityDraftPictures::RecordWriter record_in(const fs::path& root,
                                                           const std::string& name) {
         return [root, name](const std::string& set_name) {
-            ASSERT_TRUE(lx::FileSystem::write_file_atomic(root / "record", name + "\n" + set_name));
+            return lx::FileSystem::write_file_atomic(root / "record", name + "\n" + set_name);
         };
+    }
+    // A record that cannot be written, as a store's that fails.
+    static CommunityDraftPictures::RecordWriter failing_record() {
+        return [](const std::string&) { return false; };
     }
     static StoredPost stored_post(const fs::path& root) {
         const auto record = lx::FileSystem::read_file(root / "record", 4096).value_or("");
@@ -166,6 +171,90 @@ TEST_F(CommunityDraftPicturesTest, AnEndAtAnyStepLeavesTheLastPostOrTheNewOneWho
             ADD_FAILURE() << "no post is recorded";
     }
     EXPECT_EQ(left, (std::set<std::string>{"last", "next"}));
+}
+
+// A set given again (the same encodings) is not written again: only its record is, naming the
+// set already on the disk.
+TEST_F(CommunityDraftPicturesTest, ASetAlreadyWrittenIsOnlyRecordedAgain) {
+    auto& pictures = CommunityDraftPictures::shared();
+    const auto drafts = folder() / "draft";
+    const std::vector<Picture> set = {jpeg({1, 0, 0, 1}), jpeg({0, 1, 0, 1})};
+    pictures.write(drafts, set, record_in(folder(), "first"));
+    pictures.wait();
+    const auto written = lx::FileSystem::list_directory(drafts);
+    ASSERT_EQ(written.size(), 1u);
+
+    std::atomic<int> steps = 0;
+    pictures.set_step_hook([&steps] { ++steps; });
+    pictures.write(drafts, set, record_in(folder(), "again"));
+    pictures.wait();
+    EXPECT_EQ(steps.load(), 1) << "the record alone";
+    EXPECT_EQ(lx::FileSystem::list_directory(drafts), written);
+    const auto post = stored_post(folder());
+    EXPECT_EQ(post.name, "again");
+    expect_same(post.pictures, set);
+}
+
+// A record that cannot be written leaves the one before it, and the set it names: the disk
+// still holds that post whole. The next record that is written removes both earlier sets.
+TEST_F(CommunityDraftPicturesTest, ARecordThatFailsKeepsThePostBeforeIt) {
+    auto& pictures = CommunityDraftPictures::shared();
+    const auto drafts = folder() / "draft";
+    const std::vector<Picture> first = {jpeg({1, 0, 0, 1})};
+    pictures.write(drafts, first, record_in(folder(), "first"));
+    pictures.wait();
+    pictures.write(drafts, {jpeg({0, 1, 0, 1}), jpeg({0, 0, 1, 1})}, failing_record());
+    pictures.wait();
+    auto post = stored_post(folder());
+    EXPECT_EQ(post.name, "first");
+    expect_same(post.pictures, first);
+
+    const std::vector<Picture> third = {image({1, 1, 0, 1})};
+    pictures.write(drafts, third, record_in(folder(), "third"));
+    pictures.wait();
+    post = stored_post(folder());
+    EXPECT_EQ(post.name, "third");
+    expect_same(post.pictures, third);
+    EXPECT_EQ(lx::FileSystem::list_directory(drafts).size(), 1u);
+}
+
+// The draft folder may hold what the app did not make, or be a link to a player's folder
+// elsewhere. Only the sets this class made go, and the pictures in them: a folder of a set's
+// name that holds anything else stays with it, a link goes nowhere it leads, and through a link
+// at the draft folder's own name nothing is removed at all, with pictures or with none.
+TEST_F(CommunityDraftPicturesTest, RemovesOnlyItsOwnSetsAndNothingThroughALink) {
+    auto& pictures = CommunityDraftPictures::shared();
+    const auto drafts = folder() / "draft";
+    const lx::test::ForeignFolder among(drafts);
+    const lx::test::ForeignFolder linked(folder() / "linked");
+    ASSERT_TRUE(lx::FileSystem::create_directories(drafts / "AbC123"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(drafts / "AbC123" / "0.jpg", "picture"));
+    ASSERT_TRUE(
+        lx::FileSystem::write_file_atomic(drafts / "AbC123" / "notes.txt", "not a picture"));
+    fs::create_directory_symlink(linked.path(), drafts / "XyZ789");
+
+    pictures.write(drafts, {jpeg({1, 0, 0, 1})}, record_in(folder(), "first"));
+    pictures.wait();
+    const std::vector<Picture> last = {jpeg({0, 1, 0, 1})};
+    pictures.write(drafts, last, record_in(folder(), "last"));
+    pictures.wait();
+    EXPECT_TRUE(among.untouched());
+    EXPECT_TRUE(linked.untouched());
+    EXPECT_EQ(lx::FileSystem::list_directory(drafts / "AbC123"),
+              std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(fs::is_symlink(drafts / "XyZ789"));
+    expect_same(stored_post(folder()).pictures, last);
+
+    const auto root = folder() / "through-a-link";
+    const lx::test::ForeignFolder outside(folder() / "outside");
+    ASSERT_TRUE(lx::FileSystem::create_directories(root));
+    fs::create_directory_symlink(outside.path(), root / "draft");
+    pictures.write(root / "draft", {jpeg({0, 0, 1, 1})}, record_in(root, "pictures"));
+    pictures.wait();
+    pictures.write(root / "draft", {}, record_in(root, "text"));
+    pictures.wait();
+    EXPECT_EQ(stored_post(root).name, "text");
+    EXPECT_TRUE(outside.untouched());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "services/community/CommunityImageCache.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ForeignFolder.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/TestFiles.h"
 
@@ -151,6 +152,50 @@ TEST_F(CommunityImageCacheTest, AFileOverTheDownloadCapIsNotReadAndStays) {
 
     std::filesystem::resize_file(file, CommunityImageCache::max_download_bytes);
     EXPECT_TRUE(load()) << "at the cap";
+}
+
+// The disk cache keeps to its room by removing the oldest of its own pictures: a file of any
+// other name stays, however old and large, and through a link at the cache folder's name
+// nothing goes, not even a file of a name the cache gives.
+TEST_F(CommunityImageCacheTest, TheDiskTrimRemovesOnlyTheCachesOwnPictures) {
+    namespace fs = std::filesystem;
+    lx::test::FixtureServer server;
+    const std::string png = *lx::Image::solid(lx::Color{0, 1, 0, 1})->png_data();
+    server.serve("/new.png", png, 200, "image/png");
+    server.serve("/again.png", png, 200, "image/png");
+    const std::string url = server.url("/new.png");
+    const auto folder = CommunityImageCache::file_for(url).parent_path();
+    const lx::test::ForeignFolder among(folder);
+    // Two of the cache's own, 150 MB each (sparse): with the new one, over its 200 MB.
+    const auto own = [](const std::string& address, std::chrono::hours age) {
+        const auto path = CommunityImageCache::file_for(address);
+        EXPECT_TRUE(lx::FileSystem::write_file_atomic(path, "x"));
+        fs::resize_file(path, 150 << 20);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+        return path;
+    };
+    const auto oldest = own("http://127.0.0.1:9/oldest.png", std::chrono::hours(2));
+    const auto older = own("http://127.0.0.1:9/older.png", std::chrono::hours(1));
+    Outcome loaded;
+    load(url, {100, 100}, loaded);
+    ASSERT_TRUE(wait_for([&] { return loaded.done; }));
+    ASSERT_TRUE(loaded.image);
+    EXPECT_FALSE(lx::FileSystem::exists(oldest));
+    EXPECT_TRUE(lx::FileSystem::exists(older));
+    EXPECT_TRUE(lx::FileSystem::exists(CommunityImageCache::file_for(url)));
+    EXPECT_TRUE(among.untouched());
+
+    ASSERT_TRUE(lx::FileSystem::remove_all(folder));
+    const lx::test::ForeignFolder outside(home() / "outside");
+    const auto named_as_own = outside.path() / CommunityImageCache::file_for(url).filename();
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(named_as_own, "x"));
+    fs::resize_file(named_as_own, 300 << 20);
+    fs::create_directory_symlink(outside.path(), folder);
+    Outcome through_link;
+    load(server.url("/again.png"), {100, 100}, through_link);
+    ASSERT_TRUE(wait_for([&] { return through_link.done; }));
+    EXPECT_TRUE(outside.untouched());
+    EXPECT_TRUE(lx::FileSystem::exists(named_as_own));
 }
 
 }  // namespace

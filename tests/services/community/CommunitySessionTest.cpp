@@ -9,13 +9,18 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
+#include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/CommunityUserAccount.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/common/CommunityDatabase.h"
 #include "tests/support/CommunityTest.h"
+#include "tests/support/ForeignFolder.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/SamePixels.h"
+#include "tests/support/SyncRecorder.h"
 
 namespace {
 
@@ -29,6 +34,40 @@ protected:
         session.reset();
         session.setAppKey_withAppSecret(key, secret);
     }
+    static std::filesystem::path draft_folder() {
+        return lx::AppPaths::home() / "community" / "draft";
+    }
+    static CommunityFeedDraft draft_with(const std::string& text, int pictures) {
+        CommunityFeedDraft draft;
+        draft.text = text;
+        for (int i = 0; i < pictures; ++i)
+            draft.images.push_back(lx::Image::solid(lx::Color{1, 0, float(i) / 9, 1}));
+        return draft;
+    }
+    // Checks the unsent post a power cut now would leave in the client store: none, or one
+    // whose pictures are all still on the disk (each was synced as it was written).
+    void expect_whole_after_power_cut(const std::string& when) {
+        SCOPED_TRACE(when);
+        const auto cut = home() / ("power-cut-" + std::to_string(++power_cuts_));
+        SyncRecorder::lay_out_power_cut(cut);
+        auto store = CommunityDatabase::open(cut / "client.sqlite");
+        ASSERT_TRUE(store);
+        const auto row = store->query_one("SELECT value FROM session WHERE key = 'draft'");
+        if (row.is_null())
+            return;
+        const auto record = lx::JsonReader::parse(row["value"].get<std::string>());
+        ASSERT_TRUE(record);
+        const auto set =
+            CommunityDraftPictures::set_folder(draft_folder(), record->value("pictures", ""));
+        const int images = record->value("images", 0);
+        if (images > 0) {
+            ASSERT_TRUE(set) << record->dump();
+            EXPECT_EQ(CommunityDraftPictures::read(*set, images).size(), size_t(images))
+                << record->dump();
+        }
+    }
+
+    int power_cuts_ = 0;
 };
 
 TEST_F(CommunitySessionTest, ALoginSurvivesARelaunchAndLogoutForgetsTheViewer) {
@@ -229,6 +268,99 @@ TEST_F(CommunitySessionTest, EveryCallSaysSoWhileTheClientStoreCannotBeOpened) {
     relaunch();
     ASSERT_TRUE(CommunitySession::shareInstance().isLogin());
     EXPECT_EQ(CommunitySession::shareInstance().uid(), user->uid);
+}
+
+// A power cut keeps each store file as of its last sync. Whatever it leaves of the client
+// store, the unsent post in it is whole: its record is synced before the pictures of the one
+// it replaces go, whether a new post replaces it or a send's answer drops it.
+TEST_F(CommunitySessionTest, APowerCutLeavesTheUnsentPostWholeOrNone) {
+    auto& session = CommunitySession::shareInstance();
+    login_guest("作者");
+    SyncRecorder::keep_synced_files_under(lx::AppPaths::home() / "community");
+    session.setDraftFeed(draft_with("第一条", 1));
+    CommunityDraftPictures::shared().wait();
+    // Folded back (as at an exit), the first record is on the disk for good.
+    CommunityStore::shared().sync_before_exit();
+    expect_whole_after_power_cut("kept");
+
+    session.setDraftFeed(draft_with("第二条", 2));
+    CommunityDraftPictures::shared().wait();
+    expect_whole_after_power_cut("replaced");
+    CommunityStore::shared().sync_before_exit();
+    session.setDraftFeed(std::nullopt);
+    CommunityDraftPictures::shared().wait();
+    expect_whole_after_power_cut("dropped");
+    SyncRecorder::reset();
+}
+
+// A record the store cannot write (here a full disk) leaves the unsent post before it whole:
+// the pictures it names stay.
+TEST_F(CommunitySessionTest, AnUnsentPostTheStoreCannotRecordLeavesTheOneBeforeIt) {
+    auto& session = CommunitySession::shareInstance();
+    login_guest("作者");
+    const auto first = draft_with("写下的", 1);
+    session.setDraftFeed(first);
+    CommunityDraftPictures::shared().wait();
+    {
+        lx::test::FullDisk full;
+        session.setDraftFeed(draft_with("盘满了", 2));
+        CommunityDraftPictures::shared().wait();
+    }
+    relaunch();
+    const auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, "写下的");
+    ASSERT_EQ(kept->images.size(), 1u);
+    EXPECT_TRUE(lx::test::same_pixels(*kept->images[0], *first.images[0]));
+}
+
+// A process ended while it wrote a post's pictures leaves a set no record names. The next
+// launch removes it, and nothing else: the recorded set stays, as does whatever the app did
+// not make.
+TEST_F(CommunitySessionTest, ALaunchRemovesThePictureSetsNoRecordNames) {
+    auto& session = CommunitySession::shareInstance();
+    login_guest("作者");
+    session.setDraftFeed(draft_with("留着的", 1));
+    CommunityDraftPictures::shared().wait();
+    const auto recorded = lx::FileSystem::list_directory(draft_folder());
+    ASSERT_EQ(recorded.size(), 1u);
+    const lx::test::ForeignFolder foreign(draft_folder());
+    const auto cut_short = draft_folder() / "Qw3rTy";
+    ASSERT_TRUE(lx::FileSystem::create_directories(cut_short));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(cut_short / "0.jpg", "picture"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(cut_short / ".1.png.tmp-Ab12Cd", "half"));
+
+    relaunch();
+    CommunityDraftPictures::shared().wait();
+    EXPECT_FALSE(lx::FileSystem::exists(cut_short));
+    EXPECT_TRUE(lx::FileSystem::exists(draft_folder() / recorded[0]));
+    EXPECT_TRUE(foreign.untouched());
+    const auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->images.size(), 1u);
+}
+
+// A player who keeps the unsent post's folder elsewhere, through a link: a send, with pictures
+// or with text only, succeeds and removes nothing there.
+TEST_F(CommunitySessionTest, ASendLeavesALinkedDraftFolderAlone) {
+    login_guest("作者");
+    const lx::test::ForeignFolder outside(home() / "outside");
+    ASSERT_TRUE(lx::FileSystem::create_directories(draft_folder().parent_path()));
+    std::filesystem::create_directory_symlink(outside.path(), draft_folder());
+    for (const int pictures : {2, 0}) {
+        SCOPED_TRACE(pictures);
+        bool done = false;
+        CommunityWriteRequests::postFeed(
+            draft_with("发一条", pictures),
+            [&](std::optional<CommunityItems> items, std::optional<lx::Error> error) {
+                EXPECT_FALSE(error);
+                EXPECT_TRUE(items && items->size() == 1);
+                done = true;
+            });
+        ASSERT_TRUE(wait_for([&] { return done; }));
+        CommunityDraftPictures::shared().wait();
+        EXPECT_TRUE(outside.untouched());
+    }
 }
 
 }  // namespace

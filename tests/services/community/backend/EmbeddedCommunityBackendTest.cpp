@@ -23,55 +23,18 @@
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/SyncRecorder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WatchedCall.h"
 
+using lx::test::FullDisk;
 using nlohmann::json;
 
 namespace {
 
 constexpr int64_t start_ms = 1765500000000;
-
-// For its life every write SQLite makes to a file fails as it does on a full disk. Given a file
-// (the store's reserve), the disk's only room is what that file takes, if it is there as the
-// disk fills: SQLite's writes fail until it is deleted.
-class FullDisk {
-public:
-    explicit FullDisk(const std::filesystem::path& room = {}) : unix_(sqlite3_vfs_find("unix")) {
-        if (!room.empty() && std::filesystem::exists(room))
-            room_ = room;
-        unix_->xSetSystemCall(unix_, "write", reinterpret_cast<sqlite3_syscall_ptr>(&no_room));
-        for (const char* call : {"pwrite", "pwrite64"})
-            unix_->xSetSystemCall(unix_, call, reinterpret_cast<sqlite3_syscall_ptr>(&no_room_at));
-    }
-    ~FullDisk() {
-        for (const char* call : {"write", "pwrite", "pwrite64"})
-            unix_->xSetSystemCall(unix_, call, nullptr);
-        room_.clear();
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    static bool has_room() { return !room_.empty() && !std::filesystem::exists(room_); }
-    static ssize_t no_room(int fd, const void* bytes, size_t size) {
-        if (has_room())
-            return ::write(fd, bytes, size);
-        errno = ENOSPC;
-        return -1;
-    }
-    static ssize_t no_room_at(int fd, const void* bytes, size_t size, off_t offset) {
-        if (has_room())
-            return ::pwrite(fd, bytes, size, offset);
-        errno = ENOSPC;
-        return -1;
-    }
-
-    static inline std::filesystem::path room_;
-    sqlite3_vfs* unix_;
-};
 
 class EmbeddedCommunityBackendTest : public lx::test::AppHomeTest {
 protected:
@@ -96,9 +59,23 @@ protected:
     }
     // The posts a power cut now would leave in the recorded store.
     json posts_after_power_cut() {
-        SyncRecorder::lay_out_power_cut(home() / "cut");
-        auto after_cut = CommunityDatabase::open(home() / "cut" / "backend.sqlite");
+        const auto cut = home() / ("power-cut-" + std::to_string(++power_cuts_));
+        SyncRecorder::lay_out_power_cut(cut);
+        auto after_cut = CommunityDatabase::open(cut / "backend.sqlite");
         return after_cut ? after_cut->query_one("SELECT count(*) AS n FROM feeds") : json();
+    }
+
+    // The comments a power cut now would leave in the recorded store.
+    json comments_after_power_cut() {
+        const auto cut = home() / ("power-cut-" + std::to_string(++power_cuts_));
+        SyncRecorder::lay_out_power_cut(cut);
+        auto after_cut = CommunityDatabase::open(cut / "backend.sqlite");
+        return after_cut ? after_cut->query_one("SELECT count(*) AS n FROM comments") : json();
+    }
+    // A write that is on the disk only once the log's timed sync comes.
+    void comment(const std::string& token, const std::string& feed, const std::string& text) {
+        json reply = call("comment.post", {{"feed_id", feed}, {"content", text}}, token);
+        EXPECT_EQ(code_of(reply), 0) << reply.dump();
     }
 
     // The first request to reach the clock stays there, as a slow request would, until the
@@ -175,6 +152,7 @@ protected:
     CommunityBackendConfig config_;
     std::unique_ptr<EmbeddedCommunityBackend> backend_;
     int64_t now_ = start_ms;
+    int power_cuts_ = 0;
 };
 
 TEST_F(EmbeddedCommunityBackendTest, ForgedAndExpiredEnvelopesAreRefused) {
@@ -526,7 +504,8 @@ TEST_F(EmbeddedCommunityBackendTest, ARequestIsAnsweredOnceAcrossReopensAndBacke
 }
 
 // A power cut leaves each file as it was at its last sync. An account is on disk when its
-// creation is answered; any other answered write once a second has passed.
+// creation is answered, and so is a post (below); any other answered write (a comment) once a
+// second has passed.
 TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore) {
     lx::test::ManualClockScope clock;
     const auto log = open_recorded_store();
@@ -542,8 +521,9 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     ASSERT_TRUE(after_login);
     EXPECT_EQ(after_login->query_one("SELECT count(*) AS n FROM accounts"), (json{{"n", 1}}));
 
+    const std::string feed = post(token, "断电测试");
     for (int i = 0; i < 5; ++i)
-        post(token, "第" + std::to_string(i) + "条");
+        comment(token, feed, "第" + std::to_string(i) + "条");
     const int syncs = SyncRecorder::sync_count(log);
     clock.advance(1.0);
     // The log is synced once the second has passed.
@@ -551,19 +531,38 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutLosesNothingAnsweredASecondBefore)
     auto after_second = power_cut();
     ASSERT_TRUE(after_second);
     EXPECT_EQ(after_second->query_one("PRAGMA integrity_check"), (json{{"integrity_check", "ok"}}));
-    EXPECT_EQ(after_second->query_one("SELECT count(*) AS n FROM feeds"), (json{{"n", 5}}));
+    EXPECT_EQ(after_second->query_one("SELECT count(*) AS n FROM comments"), (json{{"n", 5}}));
+    SyncRecorder::reset();
+}
+
+// A post is on the disk when its answer goes, a picture's and a forward's too: the client
+// drops its unsent copy on the answer, so no power cut after it may take the post back.
+TEST_F(EmbeddedCommunityBackendTest, APowerCutRightAfterAPostIsAnsweredKeepsIt) {
+    lx::test::ManualClockScope clock;
+    open_recorded_store();
+    const std::string token = guest('a', "刚发完");
+    const std::string id = post(token, "发出去了");
+    EXPECT_EQ(posts_after_power_cut(), (json{{"n", 1}}));
+
+    const json picture = upload_picture(token);
+    json with_picture = call("feed.post", {{"text", "带图"}, {"images", {picture}}}, token);
+    ASSERT_EQ(code_of(with_picture), 0) << with_picture.dump();
+    json forward = call("feed.forward", {{"feed_id", id}, {"text", "转发"}}, token);
+    ASSERT_EQ(code_of(forward), 0) << forward.dump();
+    EXPECT_EQ(posts_after_power_cut(), (json{{"n", 3}}));
     SyncRecorder::reset();
 }
 
 // The log's second holds whatever else the backend is doing: a commit reaches the disk a second
 // after it is answered even while a slow request (a search reading thousands of posts) holds
 // the store. The power goes while the search still runs.
-TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASlowRequest) {
+TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsACommentAnsweredASecondBeforeASlowRequest) {
     lx::test::ManualClockScope clock;
     const auto log = open_recorded_store();
     const std::string token = guest('a', "慢请求");
+    const std::string feed = post(token, "断电前");
     const int syncs = SyncRecorder::sync_count(log);
-    post(token, "断电前一秒多");
+    comment(token, feed, "断电前一秒多");
 
     // The first request to reach the clock holds the store until released: a slow search.
     auto held = hold_first_clock_read();
@@ -579,7 +578,7 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
     held->entered.get_future().wait();
     clock.advance(1.5);
     const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
-    const json kept = posts_after_power_cut();
+    const json kept = comments_after_power_cut();
     held->release.set_value();
 
     EXPECT_TRUE(synced);
@@ -591,12 +590,13 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeASl
 // The log's second holds whatever else the process is doing: the sync has a thread of its own,
 // so the pools' lanes full of work that hangs (picture loads, a mail server that never answers)
 // do not hold it back.
-TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhileThePoolsHang) {
+TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsACommentAnsweredASecondBeforeWhileThePoolsHang) {
     lx::test::ManualClockScope clock;
     const auto log = open_recorded_store();
     const std::string token = guest('a', "忙碌的进程");
+    const std::string feed = post(token, "断电前");
     const int syncs = SyncRecorder::sync_count(log);
-    post(token, "断电前一秒多");
+    comment(token, feed, "断电前一秒多");
 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -606,7 +606,7 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhi
         lx::DispatchQueue::global()->async([released] { released.wait(); });
     clock.advance(1.5);
     const bool synced = SyncRecorder::wait_for_sync_count(log, syncs + 1);
-    const json kept = posts_after_power_cut();
+    const json kept = comments_after_power_cut();
     release.set_value();
 
     EXPECT_TRUE(synced);
@@ -620,22 +620,24 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutKeepsAPostAnsweredASecondBeforeWhi
 TEST_F(EmbeddedCommunityBackendTest, EveryCommitIsSyncedAfterAClockWasPutAside) {
     std::filesystem::path log;
     std::string token;
+    std::string feed;
     int syncs = 0;
     {
         lx::test::ManualClockScope first_clock;
         log = open_recorded_store();
         token = guest('a', "换了时钟");
+        feed = post(token, "换了时钟");
         syncs = SyncRecorder::sync_count(log);
-        post(token, "第一条");
+        comment(token, feed, "第一条");
     }
     EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
 
     lx::test::ManualClockScope clock;
     syncs = SyncRecorder::sync_count(log);
-    post(token, "第二条");
+    comment(token, feed, "第二条");
     clock.advance(1.0);
     EXPECT_TRUE(SyncRecorder::wait_for_sync_count(log, syncs + 1));
-    EXPECT_EQ(posts_after_power_cut(), (json{{"n", 2}}));
+    EXPECT_EQ(comments_after_power_cut(), (json{{"n", 2}}));
     SyncRecorder::reset();
 }
 
