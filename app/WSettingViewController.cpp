@@ -3,6 +3,7 @@
 #include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComNavigationController.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComWeakAction.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComUserCenterViewController.h"
@@ -128,7 +129,10 @@ void WSettingViewController::add_account_views(double content_height) {
                       KXComWeakAction(*this, &WSettingViewController::action_login));
     avatar_->set_user_interaction_enabled(true);
     avatar_->add_subview(login);
-    name_label_->set_text("尚未登录");
+    // A login the client store could not give back is not shown as none.
+    const auto unavailable = KXComLoginManager::storeUnavailableError();
+    const auto reason = unavailable ? KXComShowToast::textForError(*unavailable) : std::nullopt;
+    name_label_->set_text(reason.value_or("尚未登录"));
 }
 
 void WSettingViewController::action_logout() {

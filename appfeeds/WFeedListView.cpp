@@ -29,6 +29,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "toolkit/WHFTableView.h"
+#include "toolkit/WListStatusLabel.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void WFeedListView::setup_view() {
     table_->set_autoresizing_mask(lx::AutoresizingFlexibleHeight);
     table_->set_separator_style(lx::TableViewCellSeparatorStyle::SingleLine);
     add_subview(table_);
+    label_status_ = lx::View::make<WListStatusLabel>(WListStatusLabel::frame_in(*this));
+    add_subview(label_status_);
     auto weak = weak_self();
     profile_observer_ = lx::NotificationCenter::default_center().add_observer(
         KXComProfileSettingController::updateSuccessNotification, [weak](const lx::Notification&) {
@@ -94,6 +97,7 @@ void WFeedListView::refreshData(WHFTableView& table) {
     rows_.clear();
     received_ = false;
     refresh_load_ = load_ + 1;
+    label_status_->set_hidden(true);
     table_->reload_data();
     getRecordDataFromSrv_page_size(1, kPageSize);
 }
@@ -172,6 +176,16 @@ void WFeedListView::take_page(std::uint64_t load,
     table_->o_isLoading = false;
     table_->setHasMore_retData(static_cast<std::int64_t>(rows_.size()), nullptr);
     table_->reload_data();
+    show_status(error);
+}
+
+void WFeedListView::show_status(const std::optional<lx::Error>& error) {
+    if (!rows_.empty()) {
+        label_status_->set_hidden(true);
+        return;
+    }
+    const auto reason = error ? KXComShowToast::textForError(*error) : std::nullopt;
+    label_status_->show_text(reason.value_or(kNothingText));
 }
 
 std::shared_ptr<KXComFeedStyle> WFeedListView::style_for(
@@ -235,6 +249,7 @@ void WFeedListView::deleteFeed(const std::shared_ptr<CommunityFeed>& feed) {
         return;
     std::erase_if(rows_, [&](const Row& row) { return row.feed->feedID == feed->feedID; });
     table_->reload_data();
+    show_status(std::nullopt);
 }
 
 void WFeedListView::reloadDataWhenFeedOperationFinish(const std::shared_ptr<CommunityFeed>&) {

@@ -18,6 +18,7 @@ class CommunityFeed;
 class CommunityListRequest;
 class KXComFeedStyle;
 class WHFTableView;
+class WListStatusLabel;
 namespace lx {
 class NavigationController;
 class ViewController;
@@ -33,7 +34,9 @@ class ViewController;
 // post detail and the post editor as its reporter.
 //
 // Rows are one list of (post, layout) pairs: a post that is not shown (deleted) gets no row, so
-// every index is an index of both. A refresh empties them, and only the loads it starts fill
+// every index is an index of both. While the list holds no row after an answer, a line in the
+// middle of it says why: the error's text (the community's data that cannot be opened), or
+// "暂无数据". A refresh empties them, and only the loads it starts fill
 // them again. A changed profile of the login user ("update user profile success!") redraws the
 // rows, so a new avatar or name shows at once. Everything runs on the main thread, answers
 // included.
@@ -65,6 +68,8 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
     bool has_more_data() const { return has_more_data_; }
     const std::shared_ptr<WHFTableView>& table() const { return table_; }
+    // The line that says why the list is empty; hidden while it shows rows or loads afresh.
+    const std::shared_ptr<WListStatusLabel>& label_status() const { return label_status_; }
 
     // Starts one load: the first page while the list has received nothing, else the next.
     void getRecordDataFromSrv_page_size(int page, int size);
@@ -128,6 +133,7 @@ public:
     static constexpr int kPageSize = 10;
     static constexpr double kHudSeconds = 3;
     static constexpr const char* kLoading = "加载中";
+    static constexpr const char* kNothingText = "暂无数据";
     static constexpr const char* kPageView = "Video_List_View";
 
 private:
@@ -138,6 +144,8 @@ private:
                    const std::optional<lx::Error>& error);
     std::shared_ptr<KXComFeedStyle> style_for(const std::shared_ptr<CommunityFeed>& feed) const;
     void dismiss_hud(std::uint64_t load);
+    // Says why the list is empty (the error's text, else kNothingText); hidden with rows.
+    void show_status(const std::optional<lx::Error>& error);
     void reload_row_of(lx::View& sender);
     std::shared_ptr<lx::NavigationController> navigation() const;
     std::weak_ptr<WFeedListView> weak_self();
@@ -156,6 +164,7 @@ private:
     std::shared_ptr<CommunityListRequest> request_;
     std::weak_ptr<lx::ViewController> parent_vc_;
     std::shared_ptr<WHFTableView> table_;
+    std::shared_ptr<WListStatusLabel> label_status_;
     std::vector<Row> rows_;
     // A page with posts arrived since the last refresh: the next load asks for the next page.
     bool received_ = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "services/community/CommunityClient.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
@@ -238,6 +239,14 @@ void KXComLoginManager::performLogin_completion(
             completion(CommunitySession::shareInstance().loginUser(), std::nullopt);
         return;
     }
+    // A login screen could log nobody in, and would tell a player who is logged in that they
+    // are not: the call hears why at once, and so does the player.
+    if (auto unavailable = storeUnavailableError()) {
+        KXComShowToast::showFetchResultTipWithError(unavailable);
+        if (completion)
+            completion(nullptr, unavailable);
+        return;
+    }
     auto handler = state().handler;
     if (!handler || !handler->presentLoginViewController_finishResponse) {
         CommunityUtils::log("There is no implement login delegate method");
@@ -324,6 +333,13 @@ bool KXComLoginManager::handleOpenURL(const std::string& url) {
 
 bool KXComLoginManager::isLogin() {
     return CommunitySession::shareInstance().isLogin();
+}
+
+std::optional<lx::Error> KXComLoginManager::storeUnavailableError() {
+    if (CommunitySession::shareInstance().storeOpen())
+        return std::nullopt;
+    return CommunityClient::error(CommunityClient::store_unavailable_code,
+                                  "client store unavailable");
 }
 
 void KXComLoginManager::userLogout() {

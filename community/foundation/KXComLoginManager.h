@@ -114,6 +114,9 @@ public:
 
     // Whether the community session holds a login user.
     static bool isLogin();
+    // The error every call meets while the client store cannot be opened (90003): nothing of a
+    // login was restored from it and none could be kept. Nothing while the store is open.
+    static std::optional<lx::Error> storeUnavailableError();
     // Asks the session to log out; posts nothing.
     static void userLogout();
     // Whether the text is not a valid user name: empty, or holding anything but letters, digits,

@@ -312,8 +312,7 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
         const bool no_items = !items || items->empty();
         if (self->dataArray.empty() && no_items && self->loadMoreStatusView)
             self->loadMoreStatusView->set_hidden(true);
-        if (self->noDataTipLabel)
-            self->noDataTipLabel->set_hidden(error || !no_items);
+        self->show_tip_for_first_page(error, no_items);
         if (!error) {
             self->visitMoreDataMode = has_next ? VisitMoreFirstPageMore : VisitMoreFirstPageLast;
             // Lists that count their rows themselves do not set the footer from the count: it
@@ -328,6 +327,26 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
                                                                      self->reload_table());
         });
     });
+}
+
+void KXComRequestTableViewController::show_tip_for_first_page(const std::optional<lx::Error>& error,
+                                                              bool no_items) {
+    if (!noDataTipLabel)
+        return;
+    const auto reason = error ? KXComShowToast::textForError(*error) : std::nullopt;
+    if (reason) {
+        if (!tip_text_)
+            tip_text_ = noDataTipLabel->text();
+        noDataTipLabel->set_text(*reason);
+        // A failed page leaves the rows there were.
+        noDataTipLabel->set_hidden(!dataArray.empty());
+        return;
+    }
+    if (!error && tip_text_) {
+        noDataTipLabel->set_text(*tip_text_);
+        tip_text_.reset();
+    }
+    noDataTipLabel->set_hidden(error || !no_items);
 }
 
 void KXComRequestTableViewController::loadNextPageDataFromServer(PageCompletion completion) {

@@ -157,6 +157,10 @@ private:
     // The footer's state for what the last server page said (nothing before any).
     void show_footer_for_mode();
     void remember_first_page(const std::shared_ptr<CommunityListRequest>& request);
+    // The empty-list tip after a first page: an empty list whose page failed shows the error's
+    // text in its place, kept past the toast; the next error-free page gives the tip its own
+    // text back.
+    void show_tip_for_first_page(const std::optional<lx::Error>& error, bool no_items);
     void end_refreshing();
 
     // Runs a data hook with pageRequest() answering `request`.
@@ -170,4 +174,6 @@ private:
     std::vector<std::weak_ptr<CommunityListRequest>> loaded_requests_;
     // Tells the answer of a load whether it was abandoned since it started.
     uint64_t load_generation_ = 0;
+    // The tip's own text while it shows a failed page's reason.
+    std::optional<std::string> tip_text_;
 };

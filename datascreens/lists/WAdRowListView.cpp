@@ -1,27 +1,15 @@
 #include "datascreens/lists/WAdRowListView.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "datascreens/lists/WMobiAdCell.h"
 #include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "services/AdvertisingIdentifier.h"
 #include "services/AnalyticsService.h"
 #include "toolkit/WHFTableView.h"
-
-namespace {
-
-// The status line's least height, and the height it may grow to.
-constexpr double kStatusHeight = 60;
-constexpr double kUnlimited = std::numeric_limits<double>::max();
-
-}  // namespace
 
 WAdRowListView::WAdRowListView(lx::Rect frame) : lx::View(frame) {
     set_background_color(lx::Color::white());
@@ -54,17 +42,7 @@ void WAdRowListView::setup_table() {
     table_->setParaWithDelegate(std::weak_ptr<WHFTableViewDelegate>(self));
     add_subview(table_);
 
-    // Above the rows an ad may take, and never in the way of a pull-down on the table.
-    label_status_ =
-        lx::View::make<lx::Label>(lx::Rect(10, 80, bounds().width() - 20, kStatusHeight));
-    label_status_->set_background_color(lx::Color::clear());
-    label_status_->set_text_color(lx::Color::rgb(0, 0.26275, 0.48627));
-    label_status_->set_font(lx::Font::system(15));
-    label_status_->set_text_alignment(lx::TextAlignment::Center);
-    label_status_->set_number_of_lines(0);
-    label_status_->set_line_break_mode(lx::LineBreakMode::WordWrap);
-    label_status_->set_user_interaction_enabled(false);
-    label_status_->set_hidden(true);
+    label_status_ = lx::View::make<WListStatusLabel>(WListStatusLabel::frame_in(*this));
     add_subview(label_status_);
 }
 
@@ -73,13 +51,7 @@ void WAdRowListView::show_status_when_empty(const std::string& text) {
         hide_status();
         return;
     }
-    label_status_->set_text(text);
-    // As tall as the text needs at its width, so a long message wraps whole on a narrow phone.
-    lx::Rect frame = label_status_->frame();
-    const double needed = label_status_->size_that_fits({frame.width(), kUnlimited}).height;
-    label_status_->set_frame(
-        {frame.x(), frame.y(), frame.width(), std::max(kStatusHeight, needed)});
-    label_status_->set_hidden(false);
+    label_status_->show_text(text);
 }
 
 void WAdRowListView::hide_status() {

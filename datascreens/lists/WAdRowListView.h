@@ -15,9 +15,9 @@
 #include "platform/ui/View.h"
 #include "toolkit/WHFTableView.h"
 #include "toolkit/WHFTableViewDelegate.h"
+#include "toolkit/WListStatusLabel.h"
 
 namespace lx {
-class Label;
 class ViewController;
 }  // namespace lx
 
@@ -39,7 +39,7 @@ public:
 
     const std::shared_ptr<WHFTableView>& table() const { return table_; }
     // The line that says why the list is empty; hidden while it shows entries.
-    const std::shared_ptr<lx::Label>& label_status() const { return label_status_; }
+    const std::shared_ptr<WListStatusLabel>& label_status() const { return label_status_; }
     const std::optional<nlohmann::json>& dic_mobi_ad_info() const { return dic_mobi_ad_info_; }
     std::weak_ptr<lx::ViewController> parent_vc;
 
@@ -98,7 +98,7 @@ private:
     bool end_load(std::uint64_t generation);
 
     std::shared_ptr<WHFTableView> table_;
-    std::shared_ptr<lx::Label> label_status_;
+    std::shared_ptr<WListStatusLabel> label_status_;
     std::optional<nlohmann::json> dic_mobi_ad_info_;
     std::uint64_t generation_ = 0;
 };

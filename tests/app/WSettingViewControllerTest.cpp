@@ -16,6 +16,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UnopenableClientStore.h"
 
 namespace lx::test {
 namespace {
@@ -70,6 +71,23 @@ TEST_F(WSettingViewControllerTest, LoggedOutRowsStartTheLoginAndALoginRedraws) {
     // Logged in, the same row opens the profile editor.
     ASSERT_TRUE(tap_row(*settings, 0, 1));
     EXPECT_TRUE(top_as<KXComProfileSettingController>());
+}
+
+// A player whose client store cannot be opened is not shown as logged out: the account line
+// says why, and a row that needs a login says so too instead of opening a login screen.
+TEST_F(WSettingViewControllerTest, WhileTheClientStoreCannotOpenTheAccountSaysWhy) {
+    login_guest("峡谷玩家");
+    for_each_unopenable_client_store([&] {
+        auto settings = show_settings();
+        ASSERT_TRUE(settings->name_label());
+        EXPECT_EQ(settings->name_label()->text(), "社区数据无法打开，暂时无法访问请见谅。");
+        EXPECT_EQ(toast_after([&] { ASSERT_TRUE(tap_row(*settings, 0, 1)); }),
+                  "社区数据无法打开，暂时无法访问请见谅。");
+        EXPECT_EQ(top_screen(), settings);
+        root().navigation_controller()->pop(false);
+        settle();
+    });
+    EXPECT_EQ(show_settings()->name_label()->text(), "峡谷玩家");
 }
 
 TEST_F(WSettingViewControllerTest, LogoutPostsOnceAndShowsTheLoginPrompt) {

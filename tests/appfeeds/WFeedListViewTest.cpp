@@ -26,6 +26,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/appfeeds/ComposerFixture.h"
+#include "tests/support/UnopenableClientStore.h"
 #include "toolkit/WHFTableView.h"
 
 namespace {
@@ -246,6 +247,38 @@ TEST_F(WFeedListViewTest, AFailedPageShowsItsToastAndLetsTheNextPullUpLoad) {
     EXPECT_TRUE(driver().find_text("对不起，您还未登录"));
     EXPECT_EQ(list->rows().size(), 10u);
     EXPECT_FALSE(list->table()->o_isLoading);
+}
+
+// A list left empty keeps saying why once the toast has gone: that there is nothing, or that
+// the community's data cannot be opened; rows put the line away.
+TEST_F(WFeedListViewTest, AnEmptyListKeepsItsReasonAfterTheToast) {
+    auto says = [&](WFeedListView& list, const std::string& reason) {
+        driver().advance(5);
+        settle();
+        ASSERT_TRUE(list.rows().empty());
+        // The toast has gone; the list itself still says it.
+        auto line = driver().find_text(reason);
+        ASSERT_TRUE(line) << "nothing on screen says " << reason;
+        EXPECT_TRUE(line->is_descendant_of(list));
+    };
+    login_guest();
+    auto favourites = show(std::make_shared<FavouriteFeedsListRequest>(WFeedListView::kPageSize));
+    says(*favourites, "暂无数据");
+    favourites->remove_from_superview();
+
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    ASSERT_FALSE(list->rows().empty());
+    EXPECT_FALSE(driver().find_text("暂无数据"));
+    list->remove_from_superview();
+    lx::test::for_each_unopenable_client_store([&] {
+        auto broken = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+        says(*broken, "社区数据无法打开，暂时无法访问请见谅。");
+        broken->remove_from_superview();
+    });
+    // The store back, a refresh lists the posts again.
+    auto back = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    EXPECT_FALSE(back->rows().empty());
+    EXPECT_FALSE(driver().find_text("社区数据无法打开，暂时无法访问请见谅。"));
 }
 
 TEST_F(WFeedListViewTest, TheHudTimerOfALoadLeavesLaterHudsAlone) {

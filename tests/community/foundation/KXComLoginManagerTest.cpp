@@ -15,6 +15,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityUser.h"
 #include "tests/community/foundation/KXComLoginFixture.h"
+#include "tests/support/UnopenableClientStore.h"
 
 namespace lx::test {
 namespace {
@@ -37,6 +38,30 @@ TEST_F(KXComLoginManagerTest, LoggedInCallerHearsAtOnceWithoutAScreen) {
     EXPECT_FALSE(heard.error);
     settle();
     EXPECT_FALSE(root().presented_view_controller());
+}
+
+// Without the client store nothing of the login is restored, and no login could be kept: the
+// gate says why at once, as the lists do, instead of showing a login screen that cannot log in.
+TEST_F(KXComLoginManagerTest, WhileTheClientStoreCannotOpenACallHearsWhyWithoutALoginScreen) {
+    const auto user = login_guest("常驻玩家");
+    for_each_unopenable_client_store([&] {
+        EXPECT_EQ(toast_after([&] {
+                      Heard heard;
+                      KXComLoginManager::performLogin_completion(root_ref(), hear(heard));
+                      EXPECT_EQ(heard.calls, 1);
+                      EXPECT_FALSE(heard.user);
+                      ASSERT_TRUE(heard.error);
+                      EXPECT_EQ(heard.error->code, 90003);
+                  }),
+                  "社区数据无法打开，暂时无法访问请见谅。");
+        EXPECT_FALSE(root().presented_view_controller());
+        EXPECT_FALSE(KXComLoginManager::isLoginPending());
+    });
+    ASSERT_TRUE(KXComLoginManager::isLogin());
+    Heard heard;
+    KXComLoginManager::performLogin_completion(root_ref(), hear(heard));
+    EXPECT_EQ(heard.user, CommunitySession::shareInstance().loginUser());
+    EXPECT_EQ(heard.user->uid, user->uid);
 }
 
 TEST_F(KXComLoginManagerTest, GuestFirstLoginWalksOnceAndNeverAgain) {

@@ -11,6 +11,7 @@
 #include "services/community/CommunitySession.h"
 #include "tests/community/foundation/KXComUiTest.h"
 #include "tests/platform/ui/TouchSequence.h"
+#include "tests/support/UnopenableClientStore.h"
 
 namespace lx::test {
 namespace {
@@ -231,6 +232,27 @@ TEST_F(KXComRequestTableViewControllerTest, EmptyAndShortLists) {
     EXPECT_EQ(list->dataArray.size(), 5u);
     EXPECT_TRUE(footer().is_hidden());
     EXPECT_TRUE(list->noDataTipLabel->is_hidden());
+}
+
+// An empty list whose first page failed says why in the tip's place, after the toast has gone
+// too; an error-free first page brings the tip's own text back.
+TEST_F(KXComRequestTableViewControllerTest, AnEmptyListWhoseFirstPageFailedKeepsItsReason) {
+    login_guest("玩家己");
+    for_each_unopenable_client_store([&] {
+        show_list(std::make_shared<NewFeedsListRequest>(20));
+        EXPECT_TRUE(list->dataArray.empty());
+        driver().advance(5);
+        settle();
+        EXPECT_EQ(toast_text(), "");
+        ASSERT_TRUE(list->noDataTipLabel);
+        EXPECT_EQ(list->noDataTipLabel->text(), "社区数据无法打开，暂时无法访问请见谅。");
+        EXPECT_TRUE(driver().is_visible(*list->noDataTipLabel));
+    });
+    list->refreshData();
+    EXPECT_TRUE(wait_for([&] { return list->isLoadFinish; }));
+    list->tableView()->layout_if_needed();
+    EXPECT_EQ(list->noDataTipLabel->text(), "暂时没有内容哦!");
+    EXPECT_TRUE(driver().is_visible(*list->noDataTipLabel));
 }
 
 TEST_F(KXComRequestTableViewControllerTest, NoTipWhenAskedBeforeShowing) {

@@ -21,19 +21,14 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/SamePixels.h"
 #include "tests/support/SyncRecorder.h"
+#include "tests/support/UnopenableClientStore.h"
 
 namespace {
 
 class CommunitySessionTest : public lx::test::CommunityTest {
 protected:
     // What a new launch sees: nothing in memory, everything in the client store.
-    static void relaunch() {
-        auto& session = CommunitySession::shareInstance();
-        const auto key = session.appKey();
-        const auto secret = session.appSecret();
-        session.reset();
-        session.setAppKey_withAppSecret(key, secret);
-    }
+    static void relaunch() { lx::test::relaunch_community_session(); }
     static std::filesystem::path draft_folder() {
         return lx::AppPaths::home() / "community" / "draft";
     }
