@@ -8,6 +8,7 @@
 #include "gamedata/WComFunc.h"
 #include "gamedata/WEncJsonFile.h"
 #include "gamedata/WSourceSetting.h"
+#include "gamedata/WUIImage.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
@@ -19,7 +20,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/Image.h"
 #include "services/community/CommunityHttpApi.h"
 
 namespace {
@@ -84,8 +84,9 @@ std::optional<nlohmann::json> conf_object(std::string_view key) {
     return value;
 }
 
+// Decoded as the image lookup will decode it: a name from anyone's post may lead to a bomb.
 bool is_image(std::string_view bytes) {
-    return lx::Image::from_data(
+    return WUIImage::decode_downloaded(
                std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) != nullptr;
 }
 

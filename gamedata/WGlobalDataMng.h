@@ -161,7 +161,8 @@ public:
 
     // Queues a game image for download on the blocking lane, once per run whatever the letter
     // case; names outside the safe set are refused. Only a body of at most
-    // max_asset_image_bytes that decodes as an image is stored.
+    // max_asset_image_bytes that decodes as a game image (WUIImage::decode_downloaded) is
+    // stored.
     void add_load_task_update_asset_image(const std::optional<std::string>& name);
     void down_load_update_asset_image(const std::string& name);
 

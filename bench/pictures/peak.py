@@ -1,120 +1,222 @@
 #!/usr/bin/env python3
-"""The app's peak memory and time when every outside picture is a picture bomb.
+"""The app's peak memory, CPU and time where outside pictures show: ordinary photos, picture
+bombs, and many large pictures at once.
 
-    bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N] [--out DIR]
+    bench/pictures/peak.py build/release/lingxi all [--jobs N] [--only TEXT] [--out DIR]
+    bench/pictures/peak.py build/release/lingxi WALK [PICTURE] [--out DIR]
+    bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N]
 
-The bomb is a PNG of 8192 x 8192 grey pixels (about 64 KB, 256 MiB decoded), or with --jpeg a
-baseline JPEG of that size (128 KB); --side N makes it N x N. A loopback server answers every outside address of a fresh
-home (settings.json) and names the bomb, at an address of its own for each use, wherever a
-picture goes. WALK is one of:
+`all` runs every walk of the table below, `--jobs` at a time (2 by default; each walk's CPU and
+peak are its own), and prints one row a walk: its status (0 when every `expect` held; a walk
+still running after 10 minutes is stopped with SIGINT and says so), wall time, CPU time (user +
+system), maximum resident set, and the pictures asked for (downloads, at how many addresses). `--only TEXT` keeps the rows whose walk or picture contains TEXT. One walk
+alone prints the same row. Without PICTURE a walk serves the PNG bomb (`--jpeg`: the JPEG bomb,
+`--side N`: N x N).
 
-    show     一起玩, 秀秀: 20 posts, each with three pictures and an avatar
-    guides   攻略: a list page of 30 thumbnails, scrolled to its end
-    article  攻略, then the first guide: an article with 8 <img>
-    news     攻略, 新闻: a list page of 20 thumbnails, scrolled to its end
-    skin     the heroes' 皮肤 page, the first skin in the photo browser
+A loopback server answers every outside address of a fresh home (settings.json) and names the
+picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
+headless, run in DIR: its screenshot lands there; a folder of its own by default, removed after):
 
-Each walk is WALK.lingxi headless, run in DIR (its screenshot lands there; a folder of its own by
-default, removed after). Prints the walk's status, the bombs asked for, and
-/usr/bin/time's elapsed time and maximum resident set.
+    show        一起玩, 秀秀: 20 posts, each with three pictures and an avatar (two pages of 10)
+    guides      攻略: a list page of 30 thumbnails, scrolled to its end
+    article     攻略, then the first guide: an article with 8 <img>
+    news        攻略, 新闻: a list page of 20 thumbnails, scrolled to its end
+    skin        the heroes' 皮肤 page, the first skin in the photo browser
+    picker      the post editor's album: the photo picked, then posted (the community in the app)
+    padded      秀秀 as `show`, 25 posts: 100 pictures padded to 9.5 MB (the community's cap is 10)
+    article150  攻略, then a guide of 150 <img>, read to its end
+    article100  as article150, with 100 pictures
+
+The pictures (made by pictures.py, once a run):
+
+    photo-progressive    4032 x 3024 progressive JPEG at 4:2:0 (a phone's photo)
+    photo-444            3000 x 2000 progressive JPEG at 4:4:4
+    photo-png            4032 x 3024 PNG
+    screenshot-4k        3840 x 2160 PNG
+    long-png             1080 x 12000 PNG (a long guide picture)
+    cmyk                 1200 x 750 CMYK (Adobe YCCK) JPEG
+    portrait-exif        4032 x 3024 JPEG with EXIF orientation 6 (a phone held upright)
+    png-bomb             PNG 8192 x 8192, grey (64 KB; 256 MiB of pixels)
+    png-interlaced       the same, Adam7 interlaced
+    png-16bit            the same, 16 bits a sample
+    png-palette          the same, one colour of a palette
+    png-46341            a PNG header of 46341 x 46341 (2^31 pixels)
+    png-1x100000000      a PNG header of 1 x 100,000,000
+    jpeg-bomb            baseline JPEG 8192 x 8192, grey (128 KB)
+    jpeg-65500           baseline JPEG header of 65500 x 65500
+    jpeg-progressive     progressive JPEG 8192 x 8192 in full colour (384 MiB of coefficients)
+    jpeg-arithmetic      arithmetic-coded JPEG 8192 x 8192
+    jpeg-cut             baseline JPEG 8192 x 8192 cut after its header
+    gif, webp, html      bodies that are no PNG or JPEG
+    png-ztxt             1 x 1 PNG after 640 zTXt chunks each inflating to 7.9 MB (4.9 MB)
+    png-itxt             the same with iTXt chunks
+    jpeg-scans           progressive grey JPEG 3968 x 3968 of 704 scans over every block
+    photo-padded         1600 x 1200 JPEG padded to 9.5 MB
 """
+import concurrent.futures
 import http.server
 import json
 import os
 import shutil
-import struct
+import signal
 import subprocess
 import sys
 import tempfile
 import threading
-import zlib
 
-WALKS = ("show", "guides", "article", "news", "skin")
+import pictures
+
+PHOTOS = {
+    "photo-progressive": lambda: pictures.jpeg(4032, 3024, progressive=True),
+    "photo-444": lambda: pictures.jpeg(3000, 2000, progressive=True, sampling="444"),
+    "photo-png": lambda: pictures.png(4032, 3024),
+    "screenshot-4k": lambda: pictures.png(3840, 2160),
+    "long-png": lambda: pictures.png(1080, 12000),
+    "cmyk": lambda: pictures.jpeg(1200, 750, cmyk=True),
+    "portrait-exif": lambda: pictures.with_exif_orientation(pictures.jpeg(4032, 3024), 6),
+}
+BOMBS = {
+    "png-bomb": lambda: pictures.png_bomb(8192, 8192),
+    "png-interlaced": lambda: pictures.png_bomb(8192, 8192, interlace=1),
+    "png-16bit": lambda: pictures.png_bomb(8192, 8192, depth=16),
+    "png-palette": lambda: pictures.png_bomb(8192, 8192, colour=3),
+    "png-46341": lambda: pictures.png_claiming(46341, 46341),
+    "png-1x100000000": lambda: pictures.png_claiming(1, 100_000_000),
+    "jpeg-bomb": lambda: pictures.jpeg_bomb(8192, 8192),
+    "jpeg-65500": lambda: pictures.jpeg_bomb(65500, 65500, scan_bytes=128 * 1024),
+    "jpeg-progressive": lambda: pictures.progressive_bomb(8192, 8192),
+    "jpeg-arithmetic": lambda: pictures.arithmetic_bomb(8192, 8192),
+    "jpeg-cut": lambda: pictures.jpeg_bomb(8192, 8192, scan_bytes=0),
+    "gif": lambda: b"GIF89a" + bytes([0, 32, 0, 32, 0x80, 0, 0]) + bytes(64 * 1024),
+    "webp": lambda: b"RIFF\x00\x00\x01\x00WEBPVP8 " + bytes(64 * 1024),
+    "html": lambda: b"<html><body>" + b"<p>not found</p>" * 1000 + b"</body></html>",
+    "png-ztxt": lambda: pictures.png_text_bomb(640),
+    "png-itxt": lambda: pictures.png_text_bomb(640, kind=b"iTXt"),
+    "jpeg-scans": lambda: pictures.many_scans_bomb(),
+}
+LARGE = {
+    "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
+}
+MAKERS = {**PHOTOS, **BOMBS, **LARGE}
+
+WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
+         "article100")
+# The walks of `all`: every photo where a player meets it, every bomb where the lists and
+# articles meet it (and the two first bombs everywhere), and the large pictures of many.
+TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "article", "picker")]
+         + [(walk, bomb) for bomb in BOMBS for walk in ("show", "guides", "article")]
+         + [(walk, bomb) for bomb in ("png-bomb", "jpeg-bomb") for walk in ("news", "skin")]
+         + [("padded", "photo-padded"), ("article150", "jpeg-bomb"),
+            ("article100", "portrait-exif")])
+TIMEOUT_SECONDS = 600
+_made = {}
+_made_lock = threading.Lock()
 
 
-def png_bomb(width, height):
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    rows = zlib.compressobj(9)
-    row = bytes(width + 1)
-    data = b"".join(rows.compress(row) for _ in range(height)) + rows.flush()
-    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) +
-            chunk(b"IEND", b""))
+def made(name):
+    with _made_lock:
+        if name not in _made:
+            _made[name] = MAKERS[name]()
+        return _made[name]
 
 
-def jpeg_bomb(width, height):
-    def marker(code, body):
-        return bytes([0xFF, code]) + struct.pack(">H", len(body) + 2) + body
-    out = b"\xFF\xD8" + marker(0xDB, b"\x00" + b"\x01" * 64)
-    out += marker(0xC0, b"\x08" + struct.pack(">HH", height, width) + b"\x01\x01\x11\x00")
-    # One code each, a single 0 bit: every two bits of the scan are one flat block.
-    table = b"".join(bytes([cls, 1]) + bytes(15) + b"\x00" for cls in (0x00, 0x10))
-    out += marker(0xC4, table)
-    out += marker(0xDA, b"\x01\x01\x00\x00\x3F\x00")
-    blocks = (width + 7) // 8 * ((height + 7) // 8)
-    return out + bytes((blocks * 2 + 7) // 8) + b"\xFF\xD9"
+def content_type(data):
+    if data.startswith(b"\x89PNG"):
+        return "image/png"
+    if data.startswith(b"\xFF\xD8"):
+        return "image/jpeg"
+    if data.startswith(b"GIF"):
+        return "image/gif"
+    if data.startswith(b"RIFF"):
+        return "image/webp"
+    return "text/html"
 
 
-def feeds(address, picture):
+def find(value, key):
+    """The first `key` anywhere in a JSON value."""
+    if isinstance(value, dict):
+        if key in value:
+            return value[key]
+        value = list(value.values())
+    if isinstance(value, list):
+        for item in value:
+            found = find(item, key)
+            if found is not None:
+                return found
+    return None
+
+
+def extension(data):
+    return "png" if data.startswith(b"\x89PNG") else "jpg"
+
+
+def feeds(address, ext, posts, start, count):
     items = []
-    for i in range(20):
+    for i in range(start, min(posts, start + count)):
         def urls(kind):
-            url = f"{address}/bomb/{kind}{i}.{picture}"
+            url = f"{address}/bomb/{kind}{i}.{ext}"
             return {"small": url, "middle": url, "large": url}
         user = {"id": f"u{i}", "name": f"玩家{i}", "icon_url": urls("avatar"), "gender": 1}
         items.append({"id": f"f{i}", "text": f"第{i}条秀秀", "title": "", "creator": user,
                       "image_urls": [urls(f"p{k}-") for k in range(3)], "create_time": 1700000000,
                       "type": 0, "media_type": 1, "status": 0})
+    end = start + len(items)
     return {"ok": True, "data": {"items": items},
-            "page": {"has_next": False, "cursor": "", "visitor_can_read_more": True},
+            "page": {"has_next": end < posts, "cursor": str(end), "visitor_can_read_more": True},
             "server_time": 1700000000000}
 
 
-def guide_page(address, picture):
-    item = ('<li><a href="{a}/article/{i}.shtml"><img src="{a}/bomb/gl{i}.{p}">'
+def guide_page(address, ext):
+    item = ('<li><a href="{a}/article/{i}.shtml"><img src="{a}/bomb/gl{i}.{e}">'
             '<p class="title-text-color">攻略{i}</p>&nbsp;<span>01-0{d}</span></a></li>')
-    return "<ul>" + "".join(item.format(a=address, i=i, p=picture, d=i % 9 + 1)
+    return "<ul>" + "".join(item.format(a=address, i=i, e=ext, d=i % 9 + 1)
                             for i in range(30)) + "</ul>"
 
 
-def news_page(address, picture):
-    item = ('<li><a href="{a}/news/{i}.html"><img src="{a}/bomb/news{i}.{p}" alt="新闻{i}"></a>'
+def news_page(address, ext):
+    item = ('<li><a href="{a}/news/{i}.html"><img src="{a}/bomb/news{i}.{e}" alt="新闻{i}"></a>'
             '<span class="meta-time">01-0{d}</span></li>')
-    return "<ul>" + "".join(item.format(a=address, i=i, p=picture, d=i % 9 + 1)
+    return "<ul>" + "".join(item.format(a=address, i=i, e=ext, d=i % 9 + 1)
                             for i in range(20)) + "</ul>"
 
 
-def article(address, picture):
-    pictures = "".join(f'<p><img src="{address}/bomb/article{i}.{picture}"></p>' for i in range(8))
-    return f"<html><head><title>攻略</title></head><body><p>出装思路</p>{pictures}</body></html>"
+def article(address, ext, count):
+    pictures_html = "".join(f'<h1>第{i}张</h1><p><img src="{address}/bomb/article{i}.{ext}"></p>'
+                            for i in range(count))
+    return (f"<html><head><title>攻略</title></head><body><p>出装思路</p>{pictures_html}"
+            "<h1>全文完</h1></body></html>")
 
 
-def serve(picture, side, asked):
-    bomb = png_bomb(side, side) if picture == "png" else jpeg_bomb(side, side)
-    picture_type = "image/png" if picture == "png" else "image/jpeg"
+def serve(picture, posts, article_pictures, asked):
+    ext = extension(picture)
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def answer(self):
             path = self.path.split("?")[0]
             length = int(self.headers.get("Content-Length") or 0)
-            if length:
-                self.rfile.read(length)
+            request = self.rfile.read(length) if length else b""
             address = f"http://127.0.0.1:{self.server.server_address[1]}"
             if path.startswith("/bomb/") or path.startswith("/skins/"):
                 asked.append(path)
-                body, kind = bomb, picture_type
+                body, kind = picture, content_type(picture)
             elif path == "/api/v1/list":
-                body, kind = json.dumps(feeds(address, picture)).encode(), "application/json"
+                try:
+                    args = json.loads(request or b"{}")
+                except ValueError:
+                    args = {}
+                count = find(args, "count") or 10
+                start = int(find(args, "cursor") or 0)
+                body = json.dumps(feeds(address, ext, posts, start, count)).encode()
+                kind = "application/json"
             elif path.startswith("/api/v1/"):
                 body, kind = b'{"ok":true,"data":{}}', "application/json"
             elif "/list_" in path:
-                body, kind = guide_page(address, picture).encode("gb18030"), "text/html; charset=gbk"
+                body, kind = guide_page(address, ext).encode("gb18030"), "text/html; charset=gbk"
             elif path.startswith("/zq/wzlm/Zone/ajax/ArticleListPage"):
-                body, kind = news_page(address, picture).encode(), "text/html; charset=utf-8"
+                body, kind = news_page(address, ext).encode(), "text/html; charset=utf-8"
             elif path.startswith("/article/"):
-                body, kind = article(address, picture).encode(), "text/html; charset=utf-8"
+                body = article(address, ext, article_pictures).encode()
+                kind = "text/html; charset=utf-8"
             else:
                 self.send_response(404)
                 self.send_header("Content-Length", "0")
@@ -140,42 +242,128 @@ def serve(picture, side, asked):
     return server
 
 
-def main():
-    if len(sys.argv) < 3 or sys.argv[2] not in WALKS:
-        sys.exit(__doc__)
-    lingxi = os.path.realpath(sys.argv[1])
-    walk = sys.argv[2]
-    picture = "jpg" if "--jpeg" in sys.argv else "png"
-    here = os.path.dirname(os.path.realpath(__file__))
-    side = int(sys.argv[sys.argv.index("--side") + 1]) if "--side" in sys.argv else 8192
+def settings_for(walk, address):
+    if walk == "picker":
+        # The community in the app, so the post goes somewhere; the rest nowhere.
+        closed = "http://127.0.0.1:9/"
+        return {"online_config_url": closed, "official_site_url": closed,
+                "news_site_url": closed, "video_api_url": closed,
+                "video_client_id": "0123456789abcdef", "content_server_url": closed,
+                "weibo_redirect_url": closed, "qq_page_url": closed}
+    settings = {key: address for key in
+                ("official_site_url", "news_site_url", "content_server_url",
+                 "community_server_url", "online_config_url")}
+    for key in ("video_api_url", "baidu_ad_url", "qq_ad_url", "community_token_verify_url"):
+        settings[key] = "http://127.0.0.1:9"
+    return settings
+
+
+def script_for(walk):
+    return {"article100": "article150"}.get(walk, walk) + ".lingxi"
+
+
+def run_walk(lingxi, walk, picture_name, picture, out=None):
+    """One walk: its row of the table, as a dict."""
+    posts = 25 if walk == "padded" else 20
+    article_pictures = {"article150": 150, "article100": 100}.get(walk, 8)
     asked = []
-    server = serve(picture, side, asked)
+    server = serve(picture, posts, article_pictures, asked)
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
+    here = os.path.dirname(os.path.realpath(__file__))
+    row = {"walk": walk, "picture": picture_name, "bytes": len(picture)}
     try:
-        settings = {key: address for key in
-                    ("official_site_url", "news_site_url", "content_server_url",
-                     "community_server_url", "online_config_url")}
-        for key in ("video_api_url", "baidu_ad_url", "qq_ad_url", "community_token_verify_url"):
-            settings[key] = "http://127.0.0.1:9"
         with open(os.path.join(home, "settings.json"), "w") as file:
-            json.dump(settings, file)
+            json.dump(settings_for(walk, address), file)
+        if walk == "picker":
+            os.makedirs(os.path.join(home, "Photos"))
+            with open(os.path.join(home, "Photos", "photo." + extension(picture)), "wb") as file:
+                file.write(picture)
         command = [lingxi, "--headless", "--home", home, "--script",
-                   os.path.join(here, walk + ".lingxi")]
-        out = os.path.realpath(sys.argv[sys.argv.index("--out") + 1]) if "--out" in sys.argv \
-            else home
-        run = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=out,
-                             capture_output=True, text=True)
-        print("status", run.returncode)
-        print("bombs asked", len(asked), "at", len(set(asked)), "addresses")
-        for line in run.stderr.splitlines():
-            if "Maximum resident" in line or "Elapsed" in line:
-                print(line.strip())
-        if run.returncode != 0:
-            print(run.stdout[-2000:], run.stderr[-3000:])
+                   os.path.join(here, script_for(walk))]
+        # A session of its own, so a walk past its time is stopped as a user would (SIGINT,
+        # which /usr/bin/time ignores while it waits) and its figures are still printed.
+        run = subprocess.Popen(["/usr/bin/time", "-v"] + command, cwd=out or home,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
+        try:
+            _, stderr = run.communicate(timeout=TIMEOUT_SECONDS)
+            status = run.returncode
+        except subprocess.TimeoutExpired:
+            os.killpg(run.pid, signal.SIGINT)
+            try:
+                _, stderr = run.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                _, stderr = run.communicate()
+            status = f"stopped at {TIMEOUT_SECONDS} s"
+        times = {}
+        for line in stderr.splitlines():
+            for key, label in (("user", "User time (seconds)"), ("system", "System time"),
+                               ("peak", "Maximum resident set size"), ("wall", "Elapsed")):
+                if label in line:
+                    times[key] = line.rsplit(": ", 1)[1].strip()
+        row.update(status=status, wall=times.get("wall", "?"),
+                   cpu=float(times.get("user", 0)) + float(times.get("system", 0)),
+                   peak=int(times.get("peak", 0)), asked=len(asked), addresses=len(set(asked)))
+        if walk == "picker":
+            # The strip's tiles, from the view tree the walk dumps before sending.
+            tree = os.path.join(out or home, "picker.tree")
+            if os.path.exists(tree):
+                with open(tree) as file:
+                    row["picked"] = file.read().count("KXComAddedImageCellView")
+        if status != 0:
+            row["failure"] = "\n".join(line for line in stderr.splitlines()
+                                       if line.startswith("lingxi:"))[-500:]
+        return row
     finally:
         server.shutdown()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def print_row(row):
+    picked = f", {row['picked']} picked" if "picked" in row else ""
+    print(f"| {row['walk']} | {row['picture']} | {row['status']} | {row['wall']} | "
+          f"{row['cpu']:.1f} s | {row['peak'] / 1024:.1f} MiB | "
+          f"{row['asked']} at {row['addresses']}{picked} |", flush=True)
+    if row.get("failure"):
+        print("    " + row["failure"].replace("\n", "\n    "), file=sys.stderr)
+
+
+def option(name, default=None):
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
+
+
+def main():
+    if len(sys.argv) < 3 or (sys.argv[2] != "all" and sys.argv[2] not in WALKS):
+        sys.exit(__doc__)
+    lingxi = os.path.realpath(sys.argv[1])
+    out = os.path.realpath(option("--out")) if option("--out") else None
+    print("| walk | picture | status | wall | CPU | peak | pictures asked |")
+    print("|---|---|---|---|---|---|---|")
+    if sys.argv[2] != "all":
+        named = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] in MAKERS else None
+        if named:
+            name, picture = named, made(named)
+        else:
+            side = int(option("--side", "8192"))
+            jpeg = "--jpeg" in sys.argv
+            name = f"{'jpeg' if jpeg else 'png'}-bomb {side}"
+            picture = (pictures.jpeg_bomb(side, side) if jpeg else
+                       pictures.png_bomb(side, side))
+        row = run_walk(lingxi, sys.argv[2], name, picture, out)
+        print_row(row)
+        sys.exit(0 if row.get("status") == 0 else 1)
+    only = option("--only")
+    rows = [(walk, name) for walk, name in TABLE if not only or only in walk or only in name]
+    jobs = int(option("--jobs", "2"))
+    failed = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for row in pool.map(lambda job: run_walk(lingxi, job[0], job[1], made(job[1]), out),
+                            rows):
+            print_row(row)
+            failed += row.get("status") != 0
+    sys.exit(1 if failed else 0)
 
 
 main()

@@ -6,7 +6,8 @@
 KXComAddedImageCellView::KXComAddedImageCellView(lx::ImageRef image)
     : lx::ImageView(lx::Rect(), std::move(image)) {
     set_user_interaction_enabled(true);
-    set_content_mode(lx::ContentMode::ScaleToFill);
+    set_content_mode(lx::ContentMode::ScaleAspectFill);
+    set_clips_to_bounds(true);
 }
 
 void KXComAddedImageCellView::setCurIndex(unsigned long index) {

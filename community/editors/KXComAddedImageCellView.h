@@ -7,8 +7,10 @@
 
 class KXComActionDeleteView;
 
-// One picture tile of the added-images strip, with its delete badge. A badge tap runs `handle`
-// with the tile; the tile's current position (`curIndex`) says which picture that is.
+// One picture tile of the added-images strip, with its delete badge. The picture fills the
+// square, centred and cropped, whatever its shape: a picked photo's square thumbnail, a camera
+// photo, an unsent post's picture read back. A badge tap runs `handle` with the tile; the
+// tile's current position (`curIndex`) says which picture that is.
 class KXComAddedImageCellView : public lx::ImageView {
 public:
     explicit KXComAddedImageCellView(lx::ImageRef image);

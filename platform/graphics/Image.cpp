@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/JpegHeader.h"
 
 namespace lx {
@@ -23,9 +24,10 @@ namespace {
 constexpr int max_side = 32767;
 constexpr std::int64_t max_pixels = 64LL * 1024 * 1024;
 constexpr std::size_t max_file_bytes = 256ULL * 1024 * 1024;
-// What a decode may allocate: the pixels of the largest picture, or the coefficients libjpeg
-// holds for a progressive one.
-constexpr std::int64_t max_decode_bytes = max_pixels * 4;
+// What one decode may allocate (decode_bytes: its pixels, or the coefficients libjpeg holds for
+// a progressive JPEG): the one picture budget, which every outside picture's decode takes its
+// bytes from (PictureDecoder), so no decode of any picture holds more than all of them may.
+constexpr std::int64_t max_decode_bytes = DecodeBudget::kSharedBytes;
 constexpr std::int64_t bytes_per_pixel = 4;
 
 bool acceptable_dimensions(std::int64_t width, std::int64_t height) {
@@ -260,6 +262,9 @@ int Image::short_side_within(PixelSize size, int long_side) {
 std::shared_ptr<const Image> Image::from_data_scaled(std::span<const std::uint8_t> data,
                                                      int min_short_side,
                                                      double scale) {
+    const auto bytes = decode_bytes(data, min_short_side);
+    if (!bytes || *bytes > max_decode_bytes)
+        return nullptr;
     cairo_surface_t* surface = nullptr;
     if (is_png(data))
         surface = decode_png(data);

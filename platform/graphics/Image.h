@@ -42,7 +42,8 @@ public:
     // What `from_data_scaled` allocates to decode the data, in bytes, from its header alone:
     // the decoded pixels and, for a JPEG libjpeg holds whole while it decodes (a progressive
     // one), every coefficient of the picture, whatever the shrinking. Nothing for other data
-    // or a broken header. A decode that would take more than 256 MiB is refused.
+    // or a broken header. A decode that would take more than the one picture budget
+    // (DecodeBudget::kSharedBytes) is refused, whoever asks for it.
     static std::optional<std::int64_t> decode_bytes(std::span<const std::uint8_t> data,
                                                     int min_short_side);
     // The shorter side of a picture of `size` shrunk to `long_side` on its longer side (never

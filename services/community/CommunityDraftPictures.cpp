@@ -7,6 +7,7 @@
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Folder.h"
+#include "platform/graphics/PictureDecoder.h"
 
 namespace {
 
@@ -323,10 +324,16 @@ std::vector<CommunityDraftPictures::Picture> CommunityDraftPictures::read(
                 continue;
             auto encoding =
                 std::make_shared<const std::vector<std::uint8_t>>(data->begin(), data->end());
-            if (auto image = lx::Image::from_data(*encoding))
+            if (auto image = decode(*encoding))
                 pictures.push_back({std::move(image), std::move(encoding)});
             break;
         }
     }
     return pictures;
+}
+
+lx::ImageRef CommunityDraftPictures::decode(const std::vector<std::uint8_t>& encoding) {
+    // Its own size: the decoder keeps all of it, or refuses it.
+    const auto whole = lx::Image::pixel_size(encoding);
+    return whole ? lx::PictureDecoder::decode(encoding, *whole) : nullptr;
 }

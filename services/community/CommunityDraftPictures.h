@@ -67,6 +67,10 @@ public:
     // The pictures in the folder, at most `count`, in order, each with the encoding it was read
     // from; a file missing or not a picture is left out.
     static std::vector<Picture> read(const std::filesystem::path& folder, int count);
+    // A picture of the unsent post from its encoding: whole, as a send posts it, and decoded as
+    // an outside picture is (PictureDecoder, within the shared budget), for a file read back
+    // may hold anything. Nothing for an encoding that is no picture or costs more.
+    static lx::ImageRef decode(const std::vector<std::uint8_t>& encoding);
 
     // Runs after each step that changes the disk (a set's folder made, a picture written, a
     // record written, an earlier set removed), on the thread that took it; nothing for none.

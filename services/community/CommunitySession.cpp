@@ -336,7 +336,8 @@ std::optional<CommunityFeedDraft> CommunitySession::draftFeed() const {
     draft.images.clear();
     draft.imageEncodings.clear();
     for (const auto& picture : draft_pictures(*draft_)) {
-        auto image = picture.image ? picture.image : lx::Image::from_data(*picture.encoding);
+        auto image =
+            picture.image ? picture.image : CommunityDraftPictures::decode(*picture.encoding);
         if (!image)
             continue;
         draft.images.push_back(std::move(image));

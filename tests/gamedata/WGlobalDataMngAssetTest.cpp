@@ -2,8 +2,12 @@
 
 #include <mutex>
 
+#include "gamedata/WImageMgr.h"
+#include "gamedata/WUIImage.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "tests/gamedata/DataTestSupport.h"
+#include "tests/support/HeldDecodeBudget.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/SerialProbe.h"
 
 namespace {
@@ -88,6 +92,30 @@ TEST_F(AssetDownloadTest, OnlyAnImageOfAtMostTwoMegabytesIsStored) {
     EXPECT_EQ(server_.request_count("/img/hero_c.jpg"), 1);
     EXPECT_EQ(lx::FileSystem::list_directory(WGlobalDataMng::get_update_assets_image_path()),
               (std::vector<std::string>{"hero_d.jpg"}));
+}
+
+// The names come from anyone's post: what they lead to is decoded as every outside picture is,
+// when it is downloaded and when it is drawn, and kept no larger than an icon needs.
+TEST_F(AssetDownloadTest, AGameImageIsDecodedWithinTheBudgetShrunkToAnIcon) {
+    configure({{"ios_update_asset_url_prefix_v2", server_.url("/img")}});
+    server_.serve("/img/hero_wide.jpg", lx::test::PictureBomb::png(1024, 512));
+    server_.serve("/img/hero_bomb.jpg", lx::test::PictureBomb::png(8192, 8192));
+    auto& mng = WGlobalDataMng::shareInstance();
+    EXPECT_TRUE(lx::test::waits_for_decode_budget(
+        [&] { mng.down_load_update_asset_image("hero_wide.jpg"); }));
+    lx::ImageRef wide;
+    EXPECT_TRUE(
+        lx::test::waits_for_decode_budget([&] { wide = WImageMgr::asset_image("hero_wide.jpg"); }));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->pixel_height(), WUIImage::kMaxShownPixels);
+    EXPECT_EQ(wide->size(), lx::Size(512, 256));
+
+    // A quarter of a gigabyte of pixels in 64 KB: never decoded whole.
+    mng.down_load_update_asset_image("hero_bomb.jpg");
+    if (const auto bomb = WImageMgr::asset_image("hero_bomb.jpg")) {
+        EXPECT_LE(bomb->pixel_width(), WUIImage::kMaxShownPixels);
+        EXPECT_EQ(bomb->size(), lx::Size(4096, 4096));
+    }
 }
 
 TEST_F(AssetDownloadTest, HangingImageDownloadsHoldNoSerialTaskBack) {

@@ -5,19 +5,23 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics/DecodeBudget.h"
 #include "services/community/backend/CommunityBackendCall.h"
 
-// Uploaded pictures: checked against the caps (10 MB, 40 Mpx, PNG or JPEG, 160 MB to decode),
+// Uploaded pictures: checked against the caps (10 MB, 40 Mpx, PNG or JPEG, 64 MiB to decode),
 // then re-encoded as small, middle and large JPEGs (200, 640 and 1600 px on the long side),
 // which drops every bit of metadata the upload carried.
 class CommunityBackendImages {
 public:
     static constexpr size_t max_bytes = 10 * 1024 * 1024;
     static constexpr long max_pixels = 40L * 1000 * 1000;
-    // What decoding an upload may allocate: the largest picture's pixels. A progressive JPEG
-    // holds its whole coefficients while it decodes (two bytes a sample), so one of 40 Mpx at
-    // full colour resolution is refused, however short its file.
-    static constexpr int64_t max_decode_bytes = int64_t{max_pixels} * 4;
+    // What decoding an upload may allocate: the backend decodes in the app's process, so no
+    // more than any picture may (the one picture budget, which Image holds every decode to). A
+    // JPEG decodes shrunk to what the largest re-encoding needs, so any size within max_pixels
+    // fits; a PNG decodes whole (4096 x 4096 at most), and a progressive JPEG holds its whole
+    // coefficients while it decodes (two bytes a sample): one of 40 Mpx is refused, however
+    // short its file.
+    static constexpr int64_t max_decode_bytes = lx::DecodeBudget::kSharedBytes;
     static constexpr int largest_side = 1600;
 
     struct Encoded {

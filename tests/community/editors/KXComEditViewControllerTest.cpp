@@ -776,6 +776,48 @@ TEST_F(KXComEditViewControllerTest, EveryPhotoPickedShowsInItsCell) {
     }
 }
 
+// A picture wider than its square fills it centred, cropped: picked, and read back as the
+// unsent post after a failed send, alike.
+TEST_F(KXComEditViewControllerTest, AnUnsentPostsPicturesFillTheirSquaresAsBeforeTheSend) {
+    ASSERT_TRUE(FileSystem::create_directories(AssetsLibrary::photos_dir()));
+    // Red, blue and green thirds, whose edges fall between the JPEG's blocks.
+    ImageSurface photo({288, 96}, 1);
+    const Color thirds[] = {Color::red(), Color::blue(), Color::green()};
+    for (int i = 0; i < 3; ++i)
+        photo.painter().fill_rect(Rect(96 * i, 0, 96, 96), thirds[i]);
+    ASSERT_TRUE(photo.write_png((AssetsLibrary::photos_dir() / "wide.png").string()));
+    // The bottom corners, clear of the delete badge.
+    const auto expect_blue_corners = [](KXComAddedImageCellView& cell) {
+        const Size size = cell.bounds().size;
+        ImageSurface drawn(size, 1);
+        cell.draw(drawn.painter());
+        const int bottom = static_cast<int>(size.height) - 5;
+        for (const int x : {5, static_cast<int>(size.width) - 5}) {
+            SCOPED_TRACE(x);
+            const Color seen = drawn.pixel(x, bottom);
+            EXPECT_NEAR(seen.r, 0, 0.1);
+            EXPECT_NEAR(seen.g, 0, 0.1);
+            EXPECT_NEAR(seen.b, 1, 0.1);
+        }
+    };
+
+    auto gone = std::make_shared<CommunityTopic>();
+    gone->topicID = "5c7a1000000000000000ffff";
+    gone->name = "不存在";
+    auto editor = open(KXComEditViewController::initWithTopic(gone));
+    pick_photos(editor, 1);
+    ASSERT_EQ(editor->addedImageView()->arrayImages().size(), 1u);
+    expect_blue_corners(*editor->addedImageView()->arrayImages()[0]);
+    type("发不出去");
+    send(editor);
+    editor->onClickClose();
+    settle();
+
+    auto again = open(KXComEditViewController::init());
+    ASSERT_EQ(again->addedImageView()->arrayImages().size(), 1u);
+    expect_blue_corners(*again->addedImageView()->arrayImages()[0]);
+}
+
 TEST_F(KXComEditViewControllerTest, BackFromThePickerOrTheFriendListTheTextTypesAgain) {
     put_photos_in_camera_roll(9);
     auto editor = open(KXComEditViewController::init());

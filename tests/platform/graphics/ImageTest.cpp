@@ -9,9 +9,11 @@
 #include <limits>
 #include <vector>
 
+#include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ImageSurface.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/ProgressiveJpeg.h"
 
 namespace lx {
@@ -155,6 +157,14 @@ TEST(Image, RefusesPicturesTooLargeToAllocate) {
         png[offset + 3] = 0x30;
     }
     EXPECT_FALSE(Image::from_data(png));
+}
+
+// No decode, of any picture, holds more than the one picture budget: 4096 x 4096 pixels fill it.
+TEST(Image, NoDecodeTakesMoreThanThePictureBudget) {
+    ASSERT_EQ(DecodeBudget::kSharedBytes, 4096LL * 4096 * 4);
+    const auto bytes = [](const std::string& data) { return Bytes(data.begin(), data.end()); };
+    EXPECT_TRUE(Image::from_data(bytes(test::PictureBomb::png(4096, 4096))));
+    EXPECT_FALSE(Image::from_data(bytes(test::PictureBomb::png(4096, 4097))));
 }
 
 TEST(Image, JpegDecodesShrunkToTheShortSideAsked) {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
 #include "services/community/CommunityDraftPictures.h"
 #include "tests/support/BackgroundWork.h"
 #include "tests/support/ForeignFolder.h"
+#include "tests/support/HeldDecodeBudget.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/SamePixels.h"
 
 namespace {
@@ -255,6 +258,33 @@ TEST_F(CommunityDraftPicturesTest, RemovesOnlyItsOwnSetsAndNothingThroughALink) 
     pictures.wait();
     EXPECT_EQ(stored_post(root).name, "text");
     EXPECT_TRUE(outside.untouched());
+}
+
+// The files read back may hold anything up to 64 MB: each is decoded as an outside picture is,
+// within the shared budget, whole (it is sent as it was kept) or not at all.
+TEST_F(CommunityDraftPicturesTest, PicturesReadBackAreDecodedWholeWithinTheBudget) {
+    const auto set = folder() / "set";
+    ASSERT_TRUE(lx::FileSystem::create_directories(set));
+    lx::ImageSurface photo({600, 400}, 1);
+    photo.painter().fill_rect(lx::Rect(0, 0, 600, 400), lx::Color::rgb255(200, 40, 40));
+    const auto jpeg = lx::JpegEncoder::encode(*photo.image(), 90);
+    ASSERT_TRUE(jpeg);
+    ASSERT_TRUE(
+        lx::FileSystem::write_file_atomic(set / "0.jpg", std::string(jpeg->begin(), jpeg->end())));
+    ASSERT_TRUE(
+        lx::FileSystem::write_file_atomic(set / "1.png", lx::test::PictureBomb::png(8192, 8192)));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(set / "2.png", *photo.image()->png_data()));
+
+    std::vector<Picture> read;
+    EXPECT_TRUE(
+        lx::test::waits_for_decode_budget([&] { read = CommunityDraftPictures::read(set, 3); }));
+    ASSERT_EQ(read.size(), 2u);
+    for (const auto& picture : read) {
+        ASSERT_TRUE(picture.image);
+        EXPECT_EQ(picture.image->pixel_width(), 600);
+        EXPECT_EQ(picture.image->size(), lx::Size(600, 400));
+    }
+    EXPECT_EQ(*read[0].encoding, *jpeg);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
+#include "platform/graphics/JpegEncoder.h"
 #include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunitySession.h"
@@ -19,6 +20,7 @@
 #include "tests/support/CommunityTest.h"
 #include "tests/support/ForeignFolder.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/HeldDecodeBudget.h"
 #include "tests/support/SamePixels.h"
 #include "tests/support/SyncRecorder.h"
 #include "tests/support/UnopenableClientStore.h"
@@ -161,6 +163,26 @@ TEST_F(CommunitySessionTest, TheUnsentPostBelongsToItsWriter) {
 
     login_guest("别人");
     EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
+// A post kept as its send started holds its pictures as their JPEGs alone: they are decoded as
+// any picture read back is, within the shared budget.
+TEST_F(CommunitySessionTest, AnUnsentPostsEncodedPicturesDecodeWithinTheBudget) {
+    auto& session = CommunitySession::shareInstance();
+    login_guest("作者");
+    auto jpeg = lx::JpegEncoder::encode(*lx::Image::solid(lx::Color{0, 0, 1, 1}), 90);
+    ASSERT_TRUE(jpeg);
+    CommunityFeedDraft draft;
+    draft.text = "发送中";
+    draft.imageEncodings = {std::make_shared<const std::vector<std::uint8_t>>(std::move(*jpeg))};
+    session.setDraftFeed(draft);
+
+    std::optional<CommunityFeedDraft> kept;
+    EXPECT_TRUE(lx::test::waits_for_decode_budget([&] { kept = session.draftFeed(); }));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->images.size(), 1u);
+    EXPECT_EQ(kept->images[0]->pixel_width(), 1);
+    EXPECT_EQ(kept->imageEncodings, draft.imageEncodings);
 }
 
 // A post's record reaches the store only once its pictures are all on the disk: until then a

@@ -56,17 +56,18 @@ TEST_F(CommunityBackendImagesTest, UploadsAreReencodedWithinTheCaps) {
     EXPECT_FALSE(CommunityBackendImages::encode(""));
 }
 
-// A progressive JPEG holds its whole coefficients while it decodes: one of 40 Mpx in full
-// colour costs 240 MB however short its file, and is refused from its header. At 4:2:0 it
-// costs half that, within the budget, and is kept.
+// A progressive JPEG holds its whole coefficients while it decodes: one of 40 Mpx costs 120 MB
+// at 4:2:0 (240 MB in full colour) however short its file, and is refused from its header. A
+// phone's 16 Mpx at 4:2:0 costs 48 MB and its pixels at half, within the budget, and is kept.
 TEST_F(CommunityBackendImagesTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
     using lx::test::ProgressiveJpeg;
     EXPECT_FALSE(CommunityBackendImages::encode(
-        ProgressiveJpeg{.width = 7300, .height = 5470, .cut_off = true}.bytes()));
+        ProgressiveJpeg{.width = 7300, .height = 5470, .luma_sampling = 2, .cut_off = true}
+            .bytes()));
     const auto kept = CommunityBackendImages::encode(
-        ProgressiveJpeg{.width = 7300, .height = 5470, .luma_sampling = 2}.bytes());
+        ProgressiveJpeg{.width = 4608, .height = 3456, .luma_sampling = 2}.bytes());
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->width, 7300);
+    EXPECT_EQ(kept->width, 4608);
     EXPECT_EQ(jpeg_side(kept->large), 1600);
 }
 
