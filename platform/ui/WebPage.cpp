@@ -108,7 +108,8 @@ WebPage::WebPage(const std::string& html,
                  std::string base_url,
                  std::function<void()> on_picture,
                  bool fetch_pictures)
-    : on_picture_(std::move(on_picture)), fetch_pictures_(fetch_pictures) {
+    : fetch_pictures_(fetch_pictures) {
+    pictures_->on_picture = std::move(on_picture);
     if (auto resolved = Url::parse(base_url); resolved && resolved->is_web())
         base_url_ = std::move(base_url);
     // litehtml builds, styles, lays out, draws and frees its tree by recursion: a page nested
@@ -395,36 +396,52 @@ ImageRef WebPage::picture(const char* src) {
         if (auto cached = RemoteImageCache::shared().cached(*url, picture_pixels()))
             picture.image = std::move(cached);
         else if (fetch_pictures_)
-            fetch(*url);
+            fetch(*url, true);
     }
     return picture.image;
 }
 
-void WebPage::fetch(const std::string& url) {
+void WebPage::fetch(const std::string& url, bool drawn) {
     pictures_->by_url[url].pending = true;
+    // A picture drawn now goes before those the page named when it opened.
+    if (drawn)
+        pictures_->queued.push_front(url);
+    else
+        pictures_->queued.push_back(url);
+    Pictures::start_fetches(pictures_);
+}
+
+void WebPage::Pictures::start_fetches(const std::shared_ptr<Pictures>& pictures) {
     struct Fetched {
         ImageRef image;
         const char* failure = nullptr;
     };
-    std::weak_ptr<Pictures> weak = pictures_;
-    run_blocking_fetch<Fetched>(
-        [url, shown = picture_pixels()] {
-            Fetched fetched{RemoteImageCache::shared().load(url, shown)};
-            if (!fetched.image) {
-                const auto refusal = RemoteImageCache::refusal(url);
-                fetched.failure =
-                    refusal ? PictureDownloads::text(*refusal) : PictureDownloads::kFailedText;
-            }
-            return fetched;
-        },
-        [weak, url, on_picture = on_picture_](Fetched fetched) {
-            auto pictures = weak.lock();
-            if (!pictures)
-                return;
-            pictures->land(url, std::move(fetched.image), fetched.failure);
-            if (on_picture)
-                on_picture();
-        });
+    while (pictures->fetching < kMaxFetches && !pictures->queued.empty()) {
+        std::string url = std::move(pictures->queued.front());
+        pictures->queued.pop_front();
+        ++pictures->fetching;
+        std::weak_ptr<Pictures> weak = pictures;
+        run_blocking_fetch<Fetched>(
+            [url, shown = picture_pixels()] {
+                Fetched fetched{RemoteImageCache::shared().load(url, shown)};
+                if (!fetched.image) {
+                    const auto refusal = RemoteImageCache::refusal(url);
+                    fetched.failure =
+                        refusal ? PictureDownloads::text(*refusal) : PictureDownloads::kFailedText;
+                }
+                return fetched;
+            },
+            [weak, url](Fetched fetched) {
+                auto pictures = weak.lock();
+                if (!pictures)
+                    return;
+                --pictures->fetching;
+                pictures->land(url, std::move(fetched.image), fetched.failure);
+                if (pictures->on_picture)
+                    pictures->on_picture();
+                start_fetches(pictures);
+            });
+    }
 }
 
 void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw_on_ready*/) {
@@ -442,7 +459,7 @@ void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw
         return;
     }
     if (fetch_pictures_)
-        fetch(*url);
+        fetch(*url, false);
 }
 
 void WebPage::get_image_size(const char* src, const char* /*baseurl*/, litehtml::size& size) {

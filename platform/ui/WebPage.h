@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,6 +118,9 @@ public:
     // The decoded pictures a page keeps beyond those its last draw showed: four screens of a
     // phone's pixels.
     static constexpr std::int64_t kPicturesBytes = 16LL * 1024 * 1024;
+    // The pictures a page fetches at once, as a browser's connections to a site: each one in
+    // flight holds a body, a decode and the picture on its way to the page.
+    static constexpr int kMaxFetches = 6;
     // The box of a picture that did not come, where the page gave no size for it.
     static constexpr int kMissingPictureWidth = 240;
     static constexpr int kMissingPictureHeight = 135;
@@ -142,7 +146,13 @@ private:
         std::map<std::string, Picture> by_url;
         std::uint64_t draws = 0;
         bool resized = false;
+        std::function<void()> on_picture;
+        // The fetches waiting for their turn, and those under way.
+        std::deque<std::string> queued;
+        int fetching = 0;
 
+        // Starts the fetches waiting, as many as may run at once.
+        static void start_fetches(const std::shared_ptr<Pictures>& pictures);
         // A fetch's outcome: the picture, or nothing with the refusal that kept it out.
         void land(const std::string& url, ImageRef image, const char* failure);
         // Lets the pixels of pictures the last draw did not show go, the longest undrawn
@@ -157,8 +167,8 @@ private:
     };
     // The decoded picture of a reference drawn now, fetched again when its pixels went.
     ImageRef picture(const char* src);
-    // Fetches the picture off the main thread.
-    void fetch(const std::string& url);
+    // Fetches the picture off the main thread, in its turn: first when it is drawn now.
+    void fetch(const std::string& url, bool drawn);
     // The size a picture is decoded for: a page is never drawn wider than the screen.
     static PixelSize picture_pixels();
     // What the box of a picture that did not come says; nothing for any other.
@@ -175,7 +185,6 @@ private:
 
     std::string base_url_;
     std::string title_;
-    std::function<void()> on_picture_;
     bool fetch_pictures_ = true;
     std::shared_ptr<Pictures> pictures_ = std::make_shared<Pictures>();
     std::vector<std::unique_ptr<PageFont>> fonts_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/dispatch/RunLoop.h"
@@ -103,6 +104,32 @@ TEST_F(WebPagePicturesTest, APictureOfSixMegabytesShows) {
     page.layout(320, false);
     ASSERT_TRUE(RunLoop::main().run_until([&] { return arrived == 1; }, 30));
     EXPECT_EQ(size_of(page, "/large.png").width, 30);
+}
+
+// Each picture in flight holds a body, a decode and the picture on its way: a page fetches
+// six at once, as a browser's connections to a site, however many it names.
+TEST_F(WebPagePicturesTest, APageFetchesSixPicturesAtOnce) {
+    constexpr int kPictures = 12;
+    std::string html;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string path = "/s" + std::to_string(i) + ".jpg";
+        server.serve_slow(path, test::PictureBomb::jpeg(64, 64), std::chrono::milliseconds(600),
+                          200, "image/jpeg");
+        html += "<img src=\"" + path + "\">";
+    }
+    const auto asked = [&] {
+        int count = 0;
+        for (int i = 0; i < kPictures; ++i)
+            count += server.request_count("/s" + std::to_string(i) + ".jpg");
+        return count;
+    };
+    int arrived = 0;
+    WebPage page(html, server.url("/a.html"), [&arrived] { ++arrived; });
+    RunLoop::main().run_until([&] { return asked() >= WebPage::kMaxFetches; }, 30);
+    RunLoop::main().run_until([] { return false; }, 0.2);
+    EXPECT_EQ(asked(), WebPage::kMaxFetches);
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return arrived == kPictures; }, 30));
+    EXPECT_EQ(asked(), kPictures);
 }
 
 // An article of a hundred photos holds the pictures near the screen, not all it ever decoded:
