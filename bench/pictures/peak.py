@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
 """The app's peak memory and time when every outside picture is a picture bomb.
 
-    bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N] [--out DIR]
+    bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N] [--photo]
+                                                     [--pad BYTES] [--count N] [--out DIR]
+                                                     [--window]
 
 The bomb is a PNG of 8192 x 8192 grey pixels (about 64 KB, 256 MiB decoded), or with --jpeg a
-baseline JPEG of that size (128 KB); --side N makes it N x N. A loopback server answers every outside address of a fresh
-home (settings.json) and names the bomb, at an address of its own for each use, wherever a
-picture goes. WALK is one of:
+baseline JPEG of that size (128 KB); --side N makes it N x N; --photo serves an ordinary photo's
+shape instead, a baseline JPEG of 4032 x 3024 (12 megapixels). --pad BYTES pads each picture
+with zeros after its end to BYTES (the caps hold the body, not the picture). A loopback server
+answers every outside address of a fresh home (settings.json) and names the picture, at an
+address of its own for each use, wherever a picture goes. WALK is one of:
 
-    show     一起玩, 秀秀: 20 posts, each with three pictures and an avatar
+    show     一起玩, 秀秀: 20 posts, each with three pictures and an avatar (--count N: N
+             pictures in all, avatars included, N / 20 - 1 pictures a post)
     guides   攻略: a list page of 30 thumbnails, scrolled to its end
-    article  攻略, then the first guide: an article with 8 <img>
+    article  攻略, then the first guide: an article with 8 <img> (--count N: N)
     news     攻略, 新闻: a list page of 20 thumbnails, scrolled to its end
     skin     the heroes' 皮肤 page, the first skin in the photo browser
 
-Each walk is WALK.lingxi headless, run in DIR (its screenshot lands there; a folder of its own by
+Each walk is WALK.lingxi headless (in a window with --window), run in DIR (its screenshot lands there; a folder of its own by
 default, removed after). Prints the walk's status, the bombs asked for, and
-/usr/bin/time's elapsed time and maximum resident set.
+/usr/bin/time's elapsed time, CPU time and maximum resident set.
 """
 import http.server
 import json
@@ -57,15 +62,16 @@ def jpeg_bomb(width, height):
     return out + bytes((blocks * 2 + 7) // 8) + b"\xFF\xD9"
 
 
-def feeds(address, picture):
+def feeds(address, picture, count):
     items = []
     for i in range(20):
         def urls(kind):
             url = f"{address}/bomb/{kind}{i}.{picture}"
             return {"small": url, "middle": url, "large": url}
         user = {"id": f"u{i}", "name": f"玩家{i}", "icon_url": urls("avatar"), "gender": 1}
+        pictures = [urls(f"p{k}-") for k in range(max(0, count // 20 - 1))]
         items.append({"id": f"f{i}", "text": f"第{i}条秀秀", "title": "", "creator": user,
-                      "image_urls": [urls(f"p{k}-") for k in range(3)], "create_time": 1700000000,
+                      "image_urls": pictures, "create_time": 1700000000,
                       "type": 0, "media_type": 1, "status": 0})
     return {"ok": True, "data": {"items": items},
             "page": {"has_next": False, "cursor": "", "visitor_can_read_more": True},
@@ -86,13 +92,15 @@ def news_page(address, picture):
                             for i in range(20)) + "</ul>"
 
 
-def article(address, picture):
-    pictures = "".join(f'<p><img src="{address}/bomb/article{i}.{picture}"></p>' for i in range(8))
+def article(address, picture, count):
+    pictures = "".join(f'<p><img src="{address}/bomb/article{i}.{picture}"></p>'
+                       for i in range(count))
     return f"<html><head><title>攻略</title></head><body><p>出装思路</p>{pictures}</body></html>"
 
 
-def serve(picture, side, asked):
-    bomb = png_bomb(side, side) if picture == "png" else jpeg_bomb(side, side)
+def serve(picture, size, pad, count, asked):
+    bomb = png_bomb(*size) if picture == "png" else jpeg_bomb(*size)
+    bomb += bytes(max(0, pad - len(bomb)))
     picture_type = "image/png" if picture == "png" else "image/jpeg"
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -106,7 +114,8 @@ def serve(picture, side, asked):
                 asked.append(path)
                 body, kind = bomb, picture_type
             elif path == "/api/v1/list":
-                body, kind = json.dumps(feeds(address, picture)).encode(), "application/json"
+                body = json.dumps(feeds(address, picture, count or 80)).encode()
+                kind = "application/json"
             elif path.startswith("/api/v1/"):
                 body, kind = b'{"ok":true,"data":{}}', "application/json"
             elif "/list_" in path:
@@ -114,7 +123,8 @@ def serve(picture, side, asked):
             elif path.startswith("/zq/wzlm/Zone/ajax/ArticleListPage"):
                 body, kind = news_page(address, picture).encode(), "text/html; charset=utf-8"
             elif path.startswith("/article/"):
-                body, kind = article(address, picture).encode(), "text/html; charset=utf-8"
+                body = article(address, picture, count or 8).encode()
+                kind = "text/html; charset=utf-8"
             else:
                 self.send_response(404)
                 self.send_header("Content-Length", "0")
@@ -145,11 +155,14 @@ def main():
         sys.exit(__doc__)
     lingxi = os.path.realpath(sys.argv[1])
     walk = sys.argv[2]
-    picture = "jpg" if "--jpeg" in sys.argv else "png"
+    def option(name, default):
+        return int(sys.argv[sys.argv.index(name) + 1]) if name in sys.argv else default
+    picture = "jpg" if "--jpeg" in sys.argv or "--photo" in sys.argv else "png"
     here = os.path.dirname(os.path.realpath(__file__))
-    side = int(sys.argv[sys.argv.index("--side") + 1]) if "--side" in sys.argv else 8192
+    side = option("--side", 8192)
+    size = (4032, 3024) if "--photo" in sys.argv else (side, side)
     asked = []
-    server = serve(picture, side, asked)
+    server = serve(picture, size, option("--pad", 0), option("--count", 0), asked)
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     try:
@@ -160,7 +173,9 @@ def main():
             settings[key] = "http://127.0.0.1:9"
         with open(os.path.join(home, "settings.json"), "w") as file:
             json.dump(settings, file)
-        command = [lingxi, "--headless", "--home", home, "--script",
+        # --window: in a real window (source scripts/virtual-display first), to look at.
+        command = [lingxi, "--window" if "--window" in sys.argv else "--headless", "--home", home,
+                   "--script",
                    os.path.join(here, walk + ".lingxi")]
         out = os.path.realpath(sys.argv[sys.argv.index("--out") + 1]) if "--out" in sys.argv \
             else home
@@ -169,7 +184,8 @@ def main():
         print("status", run.returncode)
         print("bombs asked", len(asked), "at", len(set(asked)), "addresses")
         for line in run.stderr.splitlines():
-            if "Maximum resident" in line or "Elapsed" in line:
+            if any(key in line for key in ("Maximum resident", "Elapsed", "User time",
+                                           "System time")):
                 print(line.strip())
         if run.returncode != 0:
             print(run.stdout[-2000:], run.stderr[-3000:])
