@@ -3,6 +3,7 @@
 #include "community/foundation/KXComProgressView.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXZoomScrollView.h"
+#include "platform/widgets/PictureDownloads.h"
 
 namespace {
 
@@ -110,5 +111,9 @@ void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
     if (auto page = zoom_page(*this))
         page->setMaximumZoomScale(1);
     progress_view_->set_hidden(true);
-    KXComShowToast::showFetchResultTipWithError(error);
+    // A picture that came but was refused says why: the network worked.
+    if (error.domain == lx::PictureDownloads::error_domain)
+        KXComShowToast::fetchFailWithNoticeMessage(error.message);
+    else
+        KXComShowToast::showFetchResultTipWithError(error);
 }

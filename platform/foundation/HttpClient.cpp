@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <memory>
 
 #include "platform/foundation/CurlLibrary.h"
@@ -34,6 +35,20 @@ struct Transfer {
     bool cancelled = false;
 };
 
+// A body grown by doubling holds up to twice its bytes, and copies them at each step: one whose
+// length is declared, within the cap, gets its room at once.
+void reserve_declared_length(Transfer& transfer) {
+    const auto declared = transfer.response.header("Content-Length");
+    if (!declared)
+        return;
+    std::size_t length = 0;
+    const auto [end, error] =
+        std::from_chars(declared->data(), declared->data() + declared->size(), length);
+    if (error == std::errc() && end == declared->data() + declared->size() &&
+        length <= transfer.options->max_body_bytes)
+        transfer.response.body.reserve(length);
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
@@ -41,6 +56,8 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
         transfer->too_large = true;
         return 0;  // makes curl stop with a write error
     }
+    if (transfer->response.body.empty())
+        reserve_declared_length(*transfer);
     transfer->response.body.append(data, bytes);
     return bytes;
 }

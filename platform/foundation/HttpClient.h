@@ -19,7 +19,8 @@ struct HttpOptions {
     std::chrono::milliseconds timeout{10000};
     bool follow_redirects = true;
     int max_redirects = 5;
-    // A larger body aborts the transfer (a declared Content-Length too large is refused at once).
+    // A larger body aborts the transfer (a declared Content-Length too large is refused at once;
+    // one within it is given its room at once).
     // Each source sets what it sends at most (docs/performance.md lists them); the default
     // keeps any other reply, and what is read from it, within the memory budget.
     size_t max_body_bytes = 4 * 1024 * 1024;

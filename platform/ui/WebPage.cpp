@@ -108,7 +108,8 @@ WebPage::WebPage(const std::string& html,
                  std::string base_url,
                  std::function<void()> on_picture,
                  bool fetch_pictures)
-    : on_picture_(std::move(on_picture)), fetch_pictures_(fetch_pictures) {
+    : fetch_pictures_(fetch_pictures) {
+    pictures_->on_picture = std::move(on_picture);
     if (auto resolved = Url::parse(base_url); resolved && resolved->is_web())
         base_url_ = std::move(base_url);
     // litehtml builds, styles, lays out, draws and frees its tree by recursion: a page nested
@@ -131,6 +132,7 @@ WebPage::~WebPage() {
 
 void WebPage::layout(double width, bool scales_to_fit) {
     client_width_ = std::max(1, static_cast<int>(width));
+    pictures_->resized = false;
     runs_.clear();
     scale_ = 1;
     if (!document_)
@@ -159,12 +161,14 @@ void WebPage::draw(Painter& painter, const Rect& visible) {
     drawing_ = &painter;
     visible_ = clip;
     ++draws_;
+    ++pictures_->draws;
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
     while (clip_depth_ > 0)
         del_clip();
     drawing_ = nullptr;
     painter.restore();
     forget_runs_not_drawn();
+    pictures_->trim();
 }
 
 bool WebPage::is_visible(const litehtml::position& box) const {
@@ -310,7 +314,7 @@ void WebPage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_mark
     Painter& p = painter(hdc);
     const Rect box = rect_of(marker.pos);
     if (!marker.image.empty()) {
-        if (auto image = picture(marker.image.c_str(), marker.baseurl))
+        if (auto image = picture(marker.image.c_str()))
             p.draw_image(*image, box);
         return;
     }
@@ -328,51 +332,168 @@ void WebPage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_mark
     }
 }
 
-ImageRef WebPage::picture(const char* src, const char* /*baseurl*/) const {
+std::int64_t WebPage::Pictures::bytes() const {
+    std::int64_t total = 0;
+    for (const auto& [url, picture] : by_url) {
+        if (picture.image)
+            total += std::int64_t{picture.image->pixel_width()} * picture.image->pixel_height() * 4;
+    }
+    return total;
+}
+
+void WebPage::Pictures::land(const std::string& url, ImageRef image, const char* failure) {
+    Picture& picture = by_url[url];
+    picture.pending = false;
+    if (image) {
+        // A picture decoded again for a draw has the size it had.
+        resized = resized || picture.size != image->size();
+        picture.size = image->size();
+        picture.image = std::move(image);
+    } else {
+        resized = resized || !picture.size;
+        picture.failure = failure;
+    }
+    trim();
+}
+
+void WebPage::Pictures::trim() {
+    std::int64_t total = bytes();
+    if (total <= kPicturesBytes)
+        return;
+    std::vector<std::pair<std::uint64_t, Picture*>> undrawn;
+    for (auto& [url, picture] : by_url) {
+        if (picture.image && (draws == 0 || picture.drawn != draws))
+            undrawn.emplace_back(picture.drawn, &picture);
+    }
+    std::sort(undrawn.begin(), undrawn.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [drawn, picture] : undrawn) {
+        if (total <= kPicturesBytes)
+            break;
+        total -= std::int64_t{picture->image->pixel_width()} * picture->image->pixel_height() * 4;
+        picture->image.reset();
+    }
+}
+
+PixelSize WebPage::picture_pixels() {
+    return PixelSize{Device::current().screen_pixels().width, 0};
+}
+
+ImageRef WebPage::picture(const char* src) {
     if (!src)
         return nullptr;
     auto url = resolve(src);
     if (!url)
         return nullptr;
-    auto found = pictures_->loaded.find(*url);
-    return found == pictures_->loaded.end() ? nullptr : found->second;
+    auto found = pictures_->by_url.find(*url);
+    if (found == pictures_->by_url.end())
+        return nullptr;
+    Picture& picture = found->second;
+    picture.drawn = pictures_->draws;
+    if (!picture.image && picture.size && !picture.failure && !picture.pending) {
+        // Its pixels went while it was away from the screen: the cache has them again, from
+        // its memory or the bytes on disk.
+        if (auto cached = RemoteImageCache::shared().cached(*url, picture_pixels()))
+            picture.image = std::move(cached);
+        else if (fetch_pictures_)
+            fetch(*url, true);
+    }
+    return picture.image;
+}
+
+void WebPage::fetch(const std::string& url, bool drawn) {
+    pictures_->by_url[url].pending = true;
+    // A picture drawn now goes before those the page named when it opened.
+    if (drawn)
+        pictures_->queued.push_front(url);
+    else
+        pictures_->queued.push_back(url);
+    Pictures::start_fetches(pictures_);
+}
+
+void WebPage::Pictures::start_fetches(const std::shared_ptr<Pictures>& pictures) {
+    struct Fetched {
+        ImageRef image;
+        const char* failure = nullptr;
+    };
+    while (pictures->fetching < kMaxFetches && !pictures->queued.empty()) {
+        std::string url = std::move(pictures->queued.front());
+        pictures->queued.pop_front();
+        ++pictures->fetching;
+        std::weak_ptr<Pictures> weak = pictures;
+        run_blocking_fetch<Fetched>(
+            [url, shown = picture_pixels()] {
+                Fetched fetched{RemoteImageCache::shared().load(url, shown)};
+                if (!fetched.image) {
+                    const auto refusal = RemoteImageCache::refusal(url);
+                    fetched.failure =
+                        refusal ? PictureDownloads::text(*refusal) : PictureDownloads::kFailedText;
+                }
+                return fetched;
+            },
+            [weak, url](Fetched fetched) {
+                auto pictures = weak.lock();
+                if (!pictures)
+                    return;
+                --pictures->fetching;
+                pictures->land(url, std::move(fetched.image), fetched.failure);
+                if (pictures->on_picture)
+                    pictures->on_picture();
+                start_fetches(pictures);
+            });
+    }
 }
 
 void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw_on_ready*/) {
     if (!src)
         return;
     auto url = resolve(src);
-    if (!url || pictures_->loaded.contains(*url) || pictures_->pending.contains(*url))
+    if (!url || pictures_->by_url.contains(*url))
         return;
-    // A page is never drawn wider than the screen: its pictures need no more pixels across.
-    const PixelSize shown{Device::current().screen_pixels().width, 0};
-    if (auto cached = RemoteImageCache::shared().cached(*url, shown)) {
-        pictures_->loaded[*url] = std::move(cached);
+    if (auto cached = RemoteImageCache::shared().cached(*url, picture_pixels())) {
+        pictures_->land(*url, std::move(cached), nullptr);
         return;
     }
-    if (!fetch_pictures_)
+    if (auto refusal = RemoteImageCache::refusal(*url)) {
+        pictures_->land(*url, nullptr, PictureDownloads::text(*refusal));
         return;
-    pictures_->pending.insert(*url);
-    std::weak_ptr<Pictures> weak = pictures_;
-    run_blocking_fetch<ImageRef>(
-        [address = *url, shown] { return RemoteImageCache::shared().load(address, shown); },
-        [weak, address = *url, on_picture = on_picture_](ImageRef image) {
-            auto pictures = weak.lock();
-            if (!pictures)
-                return;
-            pictures->pending.erase(address);
-            if (!image)
-                return;
-            pictures->loaded[address] = std::move(image);
-            if (on_picture)
-                on_picture();
-        });
+    }
+    if (fetch_pictures_)
+        fetch(*url, false);
 }
 
-void WebPage::get_image_size(const char* src, const char* baseurl, litehtml::size& size) {
-    auto image = picture(src, baseurl);
-    size.width = image ? static_cast<int>(image->size().width) : 0;
-    size.height = image ? static_cast<int>(image->size().height) : 0;
+void WebPage::get_image_size(const char* src, const char* /*baseurl*/, litehtml::size& size) {
+    size = {};
+    auto url = src ? resolve(src) : std::nullopt;
+    auto found = url ? pictures_->by_url.find(*url) : pictures_->by_url.end();
+    if (found == pictures_->by_url.end())
+        return;
+    const Picture& picture = found->second;
+    if (picture.size) {
+        size.width = static_cast<int>(picture.size->width);
+        size.height = static_cast<int>(picture.size->height);
+    } else if (picture.failure) {
+        size.width = kMissingPictureWidth;
+        size.height = kMissingPictureHeight;
+    }
+}
+
+const char* WebPage::missing_text(const char* src) const {
+    auto url = src ? resolve(src) : std::nullopt;
+    auto found = url ? pictures_->by_url.find(*url) : pictures_->by_url.end();
+    return found == pictures_->by_url.end() ? nullptr : found->second.failure;
+}
+
+void WebPage::draw_missing_picture(Painter& p, const Rect& box, const char* text) const {
+    p.save();
+    p.clip_rect(box);
+    p.fill_rect(box, Color::rgb(0.95, 0.95, 0.95));
+    p.stroke_rect(box, Color::rgb(0.85, 0.85, 0.85));
+    const Font font = Font::system(14);
+    const double line = font.line_height();
+    p.draw_text(text, Rect(box.x(), box.y() + (box.height() - line) / 2, box.width(), line), font,
+                Color::rgb(0.6, 0.6, 0.6), TextAlignment::Center, LineBreakMode::Clip, 1);
+    p.restore();
 }
 
 void WebPage::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
@@ -383,9 +504,14 @@ void WebPage::draw_background(litehtml::uint_ptr hdc, const litehtml::background
         p.fill_rect(rect_of(bg.clip_box), color_of(bg.color));
     if (bg.image.empty())
         return;
-    auto image = picture(bg.image.c_str(), bg.baseurl.c_str());
-    if (!image || bg.image_size.width <= 0 || bg.image_size.height <= 0)
+    if (bg.image_size.width <= 0 || bg.image_size.height <= 0)
         return;
+    auto image = picture(bg.image.c_str());
+    if (!image) {
+        if (const char* failure = missing_text(bg.image.c_str()))
+            draw_missing_picture(p, rect_of(bg.clip_box), failure);
+        return;
+    }
     p.save();
     p.clip_rect(rect_of(bg.clip_box));
     p.draw_image(*image,

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +24,14 @@ class TextBlock;
 // One parsed HTML page, laid out by litehtml and drawn through the Painter with the app's
 // fonts. Pictures come only from http(s) addresses through the RemoteImageCache: a picture not
 // yet in memory is fetched off the main thread and `on_picture` runs on the main thread when
-// it arrives, so the owner can lay the page out again. Nothing of the page ever runs (litehtml
-// has no script engine; script elements and event attributes are inert), nothing is read from
-// a file, and linked style sheets are not fetched. Main thread only.
+// it arrives or fails, so the owner can lay the page out again (needs_layout) or draw it again. A
+// picture that did not come keeps a box where the page asked for it, saying why (图片过大,
+// 图片无法显示, 图片加载失败). The decoded pictures the page keeps are bounded
+// (kPicturesBytes): past that, those the last draw did not show let their pixels go, keeping
+// their size for the layout, and are decoded again from the cache when they are drawn again.
+// Nothing of the page ever runs (litehtml has no script engine; script elements and event
+// attributes are inert), nothing is read from a file, and linked style sheets are not fetched.
+// Main thread only.
 class WebPage final : public litehtml::document_container {
 public:
     WebPage(const std::string& html,
@@ -45,6 +51,11 @@ public:
     // The absolute address of the link under the point (page coordinates, scaled), if any.
     std::optional<std::string> link_at(Point point);
     const std::string& title() const { return title_; }
+    // Whether a picture has come or failed since the last layout, changing the layout; a
+    // picture decoded again for a draw changes nothing but the pixels.
+    bool needs_layout() const { return pictures_->resized; }
+    // The bytes of the decoded pictures the page keeps.
+    std::int64_t picture_bytes() const { return pictures_->bytes(); }
     // Whether the page was left unshown, its layout costing more than the main thread can give.
     bool is_too_complex() const { return too_complex_; }
     const std::string& base_url() const { return base_url_; }
@@ -104,23 +115,66 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
     static constexpr int kDefaultFontSize = 16;
+    // The decoded pictures a page keeps beyond those its last draw showed: four screens of a
+    // phone's pixels.
+    static constexpr std::int64_t kPicturesBytes = 16LL * 1024 * 1024;
+    // The pictures a page fetches at once, as a browser's connections to a site: each one in
+    // flight holds a body, a decode and the picture on its way to the page.
+    static constexpr int kMaxFetches = 6;
+    // The box of a picture that did not come, where the page gave no size for it.
+    static constexpr int kMissingPictureWidth = 240;
+    static constexpr int kMissingPictureHeight = 135;
 
     // A font litehtml asked for; its address is the handle litehtml keeps.
     struct PageFont;
 
 private:
+    // A picture of the page: its pixels while it is kept, and what lays it out.
+    struct Picture {
+        ImageRef image;
+        // Its size in points once it has come; kept when the pixels go.
+        std::optional<Size> size;
+        // What its box says when it did not come.
+        const char* failure = nullptr;
+        bool pending = false;
+        // The draw that last showed it (0: none yet).
+        std::uint64_t drawn = 0;
+    };
     // Pictures by absolute address, shared with the fetches under way so a fetch that ends
     // after the page is gone changes nothing.
     struct Pictures {
-        std::map<std::string, ImageRef> loaded;
-        std::set<std::string> pending;
+        std::map<std::string, Picture> by_url;
+        std::uint64_t draws = 0;
+        bool resized = false;
+        std::function<void()> on_picture;
+        // The fetches waiting for their turn, and those under way.
+        std::deque<std::string> queued;
+        int fetching = 0;
+
+        // Starts the fetches waiting, as many as may run at once.
+        static void start_fetches(const std::shared_ptr<Pictures>& pictures);
+        // A fetch's outcome: the picture, or nothing with the refusal that kept it out.
+        void land(const std::string& url, ImageRef image, const char* failure);
+        // Lets the pixels of pictures the last draw did not show go, the longest undrawn
+        // first, until those kept fit within the budget.
+        void trim();
+        std::int64_t bytes() const;
     };
     // A run of text shaped for one font and box width, and the draw that last showed it.
     struct ShapedRun {
         std::unique_ptr<TextBlock> block;
         std::uint64_t drawn = 0;
     };
-    ImageRef picture(const char* src, const char* baseurl) const;
+    // The decoded picture of a reference drawn now, fetched again when its pixels went.
+    ImageRef picture(const char* src);
+    // Fetches the picture off the main thread, in its turn: first when it is drawn now.
+    void fetch(const std::string& url, bool drawn);
+    // The size a picture is decoded for: a page is never drawn wider than the screen.
+    static PixelSize picture_pixels();
+    // What the box of a picture that did not come says; nothing for any other.
+    const char* missing_text(const char* src) const;
+    // The box of a picture that did not come, with what it says.
+    void draw_missing_picture(Painter& painter, const Rect& box, const char* text) const;
     Painter& painter(litehtml::uint_ptr hdc) const;
     // Whether a box (page coordinates, unscaled) meets the part of the page being drawn.
     bool is_visible(const litehtml::position& box) const;
@@ -131,7 +185,6 @@ private:
 
     std::string base_url_;
     std::string title_;
-    std::function<void()> on_picture_;
     bool fetch_pictures_ = true;
     std::shared_ptr<Pictures> pictures_ = std::make_shared<Pictures>();
     std::vector<std::unique_ptr<PageFont>> fonts_;

@@ -154,6 +154,11 @@ void WebView::fail(Code code, std::string message) {
 }
 
 void WebView::picture_landed() {
+    // A picture decoded again as it comes back on screen only needs drawing.
+    if (!page_ || !page_->needs_layout()) {
+        set_needs_display();
+        return;
+    }
     // Pictures land one by one, and a layout takes the whole page: the next frame lays it out
     // once for all that landed before it.
     pictures_landed_ = true;

@@ -330,7 +330,10 @@ void PhotoBrowser::update_page(std::size_t index) {
             page.status->set_text({});
             break;
         case PhotoBrowserPhoto::State::Failed:
-            page.status->set_text(kLoadFailedText);
+            // A picture that came and was refused says why: the network worked.
+            page.status->set_text(photo && photo->refusal()
+                                      ? PictureDownloads::text(*photo->refusal())
+                                      : kLoadFailedText);
             break;
     }
 }

@@ -78,7 +78,9 @@ public:
     static constexpr const char* kSavedText = "已保存到相册";
     static constexpr const char* kSaveFailedText = "保存失败";
     static constexpr const char* kLoadingText = "加载中...";
-    static constexpr const char* kLoadFailedText = "图片加载失败";
+    // A picture that did not come; one that came and was refused says why instead
+    // (PictureDownloads::text).
+    static constexpr const char* kLoadFailedText = PictureDownloads::kFailedText;
     // How long the saved and failed messages stay, in seconds.
     static constexpr double kMessageDuration = 1.5;
 

@@ -37,7 +37,7 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
         return;
     state_ = State::Loading;
     if (url_.empty()) {
-        finish(nullptr);
+        finish(nullptr, std::nullopt);
         return;
     }
     // The photo may be dropped while its picture downloads; the result is then thrown away.
@@ -45,14 +45,16 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     DispatchQueue::blocking()->async([weak, url = url_] {
         ImageRef image =
             RemoteImageCache::shared().load(url, Device::current().screen_pixels(), kMaxBytes);
-        main_async([weak, image = std::move(image)] {
+        auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url);
+        main_async([weak, image = std::move(image), refusal] {
             if (auto photo = weak.lock())
-                photo->finish(image);
+                photo->finish(image, refusal);
         });
     });
 }
 
-void PhotoBrowserPhoto::finish(ImageRef image) {
+void PhotoBrowserPhoto::finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal) {
+    refusal_ = image ? std::nullopt : refusal;
     image_ = image ? std::move(image) : std::move(fallback_);
     fallback_ = nullptr;
     state_ = image_ ? State::Loaded : State::Failed;

@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Image.h"
+#include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/RemoteImageCache.h"
 
 namespace lx {
 
@@ -27,6 +30,9 @@ public:
     State state() const { return state_; }
     // Nothing until loaded.
     const ImageRef& image() const { return image_; }
+    // Why the address's picture is not shown, when its body came and was refused (a fallback
+    // image may show in its place).
+    std::optional<PictureDownloads::Refusal> refusal() const { return refusal_; }
 
     // Starts loading when nothing has been tried yet; `done` runs on the main thread once the
     // photo is loaded or has failed (at once when it already has). A failed photo is not tried
@@ -34,16 +40,17 @@ public:
     void load(std::function<void()> done = {});
 
     // Larger pictures are refused.
-    static constexpr size_t kMaxBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxBytes = RemoteImageCache::kDefaultMaxBytes;
 
     PhotoBrowserPhoto(std::string url, ImageRef image, ImageRef fallback = nullptr);
 
 private:
-    void finish(ImageRef image);
+    void finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal);
 
     std::string url_;
     ImageRef image_;
     ImageRef fallback_;
+    std::optional<PictureDownloads::Refusal> refusal_;
     State state_ = State::Waiting;
     std::vector<std::function<void()>> waiting_;
 };

@@ -11,6 +11,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/graphics/PictureDecoder.h"
 #include "platform/ui/Device.h"
+#include "platform/widgets/PictureDownloads.h"
 
 namespace lx {
 
@@ -81,10 +82,10 @@ ImageRef RemoteImageCache::from_disk(const std::string& url,
     const auto file = file_for(url);
     if (!is_fresh(file))
         return nullptr;
-    auto bytes = FileSystem::read_file(file, max_bytes);
-    if (!bytes)
+    auto stored = PictureDownloads::read(file, max_bytes);
+    if (!stored)
         return nullptr;
-    ImageRef image = decode(*bytes, shown);
+    ImageRef image = decode(stored->bytes, shown);
     if (!image)
         FileSystem::remove(file);  // a damaged file is fetched again
     return image;
@@ -99,6 +100,10 @@ void RemoteImageCache::remove_cut_writes() {
         FileSystem::remove_stale_temp_files(folder());
 }
 
+std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url) {
+    return PictureDownloads::refusal(url);
+}
+
 ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
     return load(url, Device::current().screen_pixels(), max_bytes);
 }
@@ -111,17 +116,23 @@ ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::si
     const std::string key = memory_key(url, shown);
     if (auto image = memory_.cached(key))
         return image;
+    // A body that gave no picture is not fetched again.
+    if (refusal(url))
+        return nullptr;
     ImageRef image = from_disk(url, shown, max_bytes);
     if (!image) {
         HttpOptions options;
         options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));
         options.max_body_bytes = max_bytes;
-        auto body = HttpClient::get(url, options).body_if_ok();
+        auto download = PictureDownloads::get(url, options);
+        auto body = std::move(download.result).body_if_ok();
         if (!body || body->empty())
             return nullptr;
         image = decode(*body, shown);
-        if (!image)
+        if (!image) {
+            PictureDownloads::refuse(url, *body, shown);
             return nullptr;
+        }
         if (FileSystem::create_directories(folder()))
             FileSystem::write_file_atomic(file_for(url), *body);
     }

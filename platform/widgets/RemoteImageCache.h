@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
+#include "platform/widgets/PictureDownloads.h"
 
 namespace lx {
 
@@ -20,7 +22,9 @@ namespace lx {
 // A picture is decoded for the view it is shown in (PictureDecoder): no larger than the view's
 // pixels, within the decode budget, and refused, as a body that is no picture is, when no
 // budget allows it. Memory keeps each address once per size it was asked for; the disk keeps
-// the bytes once.
+// the bytes once. A body is held, downloading and until its picture is decoded, within the
+// budget of picture bodies, and an address whose body gave no picture is remembered and not
+// fetched again (PictureDownloads).
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
@@ -33,20 +37,25 @@ public:
     bool is_cached(const std::string& url);
     // For a view of `shown` pixels (PictureDecoder::decode): from memory, else from disk, else
     // downloaded (10-second time-out, status 200, a non-empty body of at most max_bytes that
-    // decodes as an image within the budget) and stored. Nothing on failure or for an address
-    // that is not http(s). Blocks: never call it on the main thread.
+    // decodes as an image within the budget) and stored. Nothing on failure, for an address
+    // that is not http(s) or for one refused before. Blocks: never call it on the main thread.
     ImageRef load(const std::string& url,
                   PixelSize shown,
                   std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
 
+    // Why the address's picture was refused, when a body of it came and gave no picture; never
+    // blocks.
+    static std::optional<PictureDownloads::Refusal> refusal(const std::string& url);
+
     // Forgets the decoded pictures; the files stay.
     void clear_memory() { memory_.clear(); }
     static std::filesystem::path folder();
     static std::filesystem::path file_for(const std::string& url);
 
-    static constexpr std::size_t kDefaultMaxBytes = 5 * 1024 * 1024;
+    // A picture a page shows may be as large as the photo browser takes.
+    static constexpr std::size_t kDefaultMaxBytes = 16 * 1024 * 1024;
     static constexpr double kMaxAgeSeconds = 7 * 24 * 3600;
     static constexpr double kTimeoutSeconds = 10;
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/Sha256.h"
 #include "platform/graphics/PictureDecoder.h"
 #include "platform/ui/Device.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "services/community/CommunityService.h"
 #include "services/community/backend/CommunityBackend.h"
 
@@ -178,11 +179,16 @@ void CommunityImageCache::remove_cut_writes() {
 
 void CommunityImageCache::run(const std::string& url, double max_age) {
     remove_cut_writes();
+    // A body that gave no picture is not fetched again.
+    if (auto refusal = lx::PictureDownloads::refusal(url)) {
+        finish(url, {}, lx::PictureDownloads::error(*refusal));
+        return;
+    }
     const auto path = file_for(url);
     if (lx::FileSystem::exists(path) && age_seconds(path) < max_age) {
-        auto bytes = lx::FileSystem::read_file(path, max_download_bytes);
-        auto decoded = bytes ? decode_for_waiters(url, *bytes) : Decoded{};
-        if (bytes && worth_keeping(decoded, *bytes)) {
+        auto stored = lx::PictureDownloads::read(path, max_download_bytes);
+        auto decoded = stored ? decode_for_waiters(url, stored->bytes) : Decoded{};
+        if (stored && worth_keeping(decoded, stored->bytes)) {
             finish(url, std::move(decoded), std::nullopt);
             return;
         }
@@ -190,7 +196,10 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     auto store = [this, url, path](const std::string& bytes) {
         auto decoded = decode_for_waiters(url, bytes);
         if (!worth_keeping(decoded, bytes)) {
-            finish(url, {}, url_error(-1011, "not an image"));
+            const auto shown =
+                decoded.empty() ? lx::Device::current().screen_pixels() : decoded.front().first;
+            finish(url, {},
+                   lx::PictureDownloads::error(lx::PictureDownloads::refuse(url, bytes, shown)));
             return;
         }
         lx::FileSystem::create_directories(path.parent_path());
@@ -219,7 +228,9 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
             report_progress(url, static_cast<double>(received) / static_cast<double>(total));
         return true;
     };
-    auto result = lx::HttpClient::get(url, options);
+    // The body's grant is held until its pictures are decoded and it is stored.
+    auto download = lx::PictureDownloads::get(url, options);
+    const auto& result = download.result;
     if (!result.ok()) {
         const int code = result.error.code == lx::HttpClient::Timeout      ? -1001
                          : result.error.code == lx::HttpClient::InvalidUrl ? -1000

@@ -23,10 +23,12 @@
 // at a time and one per address; "community-image://" addresses come from the backend. Files
 // are read and decoded off the main thread, each picture for the views waiting for it
 // (lx::PictureDecoder): no larger than a view's pixels, within the decode budget, and refused as
-// a body that is no picture is when no budget allows it. Memory keeps an address once per size
-// asked for. Files are written through a temporary file, which a process that dies mid-write
-// leaves behind; the first load in a home removes those older than a minute. Callbacks run on
-// the main thread.
+// a body that is no picture is when no budget allows it: such an address fails at once from then
+// on, with a lx::PictureDownloads error saying why, and is not fetched again. A body downloading
+// or read from the disk is held within the budget of picture bodies until its pictures are
+// decoded. Memory keeps an address once per size asked for. Files are written through a temporary
+// file, which a process that dies mid-write leaves behind; the first load in a home removes those
+// older than a minute. Callbacks run on the main thread.
 class CommunityImageCache {
 public:
     using Progress = std::function<void(double fraction)>;

@@ -4,6 +4,7 @@
 #include "community/foundation/KXImageProgressView.h"
 #include "community/foundation/KXZoomScrollView.h"
 #include "platform/widgets/ToastView.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/PictureTest.h"
 
 namespace {
@@ -94,6 +95,28 @@ TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndToasts) {
     EXPECT_EQ(page_->zoomScale(), 1);
     ASSERT_TRUE(lx::ToastView::current());
     EXPECT_EQ(lx::ToastView::current()->text(), "网络请求失败");
+}
+
+// A picture that came but is refused says why, not that the network failed: a header that
+// promises more than any decode budget, or a body that is no picture.
+TEST_F(KXImageProgressViewTest, ARefusedPictureToastsWhyItIsNotShown) {
+    server().serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server().serve("/junk.png", "<html>no picture</html>", 200, "image/png");
+    struct Case {
+        const char* path;
+        const char* text;
+    };
+    for (const Case& c : {Case{"/bomb.png", "图片过大"}, Case{"/junk.png", "图片无法显示"}}) {
+        show(server().url(c.path), server().url("/none.png"));
+        bool failed = false;
+        page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
+            failed = true;
+        };
+        ASSERT_TRUE(wait_until([&] { return failed; })) << c.path;
+        ASSERT_TRUE(lx::ToastView::current()) << c.path;
+        EXPECT_EQ(lx::ToastView::current()->text(), c.text);
+        driver().advance(5);  // the toast goes
+    }
 }
 
 TEST_F(KXImageProgressViewTest, AnAddressThatCannotLoadNeverShowsTheRing) {

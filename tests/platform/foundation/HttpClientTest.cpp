@@ -86,6 +86,17 @@ TEST_F(HttpClientTest, TimesOut) {
     EXPECT_EQ(result.error.code, HttpClient::Timeout);
 }
 
+// A body grown by doubling would hold up to twice its bytes: one whose length is declared gets
+// its room once (a picture's body is counted by its declared length).
+TEST_F(HttpClientTest, ADeclaredBodyGetsItsRoomAtOnce) {
+    constexpr size_t kSize = 1024 * 1024 + 1;  // just past a doubling
+    server.serve_bytes("/declared", kSize, /*chunked=*/false);
+    auto result = HttpClient::get(server.url("/declared"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.response->body.size(), kSize);
+    EXPECT_LT(result.response->body.capacity(), kSize + kSize / 4);
+}
+
 TEST_F(HttpClientTest, CapsTheBodySize) {
     server.serve_bytes("/declared", 200000, /*chunked=*/false);
     server.serve_bytes("/streamed", 5 * 1024 * 1024, /*chunked=*/true);

@@ -147,13 +147,16 @@ TEST_F(PhotoBrowserTest, LoadsPicturesFromAddressesAndShowsWhichFailed) {
     wait_for([&] { return delegate_->photos[1]->state() == PhotoBrowserPhoto::State::Failed; });
     EXPECT_EQ(browser->status_label_at(1)->text(), PhotoBrowser::kLoadFailedText);
 
+    // A body that came and is no picture says so: the network worked.
+    const char* failed[] = {PictureDownloads::kNotAPictureText, PhotoBrowser::kLoadFailedText,
+                            PhotoBrowser::kLoadFailedText};
     for (std::size_t page = 2; page < 5; ++page) {
         browser->set_current_page_index(page);
         wait_for([&] {
             auto photo = delegate_->photos[page];
             return !photo || photo->state() == PhotoBrowserPhoto::State::Failed;
         });
-        EXPECT_EQ(browser->status_label_at(page)->text(), PhotoBrowser::kLoadFailedText) << page;
+        EXPECT_EQ(browser->status_label_at(page)->text(), failed[page - 2]) << page;
         EXPECT_FALSE(browser->image_view_at(page)->image());
     }
     EXPECT_EQ(server.request_count("/a.png"), 1);
@@ -175,6 +178,7 @@ TEST_F(PhotoBrowserTest, PhotosAreDecodedNoLargerThanTheScreen) {
     };
     wait_for([&] { return !loading(bomb) && !loading(jpeg); });
     EXPECT_EQ(bomb->state(), PhotoBrowserPhoto::State::Failed);
+    EXPECT_EQ(bomb->refusal(), PictureDownloads::Refusal::TooLarge);
     ASSERT_EQ(jpeg->state(), PhotoBrowserPhoto::State::Loaded);
     const PixelSize screen = Device::current().screen_pixels();
     EXPECT_EQ(jpeg->image()->pixel_width(), std::max(screen.width, screen.height));

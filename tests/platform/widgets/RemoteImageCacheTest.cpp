@@ -10,6 +10,7 @@
 #include "platform/foundation/Sha256.h"
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/RemoteImageCache.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
@@ -98,6 +99,59 @@ TEST_F(RemoteImageCacheTest, ALoadWaitsForRoomInTheDecodeBudget) {
     loader.join();
     EXPECT_TRUE(image);
     EXPECT_EQ(budget.in_use(), 0);
+}
+
+// An article of bombs opened ten times must not download them ten times: an address whose body
+// came and gave no picture is refused at once from then on, and says why. One that did not
+// answer is asked again.
+TEST_F(RemoteImageCacheTest, ARefusedAddressIsDownloadedOnce) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    server.serve("/bomb.png", test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server.serve("/junk.png", "<html>no picture</html>", 200, "text/html");
+    server.serve("/missing.png", "", 404, "image/png");
+    struct Case {
+        const char* path;
+        std::optional<PictureDownloads::Refusal> refusal;
+        int requests;
+    };
+    for (const Case& c : {Case{"/bomb.png", PictureDownloads::Refusal::TooLarge, 1},
+                          Case{"/junk.png", PictureDownloads::Refusal::NotAPicture, 1},
+                          Case{"/missing.png", std::nullopt, 2}}) {
+        const std::string url = server.url(c.path);
+        EXPECT_FALSE(RemoteImageCache::shared().load(url, PixelSize{160, 160})) << c.path;
+        EXPECT_FALSE(RemoteImageCache::shared().load(url, PixelSize{750, 1334})) << c.path;
+        EXPECT_EQ(RemoteImageCache::refusal(url), c.refusal) << c.path;
+        EXPECT_EQ(server.request_count(c.path), c.requests) << c.path;
+    }
+}
+
+// Bodies count against a budget of their own while they download or are read from the disk,
+// and until they are decoded: apart from the decode budget, so a decode that needs the whole
+// decode budget never waits for its own body.
+TEST_F(RemoteImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) {
+    test::FixtureServer server;
+    const std::string jpeg = test::PictureBomb::jpeg(64, 64);
+    server.serve("/a.jpg", jpeg, 200, "image/jpeg");
+    auto& bodies = PictureDownloads::body_budget();
+    auto& decodes = DecodeBudget::shared();
+    // Downloaded, then read back from the disk.
+    for (int time = 0; time < 2; ++time) {
+        RemoteImageCache::shared().clear_memory();
+        auto held_bodies = std::make_optional(*bodies.take(bodies.capacity()));
+        auto held_decodes = std::make_optional(*decodes.take(decodes.capacity()));
+        ImageRef image;
+        std::thread loader([&] { image = RemoteImageCache::shared().load(server.url("/a.jpg")); });
+        EXPECT_TRUE(RunLoop::main().run_until([&] { return bodies.waiting() == 1; }, 30));
+        held_bodies.reset();
+        EXPECT_TRUE(RunLoop::main().run_until([&] { return decodes.waiting() == 1; }, 30));
+        EXPECT_EQ(bodies.in_use(), static_cast<std::int64_t>(jpeg.size()));
+        held_decodes.reset();
+        loader.join();
+        EXPECT_TRUE(image);
+        EXPECT_EQ(bodies.in_use(), 0);
+    }
+    EXPECT_EQ(server.request_count("/a.jpg"), 1);
 }
 
 // A picture is kept as it was downloaded, so a file larger than the load may take was not

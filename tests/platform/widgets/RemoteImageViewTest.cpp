@@ -6,9 +6,11 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/ui/Device.h"
 #include "platform/widgets/RemoteImageView.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/SerialProbe.h"
 #include "tests/support/TestFiles.h"
 
@@ -70,6 +72,20 @@ TEST_F(RemoteImageViewTest, ShowsThePlaceholderThenThePicture) {
     EXPECT_TRUE(FileSystem::exists(RemoteImageCache::file_for(url)));
     EXPECT_TRUE(RemoteImageCache::file_for(url).string().starts_with(
         (home() / "Library" / "Caches").string()));
+}
+
+// A thumbnail holds its view's pixels, not the screen's: a list of them decoded for the whole
+// screen would keep ten times the memory and decode each at its largest.
+TEST_F(RemoteImageViewTest, APictureIsDecodedForTheViewNotTheScreen) {
+    server.serve("/large.jpg", test::PictureBomb::jpeg(2048, 2048), 200, "image/jpeg");
+    auto view = make_view();
+    view->set_image_url(server.url("/large.jpg"));
+    wait(*view);
+    ASSERT_TRUE(view->shows_loaded_image());
+    const PixelSize shown = Device::current().pixels_for(view->bounds().size);
+    EXPECT_EQ(view->image()->pixel_width(), std::max(shown.width, shown.height));
+    EXPECT_LT(view->image()->pixel_width(), Device::current().screen_pixels().width);
+    EXPECT_EQ(view->image()->size(), (Size{2048, 2048}));
 }
 
 TEST_F(RemoteImageViewTest, FailedLoadsKeepThePlaceholder) {

@@ -7,8 +7,11 @@
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sha256.h"
+#include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "services/community/CommunityImageCache.h"
+#include "services/community/CommunityService.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ForeignFolder.h"
@@ -91,7 +94,9 @@ TEST_F(CommunityImageCacheTest, DecodesEachPictureForItsViewsWithinTheBudget) {
 
     EXPECT_FALSE(bomb.image);
     ASSERT_TRUE(bomb.error);
-    EXPECT_EQ(bomb.error->code, -1011);
+    EXPECT_EQ(bomb.error->domain, lx::PictureDownloads::error_domain);
+    EXPECT_EQ(bomb.error->code, lx::PictureDownloads::TooLargeCode);
+    EXPECT_EQ(bomb.error->message, "图片过大");
     EXPECT_FALSE(lx::FileSystem::exists(CommunityImageCache::file_for(png)));
 
     ASSERT_TRUE(avatar.image);
@@ -101,6 +106,60 @@ TEST_F(CommunityImageCacheTest, DecodesEachPictureForItsViewsWithinTheBudget) {
     EXPECT_EQ(picture.image->pixel_height(), 1334);
     EXPECT_EQ(CommunityImageCache::shared().cached(jpeg, {160, 160}), avatar.image);
     EXPECT_EQ(server.request_count("/bomb.jpg"), 1);
+}
+
+// A post of bombs scrolled past ten times must not download them ten times: an address whose
+// body came and gave no picture fails at once from then on, saying why. One that did not
+// answer is asked again.
+TEST_F(CommunityImageCacheTest, ARefusedAddressIsDownloadedOnce) {
+    lx::test::FixtureServer server;
+    server.serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server.serve("/junk.png", "no picture", 200, "image/png");
+    server.serve("/missing.png", "", 404, "image/png");
+    struct Case {
+        const char* path;
+        const char* domain;
+        int code;
+        int requests;
+    };
+    for (const Case& c : {Case{"/bomb.png", lx::PictureDownloads::error_domain,
+                               lx::PictureDownloads::TooLargeCode, 1},
+                          Case{"/junk.png", lx::PictureDownloads::error_domain,
+                               lx::PictureDownloads::NotAPictureCode, 1},
+                          Case{"/missing.png", CommunityService::urlErrorDomain, -1011, 2}}) {
+        for (int time = 0; time < 2; ++time) {
+            Outcome outcome;
+            load(server.url(c.path), {160, 160}, outcome);
+            ASSERT_TRUE(wait_for([&] { return outcome.done; })) << c.path;
+            ASSERT_TRUE(outcome.error) << c.path;
+            EXPECT_EQ(outcome.error->domain, c.domain) << c.path;
+            EXPECT_EQ(outcome.error->code, c.code) << c.path;
+        }
+        EXPECT_EQ(server.request_count(c.path), c.requests) << c.path;
+    }
+}
+
+// Bodies count against a budget of their own while they download and until they are decoded,
+// apart from the decode budget, so a decode that needs the whole decode budget never waits for
+// its own body.
+TEST_F(CommunityImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) {
+    lx::test::FixtureServer server;
+    const std::string jpeg = lx::test::PictureBomb::jpeg(64, 64);
+    server.serve("/a.jpg", jpeg, 200, "image/jpeg");
+    auto& bodies = lx::PictureDownloads::body_budget();
+    auto& decodes = lx::DecodeBudget::shared();
+    auto held_bodies = std::make_optional(*bodies.take(bodies.capacity()));
+    auto held_decodes = std::make_optional(*decodes.take(decodes.capacity()));
+    Outcome outcome;
+    load(server.url("/a.jpg"), {64, 64}, outcome);
+    ASSERT_TRUE(wait_for([&] { return bodies.waiting() == 1; }));
+    held_bodies.reset();
+    ASSERT_TRUE(wait_for([&] { return decodes.waiting() == 1; }));
+    EXPECT_EQ(bodies.in_use(), static_cast<int64_t>(jpeg.size()));
+    held_decodes.reset();
+    ASSERT_TRUE(wait_for([&] { return outcome.done; }));
+    EXPECT_TRUE(outcome.image);
+    EXPECT_TRUE(wait_for([&] { return bodies.in_use() == 0; }));
 }
 
 // A view that joins a load once its pictures are decoded, for a size nobody asked for, gets a

@@ -4,12 +4,14 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/View.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -77,6 +79,20 @@ TEST_F(CommunityRemoteImageViewTest, APictureLoadsOnceAndThenShowsAtOnce) {
     EXPECT_EQ(recorder->loaded, 1);
     ASSERT_TRUE(wait_for([&] { return recorder->loaded == 2; }));
     EXPECT_EQ(server_.request_count("/a.png"), 1);
+}
+
+// A post's picture or an avatar holds its view's pixels, not the screen's: a list of them
+// decoded for the whole screen would keep ten times the memory and decode each at its largest.
+TEST_F(CommunityRemoteImageViewTest, APictureIsDecodedForTheViewNotTheScreen) {
+    server_.serve("/large.jpg", lx::test::PictureBomb::jpeg(2048, 2048), 200, "image/jpeg");
+    auto recorder = std::make_shared<Recorder>();
+    auto view = make_view(recorder);
+    view->setImageURL(server_.url("/large.jpg"));
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
+    const lx::PixelSize shown = lx::Device::current().pixels_for(view->bounds().size);
+    EXPECT_EQ(view->image()->pixel_width(), shown.width);
+    EXPECT_LT(view->image()->pixel_width(), lx::Device::current().screen_pixels().width);
+    EXPECT_EQ(view->image()->size(), (lx::Size{2048, 2048}));
 }
 
 TEST_F(CommunityRemoteImageViewTest, AReusedViewIgnoresTheEarlierAddress) {

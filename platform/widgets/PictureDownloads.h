@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/graphics/DecodeBudget.h"
+#include "platform/graphics/Image.h"
+
+namespace lx {
+
+// What the picture caches (RemoteImageCache, CommunityImageCache) share about the bodies they
+// fetch. A body is held from its first byte until its picture is decoded and stored, and a page
+// may name a hundred pictures of up to 16 MB: the bodies held at once take their bytes from a
+// budget of their own (kBodyBytes), apart from DecodeBudget, so a decode that needs the whole
+// decode budget never waits for the body it decodes. And a body that arrived but gave no
+// picture (one too large for the decode budget, or no picture at all) is remembered by its
+// address while the app runs in the same home, so a cell that shows it again does not download
+// it again. Safe from any thread.
+class PictureDownloads {
+public:
+    enum class Refusal { TooLarge, NotAPicture };
+
+    // A reply, and the bytes its body holds of the budget while the grant lives.
+    struct Download {
+        HttpResult result;
+        std::optional<DecodeBudget::Grant> grant;
+    };
+    // A GET whose body is counted: once the reply's length is known (its Content-Length, or
+    // options.max_body_bytes at the first byte of a reply that does not say) the transfer waits
+    // for that much room before it reads on. The grant goes with the result; keep it until the
+    // body is let go. Blocks: never call it on the main thread.
+    static Download get(std::string_view url, HttpOptions options);
+
+    // A stored body, and its grant.
+    struct Stored {
+        std::string bytes;
+        DecodeBudget::Grant grant;
+    };
+    // The file read whole within the budget (its size taken before a byte is read); nothing for
+    // a file missing, unreadable or larger than max_bytes. Blocks.
+    static std::optional<Stored> read(const std::filesystem::path& file, std::size_t max_bytes);
+
+    // Remembers that the address's body gave no picture for a view of `shown` pixels, and why:
+    // a picture whose decode would cost more than the whole decode budget is too large,
+    // anything else (no picture, a broken one, one refused for its work) is no picture.
+    static Refusal refuse(const std::string& url, const std::string& body, PixelSize shown);
+    // Why the address's picture was refused, when it was.
+    static std::optional<Refusal> refusal(const std::string& url);
+
+    // What a view shows in place of a refused picture.
+    static const char* text(Refusal refusal);
+    // The error a load reports for a refused picture: in error_domain, the refusal's code and
+    // its text as the message.
+    static Error error(Refusal refusal);
+
+    static constexpr const char* error_domain = "lx.picture";
+    enum Code { TooLargeCode = 1, NotAPictureCode };
+
+    static DecodeBudget& body_budget();
+
+    // Two of the largest bodies a web page's picture may have (16 MB), or many small ones.
+    static constexpr std::int64_t kBodyBytes = 32LL * 1024 * 1024;
+    // The refused addresses remembered, the least recently asked forgotten first.
+    static constexpr std::size_t kMaxRefused = 4096;
+    static constexpr const char* kTooLargeText = "图片过大";
+    static constexpr const char* kNotAPictureText = "图片无法显示";
+    // What shows in place of a picture that did not come at all.
+    static constexpr const char* kFailedText = "图片加载失败";
+};
+
+}  // namespace lx
