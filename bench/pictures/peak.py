@@ -1,12 +1,25 @@
 #!/usr/bin/env python3
 """The app's peak memory and time when every outside picture is a picture bomb.
 
-    bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N] [--out DIR]
+    bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N] [--picture KIND] [--out DIR]
 
 The bomb is a PNG of 8192 x 8192 grey pixels (about 64 KB, 256 MiB decoded), or with --jpeg a
-baseline JPEG of that size (128 KB); --side N makes it N x N. A loopback server answers every outside address of a fresh
-home (settings.json) and names the bomb, at an address of its own for each use, wherever a
-picture goes. WALK is one of:
+baseline JPEG of that size (128 KB); --side N makes it N x N. --picture KIND serves another
+picture in its place:
+
+    ztxt         a PNG of one pixel with 640 zTXt chunks, each inflating to 7.9 MB (4.9 MB)
+    scans        a progressive grey JPEG of 3968 x 3968 with 300 scans over every block (9.3 MB)
+    progressive  a phone's photo: 4032 x 3024, progressive, 4:2:0
+    progressive444  3000 x 2000, progressive, 4:4:4
+    png          a 4032 x 3024 PNG photo
+    screenshot   a 3840 x 2160 PNG
+    long         a 1080 x 12000 PNG (a long guide picture)
+    cmyk         a 1200 x 750 Adobe CMYK JPEG
+    portrait     a 4032 x 3024 JPEG with Exif orientation 6 (upright: 3024 x 4032)
+
+(the JPEG photos are written with libturbojpeg, through ctypes). A loopback server answers every
+outside address of a fresh home (settings.json) and names the picture, at an address of its own
+for each use, wherever a picture goes. WALK is one of:
 
     show     一起玩, 秀秀: 20 posts, each with three pictures and an avatar
     guides   攻略: a list page of 30 thumbnails, scrolled to its end
@@ -16,8 +29,9 @@ picture goes. WALK is one of:
 
 Each walk is WALK.lingxi headless, run in DIR (its screenshot lands there; a folder of its own by
 default, removed after). Prints the walk's status, the bombs asked for, and
-/usr/bin/time's elapsed time and maximum resident set.
+/usr/bin/time's elapsed time, CPU time (user and system) and maximum resident set.
 """
+import ctypes
 import http.server
 import json
 import os
@@ -57,6 +71,97 @@ def jpeg_bomb(width, height):
     return out + bytes((blocks * 2 + 7) // 8) + b"\xFF\xD9"
 
 
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+def ztxt_bomb(chunks=640, inflated=7_900_000):
+    text = zlib.compressobj(9)
+    body = b"Comment\x00\x00" + text.compress(bytes(inflated)) + text.flush()
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            b"".join(png_chunk(b"zTXt", body) for _ in range(chunks)) +
+            png_chunk(b"IDAT", zlib.compress(b"\x00\x00")) + png_chunk(b"IEND", b""))
+
+
+def scans_bomb(side=3968, scans=300):
+    def marker(code, body):
+        return bytes([0xFF, code]) + struct.pack(">H", len(body) + 2) + body
+    out = b"\xFF\xD8" + marker(0xDB, b"\x00" + b"\x01" * 64)
+    out += marker(0xC2, b"\x08" + struct.pack(">HH", side, side) + b"\x01\x01\x11\x00")
+    # One DC code, a single 0 bit: "no change", so every bit of a scan is a block.
+    out += marker(0xC4, b"\x00\x01" + bytes(15) + b"\x00")
+    blocks = ((side + 7) // 8) ** 2
+    scan = marker(0xDA, b"\x01\x01\x00\x00\x00\x00") + bytes((blocks + 7) // 8)
+    return out + scan * scans + b"\xFF\xD9"
+
+
+# The photos show four quarters (red, green, blue, yellow), shaded from top to bottom.
+def photo_rows(width, height):
+    for y in range(height):
+        shade = 255 - 96 * y // height
+        top = y < height // 2
+        left = (shade, 0, 0) if top else (0, 0, shade)
+        right = (0, shade, 0) if top else (shade, shade, 0)
+        yield bytes(left) * (width // 2) + bytes(right) * (width - width // 2)
+
+
+def turbojpeg(width, height, subsampling, progressive, cmyk=False):
+    tj = ctypes.CDLL("libturbojpeg.so.0")
+    tj.tjInitCompress.restype = ctypes.c_void_p
+    handle = ctypes.c_void_p(tj.tjInitCompress())
+    rows = b"".join(photo_rows(width, height))
+    pixel_format = 0  # TJPF_RGB
+    if cmyk:
+        # Adobe's inverted inks: 255 - ink, so the stored value is what is left of each colour.
+        pixels = bytearray()
+        for i in range(0, len(rows), 3):
+            r, g, b = rows[i], rows[i + 1], rows[i + 2]
+            most = max(r, g, b)
+            inks = [0 if most == 0 else (most - v) * 255 // most for v in (r, g, b)]
+            pixels += bytes([255 - inks[0], 255 - inks[1], 255 - inks[2], most])
+        rows, pixel_format = bytes(pixels), 11  # TJPF_CMYK
+    out = ctypes.c_void_p()
+    size = ctypes.c_ulong()
+    status = tj.tjCompress2(handle, rows, width, 0, height, pixel_format, ctypes.byref(out),
+                            ctypes.byref(size), subsampling, 90, 16384 if progressive else 0)
+    if status != 0:
+        sys.exit("turbojpeg could not write the photo")
+    data = ctypes.string_at(out, size.value)
+    tj.tjFree(out)
+    tj.tjDestroy(handle)
+    return data
+
+
+def with_orientation(jpeg, orientation):
+    tiff = b"MM\x00\x2a" + struct.pack(">I", 8) + struct.pack(">H", 1)
+    tiff += struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack(">I", 0)
+    body = b"Exif\x00\x00" + tiff
+    return jpeg[:2] + b"\xFF\xE1" + struct.pack(">H", len(body) + 2) + body + jpeg[2:]
+
+
+def png_photo(width, height):
+    rows = zlib.compressobj(6)
+    data = b"".join(rows.compress(b"\x00" + row) for row in photo_rows(width, height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            png_chunk(b"IDAT", data + rows.flush()) + png_chunk(b"IEND", b""))
+
+
+PICTURES = {
+    "ztxt": ("png", ztxt_bomb),
+    "scans": ("jpg", scans_bomb),
+    "progressive": ("jpg", lambda: turbojpeg(4032, 3024, 2, True)),
+    "progressive444": ("jpg", lambda: turbojpeg(3000, 2000, 0, True)),
+    "png": ("png", lambda: png_photo(4032, 3024)),
+    "screenshot": ("png", lambda: png_photo(3840, 2160)),
+    "long": ("png", lambda: png_photo(1080, 12000)),
+    "cmyk": ("jpg", lambda: turbojpeg(1200, 750, 0, False, cmyk=True)),
+    "portrait": ("jpg", lambda: with_orientation(turbojpeg(4032, 3024, 2, False), 6)),
+}
+
+
 def feeds(address, picture):
     items = []
     for i in range(20):
@@ -91,8 +196,8 @@ def article(address, picture):
     return f"<html><head><title>攻略</title></head><body><p>出装思路</p>{pictures}</body></html>"
 
 
-def serve(picture, side, asked):
-    bomb = png_bomb(side, side) if picture == "png" else jpeg_bomb(side, side)
+def serve(picture, side, asked, made=None):
+    bomb = made or (png_bomb(side, side) if picture == "png" else jpeg_bomb(side, side))
     picture_type = "image/png" if picture == "png" else "image/jpeg"
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -148,8 +253,13 @@ def main():
     picture = "jpg" if "--jpeg" in sys.argv else "png"
     here = os.path.dirname(os.path.realpath(__file__))
     side = int(sys.argv[sys.argv.index("--side") + 1]) if "--side" in sys.argv else 8192
+    made = None
+    if "--picture" in sys.argv:
+        picture, make = PICTURES[sys.argv[sys.argv.index("--picture") + 1]]
+        made = make()
+        print("picture", len(made), "bytes")
     asked = []
-    server = serve(picture, side, asked)
+    server = serve(picture, side, asked, made)
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     try:
@@ -169,7 +279,8 @@ def main():
         print("status", run.returncode)
         print("bombs asked", len(asked), "at", len(set(asked)), "addresses")
         for line in run.stderr.splitlines():
-            if "Maximum resident" in line or "Elapsed" in line:
+            if ("Maximum resident" in line or "Elapsed" in line or "User time" in line or
+                    "System time" in line):
                 print(line.strip())
         if run.returncode != 0:
             print(run.stdout[-2000:], run.stderr[-3000:])
