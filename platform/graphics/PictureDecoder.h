@@ -54,9 +54,9 @@ public:
     static std::optional<PixelSize> upright_size(std::span<const std::uint8_t> data);
 
     // The whole shared budget (DecodeBudget::kSharedBytes, 64 MiB): a PNG of any size up to
-    // kMaxPngPixels non-interlaced (4096 x 4096 interlaced), a baseline JPEG of any size shrunk
-    // to a phone's screen, a progressive one of about 20 million pixels at 4:2:0 or 10 million
-    // at 4:4:4 for a thumbnail or a column's width.
+    // kMaxPngPixels (an interlaced one, put together whole, of about 16 million), a baseline
+    // JPEG of any size shrunk to a phone's screen, a progressive one of about 20 million pixels
+    // at 4:2:0 or 10 million at 4:4:4 for a thumbnail or a column's width.
     static constexpr std::int64_t kMaxDecodeBytes = DecodeBudget::kSharedBytes;
     // 32 Mi pixels: an 8K screenshot (7680 x 4320), twice a phone's 12-megapixel photo.
     static constexpr std::int64_t kMaxPngPixels = 32LL * 1024 * 1024;

@@ -116,7 +116,7 @@ bool feed_png(png_structp png, png_infop info, std::span<const std::uint8_t> dat
 std::int64_t PngDecoder::decode_bytes(const PngChunks& chunks, PixelSize kept) {
     const PixelSize whole = chunks.size();
     std::int64_t bytes =
-        libpng_fixed_bytes + whole.width * libpng_row_bytes_per_pixel + RowFold::bytes(kept);
+        libpng_fixed_bytes + whole.width * libpng_row_bytes_per_pixel + RowFold::bytes(whole, kept);
     if (chunks.interlaced())
         bytes += whole.count() * decoded_bytes_per_pixel;
     return bytes;

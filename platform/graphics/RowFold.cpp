@@ -48,8 +48,10 @@ RowFold::~RowFold() {
         cairo_surface_destroy(surface_);
 }
 
-std::int64_t RowFold::bytes(PixelSize kept) {
-    return kept.count() * 4 + std::int64_t{kept.width} * fold_channels * 8;
+std::int64_t RowFold::bytes(PixelSize whole, PixelSize kept) {
+    constexpr std::int64_t column_bytes = sizeof(int);
+    return kept.count() * 4 + std::int64_t{kept.width} * (fold_channels * 8 + column_bytes) +
+           std::int64_t{whole.width} * column_bytes;
 }
 
 void RowFold::add_row(const std::uint8_t* rgba) {

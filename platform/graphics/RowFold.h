@@ -25,8 +25,8 @@ public:
     // The kept picture once every row has come; nothing before, or when Cairo could not make it.
     ImageRef picture();
 
-    // What a fold allocates: the kept pixels and its row of sums.
-    static std::int64_t bytes(PixelSize kept);
+    // What a fold allocates: the kept pixels, its row of sums and where each column falls.
+    static std::int64_t bytes(PixelSize whole, PixelSize kept);
 
 private:
     void emit_row();
