@@ -74,6 +74,26 @@ public:
         return body;
     }
 
+    struct Segment {
+        std::uint8_t marker;
+        std::span<const std::uint8_t> body;
+    };
+    // The next segment that has a length, passing over the markers that have none; nothing at
+    // the image's start or end marker, or where a segment breaks off.
+    std::optional<Segment> next_segment() {
+        while (auto marker = next_marker()) {
+            if (*marker == start_of_image || *marker == end_of_image)
+                return std::nullopt;
+            if (has_no_length(*marker))
+                continue;
+            const auto body = segment();
+            if (!body)
+                return std::nullopt;
+            return Segment{*marker, *body};
+        }
+        return std::nullopt;
+    }
+
 private:
     std::span<const std::uint8_t> data_;
     std::size_t position_ = 0;
@@ -87,26 +107,21 @@ std::optional<JpegHeader> JpegHeader::read(std::span<const std::uint8_t> data) {
     MarkerReader reader(data.subspan(2));
     std::optional<JpegHeader> header;
     bool adobe = false;
-    while (auto marker = reader.next_marker()) {
-        if (*marker == start_of_image || *marker == end_of_image)
-            break;
-        if (has_no_length(*marker))
-            continue;
-        const auto body = reader.segment();
-        if (!body)
-            break;
-        if (is_frame_header(*marker)) {
+    while (const auto segment = reader.next_segment()) {
+        const std::uint8_t marker = segment->marker;
+        const std::span<const std::uint8_t> body = segment->body;
+        if (is_frame_header(marker)) {
             // A second frame header is an error to libjpeg: the first one holds.
             if (header)
                 continue;
-            if (body->size() < 6)
+            if (body.size() < 6)
                 return std::nullopt;
-            const auto& b = *body;
+            const auto& b = body;
             JpegHeader frame;
             frame.size_ = {(int(b[3]) << 8) | b[4], (int(b[1]) << 8) | b[2]};
-            frame.progressive_ = is_progressive_frame(*marker);
+            frame.progressive_ = is_progressive_frame(marker);
             const int count = b[5];
-            if (count == 0 || body->size() < 6 + 3 * std::size_t(count))
+            if (count == 0 || body.size() < 6 + 3 * std::size_t(count))
                 return std::nullopt;
             for (int i = 0; i < count; ++i) {
                 const std::uint8_t factors = b[6 + 3 * i + 1];
@@ -120,13 +135,13 @@ std::optional<JpegHeader> JpegHeader::read(std::span<const std::uint8_t> data) {
                 return std::nullopt;
             frame.adobe_ = adobe;
             header = std::move(frame);
-        } else if (*marker == app14 && !header) {
+        } else if (marker == app14 && !header) {
             adobe =
-                body->size() >= sizeof adobe_signature &&
-                std::equal(std::begin(adobe_signature), std::end(adobe_signature), body->begin());
-        } else if (*marker == start_of_scan) {
-            if (header && !body->empty())
-                header->first_scan_components_ = (*body)[0];
+                body.size() >= sizeof adobe_signature &&
+                std::equal(std::begin(adobe_signature), std::end(adobe_signature), body.begin());
+        } else if (marker == start_of_scan) {
+            if (header && !body.empty())
+                header->first_scan_components_ = body[0];
             break;
         }
     }
@@ -177,18 +192,11 @@ std::optional<std::int64_t> JpegHeader::block_passes(std::span<const std::uint8_
     MarkerReader reader(data.subspan(2));
     bool framed = false;
     std::int64_t passes = 0;
-    while (auto marker = reader.next_marker()) {
-        if (*marker == start_of_image || *marker == end_of_image)
-            break;
-        if (has_no_length(*marker))
+    while (const auto segment = reader.next_segment()) {
+        framed = framed || is_frame_header(segment->marker);
+        if (segment->marker != start_of_scan || !framed)
             continue;
-        const auto body = reader.segment();
-        if (!body)
-            break;
-        framed = framed || is_frame_header(*marker);
-        if (*marker != start_of_scan || !framed)
-            continue;
-        const auto& b = *body;
+        const auto& b = segment->body;
         const std::size_t count = b.empty() ? 0 : b[0];
         if (count == 0 || b.size() < 4 + 2 * count)
             return std::nullopt;
