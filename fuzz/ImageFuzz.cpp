@@ -5,9 +5,11 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/PngChunks.h"
 
 // PNG and JPEG decoding of downloaded pictures (game images, banners, photos), whole and
-// shrunk to a thumbnail's side, and the headers read before a decode (sizes and decode costs).
+// shrunk to a thumbnail's side, and what is read before a decode: sizes, decode costs, a JPEG's
+// passes over its blocks, a PNG's chunks.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const auto declared = lx::Image::pixel_size(bytes);
@@ -26,8 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto header = lx::JpegHeader::read(bytes)) {
             LX_FUZZ_CHECK(header->size() == *declared);
             LX_FUZZ_CHECK(header->coefficient_bytes() >= 0);
+            const auto passes = header->block_passes(bytes);
+            LX_FUZZ_CHECK(!passes || *passes >= 0);
         }
     }
+    // A PNG's chunks follow each other from the signature, each within the data.
+    std::size_t next = 0;
+    lx::PngChunks::walk(bytes, [&](const lx::PngChunks::Chunk& chunk) {
+        LX_FUZZ_CHECK(chunk.bytes.data() == data + next && next + chunk.bytes.size() <= size);
+        next += chunk.bytes.size();
+        return true;
+    });
     auto image = lx::Image::from_data(bytes);
     if (image) {
         LX_FUZZ_CHECK(image->pixel_width() > 0 && image->pixel_height() > 0);

@@ -7,9 +7,9 @@
 #include "platform/graphics/PictureDecoder.h"
 
 // A downloaded picture (a post's, an avatar, a guide's thumbnail, a page's <img>, a banner, a
-// skin) decoded for a view of the size the first four bytes give: what comes out is never more
-// than the view's pixels, costs no more than the budget, lays out at the size the header
-// declares, and gives its bytes back.
+// skin, a library photo) decoded for a view of the size the first four bytes give: what comes
+// out is never more than the view's pixels, costs no more than the budget, lays out at the
+// upright size its header and Exif segment declare, and gives its bytes back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lx::fuzz::FuzzInput input(data, size);
     // A side of 0 to 4095 pixels from two bytes, read in order.
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view rest = input.rest();
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(rest.data()),
                                          rest.size());
-    const auto whole = lx::Image::pixel_size(bytes);
+    const auto whole = lx::PictureDecoder::upright_size(bytes);
     const auto cost = lx::PictureDecoder::cost(bytes, shown);
     LX_FUZZ_CHECK(!cost || (whole && *cost >= 0));
     if (const auto image = lx::PictureDecoder::decode(bytes, shown)) {

@@ -58,8 +58,8 @@ public:
     // The takes waiting for room now.
     std::size_t waiting() const;
 
-    // Two decodes of the largest picture an outside picture may be (PictureDecoder), or many
-    // small ones.
+    // The dearest decode an outside picture may take (PictureDecoder::kMaxDecodeBytes: a
+    // progressive photo of about 20 million pixels), which then runs alone, or many small ones.
     static constexpr std::int64_t kSharedBytes = 64LL * 1024 * 1024;
 
 private:

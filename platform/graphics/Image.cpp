@@ -14,6 +14,8 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/PngChunks.h"
+#include "platform/graphics/PngDecoder.h"
 
 namespace lx {
 
@@ -29,6 +31,10 @@ constexpr std::size_t max_file_bytes = 256ULL * 1024 * 1024;
 // bytes from (PictureDecoder), so no decode of any picture holds more than all of them may.
 constexpr std::int64_t max_decode_bytes = DecodeBudget::kSharedBytes;
 constexpr std::int64_t bytes_per_pixel = 4;
+// A photo's progression passes over each block 4 to 10 times (libjpeg's own: 6 for the
+// brightness, 4 for each colour); a legal one may pass thousands of times, each costing a
+// pass over every block.
+constexpr std::int64_t max_passes_per_block = 12;
 
 bool acceptable_dimensions(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= max_side && height <= max_side &&
@@ -44,34 +50,14 @@ std::uint32_t big_endian_u32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-struct ReadCursor {
-    std::span<const std::uint8_t> data;
-    std::size_t position = 0;
-};
-
-cairo_status_t read_from_cursor(void* closure, unsigned char* out, unsigned int length) {
-    auto* cursor = static_cast<ReadCursor*>(closure);
-    if (cursor->data.size() - cursor->position < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, cursor->data.data() + cursor->position, length);
-    cursor->position += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_surface_t* decode_png(std::span<const std::uint8_t> data) {
-    // The header chunk comes first: 8-byte signature, chunk length and type, then width and
-    // height. Checked here because Cairo allocates the whole image before reading it.
-    if (data.size() < 24 ||
-        !acceptable_dimensions(big_endian_u32(&data[16]), big_endian_u32(&data[20])))
+ImageRef decode_png(std::span<const std::uint8_t> data, double scale) {
+    const auto chunks = PngChunks::read(data);
+    if (!chunks || !acceptable_dimensions(chunks->size().width, chunks->size().height))
         return nullptr;
-    ReadCursor cursor{data};
-    cairo_surface_t* surface =
-        cairo_image_surface_create_from_png_stream(read_from_cursor, &cursor);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    return surface;
+    const ImageRef whole = PngDecoder::decode(data, *chunks, chunks->size());
+    if (!whole || scale == 1)
+        return whole;
+    return std::make_shared<const Image>(cairo_surface_reference(whole->surface()), scale);
 }
 
 bool is_png(std::span<const std::uint8_t> data) {
@@ -80,6 +66,29 @@ bool is_png(std::span<const std::uint8_t> data) {
 
 bool is_jpeg(std::span<const std::uint8_t> data) {
     return has_prefix(data, {0xFF, 0xD8, 0xFF});
+}
+
+// Turns the CMYK pixels turbojpeg wrote into Cairo's, in place. Adobe's files store the inks
+// inverted (0 is full ink), as nearly every CMYK JPEG is written; others store them as they are.
+void cmyk_to_rgb(cairo_surface_t* surface, bool inverted) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            unsigned char* pixel = row + x * 4;
+            auto left = [inverted](unsigned char ink) -> std::uint32_t {
+                return inverted ? ink : 255 - ink;
+            };
+            const std::uint32_t black = left(pixel[3]);
+            auto channel = [black](std::uint32_t value) { return (value * black + 127) / 255; };
+            const std::uint32_t word = 0xFF000000 | channel(left(pixel[0])) << 16 |
+                                       channel(left(pixel[1])) << 8 | channel(left(pixel[2]));
+            std::memcpy(pixel, &word, sizeof word);
+        }
+    }
 }
 
 // Reads a JPEG's header and decodes it at the smallest of turbojpeg's shrinking factors that
@@ -92,11 +101,10 @@ public:
           size_(static_cast<unsigned long>(data.size())),
           header_(JpegHeader::read(data)) {
         int subsampling = 0;
-        int colorspace = 0;
         // A header turbojpeg accepts may still name no pixels: that is no picture either.
         read_ = handle_ &&
                 tjDecompressHeader3(handle_, bytes_, size_, &full_.width, &full_.height,
-                                    &subsampling, &colorspace) == 0 &&
+                                    &subsampling, &colorspace_) == 0 &&
                 full_.width > 0 && full_.height > 0;
     }
     ~JpegDecoder() {
@@ -141,16 +149,20 @@ public:
         const auto size = size_for(min_short_side);
         const auto bytes = decode_bytes(min_short_side);
         if (!size || !bytes || *bytes > max_decode_bytes ||
-            !acceptable_dimensions(full_.width, full_.height))
+            !acceptable_dimensions(full_.width, full_.height) || !work_within_bounds())
             return nullptr;
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
         cairo_surface_flush(surface);
-        // Cairo keeps each pixel as one native-endian 32-bit word, 0xXXRRGGBB.
-        const int format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
-        // Asked for the shrunk width and height, turbojpeg decodes at that factor. A legal
-        // progressive file may hold thousands of scans, each a pass over every coefficient:
-        // turbojpeg stops after 500.
+        const bool cmyk = colorspace_ == TJCS_CMYK || colorspace_ == TJCS_YCCK;
+        // Cairo keeps each pixel as one native-endian 32-bit word, 0xXXRRGGBB. CMYK comes as
+        // four bytes a pixel too, converted where it lands.
+        const int format = cmyk                                         ? TJPF_CMYK
+                           : std::endian::native == std::endian::little ? TJPF_BGRX
+                                                                        : TJPF_XRGB;
+        // Asked for the shrunk width and height, turbojpeg decodes at that factor. The scans
+        // are bounded before (work_within_bounds); turbojpeg's own stop after 500 stays as a
+        // second guard, and is an error, no picture.
         const int status = tjDecompress2(
             handle_, bytes_, size_, cairo_image_surface_get_data(surface), size->width,
             cairo_image_surface_get_stride(surface), size->height, format, TJFLAG_LIMITSCANS);
@@ -159,16 +171,25 @@ public:
             cairo_surface_destroy(surface);
             return nullptr;
         }
+        if (cmyk)
+            cmyk_to_rgb(surface, header_->adobe());
         cairo_surface_mark_dirty(surface);
         return surface;
     }
 
 private:
+    // Whether the scans' passes over the blocks stay within max_passes_per_block on average.
+    bool work_within_bounds() const {
+        const auto passes = header_->block_passes({bytes_, size_});
+        return passes && *passes <= max_passes_per_block * header_->blocks();
+    }
+
     tjhandle handle_;
     unsigned char* bytes_;
     unsigned long size_;
     std::optional<JpegHeader> header_;
     PixelSize full_;
+    int colorspace_ = 0;
     bool read_ = false;
 };
 
@@ -265,11 +286,9 @@ std::shared_ptr<const Image> Image::from_data_scaled(std::span<const std::uint8_
     const auto bytes = decode_bytes(data, min_short_side);
     if (!bytes || *bytes > max_decode_bytes)
         return nullptr;
-    cairo_surface_t* surface = nullptr;
     if (is_png(data))
-        surface = decode_png(data);
-    else if (is_jpeg(data))
-        surface = JpegDecoder(data).decode(min_short_side);
+        return decode_png(data, scale);
+    cairo_surface_t* surface = is_jpeg(data) ? JpegDecoder(data).decode(min_short_side) : nullptr;
     if (!surface)
         return nullptr;
     return std::make_shared<const Image>(surface, scale);

@@ -3,6 +3,7 @@
 #include "platform/graphics/JpegMarkers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lx {
 
@@ -11,6 +12,11 @@ namespace {
 using jpeg_marker::end_of_image;
 using jpeg_marker::start_of_image;
 using jpeg_marker::start_of_scan;
+constexpr std::uint8_t app14 = 0xEE;
+constexpr std::uint8_t adobe_signature[] = {'A', 'd', 'o', 'b', 'e'};
+constexpr int coefficients_per_block = 64;
+// libjpeg's largest point transform.
+constexpr int most_point_transform = 13;
 constexpr int block_side = 8;
 // 64 coefficients of two bytes each.
 constexpr std::int64_t block_bytes = 64 * 2;
@@ -68,6 +74,26 @@ public:
         return body;
     }
 
+    struct Segment {
+        std::uint8_t marker;
+        std::span<const std::uint8_t> body;
+    };
+    // The next segment that has a length, passing over the markers that have none; nothing at
+    // the image's start or end marker, or where a segment breaks off.
+    std::optional<Segment> next_segment() {
+        while (auto marker = next_marker()) {
+            if (*marker == start_of_image || *marker == end_of_image)
+                return std::nullopt;
+            if (has_no_length(*marker))
+                continue;
+            const auto body = segment();
+            if (!body)
+                return std::nullopt;
+            return Segment{*marker, *body};
+        }
+        return std::nullopt;
+    }
+
 private:
     std::span<const std::uint8_t> data_;
     std::size_t position_ = 0;
@@ -80,30 +106,26 @@ std::optional<JpegHeader> JpegHeader::read(std::span<const std::uint8_t> data) {
         return std::nullopt;
     MarkerReader reader(data.subspan(2));
     std::optional<JpegHeader> header;
-    while (auto marker = reader.next_marker()) {
-        if (*marker == start_of_image || *marker == end_of_image)
-            break;
-        if (has_no_length(*marker))
-            continue;
-        const auto body = reader.segment();
-        if (!body)
-            break;
-        if (is_frame_header(*marker)) {
+    bool adobe = false;
+    while (const auto segment = reader.next_segment()) {
+        const std::uint8_t marker = segment->marker;
+        const std::span<const std::uint8_t> body = segment->body;
+        if (is_frame_header(marker)) {
             // A second frame header is an error to libjpeg: the first one holds.
             if (header)
                 continue;
-            if (body->size() < 6)
+            if (body.size() < 6)
                 return std::nullopt;
-            const auto& b = *body;
+            const auto& b = body;
             JpegHeader frame;
             frame.size_ = {(int(b[3]) << 8) | b[4], (int(b[1]) << 8) | b[2]};
-            frame.progressive_ = is_progressive_frame(*marker);
+            frame.progressive_ = is_progressive_frame(marker);
             const int count = b[5];
-            if (count == 0 || body->size() < 6 + 3 * std::size_t(count))
+            if (count == 0 || body.size() < 6 + 3 * std::size_t(count))
                 return std::nullopt;
             for (int i = 0; i < count; ++i) {
                 const std::uint8_t factors = b[6 + 3 * i + 1];
-                const Sampling sampling{factors >> 4, factors & 0x0F};
+                const Sampling sampling{b[6 + 3 * i], factors >> 4, factors & 0x0F};
                 if (sampling.horizontal < 1 || sampling.horizontal > 4 || sampling.vertical < 1 ||
                     sampling.vertical > 4)
                     return std::nullopt;
@@ -111,10 +133,15 @@ std::optional<JpegHeader> JpegHeader::read(std::span<const std::uint8_t> data) {
             }
             if (frame.size_.width == 0 || frame.size_.height == 0)
                 return std::nullopt;
+            frame.adobe_ = adobe;
             header = std::move(frame);
-        } else if (*marker == start_of_scan) {
-            if (header && !body->empty())
-                header->first_scan_components_ = (*body)[0];
+        } else if (marker == app14 && !header) {
+            adobe =
+                body.size() >= sizeof adobe_signature &&
+                std::equal(std::begin(adobe_signature), std::end(adobe_signature), body.begin());
+        } else if (marker == start_of_scan) {
+            if (header && !body.empty())
+                header->first_scan_components_ = body[0];
             break;
         }
     }
@@ -127,26 +154,86 @@ bool JpegHeader::keeps_all_coefficients() const {
 }
 
 std::int64_t JpegHeader::coefficient_bytes() const {
-    if (!keeps_all_coefficients())
-        return 0;
+    return keeps_all_coefficients() ? blocks() * block_bytes : 0;
+}
+
+std::int64_t JpegHeader::component_blocks(std::size_t index) const {
     int most_horizontal = 1;
     int most_vertical = 1;
     for (const Sampling& sampling : sampling_) {
         most_horizontal = std::max(most_horizontal, sampling.horizontal);
         most_vertical = std::max(most_vertical, sampling.vertical);
     }
-    // As libjpeg sizes its coefficient arrays: each component's blocks, rounded up to whole
+    // As libjpeg sizes its coefficient arrays: the component's blocks, rounded up to whole
     // groups of its sampling factors.
-    std::int64_t bytes = 0;
-    for (const Sampling& sampling : sampling_) {
-        const std::int64_t blocks_wide = divide_rounding_up(
-            std::int64_t(size_.width) * sampling.horizontal, most_horizontal * block_side);
-        const std::int64_t blocks_high = divide_rounding_up(
-            std::int64_t(size_.height) * sampling.vertical, most_vertical * block_side);
-        bytes += round_up(blocks_wide, sampling.horizontal) *
-                 round_up(blocks_high, sampling.vertical) * block_bytes;
+    const Sampling& sampling = sampling_[index];
+    const std::int64_t blocks_wide = divide_rounding_up(
+        std::int64_t(size_.width) * sampling.horizontal, most_horizontal * block_side);
+    const std::int64_t blocks_high = divide_rounding_up(
+        std::int64_t(size_.height) * sampling.vertical, most_vertical * block_side);
+    return round_up(blocks_wide, sampling.horizontal) * round_up(blocks_high, sampling.vertical);
+}
+
+std::int64_t JpegHeader::blocks() const {
+    std::int64_t blocks = 0;
+    for (std::size_t i = 0; i < sampling_.size(); ++i)
+        blocks += component_blocks(i);
+    return blocks;
+}
+
+std::optional<std::int64_t> JpegHeader::block_passes(std::span<const std::uint8_t> data) const {
+    if (data.size() < 2)
+        return std::nullopt;
+    // What libjpeg tracks of a progression: the point transform each coefficient of each
+    // component was last sent at, -1 before its first scan.
+    std::vector<std::array<int, coefficients_per_block>> sent(sampling_.size());
+    for (auto& coefficients : sent)
+        coefficients.fill(-1);
+    MarkerReader reader(data.subspan(2));
+    bool framed = false;
+    std::int64_t passes = 0;
+    while (const auto segment = reader.next_segment()) {
+        framed = framed || is_frame_header(segment->marker);
+        if (segment->marker != start_of_scan || !framed)
+            continue;
+        const auto& b = segment->body;
+        const std::size_t count = b.empty() ? 0 : b[0];
+        if (count == 0 || b.size() < 4 + 2 * count)
+            return std::nullopt;
+        const int first = b[1 + 2 * count];
+        const int last = b[2 + 2 * count];
+        const int high = b[3 + 2 * count] >> 4;
+        const int low = b[3 + 2 * count] & 0x0F;
+        if (progressive_) {
+            // The parameters libjpeg refuses a progressive scan for.
+            const bool dc = first == 0;
+            if ((dc && last != 0) ||
+                (!dc && (first > last || last >= coefficients_per_block || count != 1)) ||
+                (high != 0 && low != high - 1) || low > most_point_transform)
+                return std::nullopt;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto component = std::find_if(
+                sampling_.begin(), sampling_.end(),
+                [id = b[1 + 2 * i]](const Sampling& sampling) { return sampling.id == id; });
+            if (component == sampling_.end())
+                return std::nullopt;
+            const auto index = static_cast<std::size_t>(component - sampling_.begin());
+            passes += component_blocks(index);
+            if (!progressive_)
+                continue;
+            // Where libjpeg warns of an inconsistent progression.
+            auto& coefficients = sent[index];
+            if (first != 0 && coefficients[0] < 0)
+                return std::nullopt;
+            for (int k = first; k <= last; ++k) {
+                if (high != std::max(coefficients[k], 0))
+                    return std::nullopt;
+                coefficients[k] = low;
+            }
+        }
     }
-    return bytes;
+    return passes;
 }
 
 }  // namespace lx

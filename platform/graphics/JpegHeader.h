@@ -29,9 +29,25 @@ public:
     // What those coefficients take, in bytes; 0 when the picture decodes a row of blocks at a
     // time.
     std::int64_t coefficient_bytes() const;
+    // The blocks of eight by eight samples of every component, as libjpeg counts them.
+    std::int64_t blocks() const;
+    // Whether an Adobe segment precedes the frame: its CMYK (and YCCK) is stored inverted.
+    bool adobe() const { return adobe_; }
+
+    // The work of decoding `data` (the file this header was read from): every scan is a pass
+    // over the blocks of its components, so this is the blocks of each scan, summed over the
+    // file's scans, read from the markers without decoding. A progressive file may hold
+    // thousands of legal scans over every block. Nothing for a scan libjpeg refuses or warns
+    // about (a component the frame lacks; a progression out of order, such as a coefficient
+    // refined before it is first sent), which is no picture.
+    std::optional<std::int64_t> block_passes(std::span<const std::uint8_t> data) const;
 
 private:
+    // The blocks of component `index`.
+    std::int64_t component_blocks(std::size_t index) const;
+
     struct Sampling {
+        int id = 0;
         int horizontal = 1;
         int vertical = 1;
     };
@@ -39,6 +55,7 @@ private:
     PixelSize size_;
     std::vector<Sampling> sampling_;
     bool progressive_ = false;
+    bool adobe_ = false;
     // Components of the first scan; 0 when the data ends before it.
     int first_scan_components_ = 0;
 };

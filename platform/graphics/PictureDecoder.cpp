@@ -7,13 +7,18 @@
 #include <limits>
 
 #include "platform/graphics/DecodeBudget.h"
+#include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/OrientedImage.h"
 #include "platform/graphics/PictureScaler.h"
+#include "platform/graphics/PngChunks.h"
+#include "platform/graphics/PngDecoder.h"
 
 namespace lx {
 
 namespace {
 
 constexpr std::int64_t kBytesPerPixel = 4;
+constexpr std::int64_t kMostBytes = std::numeric_limits<std::int64_t>::max();
 
 // `part` of `whole`, rounded up: the other side of a picture shrunk evenly.
 int scaled_side(int side, int part, int whole) {
@@ -22,6 +27,10 @@ int scaled_side(int side, int part, int whole) {
 
 bool larger_than(PixelSize size, PixelSize kept) {
     return size.width > kept.width || size.height > kept.height;
+}
+
+PixelSize turned(PixelSize size, bool quarter_turn) {
+    return quarter_turn ? PixelSize{size.height, size.width} : size;
 }
 
 // The scale that gives `pixels` the size in points of `whole` at scale 1, read along the
@@ -35,6 +44,54 @@ double scale_for(PixelSize pixels, PixelSize whole) {
     while (kept / scale < own)
         scale = std::nextafter(scale, 0.0);
     return scale;
+}
+
+// A decode, planned from the data's header, chunks and markers before anything is decoded.
+struct DecodePlan {
+    // As stored, and how the stored pixels turn to stand upright.
+    PixelSize stored;
+    OrientedImage turn;
+    // The stored pixels kept.
+    PixelSize kept;
+    std::int64_t bytes = 0;
+    std::optional<PngChunks> png;
+
+    bool quarter_turn() const { return turn.is_quarter_turn(); }
+    PixelSize upright() const { return turned(stored, quarter_turn()); }
+};
+
+std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, PixelSize shown) {
+    const auto stored = Image::pixel_size(data);
+    if (!stored)
+        return std::nullopt;
+    DecodePlan plan{.stored = *stored, .turn = {nullptr, ExifOrientation::read(data)}};
+    // The view asks for the upright picture; the stored one is kept turned back.
+    plan.kept = turned(PictureDecoder::kept_size(plan.upright(), shown), plan.quarter_turn());
+    const std::int64_t turn_copy =
+        plan.turn.orientation == ImageOrientation::Up ? 0 : plan.kept.count() * kBytesPerPixel;
+    if (PngChunks::is_png(data)) {
+        plan.png = PngChunks::read(data);
+        if (!plan.png)
+            return std::nullopt;
+        // Every pixel is read, whatever is kept.
+        plan.bytes = plan.stored.count() > PictureDecoder::kMaxPngPixels
+                         ? kMostBytes
+                         : PngDecoder::decode_bytes(*plan.png, plan.kept) + turn_copy;
+        return plan;
+    }
+    const int short_side = std::min(plan.kept.width, plan.kept.height);
+    const auto decoded = Image::decoded_size(data, short_side);
+    const auto bytes = Image::decode_bytes(data, short_side);
+    if (!decoded || !bytes)
+        return std::nullopt;
+    // Past what the count can hold it costs the most; the copies are never more than the decode.
+    plan.bytes = *bytes;
+    if (*bytes <= kMostBytes / 4) {
+        if (larger_than(*decoded, plan.kept))
+            plan.bytes += plan.kept.count() * kBytesPerPixel;
+        plan.bytes += turn_copy;
+    }
+    return plan;
 }
 
 }  // namespace
@@ -58,45 +115,42 @@ PixelSize PictureDecoder::kept_size(PixelSize whole, PixelSize shown) {
 
 std::optional<std::int64_t> PictureDecoder::cost(std::span<const std::uint8_t> data,
                                                  PixelSize shown) {
-    const auto whole = Image::pixel_size(data);
-    if (!whole)
+    const auto plan = plan_decode(data, shown);
+    return plan ? std::optional(plan->bytes) : std::nullopt;
+}
+
+std::optional<PixelSize> PictureDecoder::upright_size(std::span<const std::uint8_t> data) {
+    const auto stored = Image::pixel_size(data);
+    if (!stored)
         return std::nullopt;
-    const PixelSize kept = kept_size(*whole, shown);
-    const int short_side = std::min(kept.width, kept.height);
-    const auto decoded = Image::decoded_size(data, short_side);
-    const auto bytes = Image::decode_bytes(data, short_side);
-    if (!decoded || !bytes)
-        return std::nullopt;
-    if (!larger_than(*decoded, kept))
-        return *bytes;
-    // Past what the count can hold it costs the most; the copy is never more than the decode.
-    return *bytes > std::numeric_limits<std::int64_t>::max() / 2
-               ? *bytes
-               : *bytes + kept.count() * kBytesPerPixel;
+    return turned(*stored, OrientedImage{nullptr, ExifOrientation::read(data)}.is_quarter_turn());
 }
 
 ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, PixelSize shown) {
-    const auto whole = Image::pixel_size(data);
-    const auto bytes = cost(data, shown);
-    if (!whole || !bytes || *bytes > kMaxDecodeBytes)
+    const auto plan = plan_decode(data, shown);
+    if (!plan || plan->bytes > kMaxDecodeBytes)
         return nullptr;
-    const auto grant = DecodeBudget::shared().take(*bytes);
+    const auto grant = DecodeBudget::shared().take(plan->bytes);
     if (!grant)
         return nullptr;
-    const PixelSize kept = kept_size(*whole, shown);
-    ImageRef picture = Image::from_data_scaled(data, std::min(kept.width, kept.height));
+    ImageRef picture =
+        plan->png ? PngDecoder::decode(data, *plan->png, plan->kept)
+                  : Image::from_data_scaled(data, std::min(plan->kept.width, plan->kept.height));
     if (!picture)
         return nullptr;
     const PixelSize decoded{picture->pixel_width(), picture->pixel_height()};
-    if (larger_than(decoded, kept)) {
-        const Size size(kept.width, kept.height);
+    if (larger_than(decoded, plan->kept)) {
+        const Size size(plan->kept.width, plan->kept.height);
         picture = PictureScaler::redrawn(*picture, size, 1, Rect(0, 0, size.width, size.height));
     }
+    picture = OrientedImage{picture, plan->turn.orientation}.upright();
+    if (!picture)
+        return nullptr;
     const PixelSize pixels{picture->pixel_width(), picture->pixel_height()};
-    if (pixels == *whole)
+    if (pixels == plan->upright())
         return picture;
     return std::make_shared<const Image>(cairo_surface_reference(picture->surface()),
-                                         scale_for(pixels, *whole));
+                                         scale_for(pixels, plan->upright()));
 }
 
 }  // namespace lx

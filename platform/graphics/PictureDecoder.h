@@ -1,24 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
 
 namespace lx {
 
-// Decodes a picture from outside (a download, a page's picture) for the size it is shown at,
-// within a budget: a PNG of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB,
-// and anyone who can name a picture can send one. The header is read first. A JPEG shrinks
-// while it decodes (turbojpeg's 1/2 to 1/8) as far as the view allows; a picture whose decode
-// would still take more than kMaxDecodeBytes (Image::decode_bytes: its pixels, and a
-// progressive JPEG's coefficients) is refused before anything is allocated for it, as a picture
-// that does not decode is. Each decode takes its bytes from DecodeBudget::shared() first, so the
-// decodes in flight are bounded by their memory, not their count. What comes out larger than
-// the view needs is redrawn to that size, so no more than the view's pixels are kept.
+// Decodes a picture from outside (a download, a page's picture, a photo of the library) for the
+// size it is shown at, upright, at a cost bounded by its pixels, its work and its bytes: a PNG
+// of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB, a PNG of one pixel may
+// carry a thousand compressed text chunks, a progressive JPEG thousands of scans, and anyone
+// who can name a picture can send one. Everything is priced from the header, the chunks and
+// the markers before anything is allocated for the picture:
+// - a PNG is decoded a row at a time and folded into the size it is kept at as it comes
+//   (PngDecoder): it holds the kept pixels and a few rows (an interlaced one decodes whole
+//   first); only the chunks that make its pixels are read, and a PNG of more than
+//   kMaxPngPixels is refused, since every pixel is read whatever is kept;
+// - a JPEG shrinks while it decodes (turbojpeg's 1/8 to 7/8) as far as the view allows, and
+//   what comes out larger is redrawn to the view; a progressive one holds its whole
+//   coefficients (2 bytes a sample) however far it shrinks, and its scans may pass over its
+//   blocks no more than a photo's progression does (Image); CMYK is converted;
+// - a JPEG's Exif orientation is applied: the picture comes out upright, its size in points
+//   the upright one.
+// A picture whose decode would take more than kMaxDecodeBytes is refused, as a picture that
+// does not decode is. Each decode takes its bytes from DecodeBudget::shared() first, so the
+// decodes in flight are bounded by their memory, not their count: one that needs the whole
+// budget waits for the others to end, and they for it.
 //
-// The picture keeps the size in points it has decoded whole at scale 1, its pixel size: a
-// shrunk one carries the scale that makes it so, and lays out (a web page's <img>) and
+// The picture keeps the size in points it has decoded whole at scale 1, its upright pixel
+// size: a shrunk one carries the scale that makes it so, and lays out (a web page's <img>) and
 // fits its view exactly as before, only with fewer pixels. Any thread.
 class PictureDecoder {
 public:
@@ -31,13 +44,22 @@ public:
     // The pixels a picture of `whole` pixels keeps for a view of `shown` pixels: shrunk evenly
     // as far as it still covers the view, never enlarged, at least one pixel a side.
     static PixelSize kept_size(PixelSize whole, PixelSize shown);
-    // What decoding `data` for `shown` allocates at once, from its header alone: the decode and,
-    // when it comes out larger than kept, the kept copy. Nothing for data that is no picture.
+    // What decoding `data` for `shown` allocates at once, from its header, chunks and markers
+    // alone: the decode, the kept copy when the decode comes out larger, and the upright copy
+    // when it turns; the most an int64 holds for a PNG of more than kMaxPngPixels. Nothing for
+    // data that is no picture.
     static std::optional<std::int64_t> cost(std::span<const std::uint8_t> data, PixelSize shown);
+    // The size in pixels the picture shows at, upright, from its header; nothing for data that
+    // is no picture.
+    static std::optional<PixelSize> upright_size(std::span<const std::uint8_t> data);
 
-    // 32 MiB: a PNG of 2896 x 2896, a baseline JPEG of any size shrunk to a phone's screen, a
-    // progressive one of about 10 million pixels.
-    static constexpr std::int64_t kMaxDecodeBytes = 32LL * 1024 * 1024;
+    // The whole shared budget (DecodeBudget::kSharedBytes, 64 MiB): a PNG of any size up to
+    // kMaxPngPixels (an interlaced one, put together whole, of about 16 million), a baseline
+    // JPEG of any size shrunk to a phone's screen, a progressive one of about 20 million pixels
+    // at 4:2:0 or 10 million at 4:4:4 for a thumbnail or a column's width.
+    static constexpr std::int64_t kMaxDecodeBytes = DecodeBudget::kSharedBytes;
+    // 32 Mi pixels: an 8K screenshot (7680 x 4320), twice a phone's 12-megapixel photo.
+    static constexpr std::int64_t kMaxPngPixels = 32LL * 1024 * 1024;
 };
 
 }  // namespace lx

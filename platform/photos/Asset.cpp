@@ -1,13 +1,15 @@
 #include "platform/photos/Asset.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/graphics/PictureDecoder.h"
 #include "platform/graphics/PictureScaler.h"
-#include "platform/photos/LargeDecodeTurn.h"
 #include "platform/photos/PhotosFolder.h"
 
 namespace lx {
@@ -41,40 +43,30 @@ std::size_t pixel_bytes(const Image& image) {
     return static_cast<std::size_t>(image.pixel_width()) * image.pixel_height() * 4;
 }
 
-// The shorter side the thumbnail decodes at: its square at scale 2.
-constexpr int thumbnail_short_side = static_cast<int>(Asset::kThumbnailSide * 2);
+// The thumbnail's square at scale 2, in pixels.
+constexpr int thumbnail_pixels = static_cast<int>(Asset::kThumbnailSide * 2);
 
-// The shorter side the full-screen picture of a picture of `whole` pixels decodes at: no
-// smaller than a long side of kFullScreenSide needs.
-int full_screen_short_side(PixelSize whole) {
-    return Image::short_side_within(whole, Asset::kFullScreenSide);
+// The full-screen picture's size for a picture of `upright` pixels: kFullScreenSide on its long
+// side (its own size when that is smaller), at least one pixel on its short side.
+PixelSize full_screen_size(PixelSize upright) {
+    const int longer = std::max(upright.width, upright.height);
+    if (longer <= Asset::kFullScreenSide)
+        return upright;
+    const double shrink = static_cast<double>(Asset::kFullScreenSide) / longer;
+    return {std::max(1, static_cast<int>(std::floor(upright.width * shrink))),
+            std::max(1, static_cast<int>(std::floor(upright.height * shrink)))};
 }
 
-// The one verdict on a picture's size, from its header: whether its thumbnail decodes within
-// a tile's budget and its full-screen picture, at the shrinking that picture needs, within a
-// pick's. A progressive JPEG costs its whole coefficients at any shrinking, so the pick costs
-// them plus its sharper pixels; the pick's budget is what the dearest picture whose thumbnail
-// fits needs (AssetTest sweeps the shapes), so the thumbnail's decode decides. Nothing for data
-// that is no picture.
+// The one verdict on a picture's size: whether its full-screen picture, the dearest decode an
+// asset asks for, fits the decode budget, so that a photo whose tile shows can be posted too.
+// Nothing for data that is no picture.
 std::optional<bool> fits_budget(std::span<const std::uint8_t> data) {
-    const auto whole = Image::pixel_size(data);
-    const auto thumbnail = Image::decode_bytes(data, thumbnail_short_side);
-    if (!whole || !thumbnail)
+    const auto upright = PictureDecoder::upright_size(data);
+    const auto cost =
+        upright ? PictureDecoder::cost(data, full_screen_size(*upright)) : std::nullopt;
+    if (!cost)
         return std::nullopt;
-    const auto full_screen = Image::decode_bytes(data, full_screen_short_side(*whole));
-    return *thumbnail <= Asset::kMaxDecodeBytes && full_screen &&
-           *full_screen <= Asset::kMaxFullScreenDecodeBytes;
-}
-
-// Decodes for the full-screen picture at `short_side`. A decode over a tile's budget (a
-// progressive photo near it: its coefficients and a sharper picture than the tile's) takes its
-// turn with the others like it.
-ImageRef decode_full_screen(std::span<const std::uint8_t> data, int short_side) {
-    const auto bytes = Image::decode_bytes(data, short_side);
-    std::optional<LargeDecodeTurn> turn;
-    if (bytes && *bytes > Asset::kMaxDecodeBytes)
-        turn.emplace();
-    return Image::from_data_scaled(data, short_side);
+    return *cost <= PictureDecoder::kMaxDecodeBytes;
 }
 
 }  // namespace
@@ -107,11 +99,10 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
         thumbnails().put({path_.string(), date_}, refused, sizeof(Thumbnail));
         return refused;
     }
-    auto picture = Image::from_data_scaled(*data, thumbnail_short_side);
+    const auto picture = PictureDecoder::decode(*data, {thumbnail_pixels, thumbnail_pixels});
     if (!picture || picture->pixel_width() <= 0 || picture->pixel_height() <= 0)
         return {};
-    // Cropped to fill the square, centred; the middle of the upright picture is the middle of
-    // the stored one turned.
+    // Upright already; cropped to fill the square, centred.
     const Size picture_size = picture->size();
     const double fill = kThumbnailSide / std::min(picture_size.width, picture_size.height);
     const double w = picture_size.width * fill;
@@ -119,7 +110,7 @@ Asset::Thumbnail Asset::decode_thumbnail() const {
     const ImageRef square =
         PictureScaler::redrawn(*picture, {kThumbnailSide, kThumbnailSide}, 2,
                                Rect((kThumbnailSide - w) / 2, (kThumbnailSide - h) / 2, w, h));
-    const Thumbnail made{OrientedImage{square, orientation_}.upright(), false};
+    const Thumbnail made{square, false};
     if (!made.image)
         return {};
     thumbnails().put({path_.string(), date_}, made, pixel_bytes(*made.image));
@@ -130,25 +121,19 @@ ImageRef Asset::full_screen_image() const {
     if (type_ != Type::Photo)
         return nullptr;
     const auto data = PhotosFolder::read(path_, kMaxFileBytes);
-    const auto whole = data ? Image::pixel_size(*data) : std::nullopt;
-    const auto fits = whole ? fits_budget(*data) : std::nullopt;
-    if (!fits || !*fits)
+    const auto upright = data ? PictureDecoder::upright_size(*data) : std::nullopt;
+    if (!upright)
         return nullptr;
-    // Decoded no larger than needed for a long side of kFullScreenSide, and no smaller: as
-    // sharp as a baseline photo of that size, progressive or not.
-    auto picture = decode_full_screen(*data, full_screen_short_side(*whole));
+    const PixelSize size = full_screen_size(*upright);
+    const ImageRef picture = PictureDecoder::decode(*data, size);
     if (!picture)
         return nullptr;
-    const int decoded_long = std::max(picture->pixel_width(), picture->pixel_height());
-    if (decoded_long > kFullScreenSide) {
-        const double shrink = static_cast<double>(kFullScreenSide) / decoded_long;
-        // A picture one pixel thin keeps its pixel.
-        const Size shrunk(std::max(1.0, std::floor(picture->pixel_width() * shrink)),
-                          std::max(1.0, std::floor(picture->pixel_height() * shrink)));
-        picture =
-            PictureScaler::redrawn(*picture, shrunk, 1, Rect(0, 0, shrunk.width, shrunk.height));
+    // Kept a pixel larger where the other side rounds up; sent at exactly its size, scale 1.
+    if (picture->pixel_width() != size.width || picture->pixel_height() != size.height) {
+        const Size points(size.width, size.height);
+        return PictureScaler::redrawn(*picture, points, 1, Rect(0, 0, size.width, size.height));
     }
-    return OrientedImage{picture, orientation_}.upright();
+    return std::make_shared<const Image>(cairo_surface_reference(picture->surface()), 1);
 }
 
 bool Asset::has_default_representation() const {

@@ -18,16 +18,12 @@ namespace lx {
 // are gone. Immutable; its images are decoded on demand, upright, and may be asked for from any
 // thread.
 //
-// Decoding keeps to a memory budget: a file is read only up to kMaxFileBytes, a JPEG shrinks
-// while it decodes to what its use needs, and a picture whose thumbnail's decode would still
-// take more than kMaxDecodeBytes is refused from its header, before anything is allocated for
-// it (a PNG of 8192 x 8192 packs a quarter of a gigabyte of pixels into 200 KB; a progressive
-// JPEG of that size costs 384 MiB of coefficients at any shrinking, cut off after 20 KB or
-// not). The thumbnail and the full-screen picture share one verdict: a photo that passes gives
-// both pictures, the full-screen one at the shrinking it needs, as sharp as a baseline photo
-// of its size gives. For a progressive photo near the budget that decode costs its whole
-// coefficients and the sharper pixels, up to kMaxFullScreenDecodeBytes; one such decode runs
-// at a time in the process, the others wait for it.
+// Its pictures are decoded as every outside picture is (PictureDecoder): within the shared
+// decode budget, shrunk while they decode to what their use needs, upright. A file is read only
+// up to kMaxFileBytes. The thumbnail and the full-screen picture share one verdict: a photo
+// whose full-screen picture (the dearest decode) fits the budget gives both; one that does not
+// is refused as too large from its header, before anything is allocated for it, its tile
+// saying so, so that no photo is picked that cannot be posted.
 class Asset {
 public:
     enum class Type { Photo, Video };
@@ -72,16 +68,6 @@ public:
     static constexpr double kThumbnailSide = 75;
     static constexpr int kFullScreenSide = 1600;
     static constexpr std::uintmax_t kMaxFileBytes = 32 * 1024 * 1024;
-    // 24 MB of pixels: 3072 x 2048, a phone's screenshot of any size.
-    static constexpr std::int64_t kMaxDecodedPixels = 3072 * 2048;
-    // What a thumbnail's decode may allocate: those pixels, or what a progressive JPEG holds
-    // instead (its coefficients and its shrunk pixels).
-    static constexpr std::int64_t kMaxDecodeBytes = kMaxDecodedPixels * 4;
-    // What the full-screen picture's decode may allocate. Every picture whose thumbnail fits
-    // kMaxDecodeBytes fits this too (the dearest, a progressive JPEG of about 2500 x 2500 at
-    // 4:2:2, needs 36.9 MiB: its coefficients and its pixels at three quarters), so the
-    // thumbnail decides. Only one decode over kMaxDecodeBytes runs at a time.
-    static constexpr std::int64_t kMaxFullScreenDecodeBytes = 40 * 1024 * 1024;
 
 private:
     std::filesystem::path path_;

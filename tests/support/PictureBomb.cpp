@@ -34,16 +34,16 @@ void put_marker(std::string& out, unsigned char code, const std::string& body) {
     out += body;
 }
 
-// The rows of the picture (each a filter byte and `width` grey bytes, all zero), deflated a
-// row at a time so that the whole never sits in memory.
-std::string deflated_rows(int width, int height) {
+// `rows` rows of `row_bytes` zeros, deflated a row at a time so that the whole never sits in
+// memory.
+std::string deflated_zeros(std::size_t row_bytes, int rows) {
     z_stream stream{};
     deflateInit(&stream, Z_BEST_COMPRESSION);
-    const std::vector<Bytef> row(static_cast<std::size_t>(width) + 1, 0);
+    const std::vector<Bytef> row(row_bytes, 0);
     std::string out;
     std::vector<Bytef> buffer(64 * 1024);
-    for (int y = 0; y <= height; ++y) {
-        const bool last = y == height;
+    for (int y = 0; y <= rows; ++y) {
+        const bool last = y == rows;
         stream.next_in = const_cast<Bytef*>(row.data());
         stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
         do {
@@ -67,7 +67,31 @@ std::string PictureBomb::png(int width, int height) {
     put_u32(header, static_cast<std::uint32_t>(height));
     header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
     put_chunk(out, "IHDR", header);
-    put_chunk(out, "IDAT", deflated_rows(width, height));
+    // Each row a filter byte and `width` grey bytes, all zero.
+    put_chunk(out, "IDAT", deflated_zeros(static_cast<std::size_t>(width) + 1, height));
+    put_chunk(out, "IEND", "");
+    return out;
+}
+
+std::string PictureBomb::png_with_compressed_chunks(const char* type,
+                                                    int chunks,
+                                                    int inflated_bytes) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    put_u32(header, 1);
+    put_u32(header, 1);
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    put_chunk(out, "IHDR", header);
+    // Keyword and compression method; an iTXt's compression flag, language and translated
+    // keyword come between.
+    const std::string kind(type, 4);
+    std::string body = kind == "iCCP"   ? std::string("icc\0\0", 5)
+                       : kind == "iTXt" ? std::string("Comment\0\x01\0\0\0", 12)
+                                        : std::string("Comment\0\0", 9);
+    body += deflated_zeros(1024, inflated_bytes / 1024);
+    for (int i = 0; i < chunks; ++i)
+        put_chunk(out, type, body);
+    put_chunk(out, "IDAT", deflated_zeros(2, 1));
     put_chunk(out, "IEND", "");
     return out;
 }

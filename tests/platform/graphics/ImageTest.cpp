@@ -239,11 +239,16 @@ TEST(ImageTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
 
 // Every scan of a progressive JPEG is a pass over all its coefficients, and a legal file may
 // hold thousands: decoding stops after 500.
+// Each scan is a pass over the blocks of its components: a file passing over them more often
+// than a photo's progression does is refused before it decodes, under turbojpeg's own stop at
+// 500 scans as over it.
 TEST(ImageTest, ProgressiveJpegOfTooManyScansIsRefused) {
-    const std::string within = test::ProgressiveJpeg{.scans = 500}.bytes();
+    const std::string within = test::ProgressiveJpeg{.scans = 12}.bytes();
     EXPECT_TRUE(Image::from_data(Bytes(within.begin(), within.end())));
-    const std::string over = test::ProgressiveJpeg{.scans = 2112}.bytes();
-    EXPECT_FALSE(Image::from_data(Bytes(over.begin(), over.end())));
+    for (int scans : {13, 500, 2112}) {
+        const std::string over = test::ProgressiveJpeg{.scans = scans}.bytes();
+        EXPECT_FALSE(Image::from_data(Bytes(over.begin(), over.end()))) << scans;
+    }
 }
 
 TEST(Image, SolidColourIsOnePixel) {

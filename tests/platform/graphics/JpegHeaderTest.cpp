@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/graphics/JpegEncoder.h"
 #include "platform/graphics/JpegHeader.h"
 #include "tests/support/ProgressiveJpeg.h"
+#include "tests/support/TestPhotos.h"
 
 namespace lx {
 namespace {
@@ -62,6 +64,47 @@ TEST(JpegHeaderTest, BrokenHeadersReadAsNothing) {
     const auto unscanned = read(whole.substr(0, whole.find("\xFF\xDA")));
     ASSERT_TRUE(unscanned);
     EXPECT_TRUE(unscanned->keeps_all_coefficients());
+}
+
+// Each scan is a pass over the blocks of its components: libjpeg's own progression passes six
+// times over the brightness and four over each colour; a file of many scans passes as often.
+TEST(JpegHeaderTest, CountsThePassesOverTheBlocks) {
+    const ImageRef picture = test::TestPhotos::quarters(64, 64);
+    struct Case {
+        std::string data;
+        std::int64_t blocks;
+        std::int64_t passes;
+    };
+    for (const Case& c : {
+             Case{test::TestPhotos::jpeg(*picture, TJSAMP_444, false), 3 * 64, 3 * 64},
+             Case{test::TestPhotos::jpeg(*picture, TJSAMP_444, true), 3 * 64, 14 * 64},
+             Case{test::TestPhotos::jpeg(*picture, TJSAMP_420, true), 96, 6 * 64 + 8 * 16},
+             Case{ProgressiveJpeg{.width = 64, .height = 64, .scans = 700}.bytes(), 3 * 64,
+                  700 * 3 * 64},
+         }) {
+        const auto header = read(c.data);
+        ASSERT_TRUE(header);
+        const std::span data(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size());
+        EXPECT_EQ(header->blocks(), c.blocks);
+        EXPECT_EQ(header->block_passes(data), c.passes);
+    }
+}
+
+// What libjpeg refuses or warns about in a progression is no picture: a coefficient refined
+// before it is first sent, a scan of a component the frame lacks.
+TEST(JpegHeaderTest, AProgressionOutOfOrderHasNoPasses) {
+    const std::string whole = ProgressiveJpeg{.width = 64, .height = 64}.bytes();
+    const std::size_t scan = whole.find("\xFF\xDA");
+    std::string refined_first = whole;
+    refined_first[scan + 4 + 9] = 0x10;
+    std::string unknown_component = whole;
+    unknown_component[scan + 4 + 1] = 9;
+    for (const std::string& data : {refined_first, unknown_component}) {
+        const auto header = read(data);
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(header->block_passes(
+            std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size())));
+    }
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include "platform/graphics/PictureDecoder.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
+#include "platform/graphics/PngChunks.h"
+#include "tests/support/ExifJpeg.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/ProgressiveJpeg.h"
+#include "tests/support/SamePixels.h"
+#include "tests/support/TestPhotos.h"
 
 namespace lx {
 namespace {
@@ -18,6 +26,20 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes_of(const std::string& text) {
     return Bytes(text.begin(), text.end());
+}
+
+struct ReadCursor {
+    const std::string& data;
+    std::size_t position = 0;
+};
+
+cairo_status_t read_from_cursor(void* closure, unsigned char* out, unsigned int length) {
+    auto* cursor = static_cast<ReadCursor*>(closure);
+    if (cursor->data.size() - cursor->position < length)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, cursor->data.data() + cursor->position, length);
+    cursor->position += length;
+    return CAIRO_STATUS_SUCCESS;
 }
 
 Bytes png(int width, int height) {
@@ -62,29 +84,171 @@ TEST(PictureDecoderTest, KeepsThePixelsThatCoverTheView) {
     }
 }
 
-// A PNG of 8192 x 8192 is 64 KB here and 256 MiB decoded; PNG has no shrinking decode, so no
-// view's budget allows it, and it is refused from its header as data that is no picture is.
+// Whether the picture shows TestPhotos' quarters where they stand upright, each looked at in
+// its middle (JPEG blurs the edges between them).
+::testing::AssertionResult upright_quarters(const Image& image) {
+    const int w = image.pixel_width();
+    const int h = image.pixel_height();
+    ImageSurface surface({static_cast<double>(w), static_cast<double>(h)}, 1);
+    surface.painter().draw_image(image, Rect(0, 0, w, h));
+    for (bool right : {false, true}) {
+        for (bool bottom : {false, true}) {
+            const Color seen = surface.pixel(right ? w * 3 / 4 : w / 4, bottom ? h * 3 / 4 : h / 4);
+            const Color wanted = test::ExifJpeg::quarter(right, bottom);
+            if (std::abs(seen.r - wanted.r) > 0.1 || std::abs(seen.g - wanted.g) > 0.1 ||
+                std::abs(seen.b - wanted.b) > 0.1)
+                return ::testing::AssertionFailure()
+                       << (bottom ? "bottom " : "top ") << (right ? "right" : "left") << " shows "
+                       << seen.r << "," << seen.g << "," << seen.b;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What a phone, a camera or a web page ordinarily makes shows in every view it is shown in:
+// upright, at its upright size in points, with no more pixels than the view needs.
+TEST(PictureDecoderTest, ShowsEveryOrdinaryPhotoUprightInEveryView) {
+    const PixelSize views[] = {{160, 160}, {750, 0}, {750, 1334}};
+    for (const auto& photo : test::TestPhotos::ordinary()) {
+        const Bytes data(photo.bytes.begin(), photo.bytes.end());
+        ASSERT_FALSE(data.empty()) << photo.name;
+        for (const PixelSize shown : views) {
+            SCOPED_TRACE(testing::Message()
+                         << photo.name << " for " << shown.width << "x" << shown.height);
+            const auto cost = PictureDecoder::cost(data, shown);
+            ASSERT_TRUE(cost);
+            EXPECT_LE(*cost, PictureDecoder::kMaxDecodeBytes);
+            const ImageRef picture = PictureDecoder::decode(data, shown);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ((PixelSize{picture->pixel_width(), picture->pixel_height()}),
+                      PictureDecoder::kept_size(photo.upright, shown));
+            // Its size in points is the upright picture's, exactly along its longer side (the
+            // other rounds with the kept pixels).
+            const bool across = photo.upright.width >= photo.upright.height;
+            const Size size = picture->size();
+            EXPECT_EQ(static_cast<int>(across ? size.width : size.height),
+                      std::max(photo.upright.width, photo.upright.height));
+            EXPECT_NEAR(across ? size.height : size.width,
+                        std::min(photo.upright.width, photo.upright.height),
+                        std::min(photo.upright.width, photo.upright.height) / 100.0);
+            EXPECT_TRUE(upright_quarters(*picture));
+        }
+    }
+    EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
+// A PNG is read a row at a time and folded into what is kept: a picture kept whole comes out
+// exactly as Cairo's own reader gives it, interlaced or not, with its transparency.
+TEST(PictureDecoderTest, ReadsAPngAsCairoDoes) {
+    ImageSurface translucent({37, 23}, 1);
+    translucent.painter().fill_rect(Rect(0, 0, 20, 23), Color::rgb(0.2, 0.6, 1, 0.5));
+    translucent.painter().fill_rect(Rect(20, 5, 17, 10), Color::red());
+    const ImageRef quarters = test::TestPhotos::quarters(45, 31);
+    for (const std::string& file :
+         {translucent.image()->png_data().value_or(""), test::TestPhotos::png(*quarters),
+          test::TestPhotos::png(*quarters, true), test::PictureBomb::png(19, 7)}) {
+        ReadCursor cursor{file};
+        cairo_surface_t* cairo_read =
+            cairo_image_surface_create_from_png_stream(read_from_cursor, &cursor);
+        ASSERT_EQ(cairo_surface_status(cairo_read), CAIRO_STATUS_SUCCESS);
+        const Image expected(cairo_read, 1);
+        const Bytes data(file.begin(), file.end());
+        const ImageRef image = PictureDecoder::decode(data, {1000, 1000});
+        ASSERT_TRUE(image);
+        EXPECT_EQ(cairo_image_surface_get_format(image->surface()),
+                  cairo_image_surface_get_format(expected.surface()));
+        EXPECT_TRUE(test::same_pixels(*image, expected));
+        const ImageRef from_data = Image::from_data(data);
+        ASSERT_TRUE(from_data);
+        EXPECT_TRUE(test::same_pixels(*from_data, expected));
+    }
+    // Shrunk, each kept pixel is the average of those it stands for.
+    const ImageRef halves = PictureDecoder::decode(
+        bytes_of(test::TestPhotos::png(*test::TestPhotos::quarters(400, 200))), {2, 1});
+    ASSERT_TRUE(halves);
+    ASSERT_EQ(halves->pixel_width(), 2);
+    ImageSurface drawn({2, 1}, 1);
+    drawn.painter().draw_image(*halves, Rect(0, 0, 2, 1));
+    EXPECT_NEAR(drawn.pixel(0, 0).r, 0.5, 0.01);
+    EXPECT_NEAR(drawn.pixel(0, 0).b, 0.5, 0.01);
+    EXPECT_NEAR(drawn.pixel(1, 0).r, 0.5, 0.01);
+    EXPECT_NEAR(drawn.pixel(1, 0).g, 1, 0.01);
+}
+
+// A picture bomb is refused from its header, before anything is allocated for it: a PNG reads
+// every pixel whatever it keeps, so one of more than kMaxPngPixels costs too much whatever the
+// view (8192 x 8192 is 64 KB here; interlaced, 16-bit or paletted alike), and a progressive
+// JPEG holds its whole coefficients at any shrinking (384 MiB at 8192 x 8192, cut off or not).
 TEST(PictureDecoderTest, RefusesABombNoBudgetAllows) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    for (auto [width, height] :
+         {std::pair{8192, 8192}, {46341, 46341}, {1, 100'000'000}, {4097, 8192}}) {
+        const Bytes bomb = bytes_of(test::PictureBomb::png(std::min(width, 8192), 1));
+        Bytes claiming = bomb;
+        // The same file claiming the size: the walk reads no further than its chunks.
+        for (int i = 0; i < 4; ++i) {
+            claiming[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            claiming[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+        }
+        EXPECT_EQ(PictureDecoder::cost(claiming, {160, 160}), most) << width << "x" << height;
+        EXPECT_FALSE(PictureDecoder::decode(claiming, {160, 160}));
+    }
     const Bytes bomb = bytes_of(test::PictureBomb::png(8192, 8192));
     EXPECT_LT(bomb.size(), 200u * 1024);
-    EXPECT_EQ(PictureDecoder::cost(bomb, {160, 160}), 8192LL * 8192 * 4 + 160 * 160 * 4);
     EXPECT_FALSE(PictureDecoder::decode(bomb, {160, 160}));
     EXPECT_FALSE(PictureDecoder::decode(bomb, {750, 1334}));
-    // A progressive JPEG holds its whole coefficients at any shrinking: 384 MiB, cut off or not.
     const Bytes progressive =
         bytes_of(test::ProgressiveJpeg{.width = 8192, .height = 8192, .cut_off = true}.bytes());
     EXPECT_FALSE(PictureDecoder::decode(progressive, {160, 160}));
-    // The largest PNG the budget takes decodes; one row more is refused.
-    const Bytes largest = bytes_of(test::PictureBomb::png(2048, 4096));
-    EXPECT_EQ(PictureDecoder::cost(largest, {2048, 4096}), PictureDecoder::kMaxDecodeBytes);
-    EXPECT_TRUE(PictureDecoder::decode(largest, {2048, 4096}));
-    EXPECT_FALSE(
-        PictureDecoder::decode(bytes_of(test::PictureBomb::png(2048, 4097)), {2048, 4097}));
+    // The largest PNG read is within the budget for a thumbnail, and costs its rows, not its
+    // pixels; kept whole it is more than the budget.
+    const Bytes largest = bytes_of(test::PictureBomb::png(4096, 8192));
+    const auto thumbnail_cost = PictureDecoder::cost(largest, {160, 160});
+    ASSERT_TRUE(thumbnail_cost);
+    EXPECT_LT(*thumbnail_cost, 1024 * 1024);
+    EXPECT_GT(PictureDecoder::cost(largest, {4096, 8192}), PictureDecoder::kMaxDecodeBytes);
+    EXPECT_FALSE(PictureDecoder::decode(largest, {4096, 8192}));
     // Nor is anything that is no picture a picture.
     EXPECT_FALSE(PictureDecoder::decode(bytes_of("not a picture"), {160, 160}));
     EXPECT_FALSE(PictureDecoder::cost(bytes_of("not a picture"), {160, 160}));
     // Every decode gave its bytes back.
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
+// Pictures whose cost is work: a PNG's compressed text and profiles are never inflated (the
+// decode reads only the chunks that make the pixels), and a progressive JPEG whose scans pass
+// over its blocks more often than a photo's progression does is no picture, however few its
+// pixels, as is one whose progression libjpeg warns about.
+TEST(PictureDecoderTest, RefusesTheWorkOfABombAndSkipsTheWorkOfText) {
+    for (const char* type : {"zTXt", "iTXt", "iCCP"}) {
+        SCOPED_TRACE(type);
+        const Bytes text =
+            bytes_of(test::PictureBomb::png_with_compressed_chunks(type, 40, 8 * 1024 * 1024));
+        int skipped = 0;
+        PngChunks::walk(text, [&](const PngChunks::Chunk& chunk) {
+            skipped += chunk.decoded ? 0 : 1;
+            return true;
+        });
+        EXPECT_EQ(skipped, 40);
+        const ImageRef pixel = PictureDecoder::decode(text, {160, 160});
+        ASSERT_TRUE(pixel);
+        EXPECT_EQ(pixel->pixel_width(), 1);
+    }
+    struct Case {
+        test::ProgressiveJpeg jpeg;
+        bool shows;
+    };
+    for (const Case& c : {
+             // Ten passes over every block, as a photo's progression.
+             Case{{.width = 512, .height = 512, .scans = 10}, true},
+             Case{{.width = 512, .height = 512, .scans = 13}, false},
+             Case{{.width = 512, .height = 512, .scans = 499}, false},
+             Case{{.width = 64, .height = 64, .scans = 704}, false},
+         }) {
+        const Bytes data = bytes_of(c.jpeg.bytes());
+        EXPECT_EQ(static_cast<bool>(PictureDecoder::decode(data, {160, 160})), c.shows)
+            << c.jpeg.scans << " scans";
+    }
 }
 
 // A baseline JPEG shrinks while it decodes: 8192 x 8192 decodes at an eighth, 4 MiB, and is

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PngChunks.h"
+
+namespace lx {
+
+// Decodes a PNG with libpng a row at a time, folding the rows into the size the picture is kept
+// at as they come (RowFold): the kept pixels, a few rows and the inflater's window are all it
+// holds, however large the picture. An interlaced picture comes in passes over the whole of it,
+// so it is put together whole first and folded after. libpng reads only the chunks that make
+// the pixels (PngChunks), and nothing after the last row's data. Any thread.
+class PngDecoder {
+public:
+    PngDecoder() = delete;
+
+    // The picture kept at `kept` (no larger than the whole), opaque unless it carries
+    // transparency; nothing for a file that does not decode.
+    static ImageRef decode(std::span<const std::uint8_t> data,
+                           const PngChunks& chunks,
+                           PixelSize kept);
+    // What `decode` allocates, from the chunks alone.
+    static std::int64_t decode_bytes(const PngChunks& chunks, PixelSize kept);
+};
+
+}  // namespace lx

@@ -1,0 +1,106 @@
+#include "platform/graphics/RowFold.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace lx {
+
+namespace {
+
+constexpr std::int64_t fold_channels = 4;
+
+// Cairo's own rounding when it premultiplies a PNG's pixels, so a picture kept whole comes out
+// exactly as Cairo reads it.
+std::uint64_t premultiplied(unsigned alpha, unsigned colour) {
+    const unsigned product = alpha * colour + 0x80;
+    return (product + (product >> 8)) >> 8;
+}
+
+int fold_index(std::int64_t at, int kept, int whole) {
+    return static_cast<int>(at * kept / whole);
+}
+
+}  // namespace
+
+RowFold::RowFold(PixelSize whole, PixelSize kept, bool opaque)
+    : whole_(whole),
+      kept_(kept),
+      opaque_(opaque),
+      column_of_(static_cast<std::size_t>(whole.width)),
+      columns_in_(static_cast<std::size_t>(kept.width), 0),
+      sums_(static_cast<std::size_t>(kept.width * fold_channels), 0) {
+    for (int x = 0; x < whole.width; ++x) {
+        column_of_[x] = fold_index(x, kept.width, whole.width);
+        ++columns_in_[column_of_[x]];
+    }
+    surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                          kept.width, kept.height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+    }
+}
+
+RowFold::~RowFold() {
+    if (surface_)
+        cairo_surface_destroy(surface_);
+}
+
+std::int64_t RowFold::bytes(PixelSize whole, PixelSize kept) {
+    constexpr std::int64_t column_bytes = sizeof(int);
+    return kept.count() * 4 + std::int64_t{kept.width} * (fold_channels * 8 + column_bytes) +
+           std::int64_t{whole.width} * column_bytes;
+}
+
+void RowFold::add_row(const std::uint8_t* rgba) {
+    if (!surface_ || next_row_ >= whole_.height)
+        return;
+    const int kept_row = fold_index(next_row_, kept_.height, whole_.height);
+    if (kept_row != kept_row_)
+        emit_row();
+    kept_row_ = kept_row;
+    for (int x = 0; x < whole_.width; ++x, rgba += 4) {
+        std::uint64_t* sum = &sums_[static_cast<std::size_t>(column_of_[x]) * fold_channels];
+        const unsigned alpha = opaque_ ? 0xFF : rgba[3];
+        if (alpha == 0)
+            continue;
+        const bool whole_alpha = alpha == 0xFF;
+        sum[0] += whole_alpha ? rgba[2] : premultiplied(alpha, rgba[2]);
+        sum[1] += whole_alpha ? rgba[1] : premultiplied(alpha, rgba[1]);
+        sum[2] += whole_alpha ? rgba[0] : premultiplied(alpha, rgba[0]);
+        sum[3] += alpha;
+    }
+    ++rows_in_;
+    if (++next_row_ == whole_.height)
+        emit_row();
+}
+
+void RowFold::emit_row() {
+    auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                                 std::int64_t{kept_row_} *
+                                                     cairo_image_surface_get_stride(surface_));
+    for (int x = 0; x < kept_.width; ++x) {
+        std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * fold_channels];
+        const std::uint64_t count = std::uint64_t(columns_in_[x]) * std::uint64_t(rows_in_);
+        auto average = [count](std::uint64_t total) {
+            return count == 0 ? 0u : static_cast<std::uint32_t>((total + count / 2) / count);
+        };
+        const std::uint32_t alpha = opaque_ ? 0xFF : average(sum[3]);
+        out[x] = alpha << 24 | average(sum[2]) << 16 | average(sum[1]) << 8 | average(sum[0]);
+        std::fill(sum, sum + fold_channels, 0);
+    }
+    rows_in_ = 0;
+}
+
+ImageRef RowFold::picture() {
+    if (!surface_ || next_row_ < whole_.height)
+        return nullptr;
+    cairo_surface_mark_dirty(surface_);
+    cairo_surface_t* surface = surface_;
+    surface_ = nullptr;
+    return std::make_shared<const Image>(surface, 1);
+}
+
+}  // namespace lx
