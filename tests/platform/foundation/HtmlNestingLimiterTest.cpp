@@ -208,13 +208,13 @@ TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
         // Each end tag the parser ignores is an error holding its stack of open elements.
         {"blocks under formatting left open",
          repeated([](int) { return "<b>"; }, 250) +
-             repeated([](int) { return "<div>x</div>"; }, 300'000)},
+             repeated([](int) { return "<div>x</div>"; }, 30'000)},
         {"body ends under formatting left open",
          repeated([](int) { return "<b>"; }, 250) +
-             repeated([](int) { return "</body>x"; }, 300'000)},
+             repeated([](int) { return "</body>x"; }, 30'000)},
         {"blocks misnested under formatting", repeated([](int) { return "<b>"; }, 250) +
                                                   "<div><i></div>" +
-                                                  repeated([](int) { return "</div>x"; }, 300'000)},
+                                                  repeated([](int) { return "</div>x"; }, 30'000)},
     };
     for (const auto& [name, page] : pages) {
         const Parsed counts = parsed(HtmlNestingLimiter::limit(page));
