@@ -114,7 +114,9 @@ HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, const Limits& limi
 
 std::string HtmlNestingLimiter::run() {
     const std::size_t size = html_.size();
-    while (pos_ < size) {
+    // Past the style work the page ends: the text of the elements left out would run together
+    // as one word as wide as the rest of the page.
+    while (pos_ < size && !style_spent_) {
         const std::size_t at = html_.find('<', pos_);
         if (at == std::string_view::npos || at + 1 >= size)
             break;
@@ -171,7 +173,7 @@ std::string HtmlNestingLimiter::run() {
             start_tag(tag, at);
         }
     }
-    if (pos_ < size)
+    if (pos_ < size && !style_spent_)
         add_text(html_.substr(pos_));
     return std::move(out_);
 }

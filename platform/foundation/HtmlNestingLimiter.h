@@ -49,10 +49,9 @@ public:
     // shown as such included, scripts and style sheets not) passes this.
     static constexpr std::size_t kMaxTextBytes = 256 * 1024;
     // What matching the style sheets' selectors against the elements costs the layout library
-    // (StyleMatchCost, in its steps: about half a second in a Release build). An element past
-    // it is left out as past kMaxElements, and so is every element after it; text past it ends
-    // the page; a style sheet past it, or past its share while fewer than kStyleReserve
-    // elements are in, is left out whole.
+    // (StyleMatchCost, in its steps: about half a second in a Release build). The page ends
+    // at an element or text past it; a style sheet past it, or past its share while fewer than
+    // kStyleReserve elements are in, is left out whole.
     static constexpr double kMaxStyleWork = 32'000'000;
     static constexpr std::size_t kStyleReserve = 2'000;
     // Bytes of the style sheets' selectors, each with its copy of its rule's declarations: a
@@ -197,7 +196,7 @@ private:
     std::size_t style_attribute_bytes_ = 0;
     StyleMatchCost match_cost_;
     double style_work_ = 0;
-    // Whether an element was left out for its style work: every later one is.
+    // Whether an element was left out for its style work: the page ends there.
     bool style_spent_ = false;
     std::size_t left_out_ = 0;
     std::vector<Open> open_;

@@ -388,6 +388,17 @@ TEST(HtmlNestingLimiterTest, ArticlesUnderOrdinarySheetsKeepTheirMarkup) {
         EXPECT_TRUE(HtmlNestingLimiter::limit(page) == page) << name;
 }
 
+// Past the style work the page ends: the text of the paragraphs left out does not run
+// together into one word as wide as the page, which the web view would scale the page down to.
+TEST(HtmlNestingLimiterTest, PagesEndWhereTheStyleWorkRunsOut) {
+    const std::string page = "<style>p:nth-of-type(2n+1){color:red}</style>" +
+                             repeated([](int) { return "<p>x</p>"; }, 200);
+    const std::string limited = HtmlNestingLimiter::limit(page, {.style_work = 20'000});
+    EXPECT_LT(limited.size(), page.size());
+    EXPECT_EQ(limited.find("xx"), std::string::npos) << limited;
+    EXPECT_TRUE(limited.ends_with("<p>x</p>")) << limited;
+}
+
 // However costly the page's style, what its sheets and style attributes ask of the layout
 // library stays within the caps: every selector within its bounds, the sheets' bytes, the
 // style attributes' bytes and the work of matching the selectors against the elements.
