@@ -138,8 +138,41 @@ std::string worst_page(int kind) {
         case 15:
             return "<style>" + numbered(".s", ",", 20'000) + "p{" + fill("color:red;", 10 * 1'000) +
                    "}</style>" + fill("<p>x</p>", 8 * 2'000);
-        default:
+        case 16:
             return fill("<span style='" + fill("color:red;", 10 * 40) + "'>字</span>", cap);
+        case 17:
+        case 18:
+        case 19: {
+            const std::string pseudo_class = kind == 17   ? "nth-of-type"
+                                             : kind == 18 ? "nth-last-of-type"
+                                                          : "nth-child";
+            std::string style = "<style>";
+            for (int every = 2; every <= 7; ++every)
+                style += "p:" + pseudo_class + "(" + std::to_string(every) + "n+1){color:#c54}";
+            return style + "</style>" + fill("<p>x</p>", 8 * 9'990);
+        }
+        case 20:
+            return fill("<p>x</p>", 8 * 9'990);
+        case 21: {
+            std::string html = "<style>*{margin:0;padding:0}";
+            for (int i = 0; i < 50; ++i)
+                html += ".c" + std::to_string(i) + " div p span{color:#333}";
+            html += "</style>";
+            for (int i = 0; i < 1'500; ++i)
+                html += "<div class=c" + std::to_string(i % 50) + "><p>第" + std::to_string(i) +
+                        "段<span>连招</span><a href=#>出装</a><b>要点</b><i>注</i></p></div>";
+            return html + "<p>完</p>";
+        }
+        default: {
+            std::string html = "<style>";
+            for (int i = 0; i < 1'042; ++i)
+                html += ".x" + std::to_string(i) + "{color:#333}";
+            html += "</style>";
+            for (int i = 0; i < 1'900; ++i)
+                html += "<p>第" + std::to_string(i) +
+                        "段<b>刷野</b><a href=#>出装</a><span>连招</span><i>注</i></p>";
+            return html + "<p>完</p>";
+        }
     }
 }
 
@@ -159,9 +192,12 @@ void BM_WebWorstPageParseLayoutDraw(benchmark::State& state) {
 // 250 formatting elements re-created by 20,000 paragraphs and by 300,000 blocks, an article
 // past the element cap ending in a 2,010-row table, 400 rules for every element over 10,000
 // divs, three descendant combinators over paragraphs 250 deep, 20,000 selectors sharing 10 KB
-// of declarations, 4 MB of style attributes.
+// of declarations, 4 MB of style attributes; six rules by the place among siblings over 9,990
+// paragraphs (:nth-of-type, :nth-last-of-type, :nth-child) and the same paragraphs unstyled,
+// 1,500 paragraphs under a reset rule and 50 descendant rules, 1,900 paragraphs under 1,042
+// class rules that match nothing.
 BENCHMARK(BM_WebWorstPageParseLayoutDraw)
-    ->DenseRange(0, 16)
+    ->DenseRange(0, 22)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,6 +1,6 @@
 // Any bytes as a page cut at small caps (taken from the first bytes): the tree the HTML parser
 // builds from the result stays within twice the nesting bound and holds no more elements, text,
-// weighed selectors, style bytes and matching work than the caps allow, as the web view relies
+// style bytes and matching work than the caps allow, as the web view relies
 // on; every style sheet in it is within the bounds of its selectors.
 #include <algorithm>
 #include <cstddef>
@@ -24,7 +24,14 @@ struct Parsed {
     std::size_t text_bytes = 0;
     std::size_t style_attribute_bytes = 0;
     std::vector<std::string> sheets;
-    std::vector<lx::StyleMatchCost::Element> styled;
+    // The nodes below the body in document order, as selectors see them: elements (comments
+    // among them) and text by its bytes, each with the open elements it lies in.
+    struct Node {
+        lx::StyleMatchCost::Element element;
+        std::size_t text_bytes = 0;
+        std::size_t kept = 0;
+    };
+    std::vector<Node> styled;
 };
 
 std::string name_of(const GumboElement& element) {
@@ -35,8 +42,8 @@ std::string name_of(const GumboElement& element) {
     return std::string(name.data, name.length);
 }
 
-lx::StyleMatchCost::Element styled(const GumboElement& element, std::size_t depth) {
-    lx::StyleMatchCost::Element seen{.tag = name_of(element), .depth = depth};
+lx::StyleMatchCost::Element styled(const GumboElement& element) {
+    lx::StyleMatchCost::Element seen{.tag = name_of(element)};
     if (const GumboAttribute* id = gumbo_get_attribute(&element.attributes, "id"))
         seen.id = id->value;
     if (const GumboAttribute* classes = gumbo_get_attribute(&element.attributes, "class")) {
@@ -66,6 +73,10 @@ Parsed parsed(const std::string& html) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
         counts.depth = std::max(counts.depth, depth);
+        // Below the html and body elements the parser adds.
+        const std::size_t kept = depth > 3 ? depth - 3 : 0;
+        if (node->type == GUMBO_NODE_COMMENT && depth > 2)
+            counts.styled.push_back({.element = {.tag = "!"}, .kept = kept});
         const GumboVector* children = nullptr;
         if (node->type == GUMBO_NODE_DOCUMENT) {
             children = &node->v.document.children;
@@ -75,20 +86,21 @@ Parsed parsed(const std::string& html) {
             children = &element.children;
             if (const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style"))
                 counts.style_attribute_bytes += std::string_view(style->value).size();
-            // Elements below the html and body the parser adds, as selectors see them.
             if (depth > 2)
-                counts.styled.push_back(styled(element, depth - 2));
+                counts.styled.push_back({.element = styled(element), .kept = kept});
         } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
             const std::string_view text = node->v.text.text;
             const GumboNode* parent = node->parent;
             const bool in = parent && parent->type == GUMBO_NODE_ELEMENT;
+            if (depth > 2)
+                counts.styled.push_back({.text_bytes = text.size(), .kept = kept});
             if (in && parent->v.element.tag == GUMBO_TAG_STYLE)
                 counts.sheets.emplace_back(text);
             else if (!in || parent->v.element.tag != GUMBO_TAG_SCRIPT)
                 counts.text_bytes += text.size();
         }
-        for (unsigned i = 0; children && i < children->length; ++i)
-            stack.push_back({static_cast<const GumboNode*>(children->data[i]), depth + 1});
+        for (unsigned i = children ? children->length : 0; i > 0; --i)
+            stack.push_back({static_cast<const GumboNode*>(children->data[i - 1]), depth + 1});
     }
     gumbo_destroy_output(&kGumboDefaultOptions, output);
     return counts;
@@ -102,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.depth = 1 + input.byte() % 16;
     limits.elements = input.byte() * 4u;
     limits.text_bytes = input.byte() * 16u;
-    limits.style_work = input.byte() * 64u;
-    limits.match_work = input.byte() * 4096.0;
+    limits.style_work = input.byte() * 4096.0;
     limits.style_bytes = input.byte() * 16u;
     limits.style_attribute_bytes = input.byte() * 16u;
     const std::string limited = lx::HtmlNestingLimiter::limit(input.rest(), limits);
@@ -116,24 +127,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A NUL or a few entities read as up to three times their bytes.
     LX_FUZZ_CHECK(counts.text_bytes <= 3 * limits.text_bytes);
     LX_FUZZ_CHECK(counts.style_attribute_bytes <= 3 * limits.style_attribute_bytes);
-    std::size_t selectors = 0;
     std::size_t style_bytes = 0;
     lx::StyleMatchCost cost;
     for (const std::string& sheet : counts.sheets) {
         const lx::StyleSheetLimiter::Sheet read = lx::StyleSheetLimiter::limit(sheet);
         LX_FUZZ_CHECK(read.text == sheet);
-        selectors += read.selectors.size();
         for (const lx::StyleSheetLimiter::Selector& selector : read.selectors)
             style_bytes += selector.bytes;
         cost.add_selectors(read.selectors);
     }
-    LX_FUZZ_CHECK(selectors * counts.elements <= limits.style_work);
     LX_FUZZ_CHECK(style_bytes <= limits.style_bytes);
     double work = 0;
-    for (const lx::StyleMatchCost::Element& element : counts.styled) {
-        work += cost.element_cost(element);
-        cost.add_element(element);
+    for (const Parsed::Node& node : counts.styled) {
+        const lx::StyleMatchCost::Place place{.kept = node.kept, .reopened = 2};
+        if (node.text_bytes > 0) {
+            work += cost.nodes_cost(static_cast<double>(node.text_bytes), node.kept);
+            cost.add_nodes(static_cast<double>(node.text_bytes), node.kept);
+        } else {
+            work += cost.element_cost(node.element, place);
+            cost.add_element(node.element, place, node.element.tag != "!");
+        }
     }
-    LX_FUZZ_CHECK(work <= limits.match_work);
+    LX_FUZZ_CHECK(work <= limits.style_work);
     return 0;
 }

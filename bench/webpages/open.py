@@ -5,7 +5,8 @@
 
 A loopback server stands in for the official site: its guide list holds one entry, the page,
 which the walk (open.lingxi, headless) opens from 攻略 as a reader would, then waits. PAGE is
-one of the pages below (the new worst pages of BM_WebWorstPageParseLayoutDraw, 8 to 16) or
+one of the pages below (the worst pages of BM_WebWorstPageParseLayoutDraw, 8 to 22; "300000",
+250 <b> left open before 300,000 blocks) or
 "pictures", an article of 4,000 small pictures each answered after 0.3 s. Prints, for each,
 the walk's status, its wall time, its CPU time (user and system) and its peak resident set
 (/usr/bin/time), and how many pictures were asked.
@@ -35,7 +36,7 @@ def numbered(before, after, count):
 
 
 def page(kind):
-    """The pages of bench/WebBench.cpp's worst_page(8) to worst_page(16), and the pictures."""
+    """The pages of bench/WebBench.cpp's worst_page(8) to worst_page(22), and the others."""
     if kind == "8":
         return ("<style>p" + ":not(" * 10_000 + "a" + ")" * 10_000 + "{color:red}</style>" +
                 fill("<p>出装思路与连招，对线与团战的要点。</p>", 64 * 1024))
@@ -59,6 +60,23 @@ def page(kind):
                 "}</style>" + "<p>x</p>" * 2_000)
     if kind == "16":
         return fill("<span style='" + "color:red;" * 40 + "'>字</span>", CAP)
+    if kind in ("17", "18", "19"):
+        pseudo_class = {"17": "nth-of-type", "18": "nth-last-of-type", "19": "nth-child"}[kind]
+        return ("<style>" + "".join(f"p:{pseudo_class}({every}n+1){{color:#c54}}"
+                                    for every in range(2, 8)) + "</style>" + "<p>x</p>" * 9_990)
+    if kind == "20":
+        return "<p>x</p>" * 9_990
+    if kind == "21":
+        return ("<style>*{margin:0;padding:0}" +
+                "".join(f".c{i} div p span{{color:#333}}" for i in range(50)) + "</style>" +
+                "".join(f"<div class=c{i % 50}><p>第{i}段<span>连招</span><a href=#>出装</a>"
+                        "<b>要点</b><i>注</i></p></div>" for i in range(1_500)) + "<p>完</p>")
+    if kind == "22":
+        return ("<style>" + "".join(f".x{i}{{color:#333}}" for i in range(1_042)) + "</style>" +
+                "".join(f"<p>第{i}段<b>刷野</b><a href=#>出装</a><span>连招</span><i>注</i></p>"
+                        for i in range(1_900)) + "<p>完</p>")
+    if kind == "300000":
+        return "<b>" * 250 + "<div>x</div>" * 300_000
     if kind == "pictures":
         return "<p>出装图解</p>" + "".join(f'<img src="/pictures/{i}.png">' for i in range(4_000))
     sys.exit(f"unknown page {kind}")

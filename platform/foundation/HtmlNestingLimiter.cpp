@@ -109,12 +109,14 @@ HtmlNestingLimiter::HtmlNestingLimiter(std::string_view html, const Limits& limi
     : html_(html), limits_(limits) {
     out_.reserve(html.size());
     for (std::size_t i = 0; i < kParserElements; ++i)
-        match_cost_.add_element(StyleMatchCost::Element{.has_every_key = true});
+        match_cost_.add_element(StyleMatchCost::Element{.has_every_key = true}, {}, false);
 }
 
 std::string HtmlNestingLimiter::run() {
     const std::size_t size = html_.size();
-    while (pos_ < size) {
+    // Past the style work the page ends: the text of the elements left out would run together
+    // as one word as wide as the rest of the page.
+    while (pos_ < size && !style_spent_) {
         const std::size_t at = html_.find('<', pos_);
         if (at == std::string_view::npos || at + 1 >= size)
             break;
@@ -171,7 +173,7 @@ std::string HtmlNestingLimiter::run() {
             start_tag(tag, at);
         }
     }
-    if (pos_ < size)
+    if (pos_ < size && !style_spent_)
         add_text(html_.substr(pos_));
     return std::move(out_);
 }
@@ -405,18 +407,25 @@ void HtmlNestingLimiter::html_start_tag(const Tag& tag, std::size_t at) {
         pos_ = stop;
         const StyleSheetLimiter::Sheet sheet =
             name == "style" ? StyleSheetLimiter::limit(text) : StyleSheetLimiter::Sheet{};
-        if ((name == "style" && !admit_style(sheet)) || !admit_start(tag, open_.size())) {
+        if ((name == "style" && !admit_style(sheet)) || !admit_start(tag, open_.size(), false)) {
             // Left out with its text, which would show as text in its place.
             drop();
             return;
         }
         emit_start(tag, at);
-        if (name == "script")
+        if (name == "script") {
             out_.append(text);
-        else if (name == "style")
+        } else if (name == "style") {
             out_.append(sheet.text);
-        else if (!append_text(text))
+        } else if (!append_text(text)) {
             pos_ = html_.size();
+            return;
+        }
+        // Its end tag closes it, though it never stood among the open elements.
+        if (Tag end; pos_ < html_.size() && read_tag(pos_, end)) {
+            emit_tag(end, pos_);
+            pos_ = end.end;
+        }
         return;
     }
     if (name == "svg" || name == "math") {
@@ -543,44 +552,57 @@ void HtmlNestingLimiter::drop() {
 }
 
 void HtmlNestingLimiter::add_closed(const Tag& tag, std::size_t at) {
-    if (admit_start(tag, open_.size()))
+    if (admit_start(tag, open_.size(), false))
         emit_start(tag, at);
     else
         drop();
 }
 
-bool HtmlNestingLimiter::admit(const StyleMatchCost::Element* keyed, std::size_t added) {
-    const std::size_t count = added + (keyed ? 1 : 0);
+StyleMatchCost::Place HtmlNestingLimiter::place(std::size_t kept, std::size_t made) const {
+    // Below the html and body elements the parser adds, and the formatting elements it
+    // re-creates.
+    return StyleMatchCost::Place{
+        .kept = kept, .made = made, .reopened = kParserElements - 1 + formatting_.size()};
+}
+
+bool HtmlNestingLimiter::admit(const StyleMatchCost::Element* keyed,
+                               StyleMatchCost::Place place,
+                               bool opens,
+                               std::size_t added) {
+    const std::size_t count = added + place.made + (keyed ? 1 : 0);
     if (count == 0)
         return true;
-    if (elements_ + count > limits_.elements ||
-        style_rules_ * (kParserElements + elements_ + count) > limits_.style_work)
+    if (elements_ + count > limits_.elements || style_spent_)
         return false;
-    const StyleMatchCost::Element made{.has_every_key = true,
-                                       .depth = open_.size() + formatting_.size()};
-    const double work = (keyed ? match_cost_.element_cost(*keyed) : 0) +
-                        static_cast<double>(added) * match_cost_.element_cost(made);
-    if (match_work_ + work > limits_.match_work)
+    const StyleMatchCost::Element made{.has_every_key = true};
+    const StyleMatchCost::Place beside{.kept = place.kept, .reopened = place.reopened};
+    const double work =
+        static_cast<double>(added + place.made) * match_cost_.element_cost(made, beside) +
+        (keyed ? match_cost_.element_cost(*keyed, place) : 0);
+    if (style_work_ + work > limits_.style_work) {
+        style_spent_ = true;
         return false;
+    }
     elements_ += count;
-    match_work_ += work;
-    if (keyed)
-        match_cost_.add_element(*keyed);
+    style_work_ += work;
     for (std::size_t i = 0; i < added; ++i)
-        match_cost_.add_element(made);
+        match_cost_.add_element(made, beside, false);
+    if (keyed)
+        match_cost_.add_element(*keyed, place, opens);
     return true;
+}
+
+bool HtmlNestingLimiter::admit_element(std::size_t count) {
+    return admit(nullptr, place(open_.size()), false, count);
 }
 
 bool HtmlNestingLimiter::admit_comment() {
-    if (elements_ >= limits_.elements ||
-        style_rules_ * (kParserElements + elements_ + 1) > limits_.style_work)
-        return false;
-    ++elements_;
-    return true;
+    const StyleMatchCost::Element comment{.tag = "!"};
+    return admit(&comment, place(open_.size()), false, 0);
 }
 
-StyleMatchCost::Element HtmlNestingLimiter::element_of(const Tag& tag, std::size_t depth) const {
-    StyleMatchCost::Element element{.tag = tag.name, .depth = depth};
+StyleMatchCost::Element HtmlNestingLimiter::element_of(const Tag& tag) const {
+    StyleMatchCost::Element element{.tag = tag.name};
     // A character reference reads otherwise than written: such an element may carry any key.
     element.has_every_key = (tag.id && tag.id->find('&') != std::string_view::npos) ||
                             (tag.classes && tag.classes->find('&') != std::string_view::npos);
@@ -618,21 +640,20 @@ void HtmlNestingLimiter::emit_start(const Tag& tag, std::size_t at) {
     out_.append(html_.substr(from, tag.end - from));
 }
 
-bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept) {
+bool HtmlNestingLimiter::admit_start(const Tag& tag, std::size_t kept, bool opens) {
     const std::string& name = tag.name;
     // The element, what the parser adds of itself around it (the form, rules and field of an
     // <isindex>; the section, row or column group a table part needs), ...
     const std::vector<std::string_view> parts = implied_parts(name, kept);
-    const std::size_t elements = (name == "isindex" ? 4 : 0) + parts.size();
+    const std::size_t elements = name == "isindex" ? 4 : 0;
     // ... the copies ending the <a> or <nobr> still open, ...
     const std::size_t ended = is_in(name, {"a", "nobr"}) ? formatting_.last(name) : npos;
     const Ending ending = ended == npos ? Ending{} : this->ending(ended);
     // ... and the formatting elements it re-creates, those it closes itself included.
     const bool reopens = !is_in(name, kNoReopening);
     const std::size_t reopened = reopens ? formatting_.closed_above(start_closes_) : 0;
-    const StyleMatchCost::Element element =
-        element_of(tag, kept + parts.size() + formatting_.size());
-    if (!admit(&element, elements + ending.copies + reopened))
+    const StyleMatchCost::Element element = element_of(tag);
+    if (!admit(&element, place(kept, parts.size()), opens, elements + ending.copies + reopened))
         return false;
     if (ending.removes)
         formatting_.remove(ended);
@@ -684,7 +705,20 @@ void HtmlNestingLimiter::take_end_tag(const Tag& tag, std::size_t at) {
     }
     if (ending.removes)
         formatting_.remove(ended);
-    if (end_tag(tag) || !is_in(tag.name, {"p", "br"})) {
+    if (end_tag(tag)) {
+        emit_tag(tag, at);
+        formatting_.close_above(closes);
+        return;
+    }
+    if (!is_in(tag.name, {"p", "br"})) {
+        // The parser may ignore an end tag that closes nothing here, keeping a copy of its
+        // stack of open elements with the error it reports (600 MB for 300,000 stray end tags
+        // under 250 open elements): such an end tag counts as an element.
+        if (elements_ >= limits_.elements) {
+            drop();
+            return;
+        }
+        ++elements_;
         emit_tag(tag, at);
         formatting_.close_above(closes);
         return;
@@ -792,18 +826,14 @@ std::size_t HtmlNestingLimiter::lowest_open(Names names) const {
 bool HtmlNestingLimiter::admit_style(const StyleSheetLimiter::Sheet& sheet) {
     // Selectors already in are tried against the elements to come: a sheet may take only its
     // share while the page has few elements yet.
-    const std::size_t selectors = sheet.selectors.size();
     std::size_t bytes = 0;
     for (const StyleSheetLimiter::Selector& selector : sheet.selectors)
         bytes += selector.bytes;
     const double work = match_cost_.selectors_cost(sheet.selectors, kStyleReserve);
-    if ((style_rules_ + selectors) * std::max(kParserElements + elements_, kStyleReserve) >
-            limits_.style_work ||
-        style_bytes_ + bytes > limits_.style_bytes || match_work_ + work > limits_.match_work)
+    if (style_bytes_ + bytes > limits_.style_bytes || style_work_ + work > limits_.style_work)
         return false;
-    style_rules_ += selectors;
     style_bytes_ += bytes;
-    match_work_ += work;
+    style_work_ += work;
     match_cost_.add_selectors(sheet.selectors);
     return true;
 }
@@ -838,6 +868,13 @@ void HtmlNestingLimiter::close_table_cut_short() {
 }
 
 bool HtmlNestingLimiter::append_text(std::string_view text) {
+    // Each character may be a node of its own, a later sibling to the walks from the last child.
+    const double nodes = static_cast<double>(text.size());
+    const double work = match_cost_.nodes_cost(nodes, open_.size());
+    if (style_work_ + work > limits_.style_work)
+        return false;
+    style_work_ += work;
+    match_cost_.add_nodes(nodes, open_.size());
     const std::size_t room = limits_.text_bytes - text_bytes_;
     if (text.size() <= room) {
         out_.append(text);
@@ -854,7 +891,8 @@ bool HtmlNestingLimiter::append_text(std::string_view text) {
 }
 
 void HtmlNestingLimiter::push(const Tag& tag, std::size_t at, Kind kind, std::size_t kept) {
-    if (kept + implied_parts(tag.name, kept).size() >= limits_.depth || !admit_start(tag, kept)) {
+    if (kept + implied_parts(tag.name, kept).size() >= limits_.depth ||
+        !admit_start(tag, kept, true)) {
         drop();
         return;
     }

@@ -48,14 +48,12 @@ public:
     // A long article is some tens of kilobytes of text; the page ends where its text (raw text
     // shown as such included, scripts and style sheets not) passes this.
     static constexpr std::size_t kMaxTextBytes = 256 * 1024;
-    // Selectors of the style sheets times elements, each pair tried: an element past it is
-    // left out as past kMaxElements, and a style sheet past it, or past its share of the
-    // selectors while fewer than kStyleReserve elements are in, is left out whole.
-    static constexpr std::size_t kMaxStyleWork = 4'000'000;
+    // What matching the style sheets' selectors against the elements costs the layout library
+    // (StyleMatchCost, in its steps: about half a second in a Release build). The page ends
+    // at an element or text past it; a style sheet past it, or past its share while fewer than
+    // kStyleReserve elements are in, is left out whole.
+    static constexpr double kMaxStyleWork = 32'000'000;
     static constexpr std::size_t kStyleReserve = 2'000;
-    // What matching the selectors against the elements costs (StyleMatchCost, about half a
-    // second in a Release build): an element or a sheet past it is left out as above.
-    static constexpr double kMaxMatchWork = 32'000'000;
     // Bytes of the style sheets' selectors, each with its copy of its rule's declarations: a
     // sheet past it is left out whole.
     static constexpr std::size_t kMaxStyleBytes = 256 * 1024;
@@ -66,8 +64,7 @@ public:
         std::size_t depth = kMaxDepth;
         std::size_t elements = kMaxElements;
         std::size_t text_bytes = kMaxTextBytes;
-        std::size_t style_work = kMaxStyleWork;
-        double match_work = kMaxMatchWork;
+        double style_work = kMaxStyleWork;
         std::size_t style_bytes = kMaxStyleBytes;
         std::size_t style_attribute_bytes = kMaxStyleAttributeBytes;
     };
@@ -147,7 +144,7 @@ private:
     // Counts the element of a start tag with what the parser adds and re-creates at it, or
     // false past the caps; then ends the open elements past `kept` and opens the table parts
     // the parser adds.
-    bool admit_start(const Tag& tag, std::size_t kept);
+    bool admit_start(const Tag& tag, std::size_t kept, bool opens);
     // The table parts the parser opens of itself before the start tag: a table's section and
     // row around a cell, its column group around a column.
     std::vector<std::string_view> implied_parts(const std::string& name, std::size_t kept) const;
@@ -163,15 +160,22 @@ private:
     void drop();
     // Adds a void or self-closed element, or drops its tag past the caps.
     void add_closed(const Tag& tag, std::size_t at);
-    // Counts `added` elements the parser makes of itself (each matched as if it had every key)
-    // and the start tag's `keyed` one, if any; false, counting nothing, past the caps.
-    bool admit(const StyleMatchCost::Element* keyed, std::size_t added);
-    bool admit_element(std::size_t count = 1) { return admit(nullptr, count); }
-    // Counts a comment, a node of its own no selector is tried against.
+    // Counts `added` elements the parser makes of itself beside the open elements (each
+    // matched as if it had every key) and the start tag's `keyed` one, if any, at `place` (with
+    // the table parts the parser adds above it), opened where `opens`; false, counting
+    // nothing, past the caps.
+    bool admit(const StyleMatchCost::Element* keyed,
+               StyleMatchCost::Place place,
+               bool opens,
+               std::size_t added);
+    bool admit_element(std::size_t count = 1);
+    // Counts a comment, an element of its own to the layout library.
     bool admit_comment();
+    // Where a node comes in below the first `kept` open elements.
+    StyleMatchCost::Place place(std::size_t kept, std::size_t made = 0) const;
     // Counts a style sheet, or false past the caps.
     bool admit_style(const StyleSheetLimiter::Sheet& sheet);
-    StyleMatchCost::Element element_of(const Tag& tag, std::size_t depth) const;
+    StyleMatchCost::Element element_of(const Tag& tag) const;
     // Adds a start tag, its style attributes left out past their cap.
     void emit_start(const Tag& tag, std::size_t at);
     // Adds a run of the page's own text as append_text does. Text the parser would move above
@@ -188,11 +192,12 @@ private:
     Limits limits_;
     std::size_t elements_ = 0;
     std::size_t text_bytes_ = 0;
-    std::size_t style_rules_ = 0;
     std::size_t style_bytes_ = 0;
     std::size_t style_attribute_bytes_ = 0;
     StyleMatchCost match_cost_;
-    double match_work_ = 0;
+    double style_work_ = 0;
+    // Whether an element was left out for its style work: the page ends there.
+    bool style_spent_ = false;
     std::size_t left_out_ = 0;
     std::vector<Open> open_;
     ActiveFormattingElements formatting_;

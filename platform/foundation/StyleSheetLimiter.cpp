@@ -226,6 +226,32 @@ std::string key_of(std::string_view compound) {
     return tag.empty() ? "*" : tag;
 }
 
+// What the compound's pseudo-classes (any nested in :not( included) walk of the siblings.
+std::uint8_t walks_of(std::string_view compound) {
+    const std::string text = Ascii::lowercase(compound);
+    std::uint8_t walks = StyleSheetLimiter::kNoWalk;
+    for (std::size_t at = text.find(':'); at != npos; at = text.find(':', at + 1)) {
+        const std::string_view name = std::string_view(text).substr(at + 1);
+        if (name.starts_with("nth-last-") || name.starts_with("last-"))
+            walks |= StyleSheetLimiter::kWalksAfter;
+        else if (name.starts_with("nth-") || name.starts_with("first-"))
+            walks |= StyleSheetLimiter::kWalksBefore;
+        else if (name.starts_with("only-"))
+            walks |= StyleSheetLimiter::kWalksBefore | StyleSheetLimiter::kWalksAfter;
+    }
+    return walks;
+}
+
+StyleSheetLimiter::Combinator combinator_of(std::string_view gap) {
+    if (gap.find('~') != npos)
+        return StyleSheetLimiter::Combinator::Sibling;
+    if (gap.find('+') != npos)
+        return StyleSheetLimiter::Combinator::Adjacent;
+    if (gap.find('>') != npos)
+        return StyleSheetLimiter::Combinator::Child;
+    return StyleSheetLimiter::Combinator::Descendant;
+}
+
 // The selector as litehtml will try it, or nothing past the bounds.
 bool analyse(std::string_view text, StyleSheetLimiter::Selector& selector) {
     // One that begins as an at-rule or a comment mark would read as such, first in its rule.
@@ -237,13 +263,17 @@ bool analyse(std::string_view text, StyleSheetLimiter::Selector& selector) {
     const std::vector<std::string_view> parts = compounds(text, gaps);
     if (parts.empty() || parts.size() > StyleSheetLimiter::kMaxSelectorParts)
         return false;
-    for (std::string_view gap : gaps) {
-        if (gap.find('~') != npos)
+    for (std::size_t i = gaps.size(); i > 0; --i) {
+        const StyleSheetLimiter::Combinator combinator = combinator_of(gaps[i - 1]);
+        if (combinator == StyleSheetLimiter::Combinator::Sibling)
             ++selector.siblings;
-        else if (gap.find_first_of(">+") == npos)
+        else if (combinator == StyleSheetLimiter::Combinator::Descendant)
             ++selector.descendants;
+        selector.steps.push_back({combinator, key_of(parts[i - 1]), walks_of(parts[i - 1])});
     }
     selector.key = key_of(parts.back());
+    selector.walks = walks_of(parts.back());
+    selector.has_pseudo_class = text.find(':') != npos;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,28 @@ public:
     static constexpr std::size_t kMaxSelectorParts = 8;
     static constexpr std::size_t kMaxSelectorNesting = 2;
 
+    // How a compound selector's pseudo-classes walk the element's siblings: litehtml counts an
+    // element's place among its parent's children from the first child (:nth-child,
+    // :first-of-type, ...), from the last (:nth-last-child, :last-of-type, ...) or both
+    // (:only-of-type), each time it tries the selector.
+    enum Walks : std::uint8_t { kNoWalk = 0, kWalksBefore = 1, kWalksAfter = 2 };
+    enum class Combinator : std::uint8_t { Descendant, Child, Adjacent, Sibling };
+    // A combinator and the compound on its left, as litehtml tries them from the right.
+    struct Step {
+        Combinator combinator = Combinator::Descendant;
+        std::string key;
+        std::uint8_t walks = kNoWalk;
+    };
     struct Selector {
         // What the rightmost part asks of an element, lower case: an id ("#top"), a class
         // (".tip"), a tag ("p"), or nothing ("*"). An element without it never matches.
         std::string key;
+        // What the rightmost part's pseudo-classes walk, and whether it has any: a selector
+        // with a pseudo-class is tried a second time where the rest matches.
+        std::uint8_t walks = kNoWalk;
+        bool has_pseudo_class = false;
+        // The combinators and their compounds, from the rightmost leftwards.
+        std::vector<Step> steps;
         // Combinators tried against every ancestor, and against every earlier sibling.
         std::size_t descendants = 0;
         std::size_t siblings = 0;

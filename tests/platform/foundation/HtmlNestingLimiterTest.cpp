@@ -48,6 +48,8 @@ struct Parsed {
     std::size_t elements = 0;
     std::size_t text_bytes = 0;
     std::size_t style_rules = 0;
+    // Parse errors: the parser keeps a copy of its stack of open elements with each.
+    std::size_t errors = 0;
 };
 
 Parsed parsed(const std::string& html) {
@@ -77,6 +79,7 @@ Parsed parsed(const std::string& html) {
         for (unsigned i = 0; children && i < children->length; ++i)
             stack.push_back(static_cast<const GumboNode*>(children->data[i]));
     }
+    counts.errors = output->errors.length;
     gumbo_destroy_output(&kGumboDefaultOptions, output);
     return counts;
 }
@@ -202,6 +205,16 @@ TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
         {"formatting re-created by blocks",
          "<p>" + repeated([](int i) { return "<b a=" + id(i) + ">"; }, 250) + "x</p>" +
              repeated([](int) { return "<div>x</div>"; }, 300'000)},
+        // Each end tag the parser ignores is an error holding its stack of open elements.
+        {"blocks under formatting left open",
+         repeated([](int) { return "<b>"; }, 250) +
+             repeated([](int) { return "<div>x</div>"; }, 30'000)},
+        {"body ends under formatting left open",
+         repeated([](int) { return "<b>"; }, 250) +
+             repeated([](int) { return "</body>x"; }, 30'000)},
+        {"blocks misnested under formatting", repeated([](int) { return "<b>"; }, 250) +
+                                                  "<div><i></div>" +
+                                                  repeated([](int) { return "</div>x"; }, 30'000)},
     };
     for (const auto& [name, page] : pages) {
         const Parsed counts = parsed(HtmlNestingLimiter::limit(page));
@@ -210,17 +223,23 @@ TEST(HtmlNestingLimiterTest, WidePagesStayWithinTheCaps) {
                   HtmlNestingLimiter::kMaxElements + 3 + 2 * HtmlNestingLimiter::kMaxTableDepth)
             << name;
         EXPECT_LE(counts.text_bytes, HtmlNestingLimiter::kMaxTextBytes) << name;
-        EXPECT_LE(counts.style_rules * counts.elements, HtmlNestingLimiter::kMaxStyleWork) << name;
+        EXPECT_LE(counts.errors, 2 * HtmlNestingLimiter::kMaxElements) << name;
         EXPECT_GT(counts.text_bytes, 0u) << name;
     }
 }
 
 // What the parser's tree of the page asks of the layout library's styling: the style sheets,
-// the bytes of the style attributes, and the elements under the body as selectors see them.
+// the bytes of the style attributes, and the nodes under the body in document order as
+// selectors see them (text by its bytes, at most a node each).
 struct Styled {
+    struct Node {
+        lx::StyleMatchCost::Element element;
+        std::size_t text_bytes = 0;
+        std::size_t kept = 0;  // the open elements it lies in
+    };
     std::vector<std::string> sheets;
     std::size_t style_attribute_bytes = 0;
-    std::vector<lx::StyleMatchCost::Element> elements;
+    std::vector<Node> nodes;
 };
 
 Styled styled(const std::string& html) {
@@ -230,6 +249,17 @@ Styled styled(const std::string& html) {
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
+        // Below the html and body elements the parser adds.
+        const std::size_t kept = depth > 3 ? depth - 3 : 0;
+        if (node->type == GUMBO_NODE_COMMENT && depth > 2) {
+            found.nodes.push_back({.element = {.tag = "!"}, .kept = kept});
+            continue;
+        }
+        if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) && depth > 2) {
+            found.nodes.push_back(
+                {.text_bytes = std::string_view(node->v.text.text).size(), .kept = kept});
+            continue;
+        }
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
             continue;
         const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
@@ -241,10 +271,8 @@ Styled styled(const std::string& html) {
                     static_cast<const GumboNode*>(children->data[0])->v.text.text);
             if (const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style"))
                 found.style_attribute_bytes += std::string_view(style->value).size();
-            // Below the html and body elements the parser adds.
             if (depth > 2) {
-                lx::StyleMatchCost::Element seen{.tag = gumbo_normalized_tagname(element.tag),
-                                                 .depth = depth - 2};
+                lx::StyleMatchCost::Element seen{.tag = gumbo_normalized_tagname(element.tag)};
                 if (const GumboAttribute* id = gumbo_get_attribute(&element.attributes, "id"))
                     seen.id = id->value;
                 if (const GumboAttribute* classes =
@@ -253,7 +281,7 @@ Styled styled(const std::string& html) {
                     for (std::string name; names >> name;)
                         seen.classes.push_back(name);
                 }
-                found.elements.push_back(std::move(seen));
+                found.nodes.push_back({.element = std::move(seen), .kept = kept});
             }
         }
         for (unsigned i = children->length; i > 0; --i)
@@ -261,6 +289,26 @@ Styled styled(const std::string& html) {
     }
     gumbo_destroy_output(&kGumboDefaultOptions, output);
     return found;
+}
+
+// What matching the page's selectors against its elements costs, every sheet applied to
+// every element as the layout library does.
+double style_work(const Styled& found) {
+    lx::StyleMatchCost cost;
+    for (const std::string& sheet : found.sheets)
+        cost.add_selectors(lx::StyleSheetLimiter::limit(sheet).selectors);
+    double work = 0;
+    for (const Styled::Node& node : found.nodes) {
+        const lx::StyleMatchCost::Place place{.kept = node.kept, .reopened = 2};
+        if (node.text_bytes > 0) {
+            work += cost.nodes_cost(static_cast<double>(node.text_bytes), node.kept);
+            cost.add_nodes(static_cast<double>(node.text_bytes), node.kept);
+        } else {
+            work += cost.element_cost(node.element, place);
+            cost.add_element(node.element, place, node.element.tag != "!");
+        }
+    }
+    return work;
 }
 
 // The text of the parser's tree, in document order, walked without recursion.
@@ -301,6 +349,56 @@ TEST(HtmlNestingLimiterTest, TextPastTheCapsStaysInOrder) {
     EXPECT_NE(text.find("末尾"), std::string::npos);
 }
 
+// A guide article of 9,990 paragraphs, under six rules that pick every second to every seventh
+// by their place among their siblings.
+std::string sibling_page(const std::string& pseudo_class) {
+    std::string sheet;
+    for (int every = 2; every <= 7; ++every)
+        sheet += "p:" + pseudo_class + "(" + id(every) + "n+1){color:#c54}";
+    return "<style>" + sheet + "</style>" + repeated([](int) { return "<p>x</p>"; }, 9'990);
+}
+
+// Long articles under ordinary sheets keep their markup whole: the style is priced at what
+// litehtml does, not at what the selectors' shapes could cost.
+TEST(HtmlNestingLimiterTest, ArticlesUnderOrdinarySheetsKeepTheirMarkup) {
+    const std::vector<std::pair<const char*, std::string>> pages = {
+        {"1,500 paragraphs under a reset rule and 50 descendant rules",
+         "<style>*{margin:0;padding:0}" +
+             repeated([](int i) { return ".c" + id(i) + " div p span{color:#333}"; }, 50) +
+             "</style>" +
+             repeated(
+                 [](int i) {
+                     return "<div class=c" + id(i % 50) + "><p>第" + id(i) +
+                            "段<span>连招</span><a href=#>出装</a><b>要点</b><i>注</i></p></div>";
+                 },
+                 1'500) +
+             "<p id=last>完</p>"},
+        {"1,900 paragraphs under 1,042 class rules that match nothing",
+         "<style>" + repeated([](int i) { return ".x" + id(i) + "{color:#333}"; }, 1'042) +
+             "</style>" +
+             repeated(
+                 [](int i) {
+                     return "<p>第" + id(i) +
+                            "段<b>刷野</b><a href=#>出装</a><span>连招</span><i>注</i></p>";
+                 },
+                 1'900) +
+             "<p id=last>完</p>"},
+    };
+    for (const auto& [name, page] : pages)
+        EXPECT_TRUE(HtmlNestingLimiter::limit(page) == page) << name;
+}
+
+// Past the style work the page ends: the text of the paragraphs left out does not run
+// together into one word as wide as the page, which the web view would scale the page down to.
+TEST(HtmlNestingLimiterTest, PagesEndWhereTheStyleWorkRunsOut) {
+    const std::string page = "<style>p:nth-of-type(2n+1){color:red}</style>" +
+                             repeated([](int) { return "<p>x</p>"; }, 200);
+    const std::string limited = HtmlNestingLimiter::limit(page, {.style_work = 20'000});
+    EXPECT_LT(limited.size(), page.size());
+    EXPECT_EQ(limited.find("xx"), std::string::npos) << limited;
+    EXPECT_TRUE(limited.ends_with("<p>x</p>")) << limited;
+}
+
 // However costly the page's style, what its sheets and style attributes ask of the layout
 // library stays within the caps: every selector within its bounds, the sheets' bytes, the
 // style attributes' bytes and the work of matching the selectors against the elements.
@@ -327,6 +425,15 @@ TEST(HtmlNestingLimiterTest, StyleStaysWithinItsCost) {
         {"20,000 selectors sharing 10 KB of declarations",
          "<style>" + repeated([](int i) { return ".s" + id(i) + ","; }, 20'000) + "p{" +
              repeated([](int) { return "color:red;"; }, 1'000) + "}</style>" + article},
+        {"six :nth-of-type rules over 9,990 paragraphs", sibling_page("nth-of-type")},
+        {"six :nth-last-of-type rules over 9,990 paragraphs", sibling_page("nth-last-of-type")},
+        {"six :nth-child rules over 9,990 paragraphs", sibling_page("nth-child")},
+        {"a :last-child rule over 9,990 paragraphs",
+         "<style>p:last-child{color:red}</style>" +
+             repeated([](int) { return "<p>x</p>"; }, 9'990)},
+        {"a sheet after 9,990 paragraphs", repeated([](int) { return "<p>x</p>"; }, 9'990) +
+                                               "<style>p:nth-last-child(2n+1){color:red}</style>"
+                                               "<p>x</p>"},
         {"4 MB of style attributes", repeated(
                                          [](int) {
                                              return "<span style='" +
@@ -337,7 +444,6 @@ TEST(HtmlNestingLimiterTest, StyleStaysWithinItsCost) {
     };
     for (const auto& [name, page] : pages) {
         const Styled found = styled(HtmlNestingLimiter::limit(page));
-        lx::StyleMatchCost cost;
         std::size_t style_bytes = 0;
         for (const std::string& sheet : found.sheets) {
             const lx::StyleSheetLimiter::Sheet read = lx::StyleSheetLimiter::limit(sheet);
@@ -345,17 +451,11 @@ TEST(HtmlNestingLimiterTest, StyleStaysWithinItsCost) {
             EXPECT_TRUE(read.text == sheet) << name;
             for (const lx::StyleSheetLimiter::Selector& selector : read.selectors)
                 style_bytes += selector.bytes;
-            cost.add_selectors(read.selectors);
-        }
-        double work = 0;
-        for (const lx::StyleMatchCost::Element& element : found.elements) {
-            work += cost.element_cost(element);
-            cost.add_element(element);
         }
         EXPECT_LE(style_bytes, HtmlNestingLimiter::kMaxStyleBytes) << name;
         EXPECT_LE(found.style_attribute_bytes, HtmlNestingLimiter::kMaxStyleAttributeBytes) << name;
-        EXPECT_LE(work, HtmlNestingLimiter::kMaxMatchWork) << name;
-        EXPECT_FALSE(found.elements.empty()) << name;
+        EXPECT_LE(style_work(found), HtmlNestingLimiter::kMaxStyleWork) << name;
+        EXPECT_FALSE(found.nodes.empty()) << name;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using lx::StyleSheetLimiter;
@@ -93,6 +95,54 @@ TEST(StyleSheetLimiterTest, DescribesWhatEachSelectorCosts) {
         EXPECT_EQ(selector.declaration_bytes, 9u) << c.selector;
         EXPECT_EQ(selector.bytes, std::string(c.selector).size() + 9) << c.selector;
     }
+}
+
+// What litehtml walks for each selector: the siblings before or after the element for its
+// structural pseudo-classes, and the combinators with their parts' keys from the right.
+TEST(StyleSheetLimiterTest, DescribesTheWalksOfEachSelector) {
+    using Combinator = StyleSheetLimiter::Combinator;
+    constexpr auto kBefore = StyleSheetLimiter::kWalksBefore;
+    constexpr auto kAfter = StyleSheetLimiter::kWalksAfter;
+    struct Case {
+        const char* selector;
+        std::uint8_t walks;
+        bool has_pseudo_class;
+        std::vector<std::pair<Combinator, std::string>> steps;
+    };
+    const std::vector<Case> cases = {
+        {"p", 0, false, {}},
+        {"a:hover", 0, true, {}},
+        {"P:NTH-OF-TYPE(2n+1)", kBefore, true, {}},
+        {"li:first-child", kBefore, true, {}},
+        {"li:nth-last-child(2)", kAfter, true, {}},
+        {"p:last-of-type", kAfter, true, {}},
+        {"p:only-of-type", kBefore | kAfter, true, {}},
+        {"p:not(:first-child)", kBefore, true, {}},
+        {".c7 div > p + span ~ b",
+         0,
+         false,
+         {{Combinator::Sibling, "span"},
+          {Combinator::Adjacent, "p"},
+          {Combinator::Child, "div"},
+          {Combinator::Descendant, ".c7"}}},
+    };
+    for (const Case& c : cases) {
+        const StyleSheetLimiter::Sheet sheet =
+            StyleSheetLimiter::limit(std::string(c.selector) + "{color:red}");
+        ASSERT_EQ(sheet.selectors.size(), 1u) << c.selector;
+        const StyleSheetLimiter::Selector& selector = sheet.selectors[0];
+        EXPECT_EQ(selector.walks, c.walks) << c.selector;
+        EXPECT_EQ(selector.has_pseudo_class, c.has_pseudo_class) << c.selector;
+        std::vector<std::pair<Combinator, std::string>> steps;
+        for (const StyleSheetLimiter::Step& step : selector.steps)
+            steps.emplace_back(step.combinator, step.key);
+        EXPECT_EQ(steps, c.steps) << c.selector;
+    }
+    const StyleSheetLimiter::Sheet zebra = StyleSheetLimiter::limit("tr:nth-child(even) td{x:y}");
+    ASSERT_EQ(zebra.selectors.size(), 1u);
+    ASSERT_EQ(zebra.selectors[0].steps.size(), 1u);
+    EXPECT_EQ(zebra.selectors[0].steps[0].walks, kBefore);
+    EXPECT_EQ(zebra.selectors[0].walks, 0);
 }
 
 }  // namespace
