@@ -203,8 +203,12 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
             return;
         }
         lx::FileSystem::create_directories(path.parent_path());
-        lx::FileSystem::write_file_atomic(path, bytes);
-        trim_disk();
+        // Only a folder the trim can reach is written to: through a link at its name the trim
+        // removes nothing, and the pictures would pile up without end where it leads.
+        if (lx::Folder::open(folder())) {
+            lx::FileSystem::write_file_atomic(path, bytes);
+            trim_disk();
+        }
         finish(url, std::move(decoded), std::nullopt);
     };
     if (url.rfind("community-image://", 0) == 0) {

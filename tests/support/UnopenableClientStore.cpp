@@ -45,9 +45,15 @@ void for_each_unopenable_client_store(const std::function<void()>& check) {
          [&] { fs::remove(outside); }},
         {"a FIFO at its journal", [&] { ASSERT_EQ(::mkfifo(beside("-journal").c_str(), 0600), 0); },
          [&] { fs::remove(beside("-journal")); }},
-        {"a folder at its log", [&] { fs::create_directory(beside("-wal")); },
+        {"a folder at its log", [&] { ASSERT_TRUE(fs::create_directory(beside("-wal"))); },
          [&] { fs::remove(beside("-wal")); }},
-        {"/dev/zero at its shared memory", [&] { fs::create_symlink("/dev/zero", beside("-shm")); },
+        // The index of the log may outlive the store's close; with no connection open it is
+        // only a cache, made again on the next open.
+        {"/dev/zero at its shared memory",
+         [&] {
+             fs::remove(beside("-shm"));
+             fs::create_symlink("/dev/zero", beside("-shm"));
+         },
          [&] { fs::remove(beside("-shm")); }},
     };
     for (const auto& broken : cases) {

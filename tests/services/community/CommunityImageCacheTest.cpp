@@ -255,6 +255,11 @@ TEST_F(CommunityImageCacheTest, TheDiskTrimRemovesOnlyTheCachesOwnPictures) {
     ASSERT_TRUE(wait_for([&] { return through_link.done; }));
     EXPECT_TRUE(outside.untouched());
     EXPECT_TRUE(lx::FileSystem::exists(named_as_own));
+    // Where no trim can reach, nothing is written: the picture is kept in memory only, so the
+    // cache cannot grow without end in the folder the link leads to.
+    EXPECT_TRUE(through_link.image);
+    EXPECT_FALSE(lx::FileSystem::exists(
+        outside.path() / CommunityImageCache::file_for(server.url("/again.png")).filename()));
 }
 
 }  // namespace
