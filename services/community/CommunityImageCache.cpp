@@ -56,7 +56,7 @@ double age_seconds(const std::filesystem::path& path) {
 }
 
 // A name the cache gives a picture: the SHA-256 of its address, 64 lowercase hexadecimal digits.
-bool is_picture_name(std::string_view name) {
+bool is_cache_file_name(std::string_view name) {
     return name.size() == 64 && std::all_of(name.begin(), name.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
@@ -349,7 +349,7 @@ void CommunityImageCache::trim_disk() {
     for (auto& name : cache.names()) {
         // Only the pictures the cache names; a file whose size cannot be read is not counted,
         // and not removed.
-        const auto info = is_picture_name(name) ? cache.status(name) : std::nullopt;
+        const auto info = is_cache_file_name(name) ? cache.status(name) : std::nullopt;
         if (!info || !S_ISREG(info->st_mode))
             continue;
         total += uintmax_t(info->st_size);
