@@ -115,9 +115,10 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
     static constexpr int kDefaultFontSize = 16;
-    // The decoded pictures a page keeps beyond those its last draw showed: four screens of a
-    // phone's pixels.
-    static constexpr std::int64_t kPicturesBytes = 16LL * 1024 * 1024;
+    // The decoded pictures a page keeps beyond those its last draw showed: two screens of a
+    // phone's pixels (with the six fetches and the decodes in flight, an article of long
+    // pictures stays well under 150 MB).
+    static constexpr std::int64_t kPicturesBytes = 8LL * 1024 * 1024;
     // The pictures a page fetches at once, as a browser's connections to a site: each one in
     // flight holds a body, a decode and the picture on its way to the page.
     static constexpr int kMaxFetches = 6;

@@ -17,7 +17,9 @@ namespace lx {
 
 namespace {
 
-constexpr std::size_t kMemoryBytes = 32 * 1024 * 1024;
+// As much as a page keeps beyond what it shows (WebPage::kPicturesBytes): a picture a page let
+// go of is let go of here too before long, not held on for the page's sake.
+constexpr std::size_t kMemoryBytes = 8 * 1024 * 1024;
 
 bool is_web_address(const std::string& url) {
     auto parsed = Url::parse(url);
