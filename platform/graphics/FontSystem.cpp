@@ -224,14 +224,27 @@ FcConfig* build_config(Faces faces) {
     return config;
 }
 
+// The configuration for finding a face by name, built from the same description (so it knows
+// the same names) and used only under resolve's lock: the one pango lays out with is the main
+// thread's alone.
+FcConfig* listed_config() {
+    static FcConfig* const listed = build_config(Faces::Listed);
+    return listed;
+}
+
 // The main thread's Pango state, over the configuration it alone lays out with.
 struct ThreadPango {
     PangoFontMap* font_map = nullptr;
     PangoContext* context = nullptr;
 
     ThreadPango() {
+        // Both configurations are built before the font map: the font map starts fontconfig's
+        // default configuration on a thread of pango's, and fontconfig's global state, which
+        // building a configuration reads, is handed between the two behind GLib's futexes.
+        FcConfig* config = FontSystem::config();
+        listed_config();
         font_map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), FontSystem::config());
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), config);
         context = pango_font_map_create_context(font_map);
 
         cairo_font_options_t* options = cairo_font_options_create();
@@ -334,14 +347,11 @@ std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
     std::lock_guard lock(*mutex);
     if (auto found = known->find(name); found != known->end())
         return found->second;
-    // A configuration of its own, built from the same description (so it knows the same names)
-    // and used only under the lock: the one pango lays out with is the main thread's alone.
-    static FcConfig* const listed = build_config(Faces::Listed);
     std::string key(name);
     std::optional<Resolved> result;
     if (!key.empty()) {
         for (const char* object : {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
-            result = find_font(listed, object, key);
+            result = find_font(listed_config(), object, key);
             if (result)
                 break;
         }
