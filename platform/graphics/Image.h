@@ -82,7 +82,14 @@ public:
     // The PNG encoding, or nothing when it fails.
     std::optional<std::string> png_data() const;
 
-    cairo_surface_t* surface() const { return surface_; }
+    // The surface, for the thread drawing this image; never two threads at once. In the
+    // ThreadSanitizer tree every call writes a mark of this image's, so two threads drawing one
+    // image with no hand-over between them are reported, in our code, as the race they are:
+    // cairo's own accesses to the surface are out of the sanitizer's sight.
+    cairo_surface_t* surface() const {
+        mark_use();
+        return surface_;
+    }
     // Unique to this image for the process's life (addresses are reused, ids are not), so
     // caches of things drawn from it can key by it.
     std::uint64_t id() const { return id_; }
@@ -91,6 +98,15 @@ public:
     Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets = {});
 
 private:
+#if LINGXI_TSAN
+    void mark_use() const {
+        ++uses_;
+    }
+    mutable unsigned uses_ = 0;
+#else
+    void mark_use() const {}
+#endif
+
     cairo_surface_t* surface_ = nullptr;
     // The surface's pixels and their layout, as cairo_image_surface_get_* answered when the
     // image was made.

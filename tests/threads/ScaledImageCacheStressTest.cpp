@@ -1,6 +1,7 @@
 // The thread rule (docs/threads.md) under load: no cairo, pango, fontconfig or FreeType object
-// is used by two threads. A program of its own, so that in the ThreadSanitizer tree it carries
-// none of the libraries' suppressions and every race it meets is reported.
+// is used by two threads. Under AddressSanitizer a shared surface shows as the heap it
+// corrupts, sooner or later; in the ThreadSanitizer tree as a race on the picture's use mark
+// (Image::surface), every time two threads draw one picture.
 
 #include <gtest/gtest.h>
 
