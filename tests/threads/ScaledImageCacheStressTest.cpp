@@ -20,9 +20,12 @@
 #include "platform/graphics/JpegEncoder.h"
 #include "platform/graphics/ScaledImageCache.h"
 #include "platform/graphics/TextLayout.h"
+#include "tests/support/SamePixels.h"
 
 namespace lx {
 namespace {
+
+using test::max_difference;
 
 // A chat bubble: a rounded, bordered picture with a tail, stretchable between its caps.
 ImageRef make_bubble() {
@@ -42,20 +45,6 @@ ImageRef make_photo() {
         p.fill_rect({i * 4.0, 0, 2, 48}, i % 2 ? Color::rgb255(204, 84, 40) : Color::white());
     p.fill_ellipse({8, 8, 32, 32}, Color::rgb255(0, 67, 124));
     return surface.image();
-}
-
-// The largest difference of any stored channel of any pixel.
-int max_difference(const ImageSurface& a, const ImageSurface& b) {
-    int worst = 0;
-    for (int y = 0; y < a.pixel_height(); ++y)
-        for (int x = 0; x < a.pixel_width(); ++x) {
-            const Color p = a.pixel(x, y);
-            const Color q = b.pixel(x, y);
-            for (double d :
-                 {p.r * p.a - q.r * q.a, p.g * p.a - q.g * q.a, p.b * p.a - q.b * q.a, p.a - q.a})
-                worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
-        }
-    return worst;
 }
 
 const std::vector<std::string> kEmoji = {"😀",  "😂",       "👍", "🎉", "❤️", "👨‍👩‍👧",
