@@ -9,8 +9,9 @@
 
 // A key of the emoji keyboard. Its emoji is its title, as on any button. Drawing a colour
 // glyph at a size for the first time decodes and scales the font's bitmap, longer than a frame
-// for a page of new emoji; so the keyboard rasterises its emoji ahead, off the main thread, and
-// hands each key the picture of its title, which the key then copies pixel for pixel instead.
+// for a page of new emoji; so the keyboard rasterises its emoji ahead, a few in each turn of the
+// run loop (KXComEmojiPictures), and hands each key the picture of its title, which the key
+// then copies pixel for pixel instead.
 class KXComEmojiKeyButton : public lx::Button {
 public:
     KXComEmojiKeyButton();
@@ -19,7 +20,8 @@ public:
     static constexpr double kFontSize = 32;
     static lx::Font font();
 
-    // The emoji drawn exactly as a key draws its title at `scale`; safe from any thread.
+    // The emoji drawn exactly as a key draws its title at `scale`; on the main thread, as all
+    // text is.
     // Nothing for an empty or malformed text.
     static lx::ImageRef rasterise(const std::string& emoji, double scale);
 

@@ -7,22 +7,32 @@
 
 void KXComEmojiPictures::rasterise(std::vector<std::string> emoji, double scale, size_t batchSize) {
     batchSize = std::max<size_t>(batchSize, 1);
-    std::weak_ptr<KXComEmojiPictures> weak = weak_from_this();
-    lx::DispatchQueue::global()->async([weak, emoji = std::move(emoji), scale, batchSize] {
-        for (size_t start = 0; start < emoji.size(); start += batchSize) {
-            // Only looked at here: the owner is never kept alive, nor let go, on this thread.
-            if (weak.expired())
-                return;
-            Batch batch;
-            const size_t end = std::min(emoji.size(), start + batchSize);
-            for (size_t i = start; i < end; ++i)
-                batch.emplace_back(emoji[i], KXComEmojiKeyButton::rasterise(emoji[i], scale));
-            lx::main_async([weak, batch = std::move(batch)] {
-                if (auto self = weak.lock())
-                    self->take(batch);
-            });
+    for (auto& text : emoji)
+        asked_.push_back({std::move(text), scale, batchSize});
+    scheduleStep();
+}
+
+void KXComEmojiPictures::scheduleStep() {
+    if (stepping_ || asked_.empty())
+        return;
+    stepping_ = true;
+    lx::main_async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->stepping_ = false;
+            self->step();
         }
     });
+}
+
+void KXComEmojiPictures::step() {
+    for (size_t made = 0; made < kPerTurn && !asked_.empty(); ++made) {
+        Asked next = std::move(asked_.front());
+        asked_.pop_front();
+        batch_.emplace_back(next.emoji, KXComEmojiKeyButton::rasterise(next.emoji, next.scale));
+        if (batch_.size() >= next.batchSize || asked_.empty())
+            take(std::exchange(batch_, {}));
+    }
+    scheduleStep();
 }
 
 lx::ImageRef KXComEmojiPictures::picture(const std::string& emoji) const {

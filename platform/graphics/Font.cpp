@@ -60,7 +60,7 @@ Font Font::with_size(double size) const {
 }
 
 double Font::line_height() const {
-    // Never destroyed: workers lay text out, and one may still be at it while the process exits.
+    // Never destroyed, so nothing that lays text out late in the exit finds it gone.
     static auto* heights = new LruCache<Font, double, FontHash>(256);
     if (auto known = heights->get(*this))
         return *known;

@@ -1,5 +1,6 @@
 #include "platform/graphics/FontSystem.h"
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/graphics/StreamedFontFace.h"
 
@@ -7,6 +8,8 @@
 #include <pango/pangofc-fontmap.h>
 #include <unicode/uchar.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -198,11 +201,16 @@ void stream_system_faces(FcConfig* config) {
     }
 }
 
-FcConfig* build_config() {
+// The configuration: the system family's faces streamed for drawing, or as they stand for
+// finding names, which opens no face.
+enum class Faces { Streamed, Listed };
+
+FcConfig* build_config(Faces faces) {
     FcConfig* config = FcConfigCreate();
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(fonts_config), FcTrue);
     FcConfigBuildFonts(config);
-    stream_system_faces(config);
+    if (faces == Faces::Streamed)
+        stream_system_faces(config);
 
     std::error_code error;
     std::filesystem::directory_iterator it(FontSystem::resource_fonts_dir(), error);
@@ -216,15 +224,27 @@ FcConfig* build_config() {
     return config;
 }
 
-// Per-thread Pango state. The font map is made for the shared configuration, so every
-// thread sees the same fonts.
+// The configuration for finding a face by name, built from the same description (so it knows
+// the same names) and used only under resolve's lock: the one pango lays out with is the main
+// thread's alone.
+FcConfig* listed_config() {
+    static FcConfig* const listed = build_config(Faces::Listed);
+    return listed;
+}
+
+// The main thread's Pango state, over the configuration it alone lays out with.
 struct ThreadPango {
     PangoFontMap* font_map = nullptr;
     PangoContext* context = nullptr;
 
     ThreadPango() {
+        // Both configurations are built before the font map: the font map starts fontconfig's
+        // default configuration on a thread of pango's, and fontconfig's global state, which
+        // building a configuration reads, is handed between the two behind GLib's futexes.
+        FcConfig* config = FontSystem::config();
+        listed_config();
         font_map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), FontSystem::config());
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), config);
         context = pango_font_map_create_context(font_map);
 
         cairo_font_options_t* options = cairo_font_options_create();
@@ -297,11 +317,15 @@ std::string FontSystem::resource_fonts_dir() {
 
 FcConfig* FontSystem::config() {
     // Built once and kept for the life of the process.
-    static FcConfig* const shared = build_config();
+    static FcConfig* const shared = build_config(Faces::Streamed);
     return shared;
 }
 
 PangoContext* FontSystem::thread_context() {
+    if (!RunLoop::main().is_loop_thread()) {
+        std::fputs("FontSystem: text laid out off the main thread (docs/threads.md)\n", stderr);
+        std::abort();
+    }
     thread_local ThreadPango pango;
     return pango.context;
 }
@@ -316,7 +340,7 @@ FontSystem::DescriptionPtr FontSystem::description(const Font& font) {
 }
 
 std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
-    // Never destroyed: text may still be laid out on a worker while the process exits.
+    // Never destroyed: a font may still be named on a worker while the process exits.
     static auto* mutex = new std::mutex;
     static auto* known = new std::map<std::string, std::optional<Resolved>, std::less<>>;
 
@@ -327,7 +351,7 @@ std::optional<FontSystem::Resolved> FontSystem::resolve(std::string_view name) {
     std::optional<Resolved> result;
     if (!key.empty()) {
         for (const char* object : {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
-            result = find_font(config(), object, key);
+            result = find_font(listed_config(), object, key);
             if (result)
                 break;
         }

@@ -19,18 +19,22 @@ namespace lx {
 // the pinned faces have never depends on what else is installed. The system family's faces
 // are read through StreamedFontFace rather than mapped.
 //
-// Pango objects are not thread-safe, so every thread gets its own font map and context on
-// first use; they are released when the thread ends. Only the fontconfig configuration, which
-// is immutable once built, is shared.
+// Text is laid out and drawn on the main thread only (docs/threads.md): pango, fontconfig,
+// FreeType and cairo's font faces keep state that two threads must never use, and cairo 1.16
+// edits a font's list of faces without a lock, whichever font map each thread had. The
+// configuration pango lays out with, its font map and its context belong to the main thread;
+// a worker that needs text gets it from there. Finding a face by name (resolve) uses a
+// configuration of its own, under a lock, so any thread may name a font.
 class FontSystem {
 public:
     static constexpr const char* system_family = "Noto Sans CJK SC";
 
-    // The shared configuration, built on first use.
+    // The configuration pango lays out with, built on first use; the main thread's.
     static FcConfig* config();
 
-    // This thread's Pango context for laying out text in points (absolute sizes, no hinting of
-    // metrics, unrounded glyph positions, so a layout measures the same at every scale).
+    // The Pango context for laying out text in points (absolute sizes, no hinting of metrics,
+    // unrounded glyph positions, so a layout measures the same at every scale). Asked from any
+    // thread but the main run loop's, it stops the process with a message: that is a fault.
     static PangoContext* thread_context();
 
     // A description of the font for Pango; never null.
@@ -39,7 +43,7 @@ public:
     static DescriptionPtr description(const Font& font);
 
     // The installed family that answers a font name (a family, full or PostScript name), and
-    // whether that face is bold; nothing when no pinned font answers it.
+    // whether that face is bold; nothing when no pinned font answers it. Safe from any thread.
     struct Resolved {
         std::string family;
         bool bold = false;

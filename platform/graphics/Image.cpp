@@ -225,7 +225,18 @@ double scale_from_name(const std::filesystem::path& path) {
 }  // namespace
 
 Image::Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets)
-    : surface_(surface), scale_(scale > 0 ? scale : 1), cap_insets_(cap_insets), id_(next_id()) {}
+    : surface_(surface), scale_(scale > 0 ? scale : 1), cap_insets_(cap_insets), id_(next_id()) {
+    if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    // Whatever drawing made the pixels is finished here, on the thread handing them over, so
+    // no reader ever flushes a surface another thread draws from.
+    cairo_surface_flush(surface_);
+    pixels_ = cairo_image_surface_get_data(surface_);
+    format_ = cairo_image_surface_get_format(surface_);
+    pixel_width_ = cairo_image_surface_get_width(surface_);
+    pixel_height_ = cairo_image_surface_get_height(surface_);
+    stride_ = cairo_image_surface_get_stride(surface_);
+}
 
 Image::~Image() {
     if (surface_)
@@ -306,8 +317,17 @@ std::shared_ptr<const Image> Image::solid(Color color) {
 }
 
 std::shared_ptr<const Image> Image::stretchable(EdgeInsets cap_insets) const {
-    cairo_surface_t* shared = surface_ ? cairo_surface_reference(surface_) : nullptr;
-    return std::make_shared<const Image>(shared, scale_, cap_insets);
+    // The same surface, whose layout this image noted already: nothing here touches more of it
+    // than its reference count, which cairo keeps atomically.
+    auto made = std::make_shared<Image>(nullptr, scale_, cap_insets);
+    if (surface_)
+        made->surface_ = cairo_surface_reference(surface_);
+    made->pixels_ = pixels_;
+    made->format_ = format_;
+    made->pixel_width_ = pixel_width_;
+    made->pixel_height_ = pixel_height_;
+    made->stride_ = stride_;
+    return made;
 }
 
 Size Image::size() const {
@@ -320,36 +340,40 @@ std::shared_ptr<const Image> Image::flipped_vertically() const {
     const int width = pixel_width();
     const int height = pixel_height();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    const auto view = reading_view();
     cairo_t* cr = cairo_create(surface);
     cairo_translate(cr, 0, height);
     cairo_scale(cr, 1, -1);
-    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_set_source_surface(cr, view ? view->surface() : surface_, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
     return std::make_shared<Image>(surface, scale_, cap_insets_);
 }
 
-int Image::pixel_width() const {
-    return surface_ ? cairo_image_surface_get_width(surface_) : 0;
-}
-
-int Image::pixel_height() const {
-    return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+std::unique_ptr<const Image> Image::reading_view() const {
+    if (!pixels_)
+        return nullptr;
+    cairo_surface_t* view = cairo_image_surface_create_for_data(
+        pixels_, cairo_format_t(format_), pixel_width_, pixel_height_, stride_);
+    return std::make_unique<const Image>(view, scale_, cap_insets_);
 }
 
 bool Image::write_png(const std::string& path) const {
-    return surface_ && cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const auto view = reading_view();
+    return view &&
+           cairo_surface_write_to_png(view->surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 std::optional<std::string> Image::png_data() const {
-    if (!surface_)
+    const auto view = reading_view();
+    if (!view)
         return std::nullopt;
     std::string data;
     auto append = [](void* closure, const unsigned char* bytes, unsigned int length) {
         static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
         return CAIRO_STATUS_SUCCESS;
     };
-    if (cairo_surface_write_to_png_stream(surface_, append, &data) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_write_to_png_stream(view->surface(), append, &data) != CAIRO_STATUS_SUCCESS)
         return std::nullopt;
     return data;
 }

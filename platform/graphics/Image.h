@@ -20,9 +20,11 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-// A decoded bitmap (PNG or JPEG) with a size in points. Immutable once made, so it can be
-// shared between threads; held by ImageRefs, so that work on another thread can share the
-// very reference it was handed (weak_from_this) and the pixels go with the last holder.
+// A decoded bitmap (PNG or JPEG) with a size in points. Immutable once made, so its pixels can
+// be shared between threads; held by ImageRefs, so that work on another thread can share the
+// very reference it was handed (weak_from_this) and the pixels go with the last holder. Its
+// cairo surface is not for two threads at once (docs/threads.md): a thread that reads a
+// picture other threads may be drawing reads it through a view of its own (reading_view).
 // Stretchable images carry cap insets: the edges keep their size and the middle stretches when
 // drawn larger.
 class Image : public std::enable_shared_from_this<Image> {
@@ -64,15 +66,31 @@ public:
     Size size() const;
     double scale() const { return scale_; }
     EdgeInsets cap_insets() const { return cap_insets_; }
-    int pixel_width() const;
-    int pixel_height() const;
+    // Noted when the image is made, so any thread may ask without touching the surface.
+    int pixel_width() const { return pixel_width_; }
+    int pixel_height() const { return pixel_height_; }
+
+    // The picture (same size, scale and caps) on a cairo surface of its own over the same
+    // pixels, for a thread that reads them while others may draw this image: cairo promises
+    // nothing for one surface used by two threads at once, even only as a source (a blit takes
+    // a reference on its pixman image, a count kept without atomics). The view reads the image's
+    // bytes, which nothing writes once it is made, so the image must outlive it (hold its
+    // ImageRef). Nothing for an image without pixels.
+    std::unique_ptr<const Image> reading_view() const;
 
     // Encodes as PNG; false when the file cannot be written.
     bool write_png(const std::string& path) const;
     // The PNG encoding, or nothing when it fails.
     std::optional<std::string> png_data() const;
 
-    cairo_surface_t* surface() const { return surface_; }
+    // The surface, for the thread drawing this image; never two threads at once. In the
+    // ThreadSanitizer tree every call writes a mark of this image's, so two threads drawing one
+    // image with no hand-over between them are reported, in our code, as the race they are:
+    // cairo's own accesses to the surface are out of the sanitizer's sight.
+    cairo_surface_t* surface() const {
+        mark_use();
+        return surface_;
+    }
     // Unique to this image for the process's life (addresses are reused, ids are not), so
     // caches of things drawn from it can key by it.
     std::uint64_t id() const { return id_; }
@@ -81,7 +99,23 @@ public:
     Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets = {});
 
 private:
+#if LINGXI_TSAN
+    void mark_use() const {
+        ++uses_;
+    }
+    mutable unsigned uses_ = 0;
+#else
+    void mark_use() const {}
+#endif
+
     cairo_surface_t* surface_ = nullptr;
+    // The surface's pixels and their layout, as cairo_image_surface_get_* answered when the
+    // image was made.
+    unsigned char* pixels_ = nullptr;
+    int format_ = 0;
+    int pixel_width_ = 0;
+    int pixel_height_ = 0;
+    int stride_ = 0;
     double scale_ = 1;
     EdgeInsets cap_insets_;
     std::uint64_t id_;

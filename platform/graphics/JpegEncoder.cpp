@@ -11,10 +11,11 @@
 namespace lx {
 
 std::optional<std::vector<std::uint8_t>> JpegEncoder::encode(const Image& image, int quality) {
-    cairo_surface_t* surface = image.surface();
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    // Encoded on a worker while the picture may be on screen: read through a view of its own.
+    const auto view = image.reading_view();
+    if (!view)
         return std::nullopt;
-    cairo_surface_flush(surface);
+    cairo_surface_t* surface = view->surface();
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     unsigned char* pixels = cairo_image_surface_get_data(surface);

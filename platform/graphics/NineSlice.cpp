@@ -153,7 +153,6 @@ cairo_surface_t* NineSlice::copy_pixels(const Image& image, int width, int heigh
     if (!image.surface() || width <= 0 || height <= 0 || !(scale > 0) ||
         cairo_image_surface_get_format(image.surface()) != CAIRO_FORMAT_ARGB32)
         return nullptr;
-    cairo_surface_flush(image.surface());
     const Pixels source(image.surface());
     if (!source.valid())
         return nullptr;

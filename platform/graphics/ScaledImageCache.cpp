@@ -195,10 +195,13 @@ bool ScaledImageCache::mark_pending(const Key& key, std::uint64_t& generation) {
 
 void ScaledImageCache::make_on_worker(ImageRef image, const Key& key, std::uint64_t generation) {
     workers_->async([store = store_, image = std::move(image), key, generation] {
-        auto copy = make_copy(*image, key);
+        // The thread that asked may be drawing the picture from its surface this very moment:
+        // the worker reads the pixels through a surface of its own, while `image` keeps them.
+        const auto view = image->reading_view();
+        auto copy = view ? make_copy(*view, key) : nullptr;
         std::lock_guard lock(store->mutex);
         store->pending.erase(key);
-        if (store->generation == generation)
+        if (copy && store->generation == generation)
             store->copies.put(key, copy, cost_of(*copy));
     });
 }

@@ -43,7 +43,7 @@ struct Measured {
     int line_count = 0;
 };
 
-// Never destroyed: workers measure text, and one may still be at it while the process exits.
+// Never destroyed, so nothing that measures text late in the exit finds it gone.
 LruCache<MeasureKey, Measured, MeasureKeyHash>& cache() {
     static auto* shared = new LruCache<MeasureKey, Measured, MeasureKeyHash>(4096);
     return *shared;

@@ -26,7 +26,7 @@ struct TextContainer {
 
 // Measuring of plain UTF-8 text, the stand-in for the platform's text measuring.
 // Sizes are rounded up to whole points (an empty text measures 0 x 0). Results are cached by
-// (text, font, width, limits, mode); safe from any thread.
+// (text, font, width, limits, mode). On the main thread only, as all text (docs/threads.md).
 class TextLayout {
 public:
     // Size of the text wrapped within `width` (0 or less, or huge: unlimited, one line per

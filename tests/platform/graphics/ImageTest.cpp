@@ -304,6 +304,30 @@ TEST(Image, FlippedVerticallyPutsTheTopRowAtTheBottom) {
     expect_near(out.pixel(1, 3), Color::blue());
 }
 
+// A thread reading a picture that others draw reads it through a surface of its own: the same
+// pixels (the very bytes, not a copy) at the same size, scale and caps, in any format.
+TEST(ImageTest, AReadingViewIsASurfaceOfItsOwnOverTheSamePixels) {
+    const ImageRef png = Image::from_data(png_bytes(40, 20), 2);
+    const ImageRef jpeg = Image::from_data(jpeg_bytes(40, 20));
+    ASSERT_TRUE(png && jpeg);
+    for (const ImageRef& image :
+         {png, png->stretchable({2, 3, 4, 5}), jpeg, Image::solid(Color::red())}) {
+        const auto view = image->reading_view();
+        ASSERT_TRUE(view);
+        EXPECT_NE(view->surface(), image->surface());
+        EXPECT_EQ(cairo_image_surface_get_data(view->surface()),
+                  cairo_image_surface_get_data(image->surface()));
+        EXPECT_EQ(cairo_image_surface_get_format(view->surface()),
+                  cairo_image_surface_get_format(image->surface()));
+        EXPECT_EQ(view->pixel_width(), image->pixel_width());
+        EXPECT_EQ(view->pixel_height(), image->pixel_height());
+        EXPECT_EQ(view->scale(), image->scale());
+        EXPECT_EQ(view->cap_insets(), image->cap_insets());
+        EXPECT_EQ(view->png_data(), image->png_data());
+    }
+    EXPECT_FALSE(Image(nullptr, 1).reading_view());
+}
+
 TEST(Image, ScalesIntoTheRect) {
     ImageRef image = Image::from_data(png_bytes(40, 20));
     ASSERT_TRUE(image);

@@ -18,6 +18,8 @@
 namespace lx {
 namespace {
 
+using test::max_difference;
+
 // A 120 x 120 pixel picture with detail on every scale: stripes and a disc.
 ImageRef make_picture() {
     ImageSurface surface({60, 60}, 2);
@@ -40,22 +42,6 @@ void draw_scaled_directly(cairo_t* cr, const Image& image, const Rect& rect) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
-}
-
-// The largest difference of any channel of any pixel, as stored (premultiplied by alpha): the
-// colour of a pixel a level away from transparent is not seen, and one level of its alpha
-// turns it from black to any colour.
-int max_difference(const ImageSurface& a, const ImageSurface& b) {
-    int worst = 0;
-    for (int y = 0; y < a.pixel_height(); ++y)
-        for (int x = 0; x < a.pixel_width(); ++x) {
-            const Color p = a.pixel(x, y);
-            const Color q = b.pixel(x, y);
-            for (double d :
-                 {p.r * p.a - q.r * q.a, p.g * p.a - q.g * q.a, p.b * p.a - q.b * q.a, p.a - q.a})
-                worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
-        }
-    return worst;
 }
 
 TEST(ScaledImageCacheTest, PainterDrawsIconsAsCairoScalesThemAtAnySizeAndPosition) {

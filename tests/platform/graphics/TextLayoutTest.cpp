@@ -180,28 +180,13 @@ TEST(TextLayout, InvalidUtf8IsMeasuredWithReplacementCharacters) {
     EXPECT_EQ(size.height, TextLayout::measure_line("abcdef", font).height);
 }
 
-TEST(TextLayout, MeasuresAgreeAcrossThreads) {
-    Font font = Font::system(14);
-    std::vector<std::string> texts;
-    for (int i = 0; i < 40; ++i)
-        texts.push_back(kChinese.substr(0, 3 * (i % 20 + 1)) + std::to_string(i));
-    std::vector<Size> expected;
-    for (const auto& text : texts)
-        expected.push_back(TextLayout::measure(text, font, 90));
-    TextLayout::clear_cache();
-
-    std::vector<std::vector<Size>> results(4);
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < results.size(); ++t) {
-        threads.emplace_back([&, t] {
-            for (const auto& text : texts)
-                results[t].push_back(TextLayout::measure(text, font, 90));
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& result : results)
-        EXPECT_EQ(result, expected);
+// Text belongs to the main thread: pango, fontconfig and FreeType objects are never used by
+// two threads, and a worker measuring text is a fault that stops the process where it is made.
+TEST(TextLayoutDeathTest, MeasuringOffTheMainThreadStopsWithAMessage) {
+    EXPECT_GT(TextLayout::measure(kChinese, Font::system(14), 90).height, 0);
+    EXPECT_DEATH(
+        std::thread([] { TextLayout::measure("另一个线程", Font::system(14), 90); }).join(),
+        "text laid out off the main thread");
 }
 
 }  // namespace
