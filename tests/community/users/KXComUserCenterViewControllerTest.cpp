@@ -288,6 +288,8 @@ TEST_F(KXComUserCenterViewControllerTest, TheStripSwitchesPagesAndTheButtonsOpen
     auto follows = centre->page(KXComUserCenterViewController::FollowsPage);
     EXPECT_TRUE(posts->view()->superview());
     EXPECT_FALSE(follows->view()->superview());
+    // The centre's own loads land before the tap, as they would before a player's finger.
+    ASSERT_TRUE(await_background_work());
     window().layout_if_needed();
     const auto column = [&] { return centre->detailView()->menuView()->cell_for_item_at({0, 1}); };
     ASSERT_TRUE(driver().tap(column()));
