@@ -205,9 +205,9 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         lx::FileSystem::create_directories(path.parent_path());
         // Only a folder the trim can reach is written to: through a link at its name the trim
         // removes nothing, and the pictures would pile up without end where it leads.
-        if (lx::Folder::open(folder())) {
+        if (const lx::Folder cache = lx::Folder::open(folder())) {
             lx::FileSystem::write_file_atomic(path, bytes);
-            trim_disk();
+            trim_disk(cache);
         }
         finish(url, std::move(decoded), std::nullopt);
     };
@@ -332,13 +332,11 @@ void CommunityImageCache::finish(const std::string& url,
     });
 }
 
-void CommunityImageCache::trim_disk() {
+void CommunityImageCache::trim_disk(const lx::Folder& cache) {
     // One trim at a time: two that listed the same files would each remove the oldest for the
     // same excess. One that waits lists what the other left.
     static std::mutex trimming;
     std::lock_guard lock(trimming);
-    // The folder as it stands at its name: through a link there, nothing is removed.
-    const lx::Folder cache = lx::Folder::open(folder());
     struct Kept {
         timespec written;
         uintmax_t bytes;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Folder.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 
@@ -94,7 +95,7 @@ private:
     // Removes the oldest of the cache's own files (the names it gives) until those left fit
     // disk_bytes, through its folder as it stands at its name (lx::Folder): nothing through a
     // link there. One at a time.
-    static void trim_disk();
+    static void trim_disk(const lx::Folder& cache);
     static std::string memory_key(const std::string& url, lx::PixelSize shown);
 
     lx::ImageCache memory_;
