@@ -39,6 +39,25 @@ void WHFTableView::place_pull_views(lx::Rect frame) {
         o_refreshHeaderView->set_frame(lx::Rect(frame.x(), -band, frame.width(), band));
 }
 
+void WHFTableView::place_footer_below_rows() {
+    if (!o_refreshFooterView || !has_subview(*o_refreshFooterView))
+        return;
+    if (!o_hasMore) {
+        o_refreshFooterView->remove_from_superview();
+        return;
+    }
+    o_refreshFooterView->set_frame(
+        lx::Rect(0, content_size().height, bounds().width(), kFooterHeight));
+}
+
+void WHFTableView::layout_subviews() {
+    lx::TableView::layout_subviews();
+    // A page that lands after the finger has gone changes the rows with no scroll: the footer
+    // would stay where the old end was, over the first new row, and over the last row for good
+    // once the page was the last.
+    place_footer_below_rows();
+}
+
 bool WHFTableView::has_subview(const lx::View& view) const {
     return view.superview().get() == this;
 }
@@ -56,8 +75,7 @@ void WHFTableView::scrollViewDidScroll(lx::ScrollView& scroll_view) {
     } else if (y > kPullMargin && o_hasMore && !o_isLoading && o_refreshFooterView) {
         if (!has_subview(*o_refreshFooterView))
             add_subview(o_refreshFooterView);
-        // The rows may have grown since the footer was added: keep it below the last one.
-        o_refreshFooterView->set_frame(lx::Rect(0, content_size().height, w, kFooterHeight));
+        place_footer_below_rows();
         o_refreshFooterView->scroll_view_did_scroll(scroll_view);
     }
 }

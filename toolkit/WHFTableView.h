@@ -21,7 +21,9 @@ class PullRefreshHeaderView;
 // scrollViewDidScroll and scrollViewDidEndDragging_willDecelerate. The table adds the pull
 // views on the first pull past an edge, sets o_isLoading when one fires and calls the owner;
 // the owner loads, updates its rows and clears o_isLoading. The pull views close again at
-// once when the finger lifts, so neither stays open while the owner loads. Main thread only.
+// once when the finger lifts, so neither stays open while the owner loads. The footer stands
+// on the rows' end: rows that land later move it down with them, and it leaves the table once
+// there is no more to load. Main thread only.
 class WHFTableView : public lx::TableView, public lx::PullRefreshDelegate {
 public:
     explicit WHFTableView(lx::Rect frame = {},
@@ -43,6 +45,8 @@ public:
     // Takes the frame and puts both pull views back, off the table, for the next pull to add.
     void resetTableFrame(lx::Rect frame);
 
+    void layout_subviews() override;
+
     // lx::PullRefreshDelegate
     void pull_refresh_did_trigger(lx::PullRefreshView& view,
                                   lx::PullRefreshPosition position) override;
@@ -63,5 +67,7 @@ public:
 
 private:
     void place_pull_views(lx::Rect frame);
+    // Puts a shown footer on the end of the rows, or takes it off without more to load.
+    void place_footer_below_rows();
     bool has_subview(const lx::View& view) const;
 };

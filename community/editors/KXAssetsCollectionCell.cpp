@@ -4,6 +4,7 @@
 
 #include "community/editors/KXAssetsCollectionGrid.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShowToast.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -85,6 +86,11 @@ void KXAssetsCollectionCell::handleTap(KXAssetsCollectionGrid& grid) {
     auto& order = *assetsSelectionArr_;
     auto& selection = *assetsSelection_;
     const bool selected = selection.count(position) > 0;
+    // A photo the editor would leave out is not ticked: the tap says why, not 完成 afterwards.
+    if (const auto refusal = grid.refusal(); refusal && !selected) {
+        KXComShowToast::fetchFailWithNoticeMessage(*refusal);
+        return;
+    }
     if (!selected && selection.size() >= maximumNumberOfSelection) {
         lx::View::make<lx::AlertView>(
             KXComResources::string("kx_com_warning", "警告"),

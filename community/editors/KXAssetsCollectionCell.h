@@ -11,7 +11,8 @@ class KXAssetsCollectionGrid;
 
 // One row of the picker's grid: up to four photo tiles. A tap selects or deselects the photo
 // in the selection the controller shares with every row (positions in the album's photo list,
-// and the order they were tapped in), within the maximum.
+// and the order they were tapped in), within the maximum. A tap on a refused photo selects
+// nothing and toasts why.
 class KXAssetsCollectionCell : public lx::TableViewCell {
 public:
     using Selection = std::shared_ptr<std::map<long, long>>;

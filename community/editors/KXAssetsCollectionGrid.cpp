@@ -1,6 +1,7 @@
 #include "community/editors/KXAssetsCollectionGrid.h"
 
 #include "community/editors/KXAssetsCollectionOverlayView.h"
+#include "community/editors/KXImagePickerController.h"
 #include "community/foundation/KXComResources.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageSurface.h"
@@ -43,6 +44,7 @@ lx::ImageRef KXAssetsCollectionGrid::tooLargeImage() {
 void KXAssetsCollectionGrid::setAsset(lx::AssetRef asset) {
     asset_ = std::move(asset);
     request_.reset();
+    refusedTooLarge_.reset();
     if (!asset_) {
         imageView_->set_image(blankImage());
         return;
@@ -61,10 +63,18 @@ void KXAssetsCollectionGrid::setAsset(lx::AssetRef asset) {
 }
 
 void KXAssetsCollectionGrid::showThumbnail(const lx::Asset::Thumbnail& thumbnail) {
-    if (thumbnail.image)
+    if (thumbnail.image) {
         imageView_->set_image(thumbnail.image);
-    else
-        imageView_->set_image(thumbnail.too_large ? tooLargeImage() : blankImage());
+        return;
+    }
+    refusedTooLarge_ = thumbnail.too_large;
+    imageView_->set_image(thumbnail.too_large ? tooLargeImage() : blankImage());
+}
+
+std::optional<std::string> KXAssetsCollectionGrid::refusal() const {
+    if (!refusedTooLarge_)
+        return std::nullopt;
+    return KXImagePickerController::refusalText(*refusedTooLarge_);
 }
 
 void KXAssetsCollectionGrid::setIsSelected(bool selected) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/graphics/Image.h"
 #include "platform/photos/Asset.h"
@@ -14,7 +16,8 @@ class KXAssetsCollectionOverlayView;
 
 // One photo tile of the picker's grid: the photo's thumbnail (a blank grey square until it is
 // decoded, or when it cannot be; a square that says so for a photo too large to decode), and
-// the veil with its check mark while selected.
+// the veil with its check mark while selected. A photo whose thumbnail came back without a
+// picture is refused: the editor would leave it out of the post.
 class KXAssetsCollectionGrid : public lx::View {
 public:
     explicit KXAssetsCollectionGrid(lx::Rect frame = {});
@@ -24,6 +27,11 @@ public:
     // Shows the thumbnail: at once when it is decoded, else the blank image until it is. The
     // decode asked for the photo shown before is let go.
     void setAsset(lx::AssetRef asset);
+
+    // Why the photo cannot be picked, once its thumbnail came back without a picture: what the
+    // editor says when it leaves such a photo out ("图片过大", "无法读取这张图片"). Nothing while
+    // the thumbnail is on its way or shows.
+    std::optional<std::string> refusal() const;
 
     bool isSelected() const { return isSelected_; }
     void setIsSelected(bool selected);
@@ -45,6 +53,8 @@ private:
     lx::AssetRef asset_;
     lx::ThumbnailLoader::Ticket request_;
     bool isSelected_ = false;
+    // Set when the thumbnail came back without a picture: whether the budget refused it.
+    std::optional<bool> refusedTooLarge_;
     std::shared_ptr<lx::ImageView> imageView_;
     std::shared_ptr<KXAssetsCollectionOverlayView> overlayView_;
 };

@@ -83,6 +83,10 @@ void KXImageProgressView::resetSizeWithURLImage(KXComImageView&) {
         set_frame(lx::Rect(0, 0, parent->bounds().width(), parent->bounds().height()));
 }
 
+void KXImageProgressView::setOnScreen(bool on_screen) {
+    on_screen_ = on_screen;
+}
+
 void KXImageProgressView::kxcomImageViewLoadedImageSizePercent_imageView(float fraction,
                                                                          KXComImageView&) {
     progress_view_->setProgress(fraction);
@@ -111,6 +115,8 @@ void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
     if (auto page = zoom_page(*this))
         page->setMaximumZoomScale(1);
     progress_view_->set_hidden(true);
+    if (!on_screen_)
+        return;
     // A picture that came but was refused says why: the network worked.
     if (error.domain == lx::PictureDownloads::error_domain)
         KXComShowToast::fetchFailWithNoticeMessage(error.message);

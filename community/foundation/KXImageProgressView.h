@@ -10,7 +10,7 @@ class KXComProgressView;
 // The picture of one page of the full-screen viewer. While the large picture loads it shows
 // the small one as an 80-point thumbnail above a progress ring; when the picture arrives it
 // fits it to the page and lets the page zoom up to 5; a failed load leaves the page unzoomable
-// and shows a toast. Its own loader delegate. Main thread only.
+// and, on the page on screen, shows a toast. Its own loader delegate. Main thread only.
 class KXImageProgressView : public KXComImageView, public KXComImageViewDelegate {
 public:
     static constexpr double kThumbSide = 80;
@@ -29,6 +29,12 @@ public:
     // Fits the picture to the page, unless the page is zoomed in.
     void resetSizeWithURLImage(KXComImageView& image_view);
 
+    // Whether the page is the one the player sees (a page on its own is): only that one says
+    // why its picture failed. The viewer loads the pages beside it too, and loads a page again
+    // when it is paged to, so a failure off screen is said there and then.
+    bool isOnScreen() const { return on_screen_; }
+    void setOnScreen(bool on_screen);
+
     const std::shared_ptr<KXComImageView>& thumImageView() const { return thum_image_view_; }
     const std::shared_ptr<KXComProgressView>& progressView() const { return progress_view_; }
 
@@ -44,4 +50,5 @@ private:
 
     std::shared_ptr<KXComImageView> thum_image_view_;
     std::shared_ptr<KXComProgressView> progress_view_;
+    bool on_screen_ = true;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/PullRefreshFooterView.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityRemoteImageView.h"
@@ -237,6 +238,32 @@ TEST_F(WFeedListViewTest, PagesOfTenPutTheirPinnedPostsFirstUntilTheEnd) {
     EXPECT_FALSE(lx::ProgressHUD::is_visible());
     EXPECT_FALSE(list->table()->o_isLoading);
     EXPECT_EQ(list->rows().size(), 47u);
+}
+
+// Each page a finger pulls up lands after the finger has gone: the footer goes below the rows
+// it brought, and the last page takes it off the list, so its arrow and 上拉加载更多 never lie
+// over a post.
+TEST_F(WFeedListViewTest, ThePullUpFooterNeverLiesOverThePostsAPageBrings) {
+    login_guest();
+    auto list = show(std::make_shared<NewFeedsListRequest>(WFeedListView::kPageSize));
+    auto table = list->table();
+    const auto& footer = table->o_refreshFooterView;
+    while (list->has_more_data()) {
+        const size_t shown = list->rows().size();
+        table->set_content_offset(table->maximum_content_offset());
+        ASSERT_TRUE(driver().scroll(table, 0, 280));
+        wait_loaded(*list);
+        ASSERT_GT(list->rows().size(), shown) << "the pull-up loaded nothing";
+        window().layout_if_needed();  // as the next frame does before it draws
+        if (footer->superview() == table) {
+            EXPECT_GE(footer->frame().min_y(), table->content_size().height) << shown;
+        }
+    }
+    EXPECT_EQ(list->rows().size(), 47u);
+    EXPECT_NE(footer->superview(), table);
+    table->set_content_offset({0, 0});
+    window().layout_if_needed();
+    EXPECT_NE(footer->superview(), table);
 }
 
 TEST_F(WFeedListViewTest, AFailedPageShowsItsToastAndLetsTheNextPullUpLoad) {

@@ -137,6 +137,34 @@ TEST_F(WHFTableViewTest, PullUpAtTheEndLoadsMore) {
     EXPECT_EQ(table->o_refreshFooterView->frame(), Rect(0, 1760, 320, 65));
 }
 
+// The owner's page lands after the finger has gone, with the list at rest: the footer goes
+// below the new rows at once (before, it stayed over the first of them until the next pull),
+// and the last page takes it off the table (before, it stayed over a row for good).
+TEST_F(WHFTableViewTest, RowsThatLandMoveTheFooterBelowThemAndTheLastPageTakesItOff) {
+    scroll_to_end();
+    pull(-340);
+    ASSERT_EQ(owner->loads, 1);
+    ASSERT_TRUE(shows(*table->o_refreshFooterView));
+    owner->rows = 30;
+    table->o_isLoading = false;
+    table->reload_data();
+    table->layout_if_needed();
+    EXPECT_EQ(table->o_refreshFooterView->frame(), Rect(0, 1320, 320, 65));
+
+    table->set_content_offset({0, 1320 - 400});
+    pull(-340);
+    ASSERT_EQ(owner->loads, 2);
+    owner->rows = 40;
+    table->o_isLoading = false;
+    table->o_hasMore = false;
+    table->reload_data();
+    table->layout_if_needed();
+    EXPECT_FALSE(shows(*table->o_refreshFooterView));
+    table->set_content_offset({0, 0});
+    table->layout_if_needed();
+    EXPECT_FALSE(shows(*table->o_refreshFooterView));
+}
+
 TEST_F(WHFTableViewTest, WithoutMoreRowsPullingUpShowsNoFooter) {
     table->o_hasMore = false;
     scroll_to_end();

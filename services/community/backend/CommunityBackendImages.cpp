@@ -20,11 +20,14 @@ namespace {
 
 constexpr int jpeg_quality = 85;
 
-// The picture scaled to fit `side` on its long edge (never enlarged), as JPEG.
-std::string jpeg_at(const lx::Image& image, int side) {
+static_assert(CommunityBackendImages::small_long_side_cap <= CommunityBackendImages::largest_side,
+              "the small copy is made from the decode the large one needs");
+
+// The picture scaled by `scale` (never enlarged, at least a pixel a side), as JPEG.
+std::string jpeg_at(const lx::Image& image, double scale) {
     const int width = image.pixel_width();
     const int height = image.pixel_height();
-    const double scale = std::min(1.0, static_cast<double>(side) / std::max(width, height));
+    scale = std::min(1.0, scale);
     const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -51,6 +54,20 @@ std::string jpeg_at(const lx::Image& image, int side) {
     return out;
 }
 
+// The scale that fits `side` on the picture's long edge: the middle and large copies.
+double fitting(const lx::Image& image, int side) {
+    return static_cast<double>(side) / std::max(image.pixel_width(), image.pixel_height());
+}
+
+// The small copy fills a grid tile cropped to its middle square, so its short side is the one
+// that must cover the tile; a long picture's long side is capped.
+double covering_tile(const lx::Image& image) {
+    const int shorter = std::min(image.pixel_width(), image.pixel_height());
+    const int longer = std::max(image.pixel_width(), image.pixel_height());
+    return std::min(static_cast<double>(CommunityBackendImages::small_short_side) / shorter,
+                    static_cast<double>(CommunityBackendImages::small_long_side_cap) / longer);
+}
+
 }  // namespace
 
 std::optional<CommunityBackendImages::Encoded> CommunityBackendImages::encode(
@@ -71,8 +88,9 @@ std::optional<CommunityBackendImages::Encoded> CommunityBackendImages::encode(
     auto image = lx::Image::from_data_scaled(data, short_side);
     if (!image || image->pixel_width() <= 0 || image->pixel_height() <= 0)
         return std::nullopt;
-    Encoded encoded{size->width, size->height, jpeg_at(*image, 200), jpeg_at(*image, 640),
-                    jpeg_at(*image, largest_side)};
+    Encoded encoded{size->width, size->height, jpeg_at(*image, covering_tile(*image)),
+                    jpeg_at(*image, fitting(*image, 640)),
+                    jpeg_at(*image, fitting(*image, largest_side))};
     if (encoded.small.empty() || encoded.middle.empty() || encoded.large.empty())
         return std::nullopt;
     return encoded;

@@ -9,8 +9,10 @@
 #include "services/community/backend/CommunityBackendCall.h"
 
 // Uploaded pictures: checked against the caps (10 MB, 40 Mpx, PNG or JPEG, 64 MiB to decode),
-// then re-encoded as small, middle and large JPEGs (200, 640 and 1600 px on the long side),
-// which drops every bit of metadata the upload carried.
+// then re-encoded as small, middle and large JPEGs, which drops every bit of metadata the
+// upload carried. The middle and large copies fit 640 and 1600 px on the long side; the small
+// one, which a post's grid crops to a square tile, is 200 px on its short side, its long side
+// at most 1200 px.
 class CommunityBackendImages {
 public:
     static constexpr size_t max_bytes = 10 * 1024 * 1024;
@@ -23,6 +25,12 @@ public:
     // short its file.
     static constexpr int64_t max_decode_bytes = lx::DecodeBudget::kSharedBytes;
     static constexpr int largest_side = 1600;
+    // The small copy's short side covers a grid tile (94 points, 188 px at scale 2) for any
+    // picture up to six times as long as it is wide (a 1080 x 6000 guide page); a longer one
+    // is held to the cap on its long side. The cap stays under the large copy's side, so the
+    // decode made for that one holds enough pixels for the small one.
+    static constexpr int small_short_side = 200;
+    static constexpr int small_long_side_cap = 1200;
 
     struct Encoded {
         int width = 0;

@@ -265,6 +265,56 @@ TEST_F(KXImagePickerControllerTest, APictureTooLargeSaysSoOnItsTile) {
     EXPECT_EQ(tile(*grid, 1)->imageView()->image()->pixel_width(), Asset::kThumbnailSide * 2);
 }
 
+// A photo the editor would leave out is refused at the tap: a picture bomb says "图片过大" and a
+// file that is no picture "无法读取这张图片", and neither is ticked, so 完成 hands on only what
+// the post will carry.
+TEST_F(KXImagePickerControllerTest, ATapOnARefusedPhotoSaysWhyAndTicksNothing) {
+    const fs::path photos = AssetsLibrary::photos_dir();
+    fill(photos, 2);
+    ImageSurface surface({8, 8}, 1);
+    auto bomb = surface.image()->png_data();
+    ASSERT_TRUE(bomb);
+    for (int offset : {16, 20}) {  // 8192 x 8192 in the header
+        (*bomb)[offset] = 0;
+        (*bomb)[offset + 1] = 0;
+        (*bomb)[offset + 2] = 0x20;
+        (*bomb)[offset + 3] = 0;
+    }
+    ASSERT_TRUE(FileSystem::write_file_atomic(photos / "bomb.png", *bomb));
+    ASSERT_TRUE(FileSystem::write_file_atomic(photos / "broken.png", "not a picture"));
+    open(1, 9);
+    auto grid = open_album("相机胶卷");
+    ThreadPool::shared().wait_until_idle(10);
+    driver().drain();
+    auto position_of = [&](const std::string& name) {
+        const auto& assets = grid->assets();
+        for (size_t k = 0; k < assets.size(); ++k) {
+            if (assets[k]->path().filename() == name)
+                return static_cast<long>(k);
+        }
+        ADD_FAILURE() << name;
+        return 0L;
+    };
+    struct Case {
+        const char* name;
+        const char* says;
+    };
+    for (const Case& c : {Case{"bomb.png", "图片过大"}, Case{"broken.png", "无法读取这张图片"}}) {
+        ASSERT_TRUE(driver().tap(tile(*grid, position_of(c.name)))) << c.name;
+        EXPECT_EQ(toast_text(), c.says);
+        EXPECT_FALSE(tile(*grid, position_of(c.name))->isSelected()) << c.name;
+        driver().advance(5);  // the toast goes
+    }
+    EXPECT_TRUE(grid->assetsSelection().empty());
+
+    ASSERT_TRUE(driver().tap(tile(*grid, position_of("p1.png"))));
+    EXPECT_EQ(toast_text(), "");
+    ASSERT_TRUE(driver().tap_text("完成"));
+    settle();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0]->path().filename(), "p1.png");
+}
+
 // Tiles whose photos give no thumbnail all show the blank square: drawn, it is scaled once
 // for each tile size, not once for each tile.
 TEST_F(KXImagePickerControllerTest, BlankTilesShareOneScaledSquare) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "community/foundation/KXComGridViewerController.h"
+#include "community/foundation/KXComProgressView.h"
 #include "community/foundation/KXImageProgressView.h"
 #include "community/foundation/KXZoomScrollView.h"
 #include "platform/foundation/FileSystem.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ToastView.h"
+#include "tests/support/PictureBomb.h"
 #include "tests/support/PictureTest.h"
 
 namespace {
@@ -152,6 +154,48 @@ TEST_F(KXComGridViewerControllerTest, AZoomedPictureComesBackAtZoomOneAndATapClo
     EXPECT_EQ(root_->presented_view_controller(), nullptr);
     for (const auto& page : viewer_->arrayImageView())
         EXPECT_EQ(page->zoomScale(), 1);
+}
+
+// The pages beside the one on screen load too, but only the page on screen says why its
+// picture failed: two bombs beside an ordinary photo say nothing over it, and the next one says
+// "图片过大" once it is paged to. A load that ends after the viewer has closed says nothing.
+TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed) {
+    serve_picture("/okl.png", lx::Color::red(), {40, 30});
+    for (const char* bomb : {"/b1l.png", "/b2l.png"})
+        server().serve(bomb, lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    std::vector<CommunityImageUrl> list;
+    for (const std::string name : {"/ok", "/b1", "/b2"})
+        list.push_back({server().url(name + "s.png"), {}, server().url(name + "l.png")});
+    viewer_ = std::make_shared<KXComGridViewerController>(list, 0);
+    ASSERT_TRUE(root_->present(viewer_, false));
+    settle();
+    const auto loads_ended = [&] {
+        for (const auto& page : viewer_->contentViews()) {
+            if (!page->imageView()->progressView()->is_hidden())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(wait_until(loads_ended));
+    EXPECT_NE(viewer_->contentViews()[1]->imageView()->loadedImage(), nullptr);
+    EXPECT_EQ(lx::ToastView::current(), nullptr);
+
+    swipe(+1);
+    ASSERT_TRUE(wait_until(loads_ended));
+    ASSERT_TRUE(lx::ToastView::current());
+    EXPECT_EQ(lx::ToastView::current()->text(), "图片过大");
+    driver().advance(5);  // the toast goes
+    ASSERT_EQ(lx::ToastView::current(), nullptr);
+
+    server().serve_held("/held.png", "<html>no picture</html>");
+    list[1].large_url_string = server().url("/held.png");
+    viewer_->setArray_index(list, 1);
+    driver().tap_at(lx::Point{100, 100});
+    settle();
+    ASSERT_EQ(root_->presented_view_controller(), nullptr);
+    server().release_held();
+    ASSERT_TRUE(wait_until(loads_ended));
+    EXPECT_EQ(lx::ToastView::current(), nullptr);
 }
 
 TEST_F(KXComGridViewerControllerTest, SavesOnlyALoadedPictureToTheAlbum) {

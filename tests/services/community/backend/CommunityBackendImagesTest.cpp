@@ -4,8 +4,10 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/graphics/Image.h"
 #include "services/community/backend/CommunityBackendImages.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/ProgressiveJpeg.h"
@@ -23,14 +25,18 @@ protected:
         return *lx::FileSystem::read_file(file, lx::test::kMaxTestFileBytes);
     }
 
-    static int jpeg_side(const std::string& jpeg) {
+    static lx::PixelSize jpeg_size(const std::string& jpeg) {
         tjhandle handle = tjInitDecompress();
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
         tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(jpeg.data()),
                             static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
                             &colourspace);
         tjDestroy(handle);
-        return std::max(width, height);
+        return {width, height};
+    }
+    static int jpeg_side(const std::string& jpeg) {
+        const auto size = jpeg_size(jpeg);
+        return std::max(size.width, size.height);
     }
 };
 
@@ -38,7 +44,6 @@ TEST_F(CommunityBackendImagesTest, UploadsAreReencodedWithinTheCaps) {
     auto encoded = CommunityBackendImages::encode(png(2000, 1000));
     ASSERT_TRUE(encoded);
     EXPECT_EQ(encoded->width, 2000);
-    EXPECT_EQ(jpeg_side(encoded->small), 200);
     EXPECT_EQ(jpeg_side(encoded->middle), 640);
     EXPECT_EQ(jpeg_side(encoded->large), 1600);
     // A small picture is never enlarged.
@@ -54,6 +59,29 @@ TEST_F(CommunityBackendImagesTest, UploadsAreReencodedWithinTheCaps) {
         CommunityBackendImages::encode(std::string(CommunityBackendImages::max_bytes + 1, 'x')));
     EXPECT_FALSE(CommunityBackendImages::encode("GIF89a not supported"));
     EXPECT_FALSE(CommunityBackendImages::encode(""));
+}
+
+// A post's grid crops the small copy's middle square into a tile of 94 points (188 px at
+// scale 2): its short side covers the tile however long the picture, up to a cap on the long
+// side; a square one stays as it always was.
+TEST_F(CommunityBackendImagesTest, TheSmallCopyCoversASquareTile) {
+    struct Case {
+        int width, height;
+        std::pair<int, int> small;
+    };
+    for (const Case& c : {
+             Case{360, 2000, {200, 1111}},  // a long guide page (1080 x 6000 at a third)
+             Case{585, 1266, {200, 433}},   // a phone's 1170 x 2532 screenshot, at half
+             Case{1000, 500, {400, 200}}, Case{400, 400, {200, 200}},
+             Case{135, 2500, {65, 1200}},  // longer than six to one: the long side's cap
+             Case{120, 80, {120, 80}},     // never enlarged
+         }) {
+        const auto encoded = CommunityBackendImages::encode(png(c.width, c.height));
+        ASSERT_TRUE(encoded) << c.width << "x" << c.height;
+        const auto small = jpeg_size(encoded->small);
+        EXPECT_EQ(std::pair(small.width, small.height), c.small) << c.width << "x" << c.height;
+        EXPECT_EQ(jpeg_side(encoded->middle), std::min(640, std::max(c.width, c.height)));
+    }
 }
 
 // A progressive JPEG holds its whole coefficients while it decodes: one of 40 Mpx costs 120 MB
