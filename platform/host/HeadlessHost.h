@@ -77,8 +77,17 @@ private:
     int run_what_was_asked(std::ostream& out, std::ostream& err);
     // Whether a signal asked the run to end.
     static bool stopped();
-    // Draws the window into the surface kept for the host's life.
+    // The surface kept for the host's life, the window's size.
+    ImageSurface& surface();
+    // Draws the marked part of the window into the surface, as a shown window's frame does:
+    // what a page or a view lets go of, or asks for, when it is drawn (the pictures a page keeps
+    // are those its last draw showed) then goes as in a window, and a screenshot shows what a
+    // window would.
+    void draw_if_needed();
+    // Draws the whole window into the surface.
     ImageSurface& render_window();
+    // The whole window once what is under way has landed and been drawn: a screenshot's.
+    ImageSurface& render_screen();
     int run_script(const std::string& path, std::ostream& err);
 
     HostOptions options_;
@@ -89,6 +98,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<ImageSurface> surface_;
+    bool animated_last_frame_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
