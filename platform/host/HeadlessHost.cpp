@@ -159,13 +159,16 @@ void HeadlessHost::draw_if_needed() {
     // Timing start-up draws one frame, the one it times.
     if (options_.time_start_up || !window_->needs_redraw())
         return;
+    // A window draws the in-between pictures of an animation whole, for nobody here to see:
+    // the host draws once the animation has ended, the whole window, as a window's frame after
+    // the last does.
+    if (Animation::running_count() > 0) {
+        animated_since_last_draw_ = true;
+        return;
+    }
     window_->layout_if_needed();
-    // Animated views draw away from their model frames: while one runs, and in the frame
-    // after, the whole window is drawn, as the window host does.
-    const bool animating = Animation::running_count() > 0;
-    const bool whole = animating || animated_last_frame_;
-    animated_last_frame_ = animating;
-    const Rect dirty = whole ? window_->bounds() : window_->dirty_rect();
+    const Rect dirty = animated_since_last_draw_ ? window_->bounds() : window_->dirty_rect();
+    animated_since_last_draw_ = false;
     window_->clear_needs_redraw();
     ViewRenderer::render_dirty_into(*window_, surface(), dirty);
 }

@@ -98,7 +98,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<ImageSurface> surface_;
-    bool animated_last_frame_ = false;
+    bool animated_since_last_draw_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
