@@ -21,7 +21,9 @@ class Window;
 
 // Runs the application without a window, on a manual clock of its own: launches it, lets
 // start-up settle, then does what the options ask (a screenshot, a tree dump, a script) and
-// ends. Timing start-up (HostOptions::time_start_up) lets only the launch's own work finish,
+// ends. It draws the window where it is marked as a window's frames do (not while an animation
+// runs), so what depends on being drawn goes as in a window, and a screenshot shows what a window
+// would. Timing start-up (HostOptions::time_start_up) lets only the launch's own work finish,
 // without moving the clock, and draws one frame. While it lives it is the process's application,
 // device and clock; it puts the old ones back when it goes. Ctrl+C and SIGTERM, while StopSignals
 // notes them, end start-up, a wait and a script at the next frame, and the run with 128 + the
