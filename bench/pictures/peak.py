@@ -7,11 +7,19 @@ bombs, and many large pictures at once.
     bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N]
 
 `all` runs every walk of the table below, `--jobs` at a time (2 by default; each walk's CPU and
-peak are its own), and prints one row a walk: its status (0 when every `expect` held; a walk
-still running after 10 minutes is stopped with SIGINT and says so), wall time, CPU time (user +
-system), maximum resident set, and the pictures asked for (downloads, at how many addresses). `--only TEXT` keeps the rows whose walk or picture contains TEXT. One walk
-alone prints the same row. Without PICTURE a walk serves the PNG bomb (`--jpeg`: the JPEG bomb,
-`--side N`: N x N).
+peak are its own), and prints one row a walk: its status (0 when every `expect` held, the look of
+its picture included; a walk still running after 10 minutes is stopped with SIGINT and says so),
+what its picture should do there (shows, shows grey, refused: and why), wall time, CPU time
+(user + system), maximum resident set, and the pictures asked for (downloads, at how many
+addresses). `--only TEXT` keeps the rows whose walk or picture contains TEXT. One walk alone
+prints the same row. Without PICTURE a walk serves the PNG bomb (`--jpeg`: the JPEG bomb,
+`--side N`: N x N; a side other than 8192 has no look to check).
+
+Each walk ends by looking at a picture it served on its last screen (`expect-pixel`, added to
+the walk's script): a photo shows its band (pictures.BAND), a bomb decoded shrunk its grey, and
+a refused picture leaves its view's look for a picture that did not come (an article's box
+saying why, a list's placeholder), so a picture that does not show, or shows on its side, fails
+its walk, and a refusal is one only where the table expects it.
 
 A loopback server answers every outside address of a fresh home (settings.json) and names the
 picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
@@ -34,6 +42,7 @@ The pictures (made by pictures.py, once a run):
     photo-png            4032 x 3024 PNG
     screenshot-4k        3840 x 2160 PNG
     long-png             1080 x 12000 PNG (a long guide picture)
+    long-jpeg            1080 x 20000 baseline JPEG (a longer one)
     cmyk                 1200 x 750 CMYK (Adobe YCCK) JPEG
     portrait-exif        4032 x 3024 JPEG with EXIF orientation 6 (a phone held upright)
     png-bomb             PNG 8192 x 8192, grey (64 KB; 256 MiB of pixels)
@@ -48,7 +57,7 @@ The pictures (made by pictures.py, once a run):
     jpeg-arithmetic      arithmetic-coded JPEG 8192 x 8192
     jpeg-cut             baseline JPEG 8192 x 8192 cut after its header
     gif, webp, html      bodies that are no PNG or JPEG
-    png-ztxt             1 x 1 PNG after 640 zTXt chunks each inflating to 7.9 MB (4.9 MB)
+    png-ztxt             64 x 64 PNG after 640 zTXt chunks each inflating to 7.9 MB (4.9 MB)
     png-itxt             the same with iTXt chunks
     jpeg-scans           progressive grey JPEG 3968 x 3968 of 704 scans over every block
     photo-padded         1600 x 1200 JPEG padded to 9.5 MB
@@ -72,8 +81,10 @@ PHOTOS = {
     "photo-png": lambda: pictures.png(4032, 3024),
     "screenshot-4k": lambda: pictures.png(3840, 2160),
     "long-png": lambda: pictures.png(1080, 12000),
+    "long-jpeg": lambda: pictures.jpeg(1080, 20000),
     "cmyk": lambda: pictures.jpeg(1200, 750, cmyk=True),
-    "portrait-exif": lambda: pictures.with_exif_orientation(pictures.jpeg(4032, 3024), 6),
+    "portrait-exif": lambda: pictures.with_exif_orientation(
+        pictures.jpeg(4032, 3024, band_side="left"), 6),
 }
 BOMBS = {
     "png-bomb": lambda: pictures.png_bomb(8192, 8192),
@@ -98,6 +109,39 @@ LARGE = {
     "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
 }
 MAKERS = {**PHOTOS, **BOMBS, **LARGE}
+
+# What each picture does wherever it is shown (a photo shows): a bomb decoded shrunk shows its
+# grey; a refused one is named by what an article's box says.
+SHOWS = "shows"
+SMALL = "shows, 64 x 64"
+GREY = "shows grey"
+NOISE = "shows noise"
+TOO_LARGE = "refused: 图片过大"
+NOT_A_PICTURE = "refused: 图片无法显示"
+OUTCOMES = {
+    "png-bomb": TOO_LARGE, "png-interlaced": TOO_LARGE, "png-16bit": TOO_LARGE,
+    "png-palette": TOO_LARGE, "png-46341": TOO_LARGE, "png-1x100000000": TOO_LARGE,
+    "jpeg-bomb": GREY, "jpeg-65500": TOO_LARGE, "jpeg-progressive": TOO_LARGE,
+    "jpeg-arithmetic": NOISE, "jpeg-cut": GREY, "gif": NOT_A_PICTURE, "webp": NOT_A_PICTURE,
+    "html": NOT_A_PICTURE, "png-ztxt": SMALL, "png-itxt": SMALL, "jpeg-scans": TOO_LARGE,
+}
+# Where each walk's last screen shows a picture it served (window points): in the band of a
+# photo, which covers the top half of the picture and of its centre square, and in the right
+# half, where a photo on its side has none.
+PICTURE_AT = {
+    "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
+    "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
+    "article100": (280, 180),
+}
+# Where a refused picture leaves its view's look on the walk's last screen, and that look: an
+# article's box (where a picture narrower than the page shows too), 秀秀's grey placeholder,
+# the guide and news lists' round badge, the skin's own card.
+REFUSED_AT = {
+    "show": ((110, 436), (238, 238, 240)), "guides": ((352, 541), (121, 31, 48)),
+    "news": ((350, 541), (121, 31, 48)), "skin": ((187, 300), (137, 36, 54)),
+    "article": ((60, 200), (243, 243, 243)),
+}
+GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
          "article100")
@@ -210,10 +254,15 @@ def serve(picture, posts, article_pictures, asked):
                 kind = "application/json"
             elif path.startswith("/api/v1/"):
                 body, kind = b'{"ok":true,"data":{}}', "application/json"
+            # One page of each list, the pages after it empty: the list ends after its first
+            # page, where the walk looks at its last pictures.
             elif "/list_" in path:
-                body, kind = guide_page(address, ext).encode("gb18030"), "text/html; charset=gbk"
+                page = guide_page(address, ext) if path.endswith("/list_1.shtml") else "<ul></ul>"
+                body, kind = page.encode("gb18030"), "text/html; charset=gbk"
             elif path.startswith("/zq/wzlm/Zone/ajax/ArticleListPage"):
-                body, kind = news_page(address, ext).encode(), "text/html; charset=utf-8"
+                first = self.path.split("?")[-1].startswith("page=1&")
+                page = news_page(address, ext) if first else "<ul></ul>"
+                body, kind = page.encode(), "text/html; charset=utf-8"
             elif path.startswith("/article/"):
                 body = article(address, ext, article_pictures).encode()
                 kind = "text/html; charset=utf-8"
@@ -262,6 +311,39 @@ def script_for(walk):
     return {"article100": "article150"}.get(walk, walk) + ".lingxi"
 
 
+def look_check(walk, outcome):
+    """The script line that looks at the walk's picture on its last screen, as the outcome
+    says it should look; none for the arithmetic-coded bomb, whose stripes have no colour of
+    their own."""
+    if outcome == NOISE:
+        return ""
+    if outcome in (TOO_LARGE, NOT_A_PICTURE):
+        (x, y), colour = REFUSED_AT[walk]
+        tolerance = 4
+    else:
+        x, y = PICTURE_AT[walk]
+        if outcome == SMALL and walk == "article":
+            x, y = REFUSED_AT[walk][0]
+        colour = GREY_LOOK if outcome == GREY else pictures.BAND
+        tolerance = 32
+    return f"expect-pixel {x} {y} {colour[0]} {colour[1]} {colour[2]} {tolerance}\n"
+
+
+def walk_script(walk, outcome, folder):
+    """The walk's script with the look of its picture checked at its end, written in the
+    folder; the walk's own where there is no outcome to check."""
+    here = os.path.dirname(os.path.realpath(__file__))
+    script = os.path.join(here, script_for(walk))
+    if outcome is None:
+        return script
+    with open(script) as file:
+        text = file.read()
+    checked = os.path.join(folder, "walk.lingxi")
+    with open(checked, "w") as file:
+        file.write(text + look_check(walk, outcome))
+    return checked
+
+
 def run_walk(lingxi, walk, picture_name, picture, out=None):
     """One walk: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
@@ -270,8 +352,9 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
     server = serve(picture, posts, article_pictures, asked)
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
-    here = os.path.dirname(os.path.realpath(__file__))
-    row = {"walk": walk, "picture": picture_name, "bytes": len(picture)}
+    outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
+    row = {"walk": walk, "picture": picture_name, "bytes": len(picture),
+           "outcome": outcome or "not checked"}
     try:
         with open(os.path.join(home, "settings.json"), "w") as file:
             json.dump(settings_for(walk, address), file)
@@ -280,7 +363,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
             with open(os.path.join(home, "Photos", "photo." + extension(picture)), "wb") as file:
                 file.write(picture)
         command = [lingxi, "--headless", "--home", home, "--script",
-                   os.path.join(here, script_for(walk))]
+                   walk_script(walk, outcome, home)]
         # A session of its own, so a walk past its time is stopped as a user would (SIGINT,
         # which /usr/bin/time ignores while it waits) and its figures are still printed.
         run = subprocess.Popen(["/usr/bin/time", "-v"] + command, cwd=out or home,
@@ -323,7 +406,8 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
 
 def print_row(row):
     picked = f", {row['picked']} picked" if "picked" in row else ""
-    print(f"| {row['walk']} | {row['picture']} | {row['status']} | {row['wall']} | "
+    print(f"| {row['walk']} | {row['picture']} | {row['status']} | {row['outcome']} | "
+          f"{row['wall']} | "
           f"{row['cpu']:.1f} s | {row['peak'] / 1024:.1f} MiB | "
           f"{row['asked']} at {row['addresses']}{picked} |", flush=True)
     if row.get("failure"):
@@ -339,8 +423,8 @@ def main():
         sys.exit(__doc__)
     lingxi = os.path.realpath(sys.argv[1])
     out = os.path.realpath(option("--out")) if option("--out") else None
-    print("| walk | picture | status | wall | CPU | peak | pictures asked |")
-    print("|---|---|---|---|---|---|---|")
+    print("| walk | picture | status | should | wall | CPU | peak | pictures asked |")
+    print("|---|---|---|---|---|---|---|---|")
     if sys.argv[2] != "all":
         named = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] in MAKERS else None
         if named:
@@ -348,7 +432,8 @@ def main():
         else:
             side = int(option("--side", "8192"))
             jpeg = "--jpeg" in sys.argv
-            name = f"{'jpeg' if jpeg else 'png'}-bomb {side}"
+            name = f"{'jpeg' if jpeg else 'png'}-bomb"
+            name += "" if side == 8192 else f" {side}"
             picture = (pictures.jpeg_bomb(side, side) if jpeg else
                        pictures.png_bomb(side, side))
         row = run_walk(lingxi, sys.argv[2], name, picture, out)

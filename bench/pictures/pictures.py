@@ -13,6 +13,12 @@ import zlib
 
 # Photos --------------------------------------------------------------------------------------
 
+# The colour of the bands every photo carries where it shows: over the top half of the picture,
+# and over the top half of its centre square, which a list's square thumbnail crops (the same
+# band but for a picture taller than wide). The walks look for it on screen, so a photo that
+# does not show, or shows on its side, fails its walk.
+BAND = (224, 32, 192)
+
 def _photo_rgb(width, height, channels=3, seed=1, grain_every=1):
     """Pixels that compress as a photo does: smooth gradients with a little grain, each row cut
     from one of a few grainy strips at a shift of its own, so neither JPEG nor deflate finds it
@@ -55,9 +61,39 @@ def _turbojpeg():
     return tj
 
 
-def jpeg(width, height, progressive=False, sampling="420", cmyk=False, quality=88):
+def _band_lines(length, across):
+    """The lines (rows of the picture as it shows) the bands cover: `length` lines, `across`
+    pixels each."""
+    lines = set(range(length // 2))
+    if length > across:
+        top = (length - across) // 2
+        lines.update(range(top, top + across // 2))
+    return lines
+
+
+def _with_band(pixels, width, height, channels, band_side):
+    """The pixels with the bands across their top, or down their left side where an Exif
+    orientation of 6 turns the stored left side to the top. CMYK takes the band's colour as
+    Adobe's inverted inks with no black, which read back as the colour."""
+    colour = bytes(BAND) + (b"\xff" if channels == 4 else b"")
+    out = bytearray(pixels)
+    stride = width * channels
+    if band_side == "top":
+        row = colour * width
+        for y in _band_lines(height, width):
+            out[y * stride:(y + 1) * stride] = row
+    else:
+        for x in _band_lines(width, height):
+            for y in range(height):
+                out[y * stride + x * channels:y * stride + (x + 1) * channels] = colour
+    return bytes(out)
+
+
+def jpeg(width, height, progressive=False, sampling="420", cmyk=False, quality=88,
+         band_side="top"):
     tj = _turbojpeg()
-    pixels = _photo_rgb(width, height, 4 if cmyk else 3)
+    channels = 4 if cmyk else 3
+    pixels = _with_band(_photo_rgb(width, height, channels), width, height, channels, band_side)
     handle = tj.tjInitCompress()
     out = ctypes.POINTER(ctypes.c_ubyte)()
     size = ctypes.c_ulong(0)
@@ -103,7 +139,7 @@ def _png(width, height, depth, colour, rows, interlace=0, extra=b"", level=6):
 def png(width, height):
     """An RGB photo or screenshot as PNG, its grain sparser than a photo's (PNG is for what has
     little), so its file is a few megabytes as theirs are."""
-    pixels = _photo_rgb(width, height, grain_every=16)
+    pixels = _with_band(_photo_rgb(width, height, grain_every=16), width, height, 3, "top")
     stride = width * 3
     rows = (b"\x00" + pixels[y * stride:(y + 1) * stride] for y in range(height))
     return _png(width, height, 8, 2, rows)
@@ -140,16 +176,18 @@ def png_claiming(width, height):
                 level=9)
 
 
-def png_text_bomb(chunks, kind=b"zTXt", inflated=7_900_000):
-    """One pixel after `chunks` compressed text chunks, each inflating to `inflated` bytes: a
-    reader that inflates ancillary chunks pays for each before any pixel."""
+def png_text_bomb(chunks, kind=b"zTXt", inflated=7_900_000, side=64):
+    """A picture of `side` x `side` in the band's colour after `chunks` compressed text chunks,
+    each inflating to `inflated` bytes: a reader that inflates ancillary chunks pays for each
+    before any pixel."""
     text = zlib.compress(bytes(inflated), 9)
     if kind == b"zTXt":
         body = b"Comment\x00\x00" + text
     else:
         body = b"Comment\x00\x01\x00\x00\x00" + text
     extra = _chunk(kind, body) * chunks
-    return _png(1, 1, 8, 0, [b"\x00\x00"], extra=extra)
+    rows = (b"\x00" + bytes(BAND) * side for _ in range(side))
+    return _png(side, side, 8, 2, rows, extra=extra)
 
 
 def _segment(code, body):

@@ -15,6 +15,7 @@
 #include "platform/host/Script.h"
 #include "platform/host/ScriptRunner.h"
 #include "platform/host/StopSignals.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -133,6 +134,9 @@ void HeadlessHost::await_background_work() {
         const bool settled = pools_settled(kRealWaitPerFrame * 10);
         driver_->drain();
         window_->layout_if_needed();
+        // What landed is drawn before more lands, as a window's next frame draws it; what the
+        // drawing asks for (a picture a page let go of while it was away) is waited for in turn.
+        draw_if_needed();
         if (settled && pools_settled(0))
             return;
     }
@@ -144,17 +148,46 @@ void HeadlessHost::settle_start_up() {
     driver_->settle();
 }
 
-ImageSurface& HeadlessHost::render_window() {
-    window_->layout_if_needed();
+ImageSurface& HeadlessHost::surface() {
     const Size size = window_->bounds().size;
     if (!surface_ || surface_->size() != size)
         surface_ = std::make_unique<ImageSurface>(size, options_.scale);
-    ViewRenderer::render_into(*window_, *surface_);
     return *surface_;
 }
 
+void HeadlessHost::draw_if_needed() {
+    // Timing start-up draws one frame, the one it times.
+    if (options_.time_start_up || !window_->needs_redraw())
+        return;
+    // A window draws the in-between pictures of an animation whole, for nobody here to see:
+    // the host draws once the animation has ended, the whole window, as a window's frame after
+    // the last does.
+    if (Animation::running_count() > 0) {
+        animated_since_last_draw_ = true;
+        return;
+    }
+    window_->layout_if_needed();
+    const Rect dirty = animated_since_last_draw_ ? window_->bounds() : window_->dirty_rect();
+    animated_since_last_draw_ = false;
+    window_->clear_needs_redraw();
+    ViewRenderer::render_dirty_into(*window_, surface(), dirty);
+}
+
+ImageSurface& HeadlessHost::render_window() {
+    window_->layout_if_needed();
+    ViewRenderer::render_into(*window_, surface());
+    return *surface_;
+}
+
+ImageSurface& HeadlessHost::render_screen() {
+    // The screen as a window's next frame shows it: what landed since the last frame drawn,
+    // and what that drawing asked for, once it has come.
+    await_background_work();
+    return render_window();
+}
+
 bool HeadlessHost::write_screenshot(const std::string& path) {
-    return render_window().write_png(path);
+    return render_screen().write_png(path);
 }
 
 bool HeadlessHost::write_tree(const std::string& path) {
@@ -218,7 +251,7 @@ int HeadlessHost::run_script(const std::string& path, std::ostream& err) {
                          [this](Point point) -> std::optional<Color> {
                              if (!window_->bounds().contains(point))
                                  return std::nullopt;
-                             return render_window().color_at(point);
+                             return render_screen().color_at(point);
                          }});
     runner.stop_when([] { return stopped(); });
     // An interrupted script is no failure of its own: the run says why it ended.

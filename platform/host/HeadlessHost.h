@@ -21,7 +21,9 @@ class Window;
 
 // Runs the application without a window, on a manual clock of its own: launches it, lets
 // start-up settle, then does what the options ask (a screenshot, a tree dump, a script) and
-// ends. Timing start-up (HostOptions::time_start_up) lets only the launch's own work finish,
+// ends. It draws the window where it is marked as a window's frames do (not while an animation
+// runs), so what depends on being drawn goes as in a window, and a screenshot shows what a window
+// would. Timing start-up (HostOptions::time_start_up) lets only the launch's own work finish,
 // without moving the clock, and draws one frame. While it lives it is the process's application,
 // device and clock; it puts the old ones back when it goes. Ctrl+C and SIGTERM, while StopSignals
 // notes them, end start-up, a wait and a script at the next frame, and the run with 128 + the
@@ -77,8 +79,17 @@ private:
     int run_what_was_asked(std::ostream& out, std::ostream& err);
     // Whether a signal asked the run to end.
     static bool stopped();
-    // Draws the window into the surface kept for the host's life.
+    // The surface kept for the host's life, the window's size.
+    ImageSurface& surface();
+    // Draws the marked part of the window into the surface, as a shown window's frame does:
+    // what a page or a view lets go of, or asks for, when it is drawn (the pictures a page keeps
+    // are those its last draw showed) then goes as in a window, and a screenshot shows what a
+    // window would.
+    void draw_if_needed();
+    // Draws the whole window into the surface.
     ImageSurface& render_window();
+    // The whole window once what is under way has landed and been drawn: a screenshot's.
+    ImageSurface& render_screen();
     int run_script(const std::string& path, std::ostream& err);
 
     HostOptions options_;
@@ -89,6 +100,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<ImageSurface> surface_;
+    bool animated_since_last_draw_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 

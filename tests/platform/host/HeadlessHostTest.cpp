@@ -15,8 +15,11 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Semaphore.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
 #include "platform/host/Driver.h"
 #include "platform/host/StopSignals.h"
 #include "platform/ui/Animation.h"
@@ -29,7 +32,10 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WebPage.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/RemoteImageCache.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/SignalHandlingScope.h"
@@ -215,6 +221,23 @@ private:
     std::string url_;
     std::chrono::milliseconds timeout_;
     double slide_seconds_;
+};
+
+// A web page of one picture, served by a host, taller than the screen and past the page's
+// budget of pictures it keeps undrawn, as a guide's long picture is.
+class TallPictureScreen : public ViewController {
+public:
+    explicit TallPictureScreen(std::string base_url) : base_url_(std::move(base_url)) {}
+
+protected:
+    void view_did_load() override {
+        auto page = View::make<WebView>(view()->bounds());
+        page->load_html_string(R"(<body style="margin:0"><img src="/tall.png"></body>)", base_url_);
+        view()->add_subview(page);
+    }
+
+private:
+    std::string base_url_;
 };
 
 class TestDelegate : public ApplicationDelegate {
@@ -558,6 +581,31 @@ TEST_F(HeadlessHostTest, AnApplicationWithoutAWindowFailsToLaunchAndTheHostPutsT
     }
     EXPECT_EQ(Clock::current(), clock);
     EXPECT_EQ(Device::current().name(), "phone");
+}
+
+// A screenshot shows what a window would: a picture that landed before it shows in it, though
+// no frame had drawn it yet.
+TEST_F(HeadlessHostTest, APictureThatLandedShowsInTheFirstScreenshot) {
+    RemoteImageCache::shared().clear_memory();
+    const Size tall{375, 6000};  // 9 MB of pixels, past the 8 MiB a page keeps undrawn
+    ASSERT_GT(tall.width * tall.height * 4, WebPage::kPicturesBytes);
+    ImageSurface picture(tall, 1);
+    picture.painter().fill_rect(Rect({}, tall), Color::rgb(1, 0, 0));
+    ASSERT_TRUE(picture.write_png(path("tall.png")));
+    FixtureServer server;
+    server.serve("/tall.png", FileSystem::read_file(path("tall.png"), 1 << 20).value_or(""), 200,
+                 "image/png");
+
+    HostOptions options;
+    options.script_path = write_script("expect-pixel 100 300 255 0 0\n");
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(host.launch(std::make_shared<TestDelegate>(
+                                ViewController::make<TallPictureScreen>(server.url("/a.html"))),
+                            &error))
+        << error;
+    ASSERT_EQ(server.request_count("/tall.png"), 1);
+    EXPECT_EQ(host.run(out, err), 0) << err.str();
 }
 
 }  // namespace
