@@ -125,6 +125,11 @@ CREATE TABLE IF NOT EXISTS share_stats (
 CREATE TABLE IF NOT EXISTS installs (
   install_id TEXT PRIMARY KEY, template_choice INTEGER NOT NULL DEFAULT 0,
   blocked INTEGER NOT NULL DEFAULT 0);
+-- The key a client gave a post it sent: a client that lost the answer asks by it whether the
+-- post was made, and a send made again with it answers that post instead of a second one.
+CREATE TABLE IF NOT EXISTS feed_sends (
+  uid TEXT NOT NULL, send_key TEXT NOT NULL, feed_id TEXT NOT NULL,
+  PRIMARY KEY(uid, send_key)) WITHOUT ROWID;
 )SQL";
 
 // Version 2: every list walks an index in its own order, so a page reads about a page of rows
@@ -453,21 +458,8 @@ BEGIN
 END;
 )SQL";
 
-// Version 7: the key a client gave a post it sent. A client that lost the answer (its process
-// ended, its transfer cut) asks by the key whether the post was made, and a send repeated with
-// it answers the post already made rather than make it twice.
-constexpr const char* version_7 = R"SQL(
-CREATE TABLE feed_sends(
-  uid TEXT NOT NULL,
-  send_key TEXT NOT NULL,
-  feed_id TEXT NOT NULL,
-  PRIMARY KEY(uid, send_key)
-) WITHOUT ROWID;
-)SQL";
-
 // Each entry takes a store from the version before it to its own: migrations[0] makes 2.
-constexpr const char* migrations[] = {version_2, version_3, version_4,
-                                      version_5, version_6, version_7};
+constexpr const char* migrations[] = {version_2, version_3, version_4, version_5, version_6};
 
 // A store without the key predates versions: it has the first version's tables. -1 when the
 // value is not a number.

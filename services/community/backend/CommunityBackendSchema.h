@@ -6,7 +6,7 @@ class CommunityDatabase;
 // under meta 'schema_version'; opening brings an older store up to `version` one step at a time.
 class CommunityBackendSchema {
 public:
-    static constexpr int version = 7;
+    static constexpr int version = 6;
 
     // Creates what is missing, then applies the steps past the stored version in one
     // transaction, so a failed step leaves the store as it was. False on a store failure or a

@@ -202,7 +202,6 @@ CREATE TRIGGER feed_topics_copies AFTER INSERT ON feed_topics BEGIN
   WHERE feed_id = NEW.feed_id AND topic_id = NEW.topic_id AND
         EXISTS (SELECT 1 FROM feeds WHERE id = NEW.feed_id);
 END;
-DROP TABLE feed_sends;
 UPDATE meta SET value = '5' WHERE key = 'schema_version';
 INSERT INTO topics(id, name, created_at) VALUES ('9999999999999999999999d9', '新话题', 0);
 )SQL")) << db_->last_error();
