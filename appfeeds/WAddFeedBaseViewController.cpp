@@ -125,6 +125,8 @@ void WAddFeedBaseViewController::send(const std::string& text,
     draft.text = text;
     if (topic)
         draft.topics.push_back(std::move(topic));
+    // The key the unsent post keeps after a failure is the one the send went with.
+    draft.sendKey = CommunityWriteRequests::newSendKey();
     auto self = std::static_pointer_cast<WAddFeedBaseViewController>(shared_from_this());
     CommunityWriteRequests::postFeed(
         draft, [self, draft](std::optional<CommunityItems> items, std::optional<lx::Error> error) {

@@ -1039,6 +1039,10 @@ void KXComEditViewController::postContent() {
 }
 
 void KXComEditViewController::keepAsUnsentPost() {
+    // One key for the editor's post, however often 发送 is tapped: a send whose answer was lost
+    // and is made again posts nothing twice.
+    if (editFeedEntity.sendKey.empty())
+        editFeedEntity.sendKey = CommunityWriteRequests::newSendKey();
     // From the tap on, before its pictures are decoded for the send: the pictures go to the
     // disk as the JPEGs held here, a plain write that an exit mid-send finishes.
     CommunityFeedDraft kept = editFeedEntity;

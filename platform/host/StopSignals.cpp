@@ -1,6 +1,7 @@
 #include "platform/host/StopSignals.h"
 
 #include <atomic>
+#include <cstdint>
 #include <ostream>
 
 namespace lx {
@@ -10,6 +11,19 @@ namespace {
 // Written by the handler: a lock-free atomic is safe to touch there.
 std::atomic<int> g_received{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// The holds that live, in the low bits, and the signal that waits for them to go, in the high
+// ones: one word, so the handler and the last hold's end never miss each other.
+std::atomic<std::uint32_t> g_holds{0};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+constexpr std::uint32_t kHoldCount = 0x00FF'FFFF;
+constexpr int kWaitingShift = 24;
+
+std::uint32_t hold_count(std::uint32_t state) {
+    return state & kHoldCount;
+}
+int waiting_signal(std::uint32_t state) {
+    return static_cast<int>(state >> kWaitingShift);
+}
 
 extern "C" void note_signal(int number);
 
@@ -28,13 +42,28 @@ void stop_noting(int number) {
 // will not wait for that end, held up as it may be (a stuck disk, a launch waiting on a lock),
 // so from the first on both signals take their default action: the kernel ends the process
 // even while every thread waits. A second one that still reaches the handler (it came before
-// the handling was put back) is raised again, and lands once the handler returns.
+// the handling was put back) is raised again, and lands once the handler returns. While a hold
+// lives the handler stays for the second, which waits for the last hold's end (it raises it).
 extern "C" void note_signal(int number) {
     const bool first = g_received.exchange(number) == 0;
+    std::uint32_t state = g_holds.load();
+    if (first && hold_count(state) == 0) {
+        stop_noting(SIGINT);
+        stop_noting(SIGTERM);
+        return;
+    }
+    if (first)
+        return;
+    // A second signal waits for the holds to go; a third, or one that finds none, ends the
+    // process now.
+    while (hold_count(state) > 0 && waiting_signal(state) == 0) {
+        const auto waiting = state | (static_cast<std::uint32_t>(number) << kWaitingShift);
+        if (g_holds.compare_exchange_weak(state, waiting))
+            return;
+    }
     stop_noting(SIGINT);
     stop_noting(SIGTERM);
-    if (!first)
-        raise(number);
+    raise(number);
 }
 
 // Takes the signal unless it is ignored; false when left alone.
@@ -53,16 +82,35 @@ bool take(int signal, struct sigaction& previous) {
 
 StopSignals::StopSignals() {
     g_received.store(0);
+    g_holds.fetch_and(kHoldCount);
     took_int_ = take(SIGINT, previous_int_);
     took_term_ = take(SIGTERM, previous_term_);
 }
 
 StopSignals::~StopSignals() {
     g_received.store(0);
+    g_holds.fetch_and(kHoldCount);
     if (took_int_)
         sigaction(SIGINT, &previous_int_, nullptr);
     if (took_term_)
         sigaction(SIGTERM, &previous_term_, nullptr);
+}
+
+StopSignals::Hold::Hold() {
+    g_holds.fetch_add(1);
+}
+
+StopSignals::Hold::~Hold() {
+    const std::uint32_t before = g_holds.fetch_sub(1);
+    if (hold_count(before) != 1 || g_received.load() == 0)
+        return;
+    // The last hold went after a signal: the signals take their default action again, and
+    // one that waited lands now.
+    g_holds.fetch_and(kHoldCount);
+    stop_noting(SIGINT);
+    stop_noting(SIGTERM);
+    if (const int waiting = waiting_signal(before))
+        raise(waiting);
 }
 
 int StopSignals::received() {

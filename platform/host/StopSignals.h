@@ -8,13 +8,27 @@ namespace lx {
 // Ctrl+C (SIGINT) and SIGTERM for a run that must end in order: while one lives, the first of
 // either signal is only noted, and the hosts ask `received` at each turn of their loop and stop.
 // `lingxi`'s main makes one before anything else, so a signal at any moment of a run ends it
-// through the same exit. From the first signal on, both take their default action again: a
-// second one, while that exit (or whatever comes before the loop's next turn) is held up, ends
-// the process at once, as a second Ctrl+C at a terminal is meant to. A signal the process was
-// started with ignored (a background job of a shell without job control) stays ignored. The
-// earlier handling of both comes back when it goes. One at a time; main thread.
+// through the same exit. From the first signal on, both take their default action again (once
+// no Hold lives, below): a second one, while that exit (or whatever comes before the loop's next
+// turn) is held up, ends the process at once, as a second Ctrl+C at a terminal is meant to. A
+// signal the process was started with ignored (a background job of a shell without job control)
+// stays ignored. The earlier handling of both comes back when it goes. One at a time; main thread.
+//
+// Writes that an end must not cut in two (the unsent post's, from the tap on 发送 until its
+// record is on the disk) take a Hold: while one lives, taken before the first signal, a second
+// signal waits for the last hold to go and then ends the process as it would have. A third ends
+// it at once, so a stuck disk cannot keep it alive.
 class StopSignals {
 public:
+    // Any thread.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
     StopSignals();
     ~StopSignals();
 

@@ -73,6 +73,11 @@ std::optional<std::string> make_set_folder(const std::filesystem::path& folder) 
         return std::nullopt;
     if (made)
         lx::FileSystem::sync_directory(folder.parent_path());
+    // Only a folder the removals can reach is written to: through a link at its name they
+    // remove nothing, and every post's set would pile up where it leads. The post is then
+    // recorded without its pictures, as the picture cache keeps its pictures in memory alone.
+    if (!lx::Folder::open(folder))
+        return std::nullopt;
     std::string path = (folder / kSetNameTemplate).string();
     if (!::mkdtemp(path.data()))
         return std::nullopt;
@@ -93,17 +98,21 @@ CommunityDraftPictures::CommunityDraftPictures()
 void CommunityDraftPictures::write(std::filesystem::path folder,
                                    std::vector<Picture> pictures,
                                    RecordWriter record) {
+    // Taken before the set it replaces lets go of its own, so no moment between them is free.
+    auto unrecorded = std::make_unique<lx::StopSignals::Hold>();
     {
         std::lock_guard lock(mutex_);
         if (latest_ && latest_->folder == folder && same_pictures(latest_->pictures, pictures)) {
             latest_->record = std::move(record);
             latest_->recorded = false;
+            latest_->unrecorded = std::move(unrecorded);
         } else {
             const std::uint64_t id = (latest_ ? latest_->id : 0) + 1;
             latest_ = Set{.id = id,
                           .folder = std::move(folder),
                           .pictures = std::move(pictures),
-                          .record = std::move(record)};
+                          .record = std::move(record),
+                          .unrecorded = std::move(unrecorded)};
             if (!latest_->pictures.empty())
                 queue_->async([this, id] { run(id); });
         }
@@ -112,6 +121,17 @@ void CommunityDraftPictures::write(std::filesystem::path folder,
     // recorded now; any other once its pictures are whole.
     if (record_latest())
         queue_->async([this] { remove_earlier_sets(); });
+}
+
+void CommunityDraftPictures::when_recorded(std::function<void()> done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (latest_ && !latest_->recorded) {
+            recorded_waiters_.push_back(std::move(done));
+            return;
+        }
+    }
+    lx::DispatchQueue::main()->async(std::move(done));
 }
 
 void CommunityDraftPictures::wait() {
@@ -225,13 +245,24 @@ bool CommunityDraftPictures::record_latest() {
     // Only once the record is on the disk for good may the sets before it go: until then a
     // power cut brings back the record before it, naming one of them. A record that could not
     // be written leaves the one before it standing, and its set with it.
-    if (record && !record(name))
-        return false;
+    const bool written = !record || record(name);
+    std::unique_ptr<lx::StopSignals::Hold> unrecorded;
+    std::vector<std::function<void()>> waiters;
     {
         std::lock_guard lock(mutex_);
-        recorded_folder_ = std::move(folder);
-        recorded_name_ = std::move(name);
+        if (latest_ && latest_->recorded)
+            unrecorded = std::move(latest_->unrecorded);
+        waiters.swap(recorded_waiters_);
+        if (written) {
+            recorded_folder_ = std::move(folder);
+            recorded_name_ = std::move(name);
+        }
     }
+    // On a turn of their own: the exit's writes record too, and run nothing after them.
+    for (auto& waiter : waiters)
+        lx::DispatchQueue::main()->async(std::move(waiter));
+    if (!written)
+        return false;
     step();
     return true;
 }

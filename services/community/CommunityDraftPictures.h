@@ -12,6 +12,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/Image.h"
+#include "platform/host/StopSignals.h"
 
 // The unsent post's pictures on the disk, and the moment its record may name them. Each set
 // given is written into a folder of its own inside the draft folder, on a serial queue of its
@@ -19,8 +20,10 @@
 // post's record written (by the caller, on the main thread) naming that folder, and only then
 // are the sets before it removed. So however the process ends, the disk holds the post whose
 // record was last written, whole: the last one or the new one, a power cut included, as the
-// record is synced before the sets before it go. A picture that came with its
-// encoding (the JPEG an editor keeps) is written as that encoding, a plain file write; one
+// record is synced before the sets before it go. From the moment a set is given until its
+// record is written, a second Ctrl+C waits for it (the first ends the run through the exit,
+// which finishes the set): one Ctrl+C or two leave the new post whole. A picture that came with
+// its encoding (the JPEG an editor keeps) is written as that encoding, a plain file write; one
 // without is encoded as PNG first, which for a photo takes a good part of a second.
 class CommunityDraftPictures {
 public:
@@ -47,6 +50,9 @@ public:
     // a post kept from its encodings stays kept when its pictures are decoded. A set without
     // pictures is recorded at once. Main thread.
     void write(std::filesystem::path folder, std::vector<Picture> pictures, RecordWriter record);
+    // Runs `done` on the main thread once the set last given is recorded (or its record could
+    // not be written), on the next turn when it is already. Main thread.
+    void when_recorded(std::function<void()> done);
     // Waits for the writes given so far, writes the record of the set they made and removes the
     // sets before it. Main thread.
     void wait();
@@ -89,6 +95,9 @@ private:
         std::size_t stored = 0;  // pictures taken so far: written, or left out as no picture
         int files = 0;           // files written so far, named 0 on
         bool recorded = false;
+        // Until its record is written: a second Ctrl+C waits for it, so an end between the tap
+        // and the record leaves the post whole (lx::StopSignals).
+        std::unique_ptr<lx::StopSignals::Hold> unrecorded;
     };
 
     // What a picture's file holds, and the name's ending that says which kind it is.
@@ -123,5 +132,7 @@ private:
     // The draft folder and the set name that the record last written names.
     std::filesystem::path recorded_folder_;
     std::string recorded_name_;
+    // What waits for the record of the set last given (when_recorded); main thread.
+    std::vector<std::function<void()>> recorded_waiters_;
     std::function<void()> step_hook_;
 };

@@ -27,4 +27,8 @@ struct CommunityFeedDraft {
     std::string title;
     std::string uid;
     std::string customContent;
+    // The key its send gives the community (CommunityWriteRequests::newSendKey): a send made
+    // again with it makes no second post, and an unsent copy whose post the community already
+    // has is dropped at the next launch. Empty until a send gives it one.
+    std::string sendKey;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Hex.h"
@@ -124,6 +125,7 @@ void CommunitySession::restore() {
         restored.uid = Record::string(*draft, "uid").value_or("");
         restored.title = Record::string(*draft, "title").value_or("");
         restored.customContent = Record::string(*draft, "customContent").value_or("");
+        restored.sendKey = Record::string(*draft, "sendKey").value_or("");
         restored.locationDescription = Record::string(*draft, "locationDescription").value_or("");
         restored.type = static_cast<int>(Record::integer(*draft, "type").value_or(0));
         if (auto lat = Record::number(*draft, "lat"))
@@ -165,6 +167,22 @@ void CommunitySession::restore() {
     if (store_open && recorded_set)
         CommunityDraftPictures::shared().remove_unrecorded_sets(draft_folder(),
                                                                 std::move(*recorded_set));
+    // Asked once the session stands: the client's calls read it.
+    if (draft_ && !draft_->sendKey.empty())
+        lx::DispatchQueue::main()->async([this, key = draft_->sendKey] { dropDraftIfPosted(key); });
+}
+
+void CommunitySession::dropDraftIfPosted(const std::string& send_key) {
+    if (!draft_ || draft_->sendKey != send_key || !isLogin() || draft_->uid != uid())
+        return;
+    CommunityClient::shared().call("feed.sent", {{"send_key", send_key}},
+                                   [this, send_key](const CommunityClient::Result& result) {
+                                       const bool posted =
+                                           !result.error && result.data.is_object() &&
+                                           result.data.value("feed_id", json()).is_string();
+                                       if (posted && draft_ && draft_->sendKey == send_key)
+                                           setDraftFeed(std::nullopt);
+                                   });
 }
 
 void CommunitySession::reset() {
@@ -360,15 +378,12 @@ void CommunitySession::setDraftFeed(const std::optional<CommunityFeedDraft>& dra
         if (user)
             users.push_back({{"id", user->uid}, {"name", user->name}});
     }
-    json record = {{"text", draft_->text},
-                   {"uid", draft_->uid},
-                   {"title", draft_->title},
-                   {"customContent", draft_->customContent},
-                   {"locationDescription", draft_->locationDescription},
-                   {"type", draft_->type},
-                   {"topics", topic_ids(draft_->topics)},
-                   {"atUsers", users},
-                   {"images", pictures.size()}};
+    json record = {
+        {"text", draft_->text},       {"uid", draft_->uid},
+        {"title", draft_->title},     {"customContent", draft_->customContent},
+        {"sendKey", draft_->sendKey}, {"locationDescription", draft_->locationDescription},
+        {"type", draft_->type},       {"topics", topic_ids(draft_->topics)},
+        {"atUsers", users},           {"images", pictures.size()}};
     if (draft_->location) {
         record["lat"] = draft_->location->latitude;
         record["lon"] = draft_->location->longitude;

@@ -104,6 +104,11 @@ public:
 private:
     CommunitySession();
     void restore();
+    // The send of an unsent post the process's end cut short may have reached the community
+    // (it took the post, and the answer never came): asked by the post's key, it drops the
+    // copy of a post it has. Until it answers, and when it cannot, the copy stays; sent again,
+    // its key makes no second post.
+    void dropDraftIfPosted(const std::string& send_key);
     void persist_login();
     static std::filesystem::path draft_folder();
 

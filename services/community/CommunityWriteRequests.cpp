@@ -6,10 +6,12 @@
 #include "services/SocialShareService.h"
 #include "services/community/CommunityClient.h"
 #include "services/community/CommunityComment.h"
+#include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunityPrivateLetter.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
+#include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/common/CommunityBase64.h"
 
 using nlohmann::json;
@@ -300,19 +302,32 @@ void CommunityWriteRequests::postFeed(const CommunityFeedDraft& draft,
     // A refused call leaves the unsent post alone: a repeat's is the post in flight.
     if (!release)
         return;
+    CommunityFeedDraft sending = draft;
+    if (sending.sendKey.empty())
+        sending.sendKey = newSendKey();
     // Kept from the start, so a send that the app's end cuts short keeps it as a failed one does.
-    CommunitySession::shareInstance().setDraftFeed(draft);
+    CommunitySession::shareInstance().setDraftFeed(sending);
     upload_images(
-        draft.images, "feed", json::array(),
-        [draft, release = std::move(*release)](std::optional<json> ids, const Result& uploaded) {
+        sending.images, "feed", json::array(),
+        [sending, release = std::move(*release)](std::optional<json> ids, const Result& uploaded) {
             if (!ids) {
                 release(uploaded);
                 return;
             }
-            json args = draft_args(draft);
+            json args = draft_args(sending);
             args["images"] = *ids;
-            CommunityClient::shared().call("feed.post", std::move(args), release);
+            args["send_key"] = sending.sendKey;
+            // Sent once the unsent post with its key is on the disk: a post the community takes
+            // always has a copy there that its key can be asked about.
+            CommunityDraftPictures::shared().when_recorded(
+                [args = std::move(args), release]() mutable {
+                    CommunityClient::shared().call("feed.post", std::move(args), release);
+                });
         });
+}
+
+std::string CommunityWriteRequests::newSendKey() {
+    return CommunityBackendArgs::new_id();
 }
 
 void CommunityWriteRequests::forwardFeed(const std::shared_ptr<CommunityFeed>& feed,

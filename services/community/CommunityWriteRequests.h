@@ -44,9 +44,14 @@ public:
 
     // Uploads the pictures first, each encoded off the main thread. The draft is the unsent post
     // from the start of the send until it succeeds, so a failure, or the app's end before the
-    // answer, keeps it; a refused call (121212, 10003) leaves the unsent post as it was.
+    // answer, keeps it; a refused call (121212, 10003) leaves the unsent post as it was. The
+    // post goes with the draft's send key (a new one when it has none), and only once the
+    // unsent post naming that key is on the disk: whenever the app ends, the next launch finds
+    // the key and asks whether the post was made (CommunitySession).
     static void postFeed(const CommunityFeedDraft& draft,
                          Completion<std::optional<CommunityItems>> completion);
+    // A new key for a post's send (CommunityFeedDraft::sendKey).
+    static std::string newSendKey();
     static void forwardFeed(const std::shared_ptr<CommunityFeed>& feed,
                             const CommunityFeedDraft& draft,
                             Completion<std::optional<CommunityItems>> completion);

@@ -35,6 +35,8 @@ TEST_F(WAddFeedBaseViewControllerTest, AFailedPostStaysAsTheDraftAndTheComposerK
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->text, composer->get_json());
     ASSERT_EQ(draft->topics.size(), 1u);
+    // With the key the post went with, which a launch asks the community about.
+    EXPECT_FALSE(draft->sendKey.empty());
     EXPECT_EQ(top(), composer);
     EXPECT_TRUE(composer->slots()[0].is_object());
     EXPECT_TRUE(composer->submit_button()->is_enabled());

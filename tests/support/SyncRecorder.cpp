@@ -1,11 +1,13 @@
 #include "tests/support/SyncRecorder.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -20,6 +22,7 @@ struct Recording {
     std::vector<std::filesystem::path> paths;
     std::filesystem::path kept_folder;
     std::map<std::filesystem::path, std::string> kept_copies;
+    std::set<std::filesystem::path> failing;
 };
 
 Recording& recording() {
@@ -51,19 +54,28 @@ std::optional<std::string> contents_of(int fd) {
     return bytes;
 }
 
-void note_sync(int fd) {
+// Notes the sync and keeps the file's copy; false when the sync is to fail.
+bool note_sync(int fd) {
     const std::filesystem::path path = path_of_descriptor(fd);
     Recording& state = recording();
     std::lock_guard lock(state.mutex);
     state.paths.push_back(path);
     state.synced.notify_all();
+    if (state.failing.count(path))
+        return false;
     if (state.kept_folder.empty())
-        return;
+        return true;
     const auto relative = path.lexically_relative(state.kept_folder);
     if (relative.empty() || *relative.begin() == "..")
-        return;
+        return true;
     if (auto bytes = contents_of(fd))
         state.kept_copies[relative] = std::move(*bytes);
+    return true;
+}
+
+int failed_sync() {
+    errno = EIO;
+    return -1;
 }
 
 }  // namespace
@@ -71,12 +83,14 @@ void note_sync(int fd) {
 // Stand in for the C library's in the test program: note the path (and keep a copy), then
 // flush. The copy is taken before the flush; the flush makes durable what it copied.
 extern "C" int fsync(int fd) {
-    note_sync(fd);
+    if (!note_sync(fd))
+        return failed_sync();
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
 extern "C" int fdatasync(int fd) {
-    note_sync(fd);
+    if (!note_sync(fd))
+        return failed_sync();
     return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
 
@@ -114,6 +128,13 @@ void SyncRecorder::reset() {
     state.paths.clear();
     state.kept_folder.clear();
     state.kept_copies.clear();
+    state.failing.clear();
+}
+
+void SyncRecorder::fail_syncs_of(const std::filesystem::path& path) {
+    Recording& state = recording();
+    std::lock_guard lock(state.mutex);
+    state.failing.insert(std::filesystem::weakly_canonical(path));
 }
 
 void SyncRecorder::keep_synced_files_under(const std::filesystem::path& folder) {

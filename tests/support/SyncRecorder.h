@@ -20,8 +20,11 @@ public:
     // another thread makes; false when that has not happened within ten seconds, so a test
     // whose sync never comes fails rather than hangs.
     static bool wait_for_sync_count(const std::filesystem::path& path, int count);
-    // Forgets the paths and the kept copies, and stops keeping them.
+    // Forgets the paths and the kept copies, and stops keeping them and failing syncs.
     static void reset();
+    // From now on, a sync of the file at `path` fails with EIO, as a failing disk's does: it
+    // is noted but neither flushed nor kept.
+    static void fail_syncs_of(const std::filesystem::path& path);
 
     // From now on, a file under `folder` is copied each time it is synced.
     static void keep_synced_files_under(const std::filesystem::path& folder);

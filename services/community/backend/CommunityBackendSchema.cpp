@@ -125,6 +125,11 @@ CREATE TABLE IF NOT EXISTS share_stats (
 CREATE TABLE IF NOT EXISTS installs (
   install_id TEXT PRIMARY KEY, template_choice INTEGER NOT NULL DEFAULT 0,
   blocked INTEGER NOT NULL DEFAULT 0);
+-- The key a client gave a post it sent: a client that lost the answer asks by it whether the
+-- post was made, and a send made again with it answers that post instead of a second one.
+CREATE TABLE IF NOT EXISTS feed_sends (
+  uid TEXT NOT NULL, send_key TEXT NOT NULL, feed_id TEXT NOT NULL,
+  PRIMARY KEY(uid, send_key)) WITHOUT ROWID;
 )SQL";
 
 // Version 2: every list walks an index in its own order, so a page reads about a page of rows

@@ -70,6 +70,14 @@ bool images_exist(CommunityBackendCall& call, const std::vector<std::string>& im
     return true;
 }
 
+// The post the viewer sent with the key; "" for none.
+std::string sent_feed_id(CommunityBackendCall& call, const std::string& send_key) {
+    return Row::text(
+        call.db.query_one("SELECT feed_id FROM feed_sends WHERE uid = ? AND send_key = ?",
+                          {call.viewer, send_key}),
+        "feed_id");
+}
+
 // What insert_feed stored: the post's row and its links, enough for the reply's record.
 struct StoredFeed {
     json row;
@@ -269,8 +277,17 @@ Outcome CommunityBackendWrites::post_feed(CommunityBackendCall& call) {
     auto topics = Args::ids(call.args, "topics");
     auto mentions = Args::ids(call.args, "mentions");
     auto images = Args::ids(call.args, "images");
-    if (!topics || !mentions || !images)
+    const auto send_key = Args::id(call.args, "send_key");
+    if (!topics || !mentions || !images || (call.args.contains("send_key") && !send_key))
         return Outcome::fail(90001, "malformed ids");
+    if (send_key) {
+        const std::string made = sent_feed_id(call, *send_key);
+        if (!made.empty()) {
+            // Durable again before the answer: the first answer may have been a failed sync.
+            call.durable_at_once = true;
+            return Outcome::ok({{"items", json::array({Records::feed(call, made)})}});
+        }
+    }
     if (auto failure = check_post(call, true, *mentions, *images))
         return *failure;
     // Built now, the topics' records are the reply's too.
@@ -282,10 +299,22 @@ Outcome CommunityBackendWrites::post_feed(CommunityBackendCall& call) {
         return Outcome::fail(10004, "no bulletin right");
     const std::string id = Args::new_ordered_id(call.now);
     StoredFeed stored;
-    if (!call.db.transaction(
-            [&] { return insert_feed(call, id, nullptr, *topics, *mentions, *images, stored); }))
+    if (!call.db.transaction([&] {
+            return insert_feed(call, id, nullptr, *topics, *mentions, *images, stored) &&
+                   (!send_key ||
+                    call.db.run("INSERT INTO feed_sends(uid, send_key, feed_id) VALUES(?, ?, ?)",
+                                {call.viewer, *send_key, id}));
+        }))
         return store_failure(call);
     return new_post_reply(call, stored);
+}
+
+Outcome CommunityBackendWrites::sent_feed(CommunityBackendCall& call) {
+    const auto send_key = Args::id(call.args, "send_key");
+    if (!send_key)
+        return Outcome::fail(90001, "malformed ids");
+    const std::string made = sent_feed_id(call, *send_key);
+    return Outcome::ok({{"feed_id", made.empty() ? json(nullptr) : json(made)}});
 }
 
 Outcome CommunityBackendWrites::forward_feed(CommunityBackendCall& call) {

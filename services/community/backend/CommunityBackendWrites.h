@@ -6,7 +6,11 @@
 // handler runs with a session; counts change in the same transaction as the rows they count.
 class CommunityBackendWrites {
 public:
+    // A post with a `send_key` (an id of the client's) that its writer sent already answers the
+    // post made then, and makes none.
     static CommunityBackendOutcome post_feed(CommunityBackendCall& call);
+    // The post the viewer sent with `send_key`: {"feed_id": its id}, or null for none.
+    static CommunityBackendOutcome sent_feed(CommunityBackendCall& call);
     static CommunityBackendOutcome forward_feed(CommunityBackendCall& call);
     static CommunityBackendOutcome like_feed(CommunityBackendCall& call);
     static CommunityBackendOutcome favourite_feed(CommunityBackendCall& call);

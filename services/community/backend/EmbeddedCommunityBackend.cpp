@@ -75,6 +75,7 @@ const std::map<std::string, Operation>& operations() {
         {"config.template", {Access::Anyone, A::template_choice}},
         {"list", {Access::Anyone, CommunityBackendLists::list, {}, Effect::Reads}},
         {"feed.post", {Access::Session, W::post_feed}},
+        {"feed.sent", {Access::Session, W::sent_feed, {}, Effect::Reads}},
         {"feed.forward", {Access::Session, W::forward_feed}},
         {"feed.like", {Access::Session, W::like_feed}},
         {"feed.favourite", {Access::Session, W::favourite_feed}},

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -49,6 +52,41 @@ TEST(StopSignalsTest, ASecondSignalEndsTheProcessAtOnce) {
                 std::raise(second);
             },
             testing::KilledBySignal(second), "");
+    }
+}
+
+// Writes that must not be cut in two hold the signals back: a second signal waits for the last
+// hold to go and then ends the process, and a third does not wait, so a stuck write cannot keep
+// the process alive.
+TEST(StopSignalsTest, ASecondSignalWaitsForTheHoldsAndAThirdDoesNot) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const SignalHandlingScope inherited(signal, SIG_DFL);
+        EXPECT_EXIT(
+            {
+                const StopSignals stop;
+                {
+                    const StopSignals::Hold first_write;
+                    auto second_write = std::make_unique<StopSignals::Hold>();
+                    std::raise(signal);
+                    std::raise(signal);
+                    second_write.reset();
+                    std::fputs("the writes ended\n", stderr);
+                }
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signal), "the writes ended");
+        EXPECT_EXIT(
+            {
+                const StopSignals stop;
+                const StopSignals::Hold stuck_write;
+                std::raise(signal);
+                std::raise(signal);
+                std::raise(signal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signal), "");
     }
 }
 

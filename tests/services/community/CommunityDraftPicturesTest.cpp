@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -11,12 +12,14 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
+#include "platform/host/StopSignals.h"
 #include "services/community/CommunityDraftPictures.h"
 #include "tests/support/BackgroundWork.h"
 #include "tests/support/ForeignFolder.h"
 #include "tests/support/HeldDecodeBudget.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/SamePixels.h"
+#include "tests/support/SignalHandlingScope.h"
 
 namespace {
 
@@ -176,6 +179,41 @@ TEST_F(CommunityDraftPicturesTest, AnEndAtAnyStepLeavesTheLastPostOrTheNewOneWho
     EXPECT_EQ(left, (std::set<std::string>{"last", "next"}));
 }
 
+// Two Ctrl+C while a post's pictures are written, the first post kept: the first ends the run
+// through the exit, which finishes the set; the second waits for its record, so the post is
+// whole however soon it comes. Neither the post nor its absence is lost between them.
+TEST_F(CommunityDraftPicturesTest, TwoSignalsWhileAPostIsWrittenLeaveItWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    share_folder_with_children();
+    const lx::test::SignalHandlingScope inherited(SIGINT, SIG_DFL);
+    const std::vector<Picture> post = {jpeg({0, 0, 1, 1}), image({1, 1, 0, 1}), jpeg({0, 1, 1, 1})};
+    // Its folder, each picture, the record.
+    constexpr int steps = 5;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE("two signals at step " + std::to_string(step));
+        const auto root = folder() / std::to_string(step);
+        EXPECT_EXIT(
+            {
+                const lx::StopSignals stop;
+                auto& pictures = CommunityDraftPictures::shared();
+                std::atomic<int> taken = 0;
+                pictures.set_step_hook([&taken, step] {
+                    if (taken++ == step) {
+                        std::raise(SIGINT);
+                        std::raise(SIGINT);
+                    }
+                });
+                pictures.write(root / "draft", post, record_in(root, "post"));
+                pictures.finish();
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(SIGINT), "");
+        const auto stored = stored_post(root);
+        EXPECT_EQ(stored.name, "post");
+        expect_same(stored.pictures, post);
+    }
+}
+
 // A set given again (the same encodings) is not written again: only its record is, naming the
 // set already on the disk.
 TEST_F(CommunityDraftPicturesTest, ASetAlreadyWrittenIsOnlyRecordedAgain) {
@@ -248,16 +286,30 @@ TEST_F(CommunityDraftPicturesTest, RemovesOnlyItsOwnSetsAndNothingThroughALink) 
     EXPECT_TRUE(fs::is_symlink(drafts / "XyZ789"));
     expect_same(stored_post(folder()).pictures, last);
 
+    // The folder a link leads to holds names the draft removes in its own folder: an earlier
+    // set, and a picture as earlier versions kept them.
     const auto root = folder() / "through-a-link";
     const lx::test::ForeignFolder outside(folder() / "outside");
+    ASSERT_TRUE(lx::FileSystem::create_directories(outside.path() / "AbC123"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(outside.path() / "AbC123" / "0.jpg", "picture"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(outside.path() / "0.png", "picture"));
+    const auto before = lx::FileSystem::list_directory(outside.path());
     ASSERT_TRUE(lx::FileSystem::create_directories(root));
     fs::create_directory_symlink(outside.path(), root / "draft");
     pictures.write(root / "draft", {jpeg({0, 0, 1, 1})}, record_in(root, "pictures"));
     pictures.wait();
+    // Nothing is written there either: the post is recorded without its pictures.
+    EXPECT_EQ(lx::FileSystem::list_directory(outside.path()), before);
+    const auto through_link = stored_post(root);
+    EXPECT_EQ(through_link.name, "pictures");
+    EXPECT_TRUE(through_link.pictures.empty());
     pictures.write(root / "draft", {}, record_in(root, "text"));
     pictures.wait();
     EXPECT_EQ(stored_post(root).name, "text");
     EXPECT_TRUE(outside.untouched());
+    EXPECT_EQ(lx::FileSystem::list_directory(outside.path()), before);
+    EXPECT_EQ(lx::FileSystem::list_directory(outside.path() / "AbC123"),
+              std::vector<std::string>{"0.jpg"});
 }
 
 // The files read back may hold anything up to 64 MB: each is decoded as an outside picture is,

@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <sstream>
 
 #include "platform/foundation/AppPaths.h"
@@ -12,10 +17,13 @@
 #include "platform/graphics/JpegEncoder.h"
 #include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityService.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityStore.h"
 #include "services/community/CommunityUserAccount.h"
 #include "services/community/CommunityWriteRequests.h"
+#include "services/community/backend/CommunityBackend.h"
+#include "services/community/backend/CommunityEnvelope.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/ForeignFolder.h"
@@ -26,6 +34,87 @@
 #include "tests/support/UnopenableClientStore.h"
 
 namespace {
+
+// Stands before the backend in use and loses the answers to one operation: the backend does the
+// work, and the client hears a failure in its place, as when its process ended (or its
+// transfer was cut) before the answer came. `on_send` sees each such request as it goes.
+class LostAnswers : public CommunityBackend {
+public:
+    LostAnswers(std::shared_ptr<CommunityBackend> inner,
+                std::string op,
+                std::function<void(const nlohmann::json&)> on_send = {})
+        : inner_(std::move(inner)), op_(std::move(op)), on_send_(std::move(on_send)) {}
+
+    void send(nlohmann::json request, ReplyHandler done) override {
+        if (request.value("op", "") != op_) {
+            inner_->send(std::move(request), std::move(done));
+            return;
+        }
+        if (on_send_)
+            on_send_(request);
+        inner_->send(std::move(request), [lost = lost_, done](nlohmann::json reply) {
+            {
+                std::lock_guard lock(lost->mutex);
+                lost->replies.push_back(std::move(reply));
+            }
+            done(CommunityEnvelope::failure(90001, "answer lost"));
+        });
+    }
+    void fetch_blob(std::string url, BlobHandler done) override {
+        inner_->fetch_blob(std::move(url), std::move(done));
+    }
+
+    // The answers the backend gave and the client never heard.
+    std::vector<nlohmann::json> lost() const {
+        std::lock_guard lock(lost_->mutex);
+        return lost_->replies;
+    }
+
+private:
+    struct Lost {
+        std::mutex mutex;
+        std::vector<nlohmann::json> replies;
+    };
+    const std::shared_ptr<CommunityBackend> inner_;
+    const std::string op_;
+    const std::function<void(const nlohmann::json&)> on_send_;
+    const std::shared_ptr<Lost> lost_ = std::make_shared<Lost>();
+};
+
+// Passes every call on, and says when the backend has answered one operation `count` times.
+class AnswerCount : public CommunityBackend {
+public:
+    AnswerCount(std::shared_ptr<CommunityBackend> inner, std::string op, int count)
+        : inner_(std::move(inner)), op_(std::move(op)), left_(std::make_shared<Left>(count)) {}
+
+    void send(nlohmann::json request, ReplyHandler done) override {
+        if (request.value("op", "") != op_) {
+            inner_->send(std::move(request), std::move(done));
+            return;
+        }
+        inner_->send(std::move(request), [left = left_, done](nlohmann::json reply) {
+            if (--left->count == 0)
+                left->reached.set_value();
+            done(std::move(reply));
+        });
+    }
+    void fetch_blob(std::string url, BlobHandler done) override {
+        inner_->fetch_blob(std::move(url), std::move(done));
+    }
+
+    std::shared_future<void> reached() const { return left_->future; }
+
+private:
+    struct Left {
+        explicit Left(int n) : count(n) {}
+        std::atomic<int> count;
+        std::promise<void> reached;
+        std::shared_future<void> future = reached.get_future().share();
+    };
+    const std::shared_ptr<CommunityBackend> inner_;
+    const std::string op_;
+    const std::shared_ptr<Left> left_;
+};
 
 class CommunitySessionTest : public lx::test::CommunityTest {
 protected:
@@ -357,11 +446,124 @@ TEST_F(CommunitySessionTest, ALaunchRemovesThePictureSetsNoRecordNames) {
     EXPECT_EQ(kept->images.size(), 1u);
 }
 
+// The community took the post and the answer never came (the app ended first): the unsent copy
+// carries the send's key, on the disk before the post went, so the next launch asks by it and
+// drops the copy rather than offer a post made already.
+TEST_F(CommunitySessionTest, APostTheCommunityTookBeforeTheEndIsNotOfferedBack) {
+    login_guest("作者");
+    SyncRecorder::keep_synced_files_under(lx::AppPaths::home() / "community");
+    // Folded back, the store's own file is on the disk as of now.
+    CommunityStore::shared().sync_before_exit();
+    const auto inner = CommunityService::backend();
+    // What a power cut as the post goes would leave of the unsent post's record.
+    std::string key_on_the_disk;
+    const auto lost = std::make_shared<LostAnswers>(inner, "feed.post", [&](const nlohmann::json&) {
+        const auto cut = home() / "power-cut-as-it-goes";
+        SyncRecorder::lay_out_power_cut(cut);
+        auto store = CommunityDatabase::open(cut / "client.sqlite");
+        const auto row =
+            store ? store->query_one("SELECT value FROM session WHERE key = 'draft'") : nullptr;
+        const auto record =
+            row.is_null() ? std::nullopt : lx::JsonReader::parse(row["value"].get<std::string>());
+        key_on_the_disk = record ? record->value("sendKey", "") : "";
+    });
+    // The pictures reach the disk only once both are uploaded, as on a slow disk: the post
+    // still waits for its record.
+    const auto uploads = std::make_shared<AnswerCount>(lost, "image.upload", 2);
+    CommunityDraftPictures::shared().set_step_hook(
+        [uploaded = uploads->reached()] { uploaded.wait_for(std::chrono::seconds(20)); });
+    CommunityService::setBackend(uploads);
+    bool failed = false;
+    CommunityWriteRequests::postFeed(
+        draft_with("已经发出去的", 2),
+        [&](std::optional<CommunityItems>, std::optional<lx::Error> error) {
+            failed = error.has_value();
+        });
+    ASSERT_TRUE(wait_for([&] { return failed; }));
+    CommunityDraftPictures::shared().set_step_hook(nullptr);
+    ASSERT_EQ(lost->lost().size(), 1u);
+    SyncRecorder::reset();
+    const auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->sendKey.empty());
+    EXPECT_EQ(key_on_the_disk, kept->sendKey);
+
+    CommunityService::setBackend(inner);
+    relaunch();
+    EXPECT_TRUE(wait_for([] { return !CommunitySession::shareInstance().draftFeed(); }));
+    CommunityDraftPictures::shared().wait();
+    relaunch();
+    EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
+// A send cut short before the community took the post leaves the copy offered back whole, with
+// its key; sent again with it, as the editor sends its post however often 发送 is tapped, the
+// post is made once: the first send's lost answer and the second's are the same post.
+TEST_F(CommunitySessionTest, AnUnsentPostIsOfferedBackAndItsKeyMakesOnePost) {
+    login_guest("作者");
+    const auto inner = CommunityService::backend();
+    const auto uploads = std::make_shared<LostAnswers>(inner, "image.upload");
+    CommunityService::setBackend(uploads);
+    const auto draft = draft_with("还没发出去", 2);
+    bool failed = false;
+    CommunityWriteRequests::postFeed(
+        draft, [&](std::optional<CommunityItems>, std::optional<lx::Error> error) {
+            failed = error.has_value();
+        });
+    ASSERT_TRUE(wait_for([&] { return failed; }));
+    CommunityService::setBackend(inner);
+    relaunch();
+    // The launch's question is answered before a later call's answer: the client sends its
+    // calls in order, and the backend answers one at a time.
+    const auto page = first_page(
+        std::make_shared<UserFeedsListRequest>(CommunitySession::shareInstance().uid(), 20));
+    ASSERT_TRUE(page.items);
+    EXPECT_TRUE(page.items->empty());
+    auto offered = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->text, "还没发出去");
+    ASSERT_EQ(offered->images.size(), 2u);
+    EXPECT_TRUE(lx::test::same_pixels(*offered->images[1], *draft.images[1]));
+    EXPECT_FALSE(offered->sendKey.empty());
+
+    const auto posts = std::make_shared<LostAnswers>(inner, "feed.post");
+    CommunityService::setBackend(posts);
+    failed = false;
+    CommunityWriteRequests::postFeed(
+        *offered, [&](std::optional<CommunityItems>, std::optional<lx::Error> error) {
+            failed = error.has_value();
+        });
+    ASSERT_TRUE(wait_for([&] { return failed; }));
+    ASSERT_EQ(posts->lost().size(), 1u);
+    const auto made = posts->lost()[0]["data"]["items"][0]["id"];
+    CommunityService::setBackend(inner);
+    std::optional<CommunityItems> again;
+    bool answered = false;
+    CommunityWriteRequests::postFeed(
+        *offered, [&](std::optional<CommunityItems> items, std::optional<lx::Error> error) {
+            EXPECT_FALSE(error);
+            again = std::move(items);
+            answered = true;
+        });
+    ASSERT_TRUE(wait_for([&] { return answered; }));
+    ASSERT_TRUE(again && again->size() == 1);
+    EXPECT_EQ(nlohmann::json((*again)[0]->objectID()), made);
+    const auto after = first_page(std::make_shared<UserFeedsListRequest>(offered->uid, 20));
+    ASSERT_TRUE(after.items);
+    EXPECT_EQ(after.items->size(), 1u);
+    EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
 // A player who keeps the unsent post's folder elsewhere, through a link: a send, with pictures
-// or with text only, succeeds and removes nothing there.
+// or with text only, succeeds and neither writes nor removes anything there, though the folder
+// holds names the draft removes in its own (an earlier set, a picture of an earlier version).
 TEST_F(CommunitySessionTest, ASendLeavesALinkedDraftFolderAlone) {
     login_guest("作者");
     const lx::test::ForeignFolder outside(home() / "outside");
+    ASSERT_TRUE(lx::FileSystem::create_directories(outside.path() / "AbC123"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(outside.path() / "AbC123" / "0.jpg", "picture"));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(outside.path() / "0.png", "picture"));
+    const auto before = lx::FileSystem::list_directory(outside.path());
     ASSERT_TRUE(lx::FileSystem::create_directories(draft_folder().parent_path()));
     std::filesystem::create_directory_symlink(outside.path(), draft_folder());
     for (const int pictures : {2, 0}) {
@@ -377,6 +579,9 @@ TEST_F(CommunitySessionTest, ASendLeavesALinkedDraftFolderAlone) {
         ASSERT_TRUE(wait_for([&] { return done; }));
         CommunityDraftPictures::shared().wait();
         EXPECT_TRUE(outside.untouched());
+        EXPECT_EQ(lx::FileSystem::list_directory(outside.path()), before);
+        EXPECT_EQ(lx::FileSystem::list_directory(outside.path() / "AbC123"),
+                  std::vector<std::string>{"0.jpg"});
     }
 }
 

@@ -553,6 +553,53 @@ TEST_F(EmbeddedCommunityBackendTest, APowerCutRightAfterAPostIsAnsweredKeepsIt) 
     SyncRecorder::reset();
 }
 
+// A post's send key makes a repeat of the send answer the post made the first time, and says
+// whether that post was made: for its writer alone, who may use a key once.
+TEST_F(EmbeddedCommunityBackendTest, APostSentAgainWithItsKeyIsMadeOnce) {
+    const std::string writer = guest('a', "作者");
+    const std::string other = guest('b', "别人");
+    const std::string key = "0123456789abcdef01234567";
+    EXPECT_EQ(call("feed.sent", {{"send_key", key}}, writer)["data"]["feed_id"], json());
+
+    const json first = call("feed.post", {{"text", "发一次"}, {"send_key", key}}, writer);
+    ASSERT_EQ(code_of(first), 0) << first.dump();
+    const json id = first["data"]["items"][0]["id"];
+    now_ += 1000;  // not a replay of the same request: a send made again
+    const json again = call("feed.post", {{"text", "发一次"}, {"send_key", key}}, writer);
+    ASSERT_EQ(code_of(again), 0) << again.dump();
+    EXPECT_EQ(again["data"]["items"][0]["id"], id);
+    EXPECT_EQ(again["data"]["items"][0]["text"], "发一次");
+    EXPECT_EQ(call("feed.sent", {{"send_key", key}}, writer)["data"]["feed_id"], id);
+
+    // Another writer's key is their own.
+    EXPECT_EQ(call("feed.sent", {{"send_key", key}}, other)["data"]["feed_id"], json());
+    const json theirs = call("feed.post", {{"text", "我的"}, {"send_key", key}}, other);
+    ASSERT_EQ(code_of(theirs), 0) << theirs.dump();
+    EXPECT_NE(theirs["data"]["items"][0]["id"], id);
+    EXPECT_EQ(CommunityDatabase::open(home() / "backend.sqlite")
+                  ->query_one("SELECT count(*) AS n FROM feeds"),
+              (json{{"n", 2}}));
+
+    for (const json& bad : {json("short"), json(12), json(nullptr)}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_EQ(code_of(call("feed.post", {{"text", "坏键"}, {"send_key", bad}}, writer)), 90001);
+        EXPECT_EQ(code_of(call("feed.sent", {{"send_key", bad}}, writer)), 90001);
+    }
+}
+
+// A post answered is a post kept: when its log cannot be synced (a failing disk), the answer is
+// the store's failure, so the client keeps its unsent copy rather than drop it for a post a
+// power cut may take back.
+TEST_F(EmbeddedCommunityBackendTest, APostWhoseLogCannotBeSyncedIsAStoreFailure) {
+    lx::test::ManualClockScope clock;
+    const auto log = open_recorded_store();
+    const std::string token = guest('a', "坏盘");
+    SyncRecorder::fail_syncs_of(log);
+    const json reply = call("feed.post", {{"text", "同步不了的一条"}}, token);
+    SyncRecorder::reset();
+    EXPECT_EQ(code_of(reply), 90001) << reply.dump();
+}
+
 // The log's second holds whatever else the backend is doing: a commit reaches the disk a second
 // after it is answered even while a slow request (a search reading thousands of posts) holds
 // the store. The power goes while the search still runs.
