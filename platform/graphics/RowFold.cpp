@@ -61,9 +61,33 @@ void RowFold::add_row(const std::uint8_t* rgba) {
     if (kept_row != kept_row_)
         emit_row();
     kept_row_ = kept_row;
+    if (opaque_)
+        add_opaque_row(rgba);
+    else
+        add_translucent_row(rgba);
+    ++rows_in_;
+    if (++next_row_ == whole_.height)
+        emit_row();
+}
+
+// Every pixel of every picture passes here: the loops walk plain pointers.
+void RowFold::add_opaque_row(const std::uint8_t* rgba) {
+    const int* column_of = column_of_.data();
+    std::uint64_t* sums = sums_.data();
     for (int x = 0; x < whole_.width; ++x, rgba += 4) {
-        std::uint64_t* sum = &sums_[static_cast<std::size_t>(column_of_[x]) * fold_channels];
-        const unsigned alpha = opaque_ ? 0xFF : rgba[3];
+        std::uint64_t* sum = sums + std::ptrdiff_t{column_of[x]} * fold_channels;
+        sum[0] += rgba[2];
+        sum[1] += rgba[1];
+        sum[2] += rgba[0];
+    }
+}
+
+void RowFold::add_translucent_row(const std::uint8_t* rgba) {
+    const int* column_of = column_of_.data();
+    std::uint64_t* sums = sums_.data();
+    for (int x = 0; x < whole_.width; ++x, rgba += 4) {
+        std::uint64_t* sum = sums + std::ptrdiff_t{column_of[x]} * fold_channels;
+        const unsigned alpha = rgba[3];
         if (alpha == 0)
             continue;
         const bool whole_alpha = alpha == 0xFF;
@@ -72,9 +96,6 @@ void RowFold::add_row(const std::uint8_t* rgba) {
         sum[2] += whole_alpha ? rgba[0] : premultiplied(alpha, rgba[0]);
         sum[3] += alpha;
     }
-    ++rows_in_;
-    if (++next_row_ == whole_.height)
-        emit_row();
 }
 
 void RowFold::emit_row() {
