@@ -159,8 +159,6 @@ const std::vector<TestPhotos::Photo>& TestPhotos::ordinary() {
         made->push_back({"4032x3024 PNG", png(*phone), {4032, 3024}});
         made->push_back({"3840x2160 PNG", png(*quarters(3840, 2160)), {3840, 2160}});
         made->push_back({"1080x12000 PNG", png(*quarters(1080, 12000)), {1080, 12000}});
-        made->push_back(
-            {"1080x20000 JPEG", jpeg(*quarters(1080, 20000), TJSAMP_420, false), {1080, 20000}});
         // A camera's 4:2:2, made progressive (jpegtran -progressive) to be smaller.
         made->push_back(
             {"4032x3024 progressive 4:2:2", jpeg(*phone, TJSAMP_422, true), {4032, 3024}});

@@ -139,6 +139,28 @@ TEST(PictureDecoderTest, ShowsEveryOrdinaryPhotoUprightInEveryView) {
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
 }
 
+// A long guide picture as a JPEG shows at a page's width: its rows are folded into the kept size
+// as they come, so it costs what it keeps (750 x 13889, 41.7 MB) and a few rows, not its decode
+// (810 x 15000 at six eighths) besides.
+TEST(PictureDecoderTest, ShowsALongGuidePictureAsAJpeg) {
+    const std::string file =
+        test::TestPhotos::jpeg(*test::TestPhotos::quarters(1080, 20000), TJSAMP_420, false);
+    const Bytes data(file.begin(), file.end());
+    for (const PixelSize shown : {PixelSize{750, 0}, PixelSize{160, 160}}) {
+        SCOPED_TRACE(testing::Message() << "for " << shown.width << "x" << shown.height);
+        const PixelSize kept = PictureDecoder::kept_size({1080, 20000}, shown);
+        const auto cost = PictureDecoder::cost(data, shown);
+        ASSERT_TRUE(cost);
+        EXPECT_LT(*cost, kept.count() * 4 + 1024 * 1024);
+        const ImageRef picture = PictureDecoder::decode(data, shown);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ((PixelSize{picture->pixel_width(), picture->pixel_height()}), kept);
+        EXPECT_EQ(static_cast<int>(picture->size().height), 20000);
+        EXPECT_TRUE(upright_quarters(*picture));
+    }
+    EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
 // A PNG is read a row at a time and folded into what is kept: a picture kept whole comes out
 // exactly as Cairo's own reader gives it, interlaced or not, with its transparency.
 TEST(PictureDecoderTest, ReadsAPngAsCairoDoes) {
