@@ -318,7 +318,7 @@ TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
         EXPECT_EQ(cairo_image_surface_get_format(image->surface()), CAIRO_FORMAT_RGB24);
         EXPECT_TRUE(test::same_pixels(*image, *expected));
     }
-    // 800 x 400 decodes at a quarter, 200 x 100, and folds into 2 x 1.
+    // 800 x 400 decodes at an eighth, 100 x 50, and folds into 2 x 1.
     const ImageRef halves = PictureDecoder::decode(
         bytes_of(test::TestPhotos::jpeg(*test::TestPhotos::quarters(800, 400), TJSAMP_444, false)),
         {2, 1});
