@@ -12,7 +12,7 @@
 namespace lx {
 
 // The memory the decodes of outside pictures may hold at once, in bytes. A decode takes what it
-// will allocate (Image::decode_bytes) before it allocates anything and gives it back when it is
+// will allocate (PictureDecoder::cost) before it allocates anything and gives it back when it is
 // done, so however many workers decode at once (the blocking lane runs up to 64 loads), their
 // pixels in flight stay within the budget. A decode that does not fit beside those in flight
 // waits, first come first, marked as waiting (ThreadPool::BlockingScope) so that a pool worker

@@ -31,10 +31,6 @@ constexpr std::size_t max_file_bytes = 256ULL * 1024 * 1024;
 // bytes from (PictureDecoder), so no decode of any picture holds more than all of them may.
 constexpr std::int64_t max_decode_bytes = DecodeBudget::kSharedBytes;
 constexpr std::int64_t bytes_per_pixel = 4;
-// A photo's progression passes over each block 4 to 10 times (libjpeg's own: 6 for the
-// brightness, 4 for each colour); a legal one may pass thousands of times, each costing a
-// pass over every block.
-constexpr std::int64_t max_passes_per_block = 12;
 
 bool acceptable_dimensions(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= max_side && height <= max_side &&
@@ -149,7 +145,8 @@ public:
         const auto size = size_for(min_short_side);
         const auto bytes = decode_bytes(min_short_side);
         if (!size || !bytes || *bytes > max_decode_bytes ||
-            !acceptable_dimensions(full_.width, full_.height) || !work_within_bounds())
+            !acceptable_dimensions(full_.width, full_.height) ||
+            !header_->work_within_bounds({bytes_, size_}))
             return nullptr;
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
@@ -161,8 +158,8 @@ public:
                            : std::endian::native == std::endian::little ? TJPF_BGRX
                                                                         : TJPF_XRGB;
         // Asked for the shrunk width and height, turbojpeg decodes at that factor. The scans
-        // are bounded before (work_within_bounds); turbojpeg's own stop after 500 stays as a
-        // second guard, and is an error, no picture.
+        // are bounded before (JpegHeader::work_within_bounds); turbojpeg's own stop after 500 stays
+        // as a second guard, and is an error, no picture.
         const int status = tjDecompress2(
             handle_, bytes_, size_, cairo_image_surface_get_data(surface), size->width,
             cairo_image_surface_get_stride(surface), size->height, format, TJFLAG_LIMITSCANS);
@@ -178,12 +175,6 @@ public:
     }
 
 private:
-    // Whether the scans' passes over the blocks stay within max_passes_per_block on average.
-    bool work_within_bounds() const {
-        const auto passes = header_->block_passes({bytes_, size_});
-        return passes && *passes <= max_passes_per_block * header_->blocks();
-    }
-
     tjhandle handle_;
     unsigned char* bytes_;
     unsigned long size_;

@@ -157,13 +157,18 @@ std::int64_t JpegHeader::coefficient_bytes() const {
     return keeps_all_coefficients() ? blocks() * block_bytes : 0;
 }
 
+int JpegHeader::most_vertical_sampling() const {
+    int most = 1;
+    for (const Sampling& sampling : sampling_)
+        most = std::max(most, sampling.vertical);
+    return most;
+}
+
 std::int64_t JpegHeader::component_blocks(std::size_t index) const {
     int most_horizontal = 1;
-    int most_vertical = 1;
-    for (const Sampling& sampling : sampling_) {
+    for (const Sampling& sampling : sampling_)
         most_horizontal = std::max(most_horizontal, sampling.horizontal);
-        most_vertical = std::max(most_vertical, sampling.vertical);
-    }
+    const int most_vertical = most_vertical_sampling();
     // As libjpeg sizes its coefficient arrays: the component's blocks, rounded up to whole
     // groups of its sampling factors.
     const Sampling& sampling = sampling_[index];
@@ -234,6 +239,11 @@ std::optional<std::int64_t> JpegHeader::block_passes(std::span<const std::uint8_
         }
     }
     return passes;
+}
+
+bool JpegHeader::work_within_bounds(std::span<const std::uint8_t> data) const {
+    const auto passes = block_passes(data);
+    return passes && *passes <= kMostPassesPerBlock * blocks();
 }
 
 }  // namespace lx

@@ -31,6 +31,9 @@ public:
     std::int64_t coefficient_bytes() const;
     // The blocks of eight by eight samples of every component, as libjpeg counts them.
     std::int64_t blocks() const;
+    // The largest vertical sampling factor of the components (1 to 4): the rows of blocks one
+    // row of libjpeg's units of decoding spans.
+    int most_vertical_sampling() const;
     // Whether an Adobe segment precedes the frame: its CMYK (and YCCK) is stored inverted.
     bool adobe() const { return adobe_; }
 
@@ -41,6 +44,14 @@ public:
     // about (a component the frame lacks; a progression out of order, such as a coefficient
     // refined before it is first sent), which is no picture.
     std::optional<std::int64_t> block_passes(std::span<const std::uint8_t> data) const;
+    // Whether `data`'s scans pass over its blocks no more than kMostPassesPerBlock times on
+    // average: a photo's work, bounded by its pixels. False for a scan libjpeg refuses.
+    bool work_within_bounds(std::span<const std::uint8_t> data) const;
+
+    // A photo's progression passes over each block 4 to 10 times (libjpeg's own: 6 for the
+    // brightness, 4 for each colour); a legal one may pass thousands of times, each costing a
+    // pass over every block.
+    static constexpr std::int64_t kMostPassesPerBlock = 12;
 
 private:
     // The blocks of component `index`.

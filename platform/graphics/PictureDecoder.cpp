@@ -8,8 +8,9 @@
 
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/JpegRowDecoder.h"
 #include "platform/graphics/OrientedImage.h"
-#include "platform/graphics/PictureScaler.h"
 #include "platform/graphics/PngChunks.h"
 #include "platform/graphics/PngDecoder.h"
 
@@ -23,10 +24,6 @@ constexpr std::int64_t kMostBytes = std::numeric_limits<std::int64_t>::max();
 // `part` of `whole`, rounded up: the other side of a picture shrunk evenly.
 int scaled_side(int side, int part, int whole) {
     return static_cast<int>((static_cast<std::int64_t>(side) * part + whole - 1) / whole);
-}
-
-bool larger_than(PixelSize size, PixelSize kept) {
-    return size.width > kept.width || size.height > kept.height;
 }
 
 PixelSize turned(PixelSize size, bool quarter_turn) {
@@ -55,6 +52,7 @@ struct DecodePlan {
     PixelSize kept;
     std::int64_t bytes = 0;
     std::optional<PngChunks> png;
+    std::optional<JpegHeader> jpeg;
 
     bool quarter_turn() const { return turn.is_quarter_turn(); }
     PixelSize upright() const { return turned(stored, quarter_turn()); }
@@ -79,18 +77,14 @@ std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, PixelS
                          : PngDecoder::decode_bytes(*plan.png, plan.kept) + turn_copy;
         return plan;
     }
-    const int short_side = std::min(plan.kept.width, plan.kept.height);
-    const auto decoded = Image::decoded_size(data, short_side);
-    const auto bytes = Image::decode_bytes(data, short_side);
-    if (!decoded || !bytes)
+    plan.jpeg = JpegHeader::read(data);
+    // Our reading of the markers must agree with turbojpeg's on the size.
+    if (!plan.jpeg || plan.jpeg->size() != plan.stored)
         return std::nullopt;
-    // Past what the count can hold it costs the most; the copies are never more than the decode.
-    plan.bytes = *bytes;
-    if (*bytes <= kMostBytes / 4) {
-        if (larger_than(*decoded, plan.kept))
-            plan.bytes += plan.kept.count() * kBytesPerPixel;
-        plan.bytes += turn_copy;
-    }
+    // Every block is decoded, whatever is kept.
+    plan.bytes = plan.stored.count() > PictureDecoder::kMaxJpegPixels
+                     ? kMostBytes
+                     : JpegRowDecoder::decode_bytes(*plan.jpeg, plan.kept) + turn_copy;
     return plan;
 }
 
@@ -133,16 +127,10 @@ ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, PixelSize sh
     const auto grant = DecodeBudget::shared().take(plan->bytes);
     if (!grant)
         return nullptr;
-    ImageRef picture =
-        plan->png ? PngDecoder::decode(data, *plan->png, plan->kept)
-                  : Image::from_data_scaled(data, std::min(plan->kept.width, plan->kept.height));
+    ImageRef picture = plan->png ? PngDecoder::decode(data, *plan->png, plan->kept)
+                                 : JpegRowDecoder::decode(data, *plan->jpeg, plan->kept);
     if (!picture)
         return nullptr;
-    const PixelSize decoded{picture->pixel_width(), picture->pixel_height()};
-    if (larger_than(decoded, plan->kept)) {
-        const Size size(plan->kept.width, plan->kept.height);
-        picture = PictureScaler::redrawn(*picture, size, 1, Rect(0, 0, size.width, size.height));
-    }
     picture = OrientedImage{picture, plan->turn.orientation}.upright();
     if (!picture)
         return nullptr;

@@ -19,10 +19,12 @@ namespace lx {
 //   (PngDecoder): it holds the kept pixels and a few rows (an interlaced one decodes whole
 //   first); only the chunks that make its pixels are read, and a PNG of more than
 //   kMaxPngPixels is refused, since every pixel is read whatever is kept;
-// - a JPEG shrinks while it decodes (turbojpeg's 1/8 to 7/8) as far as the view allows, and
-//   what comes out larger is redrawn to the view; a progressive one holds its whole
-//   coefficients (2 bytes a sample) however far it shrinks, and its scans may pass over its
-//   blocks no more than a photo's progression does (Image); CMYK is converted;
+// - a JPEG is decoded a row at a time too, shrunk in libjpeg's inverse DCT (1/8 to 7/8) as far
+//   as the kept size allows, and folded into that size as it comes (JpegRowDecoder): it holds
+//   the kept pixels and a few rows; a progressive one holds its whole coefficients first
+//   (2 bytes a sample) however far it shrinks, and its scans may pass over its blocks no more
+//   than a photo's progression does (JpegHeader); CMYK is converted; a JPEG of more than
+//   kMaxJpegPixels is refused, since every block is decoded whatever is kept;
 // - a JPEG's Exif orientation is applied: the picture comes out upright, its size in points
 //   the upright one.
 // A picture whose decode would take more than kMaxDecodeBytes is refused, as a picture that
@@ -45,21 +47,25 @@ public:
     // as far as it still covers the view, never enlarged, at least one pixel a side.
     static PixelSize kept_size(PixelSize whole, PixelSize shown);
     // What decoding `data` for `shown` allocates at once, from its header, chunks and markers
-    // alone: the decode, the kept copy when the decode comes out larger, and the upright copy
-    // when it turns; the most an int64 holds for a PNG of more than kMaxPngPixels. Nothing for
-    // data that is no picture.
+    // alone: the kept pixels and the rows folded into them (a progressive JPEG's coefficients,
+    // an interlaced PNG's whole pixels), and the upright copy when it turns; the most an int64
+    // holds for a PNG of more than kMaxPngPixels or a JPEG of more than kMaxJpegPixels.
+    // Nothing for data that is no picture.
     static std::optional<std::int64_t> cost(std::span<const std::uint8_t> data, PixelSize shown);
     // The size in pixels the picture shows at, upright, from its header; nothing for data that
     // is no picture.
     static std::optional<PixelSize> upright_size(std::span<const std::uint8_t> data);
 
-    // The whole shared budget (DecodeBudget::kSharedBytes, 64 MiB): a PNG of any size up to
-    // kMaxPngPixels (an interlaced one, put together whole, of about 16 million), a baseline
-    // JPEG of any size shrunk to a phone's screen, a progressive one of about 20 million pixels
-    // at 4:2:0 or 10 million at 4:4:4 for a thumbnail or a column's width.
+    // The whole shared budget (DecodeBudget::kSharedBytes, 64 MiB): a PNG or a baseline JPEG of
+    // any size up to kMaxPngPixels or kMaxJpegPixels for any view up to a screen (an interlaced
+    // PNG, put together whole, of about 16 million pixels), a progressive JPEG of about 20
+    // million pixels at 4:2:0 or 10 million at 4:4:4 for a thumbnail or a column's width, a
+    // camera's 12-megapixel one at 4:2:2 full screen.
     static constexpr std::int64_t kMaxDecodeBytes = DecodeBudget::kSharedBytes;
     // 32 Mi pixels: an 8K screenshot (7680 x 4320), twice a phone's 12-megapixel photo.
     static constexpr std::int64_t kMaxPngPixels = 32LL * 1024 * 1024;
+    // 64 Mi pixels: 8192 x 8192, a panorama of 16000 x 4000.
+    static constexpr std::int64_t kMaxJpegPixels = 64LL * 1024 * 1024;
 };
 
 }  // namespace lx

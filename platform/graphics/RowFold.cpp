@@ -24,6 +24,15 @@ int fold_index(std::int64_t at, int kept, int whole) {
 
 }  // namespace
 
+// Every pixel of every picture passes through the loops below. In the fuzzing tree each of the
+// sanitizers' checks in them is a comparison its coverage would trace, some thirty calls a
+// pixel, and a picture's pixels steer nothing a fuzzer looks for: their coverage is left out.
+#if defined(__clang__)
+#define ROW_FOLD_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define ROW_FOLD_UNTRACED
+#endif
+
 RowFold::RowFold(PixelSize whole, PixelSize kept, bool opaque)
     : whole_(whole),
       kept_(kept),
@@ -61,9 +70,33 @@ void RowFold::add_row(const std::uint8_t* rgba) {
     if (kept_row != kept_row_)
         emit_row();
     kept_row_ = kept_row;
+    if (opaque_)
+        add_opaque_row(rgba);
+    else
+        add_translucent_row(rgba);
+    ++rows_in_;
+    if (++next_row_ == whole_.height)
+        emit_row();
+}
+
+// Every pixel of every picture passes here: the loops walk plain pointers.
+ROW_FOLD_UNTRACED void RowFold::add_opaque_row(const std::uint8_t* rgba) {
+    const int* column_of = column_of_.data();
+    std::uint64_t* sums = sums_.data();
     for (int x = 0; x < whole_.width; ++x, rgba += 4) {
-        std::uint64_t* sum = &sums_[static_cast<std::size_t>(column_of_[x]) * fold_channels];
-        const unsigned alpha = opaque_ ? 0xFF : rgba[3];
+        std::uint64_t* sum = sums + std::ptrdiff_t{column_of[x]} * fold_channels;
+        sum[0] += rgba[2];
+        sum[1] += rgba[1];
+        sum[2] += rgba[0];
+    }
+}
+
+ROW_FOLD_UNTRACED void RowFold::add_translucent_row(const std::uint8_t* rgba) {
+    const int* column_of = column_of_.data();
+    std::uint64_t* sums = sums_.data();
+    for (int x = 0; x < whole_.width; ++x, rgba += 4) {
+        std::uint64_t* sum = sums + std::ptrdiff_t{column_of[x]} * fold_channels;
+        const unsigned alpha = rgba[3];
         if (alpha == 0)
             continue;
         const bool whole_alpha = alpha == 0xFF;
@@ -72,24 +105,23 @@ void RowFold::add_row(const std::uint8_t* rgba) {
         sum[2] += whole_alpha ? rgba[0] : premultiplied(alpha, rgba[0]);
         sum[3] += alpha;
     }
-    ++rows_in_;
-    if (++next_row_ == whole_.height)
-        emit_row();
 }
 
-void RowFold::emit_row() {
+ROW_FOLD_UNTRACED void RowFold::emit_row() {
     auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
                                                  std::int64_t{kept_row_} *
                                                      cairo_image_surface_get_stride(surface_));
-    for (int x = 0; x < kept_.width; ++x) {
-        std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * fold_channels];
-        const std::uint64_t count = std::uint64_t(columns_in_[x]) * std::uint64_t(rows_in_);
-        auto average = [count](std::uint64_t total) {
-            return count == 0 ? 0u : static_cast<std::uint32_t>((total + count / 2) / count);
-        };
-        const std::uint32_t alpha = opaque_ ? 0xFF : average(sum[3]);
-        out[x] = alpha << 24 | average(sum[2]) << 16 | average(sum[1]) << 8 | average(sum[0]);
-        std::fill(sum, sum + fold_channels, 0);
+    const int* columns_in = columns_in_.data();
+    std::uint64_t* sum = sums_.data();
+    for (int x = 0; x < kept_.width; ++x, sum += fold_channels) {
+        // Never 0 but for a sum of nothing, which averages to 0.
+        const std::uint64_t count =
+            std::max<std::uint64_t>(std::uint64_t(columns_in[x]) * std::uint64_t(rows_in_), 1);
+        const std::uint64_t half = count / 2;
+        const std::uint64_t alpha = opaque_ ? 0xFF : (sum[3] + half) / count;
+        out[x] = static_cast<std::uint32_t>(alpha << 24 | (sum[2] + half) / count << 16 |
+                                            (sum[1] + half) / count << 8 | (sum[0] + half) / count);
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
     }
     rows_in_ = 0;
 }
@@ -102,5 +134,7 @@ ImageRef RowFold::picture() {
     surface_ = nullptr;
     return std::make_shared<const Image>(surface, 1);
 }
+
+#undef ROW_FOLD_UNTRACED
 
 }  // namespace lx

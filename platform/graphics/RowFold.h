@@ -29,6 +29,10 @@ public:
     static std::int64_t bytes(PixelSize whole, PixelSize kept);
 
 private:
+    // Adds a row's pixels to the sums of the kept row: an opaque one's colours as they are, a
+    // translucent one's weighted by their opacity, with the opacity summed.
+    void add_opaque_row(const std::uint8_t* rgba);
+    void add_translucent_row(const std::uint8_t* rgba);
     void emit_row();
 
     PixelSize whole_;

@@ -5,6 +5,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 
@@ -16,7 +17,9 @@ namespace lx::test {
 
 namespace {
 
-std::string compressed(const std::vector<unsigned char>& pixels,
+// `pitch` bytes a row; 0 for rows packed one after the other.
+std::string compressed(const unsigned char* pixels,
+                       int pitch,
                        int width,
                        int height,
                        int format,
@@ -25,7 +28,7 @@ std::string compressed(const std::vector<unsigned char>& pixels,
     tjhandle encoder = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int status = tjCompress2(encoder, pixels.data(), width, 0, height, format, &out, &size,
+    const int status = tjCompress2(encoder, pixels, width, pitch, height, format, &out, &size,
                                    subsampling, 90, flags);
     std::string bytes = status == 0 ? std::string(reinterpret_cast<char*>(out), size) : "";
     tjFree(out);
@@ -61,22 +64,29 @@ void append_png(png_structp png, png_bytep bytes, png_size_t length) {
 
 void flush_png(png_structp) {}
 
-bool write_png(png_structp png,
-               png_infop info,
-               const std::vector<unsigned char>& rgb,
-               int width,
-               int height,
-               bool interlaced) {
+// Writes the rows of a Cairo surface as they stand, its native-endian words 0xXXRRGGBB taken
+// apart by libpng.
+bool write_png(png_structp png, png_infop info, cairo_surface_t* surface, bool interlaced) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    const int height = cairo_image_surface_get_height(surface);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(cairo_image_surface_get_width(surface)),
+                 static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    if (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
     const int passes = png_set_interlace_handling(png);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y)
-            png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * width * 3);
+            png_write_row(png, data + static_cast<std::ptrdiff_t>(y) * stride);
     }
     png_write_end(png, info);
     return true;
@@ -97,8 +107,14 @@ ImageRef TestPhotos::quarters(int width, int height) {
 }
 
 std::string TestPhotos::jpeg(const Image& picture, int subsampling, bool progressive) {
-    return compressed(rgb_of(picture), picture.pixel_width(), picture.pixel_height(), TJPF_RGB,
-                      subsampling, progressive ? TJFLAG_PROGRESSIVE : 0);
+    cairo_surface_t* surface = picture.surface();
+    cairo_surface_flush(surface);
+    // Cairo keeps each pixel as one native-endian word, 0xXXRRGGBB.
+    const int format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+    return compressed(cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface), picture.pixel_width(),
+                      picture.pixel_height(), format, subsampling,
+                      progressive ? TJFLAG_PROGRESSIVE : 0);
 }
 
 std::string TestPhotos::cmyk_jpeg(const Image& picture) {
@@ -115,8 +131,8 @@ std::string TestPhotos::cmyk_jpeg(const Image& picture) {
         }
         cmyk[i * 4 + 3] = static_cast<unsigned char>(255 - black);
     }
-    return compressed(cmyk, picture.pixel_width(), picture.pixel_height(), TJPF_CMYK, TJSAMP_444,
-                      0);
+    return compressed(cmyk.data(), 0, picture.pixel_width(), picture.pixel_height(), TJPF_CMYK,
+                      TJSAMP_444, 0);
 }
 
 std::string TestPhotos::png(const Image& picture, bool interlaced) {
@@ -124,8 +140,9 @@ std::string TestPhotos::png(const Image& picture, bool interlaced) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, append_png, flush_png);
-    const bool written = write_png(png, info, rgb_of(picture), picture.pixel_width(),
-                                   picture.pixel_height(), interlaced);
+    cairo_surface_t* surface = picture.surface();
+    cairo_surface_flush(surface);
+    const bool written = write_png(png, info, surface, interlaced);
     png_destroy_write_struct(&png, &info);
     return written ? out : "";
 }
@@ -142,6 +159,9 @@ const std::vector<TestPhotos::Photo>& TestPhotos::ordinary() {
         made->push_back({"4032x3024 PNG", png(*phone), {4032, 3024}});
         made->push_back({"3840x2160 PNG", png(*quarters(3840, 2160)), {3840, 2160}});
         made->push_back({"1080x12000 PNG", png(*quarters(1080, 12000)), {1080, 12000}});
+        // A camera's 4:2:2, made progressive (jpegtran -progressive) to be smaller.
+        made->push_back(
+            {"4032x3024 progressive 4:2:2", jpeg(*phone, TJSAMP_422, true), {4032, 3024}});
         made->push_back({"1200x750 CMYK JPEG", cmyk_jpeg(*quarters(1200, 750)), {1200, 750}});
         // Held upright, the sensor's rows are the picture's columns: stored turned a quarter
         // back, tagged "turn clockwise".

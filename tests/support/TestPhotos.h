@@ -31,8 +31,9 @@ public:
     };
     // The ordinary pictures that must show everywhere: a phone's 4032 x 3024 progressive photo
     // (4:2:0), a 3000 x 2000 progressive one at 4:4:4, a 4032 x 3024 PNG, a 4K screenshot, a
-    // long guide picture of 1080 x 12000, a CMYK JPEG of 1200 x 750, and a portrait phone photo
-    // stored 4032 x 3024 with Exif orientation 6. Made once, on first use.
+    // long guide picture of 1080 x 12000, a camera's 4032 x 3024 photo at 4:2:2 made
+    // progressive, a CMYK JPEG of 1200 x 750, and a portrait phone photo stored 4032 x 3024
+    // with Exif orientation 6. Made once, on first use.
     static const std::vector<Photo>& ordinary();
 };
 

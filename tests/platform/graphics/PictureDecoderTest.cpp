@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -137,6 +139,28 @@ TEST(PictureDecoderTest, ShowsEveryOrdinaryPhotoUprightInEveryView) {
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
 }
 
+// A long guide picture as a JPEG shows at a page's width: its rows are folded into the kept size
+// as they come, so it costs what it keeps (750 x 13889, 41.7 MB) and a few rows, not its decode
+// (810 x 15000 at six eighths) besides.
+TEST(PictureDecoderTest, ShowsALongGuidePictureAsAJpeg) {
+    const std::string file =
+        test::TestPhotos::jpeg(*test::TestPhotos::quarters(1080, 20000), TJSAMP_420, false);
+    const Bytes data(file.begin(), file.end());
+    for (const PixelSize shown : {PixelSize{750, 0}, PixelSize{160, 160}}) {
+        SCOPED_TRACE(testing::Message() << "for " << shown.width << "x" << shown.height);
+        const PixelSize kept = PictureDecoder::kept_size({1080, 20000}, shown);
+        const auto cost = PictureDecoder::cost(data, shown);
+        ASSERT_TRUE(cost);
+        EXPECT_LT(*cost, kept.count() * 4 + 1024 * 1024);
+        const ImageRef picture = PictureDecoder::decode(data, shown);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ((PixelSize{picture->pixel_width(), picture->pixel_height()}), kept);
+        EXPECT_EQ(static_cast<int>(picture->size().height), 20000);
+        EXPECT_TRUE(upright_quarters(*picture));
+    }
+    EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
 // A PNG is read a row at a time and folded into what is kept: a picture kept whole comes out
 // exactly as Cairo's own reader gives it, interlaced or not, with its transparency.
 TEST(PictureDecoderTest, ReadsAPngAsCairoDoes) {
@@ -251,11 +275,14 @@ TEST(PictureDecoderTest, RefusesTheWorkOfABombAndSkipsTheWorkOfText) {
     }
 }
 
-// A baseline JPEG shrinks while it decodes: 8192 x 8192 decodes at an eighth, 4 MiB, and is
-// kept at the view's size, still 8192 x 8192 points for whoever lays it out.
+// A baseline JPEG shrinks while it decodes and its rows are folded into the view's size as they
+// come: 8192 x 8192 decodes at an eighth and costs the thumbnail's pixels and a few rows, and is
+// still 8192 x 8192 points for whoever lays it out.
 TEST(PictureDecoderTest, DecodesAJpegBombShrunkToTheView) {
     const Bytes bomb = bytes_of(test::PictureBomb::jpeg(8192, 8192));
-    EXPECT_EQ(PictureDecoder::cost(bomb, {160, 160}), 1024LL * 1024 * 4 + 160 * 160 * 4);
+    const auto cost = PictureDecoder::cost(bomb, {160, 160});
+    ASSERT_TRUE(cost);
+    EXPECT_LT(*cost, 160 * 160 * 4 + 512 * 1024);
     const ImageRef thumbnail = PictureDecoder::decode(bomb, {160, 160});
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->pixel_width(), 160);
@@ -268,6 +295,58 @@ TEST(PictureDecoderTest, DecodesAJpegBombShrunkToTheView) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->pixel_width(), 1334);
     EXPECT_EQ(static_cast<int>(screen->size().width), 8192);
+}
+
+// A JPEG is read a row at a time and folded into what is kept: kept whole it comes out exactly
+// as turbojpeg decodes it, whatever its sampling, progressive or not, grey, CMYK or YCCK; shrunk,
+// each kept pixel is the average of those it stands for; cut short, it shows what it has.
+TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
+    const ImageRef quarters = test::TestPhotos::quarters(75, 41);
+    ImageSurface grey_surface({33, 17}, 1);
+    grey_surface.painter().fill_rect(Rect(0, 0, 20, 17), Color::rgb(0.3, 0.3, 0.3));
+    for (const std::string& file :
+         {test::TestPhotos::jpeg(*quarters, TJSAMP_420, false),
+          test::TestPhotos::jpeg(*quarters, TJSAMP_422, true),
+          test::TestPhotos::jpeg(*quarters, TJSAMP_440, false),
+          test::TestPhotos::jpeg(*grey_surface.image(), TJSAMP_GRAY, true),
+          test::TestPhotos::cmyk_jpeg(*quarters)}) {
+        const Bytes data(file.begin(), file.end());
+        const ImageRef expected = Image::from_data(data);
+        ASSERT_TRUE(expected);
+        const ImageRef image = PictureDecoder::decode(data, {1000, 1000});
+        ASSERT_TRUE(image);
+        EXPECT_EQ(cairo_image_surface_get_format(image->surface()), CAIRO_FORMAT_RGB24);
+        EXPECT_TRUE(test::same_pixels(*image, *expected));
+    }
+    // 800 x 400 decodes at an eighth, 100 x 50, and folds into 2 x 1.
+    const ImageRef halves = PictureDecoder::decode(
+        bytes_of(test::TestPhotos::jpeg(*test::TestPhotos::quarters(800, 400), TJSAMP_444, false)),
+        {2, 1});
+    ASSERT_TRUE(halves);
+    ASSERT_EQ(halves->pixel_width(), 2);
+    ImageSurface drawn({2, 1}, 1);
+    drawn.painter().draw_image(*halves, Rect(0, 0, 2, 1));
+    EXPECT_NEAR(drawn.pixel(0, 0).r, 0.5, 0.02);
+    EXPECT_NEAR(drawn.pixel(0, 0).b, 0.5, 0.02);
+    EXPECT_NEAR(drawn.pixel(1, 0).r, 0.5, 0.02);
+    EXPECT_NEAR(drawn.pixel(1, 0).g, 1, 0.02);
+    // Cut halfway through its scan, a sequential JPEG shows its top. One whose scan names a
+    // Huffman table the file lacks has a header like any other, and is no picture once libjpeg
+    // starts decoding: nothing is kept of what it allocated.
+    const std::string file = test::TestPhotos::jpeg(*quarters, TJSAMP_420, false);
+    const Bytes whole(file.begin(), file.end());
+    const std::uint8_t start_of_scan[] = {0xFF, 0xDA};
+    const auto scan =
+        std::search(whole.begin(), whole.end(), std::begin(start_of_scan), std::end(start_of_scan));
+    ASSERT_NE(scan, whole.end());
+    const Bytes cut(whole.begin(), scan + (whole.end() - scan) / 2);
+    EXPECT_TRUE(PictureDecoder::decode(cut, {1000, 1000}));
+    Bytes missing_table = whole;
+    // The first component's tables: marker, length, component count, its id, then its tables.
+    missing_table[static_cast<std::size_t>(scan - whole.begin()) + 6] = 0x33;
+    EXPECT_TRUE(PictureDecoder::cost(missing_table, {1000, 1000}));
+    EXPECT_FALSE(PictureDecoder::decode(missing_table, {1000, 1000}));
+    EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
 }
 
 TEST(PictureDecoderTest, KeepsASmallPictureAsItIs) {

@@ -195,9 +195,10 @@ TEST_F(AssetTest, APhotoWhoseTileFitsTheBudgetGivesItsPictureToo) {
     EXPECT_EQ(full->pixel_height(), 1066);
 }
 
-// Every ordinary photo (a phone's progressive photo, a 4:4:4 one, a PNG, a screenshot, a long
-// guide picture, a CMYK JPEG, a portrait photo turned by its Exif tag) can be picked and posted:
-// its tile shows, and the picture a post sends is its upright picture at full-screen size.
+// Every ordinary photo (a phone's progressive photo, a 4:4:4 one, a camera's progressive 4:2:2
+// one, a PNG, a screenshot, a long guide picture, a CMYK JPEG, a portrait photo turned by its
+// Exif tag) can be picked and posted: its tile shows, and the picture a post sends is its upright
+// picture at full-screen size.
 TEST_F(AssetTest, EveryOrdinaryPhotoCanBePickedAndPosted) {
     for (const auto& ordinary : TestPhotos::ordinary()) {
         SCOPED_TRACE(ordinary.name);

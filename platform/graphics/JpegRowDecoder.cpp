@@ -1,0 +1,175 @@
+#include "platform/graphics/JpegRowDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/graphics/RowFold.h"
+
+namespace lx {
+
+namespace {
+
+constexpr int jpeg_row_channels = 4;
+constexpr int jpeg_eighths = 8;
+// libjpeg's structures and its Huffman, quantisation and colour tables (about 20 KB).
+constexpr std::int64_t libjpeg_fixed_bytes = 64 * 1024;
+// What libjpeg holds of each component between the file and the rows it hands over: a row of
+// its units of decoding (up to eight rows of samples for each vertical sampling factor) with
+// the rows above and below it, for smooth upsampling, and the upsampled rows.
+constexpr std::int64_t libjpeg_rows_per_sampling = 3 * 8 + 1;
+// A component's rows run on to its last whole block.
+constexpr std::int64_t libjpeg_row_slack = 32;
+// turbojpeg's own stop (TJFLAG_LIMITSCANS), behind the bound on the scans' work.
+constexpr int libjpeg_most_scans = 500;
+
+struct JpegErrors {
+    // First, so that libjpeg's pointer to it is a pointer to the whole.
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void on_jpeg_error(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// A warning (a file cut short, stray bytes before a marker) still leaves a picture: nothing
+// is printed.
+void on_jpeg_message(j_common_ptr) {}
+
+void on_jpeg_progress(j_common_ptr info) {
+    if (info->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > libjpeg_most_scans)
+        info->err->error_exit(info);
+}
+
+// A picture of `whole` pixels decoded at `eighths` of its size, as libjpeg rounds it.
+PixelSize eighths_of(PixelSize whole, int eighths) {
+    auto side = [eighths](int pixels) {
+        return static_cast<int>((std::int64_t{pixels} * eighths + jpeg_eighths - 1) / jpeg_eighths);
+    };
+    return {side(whole.width), side(whole.height)};
+}
+
+// The fewest eighths that still cover `kept`.
+int eighths_for(PixelSize whole, PixelSize kept) {
+    for (int eighths = 1; eighths < jpeg_eighths; ++eighths) {
+        const PixelSize scaled = eighths_of(whole, eighths);
+        if (scaled.width >= kept.width && scaled.height >= kept.height)
+            return eighths;
+    }
+    return jpeg_eighths;
+}
+
+// Turns a row of CMYK pixels into red, green, blue and opaque alpha in place, as Image turns
+// turbojpeg's: Adobe's files store the inks inverted (0 is full ink), others as they are.
+void cmyk_row_to_rgba(std::uint8_t* pixel, int width, bool inverted) {
+    auto left = [inverted](std::uint32_t ink) { return inverted ? ink : 255 - ink; };
+    for (int x = 0; x < width; ++x, pixel += jpeg_row_channels) {
+        const std::uint32_t black = left(pixel[3]);
+        auto channel = [black](std::uint32_t value) {
+            return static_cast<std::uint8_t>((value * black + 127) / 255);
+        };
+        pixel[0] = channel(left(pixel[0]));
+        pixel[1] = channel(left(pixel[1]));
+        pixel[2] = channel(left(pixel[2]));
+        pixel[3] = 0xFF;
+    }
+}
+
+struct JpegRead {
+    std::span<const std::uint8_t> data;
+    const JpegHeader& header;
+    int eighths;
+    PixelSize decoded;
+    RowFold& fold;
+    // One row as libjpeg hands it over.
+    std::uint8_t* row;
+};
+
+// Decodes every row into the fold. Only plain values and what libjpeg allocates live here:
+// libjpeg leaves through longjmp on an error, and `info` is destroyed by the caller whatever
+// happened.
+bool read_jpeg_rows(jpeg_decompress_struct& info,
+                    JpegErrors& errors,
+                    jpeg_progress_mgr& progress,
+                    const JpegRead& read) {
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    info.progress = &progress;
+    jpeg_mem_src(&info, read.data.data(), static_cast<unsigned long>(read.data.size()));
+    jpeg_read_header(&info, TRUE);
+    // The decode was priced from the header: libjpeg must read the same picture, holding no
+    // coefficients the price left out.
+    const PixelSize whole = read.header.size();
+    if (info.image_width != static_cast<JDIMENSION>(whole.width) ||
+        info.image_height != static_cast<JDIMENSION>(whole.height) ||
+        (jpeg_has_multiple_scans(&info) && !read.header.keeps_all_coefficients()))
+        return false;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+    info.scale_num = static_cast<unsigned>(read.eighths);
+    info.scale_denom = jpeg_eighths;
+    jpeg_calc_output_dimensions(&info);
+    if (info.output_width != static_cast<JDIMENSION>(read.decoded.width) ||
+        info.output_height != static_cast<JDIMENSION>(read.decoded.height) ||
+        info.output_components != jpeg_row_channels)
+        return false;
+    jpeg_start_decompress(&info);
+    JSAMPROW row = read.row;
+    while (info.output_scanline < info.output_height) {
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            return false;
+        if (cmyk)
+            cmyk_row_to_rgba(read.row, read.decoded.width, read.header.adobe());
+        read.fold.add_row(read.row);
+    }
+    return true;
+}
+
+}  // namespace
+
+PixelSize JpegRowDecoder::decoded_size(PixelSize whole, PixelSize kept) {
+    return eighths_of(whole, eighths_for(whole, kept));
+}
+
+std::int64_t JpegRowDecoder::decode_bytes(const JpegHeader& header, PixelSize kept) {
+    const PixelSize decoded = decoded_size(header.size(), kept);
+    const std::int64_t libjpeg_rows = std::int64_t{header.components()} *
+                                      header.most_vertical_sampling() * libjpeg_rows_per_sampling *
+                                      (decoded.width + libjpeg_row_slack);
+    return libjpeg_fixed_bytes + libjpeg_rows + header.coefficient_bytes() +
+           std::int64_t{decoded.width} * jpeg_row_channels + RowFold::bytes(decoded, kept);
+}
+
+ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
+                                const JpegHeader& header,
+                                PixelSize kept) {
+    if (!header.work_within_bounds(data))
+        return nullptr;
+    const int eighths = eighths_for(header.size(), kept);
+    const PixelSize decoded = eighths_of(header.size(), eighths);
+    RowFold fold(decoded, kept, true);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(decoded.width) * jpeg_row_channels);
+    JpegErrors errors{};
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = on_jpeg_error;
+    errors.manager.output_message = on_jpeg_message;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = on_jpeg_progress;
+    const bool read = read_jpeg_rows(info, errors, progress,
+                                     {.data = data,
+                                      .header = header,
+                                      .eighths = eighths,
+                                      .decoded = decoded,
+                                      .fold = fold,
+                                      .row = row.data()});
+    jpeg_destroy_decompress(&info);
+    return read ? fold.picture() : nullptr;
+}
+
+}  // namespace lx
