@@ -54,8 +54,8 @@ Rect rect_of(const litehtml::position& pos) {
 // whether the page's tags or its style made it so.
 constexpr std::uint64_t kPassesPerSizing = 3;
 // Elements to lay out, each weighed by the passes of the boxes around it that size to their
-// content: some ten thousand a millisecond in a Release build, so a layout stays within a few
-// hundred milliseconds.
+// content and by the inline elements around it: some ten thousand a millisecond in a Release
+// build, so a layout stays within a few hundred milliseconds.
 constexpr std::uint64_t kMaxLayoutWork = 4'000'000;
 
 bool sizes_to_content(const litehtml::element& element) {
@@ -69,20 +69,32 @@ bool sizes_to_content(const litehtml::element& element) {
     }
 }
 
-// Walked without recursion, the styled tree as deep as the nesting bound lets it.
+// Walked without recursion, the styled tree as deep as the nesting bound lets it. litehtml
+// places and draws a word once more for each inline element around it (a <b>, a <span>), so a
+// page of text 250 <b> deep costs what 250 pages of it in a paragraph do: an element weighs one
+// more for each.
 bool is_within_layout_budget(litehtml::element& root) {
+    struct Entry {
+        litehtml::element* element;
+        std::uint64_t weight;
+        std::uint64_t inline_depth;
+    };
     std::uint64_t work = 0;
-    std::vector<std::pair<litehtml::element*, std::uint64_t>> stack{{&root, 1}};
+    std::vector<Entry> stack{{&root, 1, 0}};
     while (!stack.empty()) {
-        const auto [element, weight] = stack.back();
+        const Entry entry = stack.back();
         stack.pop_back();
-        work += weight;
+        work += entry.weight * (1 + entry.inline_depth);
         if (work > kMaxLayoutWork)
             return false;
-        const std::uint64_t below = sizes_to_content(*element) ? weight * kPassesPerSizing : weight;
-        const auto count = static_cast<int>(element->get_children_count());
+        const litehtml::element& element = *entry.element;
+        const std::uint64_t below =
+            sizes_to_content(element) ? entry.weight * kPassesPerSizing : entry.weight;
+        const std::uint64_t inline_depth =
+            entry.inline_depth + (element.get_display() == litehtml::display_inline ? 1 : 0);
+        const auto count = static_cast<int>(entry.element->get_children_count());
         for (int i = 0; i < count; ++i)
-            stack.emplace_back(element->get_child(i).get(), below);
+            stack.push_back({entry.element->get_child(i).get(), below, inline_depth});
     }
     return true;
 }
