@@ -53,6 +53,11 @@ Rect rect_of(const litehtml::position& pos) {
 // its narrowest and widest, then at its width), so each one nested multiplies the work below it,
 // whether the page's tags or its style made it so.
 constexpr std::uint64_t kPassesPerSizing = 3;
+// litehtml lays a word out once more for each inline element around it (a <b>, a <span>), at
+// about a tenth of a microsecond each in a Release build, and draws it once more for each at
+// every frame, at about half that: each inline element around an element adds this to its
+// weight, so a page within the budget draws a frame in some tens of milliseconds at most.
+constexpr std::uint64_t kWeightPerInlineLevel = 4;
 // Elements to lay out, each weighed by the passes of the boxes around it that size to their
 // content and by the inline elements around it: some ten thousand a millisecond in a Release
 // build, so a layout stays within a few hundred milliseconds.
@@ -69,10 +74,7 @@ bool sizes_to_content(const litehtml::element& element) {
     }
 }
 
-// Walked without recursion, the styled tree as deep as the nesting bound lets it. litehtml
-// places and draws a word once more for each inline element around it (a <b>, a <span>), so a
-// page of text 250 <b> deep costs what 250 pages of it in a paragraph do: an element weighs one
-// more for each.
+// Walked without recursion, the styled tree as deep as the nesting bound lets it.
 bool is_within_layout_budget(litehtml::element& root) {
     struct Entry {
         litehtml::element* element;
@@ -84,7 +86,7 @@ bool is_within_layout_budget(litehtml::element& root) {
     while (!stack.empty()) {
         const Entry entry = stack.back();
         stack.pop_back();
-        work += entry.weight * (1 + entry.inline_depth);
+        work += entry.weight * (1 + kWeightPerInlineLevel * entry.inline_depth);
         if (work > kMaxLayoutWork)
             return false;
         const litehtml::element& element = *entry.element;

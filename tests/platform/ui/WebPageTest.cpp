@@ -159,6 +159,7 @@ TEST(WebPageTest, PagesTooCostlyToLayOutAreNotShown) {
         {"floats", nested("<div style='float:left'>浮", 16, words), false},
         {"inline blocks", nested("<span style='display:inline-block'>块", 14, words), false},
         {"text 250 inline elements deep", nested("<b>", 250, text), false},
+        {"text 50 inline elements deep", nested("<span>", 50, text), false},
         {"an article's text in paragraphs, bold and links",
          nested("<p><b><a href=#>", 1, text) + nested("<p><span><i>", 100, words), true},
         {"text 250 blocks deep", nested("<div>", 250, text), true},
