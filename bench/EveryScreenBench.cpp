@@ -38,6 +38,7 @@
 #include "datascreens/WMainDataViewController.h"
 #include "gamedata/WGlobalDataMng.h"
 #include "gamedata/WHeroDataMng.h"
+#include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -321,6 +322,12 @@ lx::ScrollView* main_scroll_view(lx::Driver& driver, lx::View& root) {
     return best;
 }
 
+// A frame's time on the host's clock; what falls due in it runs in the frame's drain.
+void pass_a_frame() {
+    if (auto clock = std::dynamic_pointer_cast<lx::ManualClock>(lx::Clock::current()))
+        clock->advance(lx::Driver::kFrame);
+}
+
 // A 16-point step down the scroll view, back to the top at its end.
 std::function<void()> scroll_down(lx::ScrollView& scroll) {
     return [&scroll] {
@@ -512,6 +519,9 @@ void register_screens() {
              app.pass();
              auto& pages = *editor->emojiKeyboardView()->emojiPagesScrollView();
              return [&pages] {
+                 // The keyboard makes its keys' pictures a few a frame as the clock moves: each
+                 // slide lets a frame's time pass, as a window's frames do.
+                 pass_a_frame();
                  double x = pages.content_offset().x + kScrollStep;
                  if (x > pages.maximum_content_offset().x)
                      x = 0;

@@ -163,7 +163,7 @@ std::string worst_page(int kind) {
                         "段<span>连招</span><a href=#>出装</a><b>要点</b><i>注</i></p></div>";
             return html + "<p>完</p>";
         }
-        default: {
+        case 22: {
             std::string html = "<style>";
             for (int i = 0; i < 1'042; ++i)
                 html += ".x" + std::to_string(i) + "{color:#333}";
@@ -173,6 +173,8 @@ std::string worst_page(int kind) {
                         "段<b>刷野</b><a href=#>出装</a><span>连招</span><i>注</i></p>";
             return html + "<p>完</p>";
         }
+        default:
+            return fill("<b>", 3 * 250) + fill("王者荣耀攻略出装铭文 ", 240 * 1024);
     }
 }
 
@@ -195,9 +197,9 @@ void BM_WebWorstPageParseLayoutDraw(benchmark::State& state) {
 // of declarations, 4 MB of style attributes; six rules by the place among siblings over 9,990
 // paragraphs (:nth-of-type, :nth-last-of-type, :nth-child) and the same paragraphs unstyled,
 // 1,500 paragraphs under a reset rule and 50 descendant rules, 1,900 paragraphs under 1,042
-// class rules that match nothing.
+// class rules that match nothing; 240 KB of text 250 <b> deep.
 BENCHMARK(BM_WebWorstPageParseLayoutDraw)
-    ->DenseRange(0, 22)
+    ->DenseRange(0, 23)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

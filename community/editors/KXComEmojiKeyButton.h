@@ -9,9 +9,9 @@
 
 // A key of the emoji keyboard. Its emoji is its title, as on any button. Drawing a colour
 // glyph at a size for the first time decodes and scales the font's bitmap, longer than a frame
-// for a page of new emoji; so the keyboard rasterises its emoji ahead, a few in each turn of the
-// run loop (KXComEmojiPictures), and hands each key the picture of its title, which the key
-// then copies pixel for pixel instead.
+// for a page of new emoji; so the keyboard rasterises its emoji ahead, a few a frame
+// (KXComEmojiPictures), and hands each key the picture of its title, which the key then copies
+// pixel for pixel instead.
 class KXComEmojiKeyButton : public lx::Button {
 public:
     KXComEmojiKeyButton();

@@ -25,8 +25,8 @@ class KXComEmojiPictures;
 // EmojisList" (its "People" entry, one text of emoji separated by single blanks), 20 emoji and a
 // backspace key a page, with a page control below, and reports each tapped emoji and each
 // backspace to its delegate. At most the current page and its two neighbours exist as page
-// views; paging reuses the one that fell out of reach. The keys' pictures are rasterised off
-// the main thread ahead of paging, so a page that slides in copies pictures.
+// views; paging reuses the one that fell out of reach. The keys' pictures are rasterised a few
+// a frame ahead of paging (KXComEmojiPictures), so a page that slides in copies pictures.
 class KXComEmojiKeyboardView : public lx::View,
                                public lx::ScrollViewDelegate,
                                public KXComEmojiPageViewDelegate {

@@ -3,36 +3,36 @@
 #include <algorithm>
 
 #include "community/editors/KXComEmojiKeyButton.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/Ticker.h"
+
+KXComEmojiPictures::KXComEmojiPictures(Arrived arrived) : arrived_(std::move(arrived)) {}
+
+KXComEmojiPictures::~KXComEmojiPictures() = default;
 
 void KXComEmojiPictures::rasterise(std::vector<std::string> emoji, double scale, size_t batchSize) {
     batchSize = std::max<size_t>(batchSize, 1);
     for (auto& text : emoji)
         asked_.push_back({std::move(text), scale, batchSize});
-    scheduleStep();
-}
-
-void KXComEmojiPictures::scheduleStep() {
-    if (stepping_ || asked_.empty())
+    if (asked_.empty())
         return;
-    stepping_ = true;
-    lx::main_async([weak = weak_from_this()] {
-        if (auto self = weak.lock()) {
-            self->stepping_ = false;
-            self->step();
-        }
-    });
+    if (!ticker_) {
+        ticker_ = std::make_unique<lx::Ticker>([weak = weak_from_this()](double) {
+            auto self = weak.lock();
+            return self && self->step();
+        });
+    }
+    ticker_->start();
 }
 
-void KXComEmojiPictures::step() {
-    for (size_t made = 0; made < kPerTurn && !asked_.empty(); ++made) {
+bool KXComEmojiPictures::step() {
+    for (size_t made = 0; made < kPerFrame && !asked_.empty(); ++made) {
         Asked next = std::move(asked_.front());
         asked_.pop_front();
         batch_.emplace_back(next.emoji, KXComEmojiKeyButton::rasterise(next.emoji, next.scale));
         if (batch_.size() >= next.batchSize || asked_.empty())
             take(std::exchange(batch_, {}));
     }
-    scheduleStep();
+    return !asked_.empty();
 }
 
 lx::ImageRef KXComEmojiPictures::picture(const std::string& emoji) const {

@@ -11,21 +11,30 @@
 
 #include "platform/graphics/Image.h"
 
+namespace lx {
+class Ticker;
+}
+
 // The pictures of a keyboard's emoji keys (KXComEmojiKeyButton::rasterise), made in the order
 // asked and handed over a batch at a time. Text is laid out on the main thread only
-// (docs/threads.md), so they are made there, a few in each turn of the run loop: a page of new
-// emoji at once would cost a frame and more. Lives on the main thread; the steps hold only a
-// weak reference, so the pictures of a keyboard that has gone are not made.
+// (docs/threads.md), so they are made there, a few a frame from a Ticker: the first drawing of a
+// colour glyph at a size decodes and scales the font's bitmap, so a page of new emoji in one turn
+// of the loop would cost a frame of 10 ms and more. Paced by the clock, not by the loop's turns, so
+// however much one turn runs (a drain that runs what its tasks post) it makes a frame's share.
+// Lives on the main thread; the steps hold only a weak reference, so the pictures of a keyboard
+// that has gone are not made.
 class KXComEmojiPictures : public std::enable_shared_from_this<KXComEmojiPictures> {
 public:
     using Batch = std::vector<std::pair<std::string, lx::ImageRef>>;
     // Told of each batch that arrives, once it is kept.
     using Arrived = std::function<void(const Batch& batch)>;
 
-    // Emoji made in one turn of the run loop: about 0.7 ms each.
-    static constexpr size_t kPerTurn = 3;
+    // Emoji made in one frame: about half a millisecond each in a Release build, so a frame that
+    // makes them stays within its 1.5 ms.
+    static constexpr size_t kPerFrame = 1;
 
-    explicit KXComEmojiPictures(Arrived arrived) : arrived_(std::move(arrived)) {}
+    explicit KXComEmojiPictures(Arrived arrived);
+    ~KXComEmojiPictures();
 
     // Rasterises `emoji` at `scale` after those asked before, handing them over `batchSize` at
     // a time.
@@ -41,14 +50,15 @@ private:
         size_t batchSize;
     };
 
-    void scheduleStep();
-    // Makes the next few pictures; hands the batch over when it is full or nothing is left.
-    void step();
+    // Makes a frame's pictures; hands the batch over when it is full or nothing is left.
+    // Answers whether any are left to make.
+    bool step();
     void take(const Batch& batch);
 
     Arrived arrived_;
     std::map<std::string, lx::ImageRef> pictures_;
     std::deque<Asked> asked_;
     Batch batch_;
-    bool stepping_ = false;
+    // Made with the first request, when a weak reference to this can be had.
+    std::unique_ptr<lx::Ticker> ticker_;
 };

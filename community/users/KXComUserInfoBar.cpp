@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "community/foundation/KXComImageView.h"
+#include "community/foundation/KXComLoginManager.h"
 #include "community/foundation/KXComResources.h"
+#include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXComTools.h"
 #include "community/users/KXComProfileSettingController.h"
 #include "platform/graphics/TextLayout.h"
@@ -53,7 +55,6 @@ KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width
     login_tip_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 0, width - kTextX - 40, height));
     login_tip_->set_font(KXComResources::font(15));
     login_tip_->set_text_color(KXComTools::colorWithHexString("#666666"));
-    login_tip_->set_text(KXComResources::string("kx_com_infoBarLoginTip", "点击登录，加入社区"));
     login_tip_->set_hidden(true);
     add_subview(login_tip_);
 
@@ -102,7 +103,7 @@ void KXComUserInfoBar::refresh() {
     const auto& user = session.loginUser();
     if (!session.isLogin() || !user) {
         hideInfoSubviews(true);
-        login_tip_->set_hidden(false);
+        showLoginTip();
         avatar_->setImageURL({});
         avatar_->setImageURL_placeHolderImage(std::nullopt,
                                               KXComResources::image("kx_forum_post_default"));
@@ -133,6 +134,16 @@ void KXComUserInfoBar::refresh() {
     // A new account has no level title yet; its bordered box would show empty.
     status_->set_hidden(user->level_title.empty());
     login_tip_->set_hidden(true);
+}
+
+void KXComUserInfoBar::showLoginTip() {
+    // A login the client store could not give back is not shown as none: a tap would only
+    // hear the same reason from the login gate.
+    const auto unavailable = KXComLoginManager::storeUnavailableError();
+    const auto reason = unavailable ? KXComShowToast::textForError(*unavailable) : std::nullopt;
+    login_tip_->set_text(
+        reason.value_or(KXComResources::string("kx_com_infoBarLoginTip", "点击登录，加入社区")));
+    login_tip_->set_hidden(false);
 }
 
 void KXComUserInfoBar::hideInfoSubviews(bool hide) {

@@ -14,10 +14,11 @@ class Label;
 }  // namespace lx
 
 // The login user at a glance: avatar, name with the first medal, level, fans, following and
-// score; a login tip while nobody is logged in. It does not follow logins by itself: its owner
-// calls refresh after making it and after each login, and adds its own tap handling. Once it has
-// been in a window it refreshes itself when the user changes their profile ("update user
-// profile success!"), so a new avatar shows at once. Main thread only.
+// score; a login tip while nobody is logged in, or why not while the client store cannot be
+// opened. It does not follow logins by itself: its owner calls refresh after making it and after
+// each login, and adds its own tap handling. Once it has been in a window it refreshes itself
+// when the user changes their profile ("update user profile success!"), so a new avatar shows at
+// once. Main thread only.
 class KXComUserInfoBar : public lx::View, public KXComImageViewDelegate {
 public:
     static constexpr double height = 80;
@@ -55,6 +56,9 @@ public:
 
 private:
     std::weak_ptr<KXComImageViewDelegate> self_listener();
+    // The tip while nobody is logged in: why, when the client store cannot be opened; else the
+    // invitation to log in.
+    void showLoginTip();
     void stopObservingProfile();
 
     std::optional<lx::NotificationCenter::Token> profile_observer_;

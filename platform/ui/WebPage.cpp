@@ -53,9 +53,14 @@ Rect rect_of(const litehtml::position& pos) {
 // its narrowest and widest, then at its width), so each one nested multiplies the work below it,
 // whether the page's tags or its style made it so.
 constexpr std::uint64_t kPassesPerSizing = 3;
+// litehtml lays a word out once more for each inline element around it (a <b>, a <span>), at
+// about a tenth of a microsecond each in a Release build, and draws it once more for each at
+// every frame, at about half that: each inline element around an element adds this to its
+// weight, so a page within the budget draws a frame in some tens of milliseconds at most.
+constexpr std::uint64_t kWeightPerInlineLevel = 4;
 // Elements to lay out, each weighed by the passes of the boxes around it that size to their
-// content: some ten thousand a millisecond in a Release build, so a layout stays within a few
-// hundred milliseconds.
+// content and by the inline elements around it: some ten thousand a millisecond in a Release
+// build, so a layout stays within a few hundred milliseconds.
 constexpr std::uint64_t kMaxLayoutWork = 4'000'000;
 
 bool sizes_to_content(const litehtml::element& element) {
@@ -71,18 +76,27 @@ bool sizes_to_content(const litehtml::element& element) {
 
 // Walked without recursion, the styled tree as deep as the nesting bound lets it.
 bool is_within_layout_budget(litehtml::element& root) {
+    struct Entry {
+        litehtml::element* element;
+        std::uint64_t weight;
+        std::uint64_t inline_depth;
+    };
     std::uint64_t work = 0;
-    std::vector<std::pair<litehtml::element*, std::uint64_t>> stack{{&root, 1}};
+    std::vector<Entry> stack{{&root, 1, 0}};
     while (!stack.empty()) {
-        const auto [element, weight] = stack.back();
+        const Entry entry = stack.back();
         stack.pop_back();
-        work += weight;
+        work += entry.weight * (1 + kWeightPerInlineLevel * entry.inline_depth);
         if (work > kMaxLayoutWork)
             return false;
-        const std::uint64_t below = sizes_to_content(*element) ? weight * kPassesPerSizing : weight;
-        const auto count = static_cast<int>(element->get_children_count());
+        const litehtml::element& element = *entry.element;
+        const std::uint64_t below =
+            sizes_to_content(element) ? entry.weight * kPassesPerSizing : entry.weight;
+        const std::uint64_t inline_depth =
+            entry.inline_depth + (element.get_display() == litehtml::display_inline ? 1 : 0);
+        const auto count = static_cast<int>(entry.element->get_children_count());
         for (int i = 0; i < count; ++i)
-            stack.emplace_back(element->get_child(i).get(), below);
+            stack.push_back({entry.element->get_child(i).get(), below, inline_depth});
     }
     return true;
 }

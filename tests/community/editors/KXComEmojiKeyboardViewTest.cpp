@@ -11,9 +11,12 @@
 #include "community/editors/KXComEmojiKeyboardViewDataSource.h"
 #include "community/editors/KXComEmojiKeyboardViewDelegate.h"
 #include "community/editors/KXComEmojiPageView.h"
+#include "community/editors/KXComEmojiPictures.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Text.h"
+#include "platform/host/Driver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
@@ -134,7 +137,7 @@ TEST_F(KXComEmojiKeyboardViewTest, PagingFollowsTheMiddleOfAPageAndThePageContro
     EXPECT_EQ(scroll->content_offset().x, 375);
 }
 
-// The keys' pictures arrive from a worker for the pages around the one on screen; every key
+// The keys' pictures arrive a few a frame for the pages around the one on screen; every key
 // then holds the picture of the emoji it shows, also on page views reused for other pages.
 TEST_F(KXComEmojiKeyboardViewTest, EveryKeyGetsThePictureOfItsOwnEmoji) {
     write_list(100);
@@ -150,16 +153,39 @@ TEST_F(KXComEmojiKeyboardViewTest, EveryKeyGetsThePictureOfItsOwnEmoji) {
                 all.push_back(std::static_pointer_cast<KXComEmojiKeyButton>(page->buttons()[i]));
         return all;
     };
-    ASSERT_TRUE(wait_until([&] {
-        for (const auto& key : keys())
-            if (!key->picture())
-                return false;
-        return true;
-    }));
+    // Two seconds: 120 frames for the five pages' 100 pictures.
+    driver().advance(2);
     for (const auto& key : keys()) {
+        ASSERT_TRUE(key->picture()) << key->current_title();
         const auto expected = KXComEmojiKeyButton::rasterise(key->current_title(), Screen::scale());
         EXPECT_EQ(key->picture()->png_data(), expected->png_data()) << key->current_title();
     }
+}
+
+// A colour glyph's first drawing at a size costs about half a millisecond, and text is drawn on
+// the main thread only: the pictures come a few a frame, never a page of them in one turn of the
+// loop, however much the turn runs, and all of them in the order asked.
+TEST_F(KXComEmojiKeyboardViewTest, PicturesAreMadeAFewAFrame) {
+    std::vector<std::string> arrived;
+    auto pictures =
+        std::make_shared<KXComEmojiPictures>([&](const KXComEmojiPictures::Batch& batch) {
+            for (const auto& [emoji, picture] : batch)
+                if (picture)
+                    arrived.push_back(emoji);
+        });
+    std::vector<std::string> asked;
+    for (int i = 0; i < 40; ++i)
+        asked.push_back(emoji(i));
+    pictures->rasterise(asked, 2, 1);
+    RunLoop::main().drain();
+    EXPECT_LE(arrived.size(), KXComEmojiPictures::kPerFrame);
+    for (int frame = 0; frame < 100 && arrived.size() < asked.size(); ++frame) {
+        const size_t before = arrived.size();
+        clock().advance(Driver::kFrame);
+        RunLoop::main().drain();
+        EXPECT_LE(arrived.size() - before, KXComEmojiPictures::kPerFrame) << "frame " << frame;
+    }
+    EXPECT_EQ(arrived, asked);
 }
 
 TEST_F(KXComEmojiKeyboardViewTest, SmallAndMissingListsAndOtherCategories) {

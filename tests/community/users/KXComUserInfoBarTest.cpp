@@ -12,6 +12,7 @@
 #include "services/community/CommunityUser.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/UnopenableClientStore.h"
 
 namespace lx::test {
 namespace {
@@ -58,6 +59,26 @@ TEST_F(KXComUserInfoBarTest, ShowsTheLoginUserAndTheLoginTipWithoutOne) {
     EXPECT_TRUE(bar->score()->is_hidden());
     EXPECT_TRUE(bar->medalViewArray()[0]->is_hidden());
     EXPECT_NE(bar->avatar()->image(), nullptr);  // the default avatar
+}
+
+// A logged-in player whose client store cannot be opened is not asked to log in: the tip says
+// why, and says its own words again once the store opens and nobody is logged in.
+TEST_F(KXComUserInfoBarTest, WhileTheClientStoreCannotOpenTheTipSaysWhy) {
+    login_guest("峡谷玩家");
+    auto bar = View::make<KXComUserInfoBar>(375);
+    for_each_unopenable_client_store([&] {
+        bar->refresh();
+        EXPECT_FALSE(bar->loginTip()->is_hidden());
+        EXPECT_TRUE(bar->name()->is_hidden());
+        EXPECT_EQ(bar->loginTip()->text(), "社区数据无法打开，暂时无法访问请见谅。");
+    });
+    bar->refresh();
+    EXPECT_TRUE(bar->loginTip()->is_hidden());
+    EXPECT_EQ(bar->name()->text(), "峡谷玩家");
+    CommunitySession::shareInstance().dropLogin();
+    bar->refresh();
+    EXPECT_FALSE(bar->loginTip()->is_hidden());
+    EXPECT_EQ(bar->loginTip()->text(), "点击登录，加入社区");
 }
 
 // The bordered boxes the bar shows: the level title's, when there is one.

@@ -138,8 +138,9 @@ std::string nested(const std::string& open, int depth, const std::string& inside
 }
 
 // litehtml lays out what a table, a float or an inline block holds several times over to size
-// it, so each one nested multiplies the time: a page that would hold the main thread for
-// seconds is left unshown, and one that only looks alike still shows.
+// it, so each one nested multiplies the time, and lays out and draws text once more for each
+// inline element around it: a page that would hold the main thread for seconds is left unshown,
+// and one that only looks alike still shows.
 TEST(WebPageTest, PagesTooCostlyToLayOutAreNotShown) {
     struct Case {
         const char* name;
@@ -147,6 +148,8 @@ TEST(WebPageTest, PagesTooCostlyToLayOutAreNotShown) {
         bool shown;
     };
     const std::string words = nested("字 ", 40, "");
+    // 64 KB of text: 16,000 words and as many spaces.
+    const std::string text = nested("字 ", 16'000, "");
     const std::vector<Case> cases = {
         {"table cells by a style rule",
          "<style>div{display:table-cell}</style>" + nested("<div>格", 12, words), false},
@@ -155,6 +158,11 @@ TEST(WebPageTest, PagesTooCostlyToLayOutAreNotShown) {
         {"tables by style attributes", nested("<div style='display:table'>表", 12, words), false},
         {"floats", nested("<div style='float:left'>浮", 16, words), false},
         {"inline blocks", nested("<span style='display:inline-block'>块", 14, words), false},
+        {"text 250 inline elements deep", nested("<b>", 250, text), false},
+        {"text 50 inline elements deep", nested("<span>", 50, text), false},
+        {"an article's text in paragraphs, bold and links",
+         nested("<p><b><a href=#>", 1, text) + nested("<p><span><i>", 100, words), true},
+        {"text 250 blocks deep", nested("<div>", 250, text), true},
         {"tables four deep", nested("<table><tr><td>表", 4, nested("<td>格", 500, "")), true},
         {"floats three deep", nested("<div style='float:left'>浮", 3, words), true},
     };
