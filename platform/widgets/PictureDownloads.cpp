@@ -5,36 +5,69 @@
 #include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/LruCache.h"
 #include "platform/graphics/PictureDecoder.h"
+#include "platform/ui/Device.h"
 
 namespace lx {
 
 namespace {
 
+// Why an address gave no picture, and to which views.
+struct Refused {
+    PictureDownloads::Refusal why = PictureDownloads::Refusal::NotAPicture;
+    bool every_size = false;
+    std::vector<PixelSize> sizes;
+
+    bool covers(PixelSize shown) const {
+        return every_size || std::find(sizes.begin(), sizes.end(), shown) != sizes.end();
+    }
+};
+
 // The refused addresses of the home they were met in (AppPaths::home_generation): another home
 // is another cache.
-struct Refused {
+struct RefusedAddresses {
     std::mutex mutex;
     std::uint64_t generation = 0;
-    LruCache<std::string, PictureDownloads::Refusal> addresses{PictureDownloads::kMaxRefused};
+    LruCache<std::string, Refused> addresses{PictureDownloads::kMaxRefused};
 
-    LruCache<std::string, PictureDownloads::Refusal>& of_this_home() {
+    void remember(const std::string& url, PictureDownloads::Refusal why, PixelSize shown) {
+        // Under the lock from the look-up to the put, so two refusals of one address at once
+        // both stay.
         std::lock_guard lock(mutex);
+        forget_other_homes_locked();
+        Refused refused = addresses.get(url).value_or(Refused{});
+        refused.why = why;
+        if (why == PictureDownloads::Refusal::NotAPicture ||
+            shown == PictureDownloads::kSmallestView)
+            refused.every_size = true;
+        else if (!refused.covers(shown))
+            refused.sizes.push_back(shown);
+        addresses.put(url, std::move(refused));
+    }
+
+    std::optional<Refused> find(const std::string& url) {
+        std::lock_guard lock(mutex);
+        forget_other_homes_locked();
+        return addresses.get(url);
+    }
+
+private:
+    void forget_other_homes_locked() {
         if (const std::uint64_t now = AppPaths::home_generation(); now != generation) {
             generation = now;
             addresses.clear();
         }
-        return addresses;
     }
 };
 
-Refused& refused() {
+RefusedAddresses& refused() {
     // Never destroyed: a download may finish on a worker while the process exits.
-    static auto* addresses = new Refused();
+    static auto* addresses = new RefusedAddresses();
     return *addresses;
 }
 
@@ -96,14 +129,30 @@ PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
                                                    PixelSize shown) {
     const auto cost = PictureDecoder::cost(
         std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
-    const Refusal why = cost && *cost > DecodeBudget::shared().capacity() ? Refusal::TooLarge
-                                                                          : Refusal::NotAPicture;
-    refused().of_this_home().put(url, why);
-    return why;
+    if (!cost || *cost <= DecodeBudget::shared().capacity()) {
+        refused().remember(url, Refusal::NotAPicture, kSmallestView);
+        return Refusal::NotAPicture;
+    }
+    refused().remember(url, Refusal::TooLarge, fits(body, kSmallestView) ? shown : kSmallestView);
+    return Refusal::TooLarge;
+}
+
+std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url,
+                                                                   PixelSize shown) {
+    const auto found = refused().find(url);
+    if (!found || !found->covers(shown))
+        return std::nullopt;
+    return found->why;
 }
 
 std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url) {
-    return refused().of_this_home().get(url);
+    return refusal(url, Device::current().screen_pixels());
+}
+
+bool PictureDownloads::fits(const std::string& body, PixelSize shown) {
+    const auto cost = PictureDecoder::cost(
+        std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
+    return cost && *cost <= DecodeBudget::shared().capacity();
 }
 
 const char* PictureDownloads::text(Refusal refusal) {
