@@ -84,8 +84,11 @@ PictureDownloads::Download PictureDownloads::get(std::string_view url, HttpOptio
     options.max_body_bytes = static_cast<std::size_t>(cap);
     Download download;
     auto& grant = download.grant;
+    // The room a transfer found missing once its length was known.
+    std::int64_t missing = 0;
     auto reported = std::move(options.progress);
-    options.progress = [&grant, cap, reported](std::uint64_t received, std::uint64_t total) {
+    options.progress = [&grant, &missing, cap, &reported](std::uint64_t received,
+                                                          std::uint64_t total) {
         // Before the headers nothing is known and nothing is held. A reply that does not say
         // its length may take the whole cap.
         const std::int64_t needed =
@@ -97,15 +100,28 @@ PictureDownloads::Download PictureDownloads::get(std::string_view url, HttpOptio
         // waits for more.
         if (needed > (grant ? grant->bytes() : 0)) {
             grant.reset();
-            auto taken = body_budget().take(needed);
-            if (!taken)
+            auto taken = body_budget().try_take(needed);
+            if (!taken) {
+                missing = needed;
                 return false;
+            }
             grant.emplace(std::move(*taken));
         }
         return !reported || reported(received, total);
     };
-    download.result = HttpClient::get(url, options);
-    return download;
+    for (;;) {
+        missing = 0;
+        download.result = HttpClient::get(url, options);
+        if (missing == 0)
+            return download;
+        // The wait for other bodies to be let go is no part of the transfer: its time-out counts
+        // from when it is sent again, holding the room. Each time round it holds more, up to
+        // the cap, which every reply fits.
+        auto taken = body_budget().take(missing);
+        if (!taken)
+            return download;
+        grant.emplace(std::move(*taken));
+    }
 }
 
 std::optional<PictureDownloads::Stored> PictureDownloads::read(const std::filesystem::path& file,

@@ -34,9 +34,11 @@ public:
         std::optional<DecodeBudget::Grant> grant;
     };
     // A GET whose body is counted: once the reply's length is known (its Content-Length, or
-    // options.max_body_bytes at the first byte of a reply that does not say) the transfer waits
-    // for that much room before it reads on. The grant goes with the result; keep it until the
-    // body is let go. Blocks: never call it on the main thread.
+    // options.max_body_bytes at the first byte of a reply that does not say) it needs that much
+    // room. A transfer that finds none stops there, waits for it off its clock, and is sent
+    // again holding it, so waiting for other bodies to be let go never runs out
+    // options.timeout. The grant goes with the result; keep it until the body is let go.
+    // Blocks: never call it on the main thread.
     static Download get(std::string_view url, HttpOptions options);
 
     // A stored body, and its grant.

@@ -172,7 +172,8 @@ TEST_F(RemoteImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) {
         EXPECT_TRUE(image);
         EXPECT_EQ(bodies.in_use(), 0);
     }
-    EXPECT_EQ(server.request_count("/a.jpg"), 1);
+    // Sent again once it had room, then read back from the disk.
+    EXPECT_EQ(server.request_count("/a.jpg"), 2);
 }
 
 // A picture is kept as it was downloaded, so a file larger than the load may take was not

@@ -173,7 +173,8 @@ TEST_F(CommunityImageCacheTest, ARefusalForOneSizeLeavesSmallerViewsTheirPicture
     EXPECT_EQ(full.error->code, lx::PictureDownloads::TooLargeCode);
     ASSERT_TRUE(small.image);
     EXPECT_EQ(small.image->pixel_height(), 80);
-    EXPECT_EQ(server.request_count("/photo.jpg"), 1);
+    // Sent again once it had room; nothing after.
+    EXPECT_EQ(server.request_count("/photo.jpg"), 2);
 }
 
 // Bodies count against a budget of their own while they download and until they are decoded,
