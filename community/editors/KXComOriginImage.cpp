@@ -1,11 +1,24 @@
 #include "community/editors/KXComOriginImage.h"
 
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/JpegEncoder.h"
 
 namespace {
 
 // The quality every picture of a post is sent at.
 constexpr int kSendQuality = 90;
+
+// The JPEG decoded whole, its pixels taken from the budget every picture's decode shares.
+lx::ImageRef decoded(const std::vector<std::uint8_t>& jpeg, double scale) {
+    const std::span<const std::uint8_t> data(jpeg);
+    const auto cost = lx::Image::decode_bytes(data, std::numeric_limits<int>::max());
+    const auto grant = cost ? lx::DecodeBudget::shared().take(*cost) : std::nullopt;
+    return grant ? lx::Image::from_data(data, scale) : nullptr;
+}
 
 }  // namespace
 
@@ -42,10 +55,10 @@ KXComOriginImage KXComOriginImage::restored(
 
 lx::ImageRef KXComOriginImage::imageToSend() const {
     if (jpeg_)
-        return lx::Image::from_data(*jpeg_, scale_);
+        return decoded(*jpeg_, scale_);
     if (!picture_)
         return nullptr;
     const auto now = compressed(picture_);
-    auto sent = now.jpeg_ ? lx::Image::from_data(*now.jpeg_, scale_) : nullptr;
+    auto sent = now.jpeg_ ? decoded(*now.jpeg_, scale_) : nullptr;
     return sent ? sent : picture_;
 }

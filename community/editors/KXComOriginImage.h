@@ -24,8 +24,10 @@ public:
 
     // The picture a send posts: the encoding decoded (anew on every call, so the pixels live
     // only while the caller holds them), or, for a picture kept as it is, that picture encoded
-    // and decoded now (the picture itself when that fails). Nothing for nothing, and for an
-    // encoding that cannot be decoded (memory ran out), which the upload then refuses.
+    // and decoded now (the picture itself when that fails). Each decode takes its pixels from
+    // the shared picture budget first (lx::DecodeBudget), waiting for room. Nothing for nothing,
+    // and for an encoding that cannot be decoded (memory ran out, or more than the whole
+    // budget), which the upload then refuses.
     lx::ImageRef imageToSend() const;
 
     // The picture kept as it is; nothing for one kept encoded.

@@ -37,6 +37,16 @@ std::optional<DecodeBudget::Grant> DecodeBudget::take(std::int64_t bytes) {
     return Grant(this, bytes);
 }
 
+std::optional<DecodeBudget::Grant> DecodeBudget::try_take(std::int64_t bytes) {
+    if (bytes < 0)
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    if (!waiters_.empty() || in_use_ + bytes > capacity_)
+        return std::nullopt;
+    in_use_ += bytes;
+    return Grant(this, bytes);
+}
+
 void DecodeBudget::give_back(std::int64_t bytes) {
     // Notifying under the lock lets a waiter go on at once with the budget still alive.
     std::lock_guard lock(mutex_);

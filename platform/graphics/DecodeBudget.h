@@ -51,6 +51,8 @@ public:
     // Waits until `bytes` fit beside the decodes in flight and takes them; nothing, at once,
     // for more than the whole budget (or a negative count).
     std::optional<Grant> take(std::int64_t bytes);
+    // Takes `bytes` when they fit at once, before anyone waiting; nothing otherwise.
+    std::optional<Grant> try_take(std::int64_t bytes);
 
     std::int64_t capacity() const { return capacity_; }
     // The bytes granted now.

@@ -439,7 +439,7 @@ void WebPage::Pictures::start_fetches(const std::shared_ptr<Pictures>& pictures)
             [url, shown = picture_pixels()] {
                 Fetched fetched{RemoteImageCache::shared().load(url, shown)};
                 if (!fetched.image) {
-                    const auto refusal = RemoteImageCache::refusal(url);
+                    const auto refusal = RemoteImageCache::refusal(url, shown);
                     fetched.failure =
                         refusal ? PictureDownloads::text(*refusal) : PictureDownloads::kFailedText;
                 }
@@ -468,7 +468,7 @@ void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw
         pictures_->land(*url, std::move(cached), nullptr);
         return;
     }
-    if (auto refusal = RemoteImageCache::refusal(*url)) {
+    if (auto refusal = RemoteImageCache::refusal(*url, picture_pixels())) {
         pictures_->land(*url, nullptr, PictureDownloads::text(*refusal));
         return;
     }

@@ -43,9 +43,9 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     // The photo may be dropped while its picture downloads; the result is then thrown away.
     std::weak_ptr<PhotoBrowserPhoto> weak = weak_from_this();
     DispatchQueue::blocking()->async([weak, url = url_] {
-        ImageRef image =
-            RemoteImageCache::shared().load(url, Device::current().screen_pixels(), kMaxBytes);
-        auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url);
+        const PixelSize shown = Device::current().screen_pixels();
+        ImageRef image = RemoteImageCache::shared().load(url, shown, kMaxBytes);
+        auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown);
         main_async([weak, image = std::move(image), refusal] {
             if (auto photo = weak.lock())
                 photo->finish(image, refusal);

@@ -5,36 +5,69 @@
 #include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/LruCache.h"
 #include "platform/graphics/PictureDecoder.h"
+#include "platform/ui/Device.h"
 
 namespace lx {
 
 namespace {
 
+// Why an address gave no picture, and to which views.
+struct Refused {
+    PictureDownloads::Refusal why = PictureDownloads::Refusal::NotAPicture;
+    bool every_size = false;
+    std::vector<PixelSize> sizes;
+
+    bool covers(PixelSize shown) const {
+        return every_size || std::find(sizes.begin(), sizes.end(), shown) != sizes.end();
+    }
+};
+
 // The refused addresses of the home they were met in (AppPaths::home_generation): another home
 // is another cache.
-struct Refused {
+struct RefusedAddresses {
     std::mutex mutex;
     std::uint64_t generation = 0;
-    LruCache<std::string, PictureDownloads::Refusal> addresses{PictureDownloads::kMaxRefused};
+    LruCache<std::string, Refused> addresses{PictureDownloads::kMaxRefused};
 
-    LruCache<std::string, PictureDownloads::Refusal>& of_this_home() {
+    void remember(const std::string& url, PictureDownloads::Refusal why, PixelSize shown) {
+        // Under the lock from the look-up to the put, so two refusals of one address at once
+        // both stay.
         std::lock_guard lock(mutex);
+        forget_other_homes_locked();
+        Refused refused = addresses.get(url).value_or(Refused{});
+        refused.why = why;
+        if (why == PictureDownloads::Refusal::NotAPicture ||
+            shown == PictureDownloads::kSmallestView)
+            refused.every_size = true;
+        else if (!refused.covers(shown))
+            refused.sizes.push_back(shown);
+        addresses.put(url, std::move(refused));
+    }
+
+    std::optional<Refused> find(const std::string& url) {
+        std::lock_guard lock(mutex);
+        forget_other_homes_locked();
+        return addresses.get(url);
+    }
+
+private:
+    void forget_other_homes_locked() {
         if (const std::uint64_t now = AppPaths::home_generation(); now != generation) {
             generation = now;
             addresses.clear();
         }
-        return addresses;
     }
 };
 
-Refused& refused() {
+RefusedAddresses& refused() {
     // Never destroyed: a download may finish on a worker while the process exits.
-    static auto* addresses = new Refused();
+    static auto* addresses = new RefusedAddresses();
     return *addresses;
 }
 
@@ -51,8 +84,11 @@ PictureDownloads::Download PictureDownloads::get(std::string_view url, HttpOptio
     options.max_body_bytes = static_cast<std::size_t>(cap);
     Download download;
     auto& grant = download.grant;
+    // The room a transfer found missing once its length was known.
+    std::int64_t missing = 0;
     auto reported = std::move(options.progress);
-    options.progress = [&grant, cap, reported](std::uint64_t received, std::uint64_t total) {
+    options.progress = [&grant, &missing, cap, &reported](std::uint64_t received,
+                                                          std::uint64_t total) {
         // Before the headers nothing is known and nothing is held. A reply that does not say
         // its length may take the whole cap.
         const std::int64_t needed =
@@ -64,15 +100,28 @@ PictureDownloads::Download PictureDownloads::get(std::string_view url, HttpOptio
         // waits for more.
         if (needed > (grant ? grant->bytes() : 0)) {
             grant.reset();
-            auto taken = body_budget().take(needed);
-            if (!taken)
+            auto taken = body_budget().try_take(needed);
+            if (!taken) {
+                missing = needed;
                 return false;
+            }
             grant.emplace(std::move(*taken));
         }
         return !reported || reported(received, total);
     };
-    download.result = HttpClient::get(url, options);
-    return download;
+    for (;;) {
+        missing = 0;
+        download.result = HttpClient::get(url, options);
+        if (missing == 0)
+            return download;
+        // The wait for other bodies to be let go is no part of the transfer: its time-out counts
+        // from when it is sent again, holding the room. Each time round it holds more, up to
+        // the cap, which every reply fits.
+        auto taken = body_budget().take(missing);
+        if (!taken)
+            return download;
+        grant.emplace(std::move(*taken));
+    }
 }
 
 std::optional<PictureDownloads::Stored> PictureDownloads::read(const std::filesystem::path& file,
@@ -96,14 +145,30 @@ PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
                                                    PixelSize shown) {
     const auto cost = PictureDecoder::cost(
         std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
-    const Refusal why = cost && *cost > DecodeBudget::shared().capacity() ? Refusal::TooLarge
-                                                                          : Refusal::NotAPicture;
-    refused().of_this_home().put(url, why);
-    return why;
+    if (!cost || *cost <= DecodeBudget::shared().capacity()) {
+        refused().remember(url, Refusal::NotAPicture, kSmallestView);
+        return Refusal::NotAPicture;
+    }
+    refused().remember(url, Refusal::TooLarge, fits(body, kSmallestView) ? shown : kSmallestView);
+    return Refusal::TooLarge;
+}
+
+std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url,
+                                                                   PixelSize shown) {
+    const auto found = refused().find(url);
+    if (!found || !found->covers(shown))
+        return std::nullopt;
+    return found->why;
 }
 
 std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url) {
-    return refused().of_this_home().get(url);
+    return refusal(url, Device::current().screen_pixels());
+}
+
+bool PictureDownloads::fits(const std::string& body, PixelSize shown) {
+    const auto cost = PictureDecoder::cost(
+        std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
+    return cost && *cost <= DecodeBudget::shared().capacity();
 }
 
 const char* PictureDownloads::text(Refusal refusal) {

@@ -19,9 +19,11 @@ namespace lx {
 // may name a hundred pictures of up to 16 MB: the bodies held at once take their bytes from a
 // budget of their own (kBodyBytes), apart from DecodeBudget, so a decode that needs the whole
 // decode budget never waits for the body it decodes. And a body that arrived but gave no
-// picture (one too large for the decode budget, or no picture at all) is remembered by its
-// address while the app runs in the same home, so a cell that shows it again does not download
-// it again. Safe from any thread.
+// picture is remembered by its address while the app runs in the same home, so a cell that
+// shows it again does not download it again: one too large for the decode budget at the size a
+// view asked for is refused to views of that size only (a thumbnail may still decode what a
+// screen cannot), one that is no picture, or too large even for the smallest view, to every
+// view. Safe from any thread.
 class PictureDownloads {
 public:
     enum class Refusal { TooLarge, NotAPicture };
@@ -32,9 +34,11 @@ public:
         std::optional<DecodeBudget::Grant> grant;
     };
     // A GET whose body is counted: once the reply's length is known (its Content-Length, or
-    // options.max_body_bytes at the first byte of a reply that does not say) the transfer waits
-    // for that much room before it reads on. The grant goes with the result; keep it until the
-    // body is let go. Blocks: never call it on the main thread.
+    // options.max_body_bytes at the first byte of a reply that does not say) it needs that much
+    // room. A transfer that finds none stops there, waits for it off its clock, and is sent
+    // again holding it, so waiting for other bodies to be let go never runs out
+    // options.timeout. The grant goes with the result; keep it until the body is let go.
+    // Blocks: never call it on the main thread.
     static Download get(std::string_view url, HttpOptions options);
 
     // A stored body, and its grant.
@@ -47,11 +51,18 @@ public:
     static std::optional<Stored> read(const std::filesystem::path& file, std::size_t max_bytes);
 
     // Remembers that the address's body gave no picture for a view of `shown` pixels, and why:
-    // a picture whose decode would cost more than the whole decode budget is too large,
-    // anything else (no picture, a broken one, one refused for its work) is no picture.
+    // a picture whose decode for that view would cost more than the whole decode budget is too
+    // large, for views of that size (of every size when even the smallest view's would);
+    // anything else (no picture, a broken one, one refused for its work) is no picture, for
+    // every view.
     static Refusal refuse(const std::string& url, const std::string& body, PixelSize shown);
-    // Why the address's picture was refused, when it was.
+    // Why the address's picture was refused for a view of `shown` pixels, when it was.
+    static std::optional<Refusal> refusal(const std::string& url, PixelSize shown);
+    // The same for a view as large as the screen (Device::screen_pixels).
     static std::optional<Refusal> refusal(const std::string& url);
+    // Whether the body's header prices its decode for a view of `shown` pixels within the
+    // decode budget; for kSmallestView, whether any view may decode it at all.
+    static bool fits(const std::string& body, PixelSize shown);
 
     // What a view shows in place of a refused picture.
     static const char* text(Refusal refusal);
@@ -63,6 +74,9 @@ public:
     enum Code { TooLargeCode = 1, NotAPictureCode };
 
     static DecodeBudget& body_budget();
+
+    // The view that asks least of a picture: a side of 0 asks nothing of it.
+    static constexpr PixelSize kSmallestView{};
 
     // Two of the largest bodies a web page's picture may have (16 MB), or many small ones.
     static constexpr std::int64_t kBodyBytes = 32LL * 1024 * 1024;

@@ -31,6 +31,13 @@ ImageRef decode(const std::string& bytes, PixelSize shown) {
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), shown);
 }
 
+// Whether a body that gave no picture for a view of `shown` pixels did so only for being too
+// large for it, and may still be decoded for a smaller view.
+bool too_large_for(const std::string& body, PixelSize shown) {
+    return !PictureDownloads::fits(body, shown) &&
+           PictureDownloads::fits(body, PictureDownloads::kSmallestView);
+}
+
 bool is_fresh(const std::filesystem::path& file) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(file, error);
@@ -88,9 +95,13 @@ ImageRef RemoteImageCache::from_disk(const std::string& url,
     if (!stored)
         return nullptr;
     ImageRef image = decode(stored->bytes, shown);
-    if (!image)
+    if (image)
+        return image;
+    if (too_large_for(stored->bytes, shown))
+        PictureDownloads::refuse(url, stored->bytes, shown);  // the file stays for smaller views
+    else
         FileSystem::remove(file);  // a damaged file is fetched again
-    return image;
+    return nullptr;
 }
 
 void RemoteImageCache::remove_cut_writes() {
@@ -100,6 +111,11 @@ void RemoteImageCache::remove_cut_writes() {
     if (swept_generation_.load() != generation &&
         swept_generation_.exchange(generation) != generation)
         FileSystem::remove_stale_temp_files(folder());
+}
+
+std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url,
+                                                                   PixelSize shown) {
+    return PictureDownloads::refusal(url, shown);
 }
 
 std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url) {
@@ -118,10 +134,12 @@ ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::si
     const std::string key = memory_key(url, shown);
     if (auto image = memory_.cached(key))
         return image;
-    // A body that gave no picture is not fetched again.
-    if (refusal(url))
+    // A body that gave no picture for a view of this size is not fetched again.
+    if (refusal(url, shown))
         return nullptr;
     ImageRef image = from_disk(url, shown, max_bytes);
+    if (!image && refusal(url, shown))
+        return nullptr;
     if (!image) {
         HttpOptions options;
         options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));
@@ -131,12 +149,13 @@ ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::si
         if (!body || body->empty())
             return nullptr;
         image = decode(*body, shown);
-        if (!image) {
+        if (!image)
             PictureDownloads::refuse(url, *body, shown);
-            return nullptr;
-        }
-        if (FileSystem::create_directories(folder()))
+        // A picture only too large for this view is kept for smaller ones.
+        if ((image || too_large_for(*body, shown)) && FileSystem::create_directories(folder()))
             FileSystem::write_file_atomic(file_for(url), *body);
+        if (!image)
+            return nullptr;
     }
     memory_.insert(key, image);
     return image;

@@ -22,9 +22,10 @@ namespace lx {
 // A picture is decoded for the view it is shown in (PictureDecoder): no larger than the view's
 // pixels, within the decode budget, and refused, as a body that is no picture is, when no
 // budget allows it. Memory keeps each address once per size it was asked for; the disk keeps
-// the bytes once. A body is held, downloading and until its picture is decoded, within the
-// budget of picture bodies, and an address whose body gave no picture is remembered and not
-// fetched again (PictureDownloads).
+// the bytes once, also of a picture refused only for being too large for its view, which a
+// smaller view may still decode. A body is held, downloading and until its picture is decoded,
+// within the budget of picture bodies, and an address whose body gave no picture is remembered
+// for the size refused and not fetched again for it (PictureDownloads).
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
@@ -38,15 +39,19 @@ public:
     // For a view of `shown` pixels (PictureDecoder::decode): from memory, else from disk, else
     // downloaded (10-second time-out, status 200, a non-empty body of at most max_bytes that
     // decodes as an image within the budget) and stored. Nothing on failure, for an address
-    // that is not http(s) or for one refused before. Blocks: never call it on the main thread.
+    // that is not http(s) or for one refused before for a view of this size. Blocks: never
+    // call it on the main thread.
     ImageRef load(const std::string& url,
                   PixelSize shown,
                   std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
 
-    // Why the address's picture was refused, when a body of it came and gave no picture; never
-    // blocks.
+    // Why the address's picture was refused for a view of `shown` pixels, when a body of it
+    // came and gave no picture for such a view; never blocks.
+    static std::optional<PictureDownloads::Refusal> refusal(const std::string& url,
+                                                            PixelSize shown);
+    // The same for a view as large as the screen.
     static std::optional<PictureDownloads::Refusal> refusal(const std::string& url);
 
     // Forgets the decoded pictures; the files stay.

@@ -33,19 +33,6 @@ std::span<const uint8_t> bytes_of(const std::string& bytes) {
     return std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-// Whether a load's bytes are a picture worth keeping on disk: one a waiting view got, or, with
-// every view gone, a picture whose header a screen-sized decode would take.
-bool worth_keeping(const std::vector<std::pair<lx::PixelSize, lx::ImageRef>>& decoded,
-                   const std::string& bytes) {
-    if (decoded.empty()) {
-        const auto cost =
-            lx::PictureDecoder::cost(bytes_of(bytes), lx::Device::current().screen_pixels());
-        return cost && *cost <= lx::PictureDecoder::kMaxDecodeBytes;
-    }
-    return std::any_of(decoded.begin(), decoded.end(),
-                       [](const auto& entry) { return entry.second != nullptr; });
-}
-
 double age_seconds(const std::filesystem::path& path) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(path, error);
@@ -179,16 +166,18 @@ void CommunityImageCache::remove_cut_writes() {
 
 void CommunityImageCache::run(const std::string& url, double max_age) {
     remove_cut_writes();
-    // A body that gave no picture is not fetched again.
-    if (auto refusal = lx::PictureDownloads::refusal(url)) {
-        finish(url, {}, lx::PictureDownloads::error(*refusal));
+    // A body that gave no picture for the views waiting is not fetched again.
+    if (refused_to_waiters(url)) {
+        finish(url, {}, std::nullopt);
         return;
     }
     const auto path = file_for(url);
     if (lx::FileSystem::exists(path) && age_seconds(path) < max_age) {
         auto stored = lx::PictureDownloads::read(path, max_download_bytes);
         auto decoded = stored ? decode_for_waiters(url, stored->bytes) : Decoded{};
+        // Anything else is a damaged file, fetched again.
         if (stored && worth_keeping(decoded, stored->bytes)) {
+            refuse_failed(url, stored->bytes, decoded);
             finish(url, std::move(decoded), std::nullopt);
             return;
         }
@@ -196,12 +185,12 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     auto store = [this, url, path](const std::string& bytes) {
         auto decoded = decode_for_waiters(url, bytes);
         if (!worth_keeping(decoded, bytes)) {
-            const auto shown =
-                decoded.empty() ? lx::Device::current().screen_pixels() : decoded.front().first;
             finish(url, {},
-                   lx::PictureDownloads::error(lx::PictureDownloads::refuse(url, bytes, shown)));
+                   lx::PictureDownloads::error(lx::PictureDownloads::refuse(
+                       url, bytes, lx::PictureDownloads::kSmallestView)));
             return;
         }
+        refuse_failed(url, bytes, decoded);
         lx::FileSystem::create_directories(path.parent_path());
         // Only a folder the trim can reach is written to: through a link at its name the trim
         // removes nothing, and the pictures would pile up without end where it leads.
@@ -268,31 +257,72 @@ void CommunityImageCache::report_progress(const std::string& url, double fractio
     });
 }
 
+std::vector<lx::PixelSize> CommunityImageCache::waiting_sizes(const std::string& url) {
+    std::vector<lx::PixelSize> sizes;
+    std::lock_guard lock(mutex_);
+    auto job = jobs_.find(url);
+    if (job == jobs_.end())
+        return sizes;
+    for (const auto& waiter : job->second.waiters) {
+        if (std::find(sizes.begin(), sizes.end(), waiter.shown) == sizes.end())
+            sizes.push_back(waiter.shown);
+    }
+    return sizes;
+}
+
+bool CommunityImageCache::refused_to_waiters(const std::string& url) {
+    auto sizes = waiting_sizes(url);
+    if (sizes.empty())
+        sizes.push_back(lx::PictureDownloads::kSmallestView);
+    return std::all_of(sizes.begin(), sizes.end(), [&url](lx::PixelSize shown) {
+        return lx::PictureDownloads::refusal(url, shown).has_value();
+    });
+}
+
 CommunityImageCache::Decoded CommunityImageCache::decode_for_waiters(const std::string& url,
                                                                      const std::string& bytes) {
-    std::vector<lx::PixelSize> sizes;
-    {
-        std::lock_guard lock(mutex_);
-        auto job = jobs_.find(url);
-        if (job != jobs_.end()) {
-            for (const auto& waiter : job->second.waiters) {
-                if (std::find(sizes.begin(), sizes.end(), waiter.shown) == sizes.end())
-                    sizes.push_back(waiter.shown);
-            }
-        }
-    }
     Decoded decoded;
-    for (const auto& shown : sizes)
-        decoded.emplace_back(shown, lx::PictureDecoder::decode(bytes_of(bytes), shown));
+    for (const auto& shown : waiting_sizes(url)) {
+        // Views go while the sizes before theirs decode: a decode nobody waits for any more is
+        // dropped, and its bytes stay on disk for when a view asks again.
+        const auto waiting = waiting_sizes(url);
+        if (std::find(waiting.begin(), waiting.end(), shown) == waiting.end())
+            continue;
+        if (auto refusal = lx::PictureDownloads::refusal(url, shown)) {
+            decoded.push_back({shown, nullptr, lx::PictureDownloads::error(*refusal)});
+            continue;
+        }
+        decoded.push_back({shown, lx::PictureDecoder::decode(bytes_of(bytes), shown), {}});
+    }
     return decoded;
+}
+
+bool CommunityImageCache::worth_keeping(const Decoded& decoded, const std::string& bytes) {
+    if (std::any_of(decoded.begin(), decoded.end(),
+                    [](const Decode& decode) { return decode.image != nullptr; }))
+        return true;
+    return lx::PictureDownloads::fits(bytes, lx::PictureDownloads::kSmallestView) &&
+           std::none_of(decoded.begin(), decoded.end(), [&bytes](const Decode& decode) {
+               return lx::PictureDownloads::fits(bytes, decode.shown);
+           });
+}
+
+void CommunityImageCache::refuse_failed(const std::string& url,
+                                        const std::string& bytes,
+                                        Decoded& decoded) {
+    for (auto& decode : decoded) {
+        if (!decode.image && !decode.refused)
+            decode.refused =
+                lx::PictureDownloads::error(lx::PictureDownloads::refuse(url, bytes, decode.shown));
+    }
 }
 
 void CommunityImageCache::finish(const std::string& url,
                                  Decoded decoded,
                                  std::optional<lx::Error> error) {
-    for (const auto& [shown, image] : decoded) {
-        if (image)
-            memory_.insert(memory_key(url, shown), image);
+    for (const auto& decode : decoded) {
+        if (decode.image)
+            memory_.insert(memory_key(url, decode.shown), decode.image);
     }
     {
         std::lock_guard lock(mutex_);
@@ -312,22 +342,29 @@ void CommunityImageCache::finish(const std::string& url,
             jobs_.erase(job);
         }
         for (auto& waiter : waiters) {
-            auto found = std::find_if(decoded.begin(), decoded.end(), [&](const auto& entry) {
-                return entry.first == waiter.shown;
+            auto found = std::find_if(decoded.begin(), decoded.end(), [&](const auto& decode) {
+                return decode.shown == waiter.shown;
             });
-            if (found == decoded.end() && !error) {
-                // Joined after the decode, for a size nobody asked for before: a load of its own,
-                // from the disk copy just kept.
-                join(url, max_age, std::move(waiter));
-                continue;
+            std::optional<lx::Error> failure = error;
+            if (found != decoded.end()) {
+                failure = found->refused;
+            } else if (!failure) {
+                if (auto refusal = lx::PictureDownloads::refusal(url, waiter.shown)) {
+                    failure = lx::PictureDownloads::error(*refusal);
+                } else {
+                    // Joined after the decode, for a size not decoded: a load of its own, from
+                    // the disk copy just kept.
+                    join(url, max_age, std::move(waiter));
+                    continue;
+                }
             }
-            const lx::ImageRef image = found == decoded.end() ? nullptr : found->second;
+            const lx::ImageRef image = found == decoded.end() ? nullptr : found->image;
             if (image && waiter.progress)
                 waiter.progress(1);
             if (waiter.done)
-                waiter.done(image, image   ? std::nullopt
-                                   : error ? error
-                                           : url_error(-1011, "not an image"));
+                waiter.done(image, image     ? std::nullopt
+                                   : failure ? failure
+                                             : url_error(-1011, "not an image"));
         }
     });
 }

@@ -25,9 +25,12 @@
 // are read and decoded off the main thread, each picture for the views waiting for it
 // (lx::PictureDecoder): no larger than a view's pixels, within the decode budget, and refused as
 // a body that is no picture is when no budget allows it: such an address fails at once from then
-// on, with a lx::PictureDownloads error saying why, and is not fetched again. A body downloading
-// or read from the disk is held within the budget of picture bodies until its pictures are
-// decoded. Memory keeps an address once per size asked for. Files are written through a temporary
+// on for views of that size (for every view when it is no picture, or too large for the
+// smallest), with a lx::PictureDownloads error saying why, and is not fetched again for them; a
+// picture only too large for its view stays on disk for smaller ones. A size no view waits for
+// any more by its turn is not decoded. A body downloading or read from the disk is held within
+// the budget of picture bodies until its pictures are decoded. Memory keeps an address once per
+// size asked for. Files are written through a temporary
 // file, which a process that dies mid-write leaves behind; the first load in a home removes those
 // older than a minute. Callbacks run on the main thread.
 class CommunityImageCache {
@@ -78,16 +81,32 @@ private:
         double max_age = 0;
         std::vector<Waiter> waiters;
     };
-    // The pictures a load decoded, one for each size its views asked for (nothing where the
-    // decode was refused).
-    using Decoded = std::vector<std::pair<lx::PixelSize, lx::ImageRef>>;
+    // A load's picture for the views of one size: nothing, and why, where it was refused.
+    struct Decode {
+        lx::PixelSize shown;
+        lx::ImageRef image;
+        std::optional<lx::Error> refused;
+    };
+    using Decoded = std::vector<Decode>;
 
     CommunityImageCache();
     // Adds the waiter to the address's load, starting one when none is under way.
     void join(const std::string& url, double max_age, Waiter waiter);
     void run(const std::string& url, double max_age);
-    // Decodes the bytes for every size the address's waiters ask for now.
+    // The sizes the address's waiters ask for now, each once.
+    std::vector<lx::PixelSize> waiting_sizes(const std::string& url);
+    // Whether the address's picture was refused before to every view waiting for it (to every
+    // view at all, when none waits).
+    bool refused_to_waiters(const std::string& url);
+    // Decodes the bytes for each size the address's waiters ask for, unless it was refused
+    // before or no view waits for it any more when its turn comes.
     Decoded decode_for_waiters(const std::string& url, const std::string& bytes);
+    // Remembers why each size the bytes gave no picture for was refused it.
+    static void refuse_failed(const std::string& url, const std::string& bytes, Decoded& decoded);
+    // Whether the bytes are a picture worth keeping on disk: one a waiting view got, or one
+    // whose views were refused it only for being too large for them (as every view is when
+    // none waits), which a smaller view may still decode.
+    static bool worth_keeping(const Decoded& decoded, const std::string& bytes);
     void report_progress(const std::string& url, double fraction);
     void finish(const std::string& url, Decoded decoded, std::optional<lx::Error> error);
     void start_next();

@@ -25,6 +25,7 @@ void CommunityRemoteImageView::setNeedCutOff(bool cut_off) {
 
 void CommunityRemoteImageView::setImageURL(const std::string& url) {
     cancelImageLoad();
+    load_dropped_ = false;
     ++generation_;
     url_ = url;
     if (auto image = CommunityImageCache::shared().cached(url, shownPixels())) {
@@ -74,6 +75,18 @@ void CommunityRemoteImageView::startImageLoad() {
             if (auto view = weak.lock())
                 view->loaded(generation, std::move(image), std::move(error));
         });
+}
+
+void CommunityRemoteImageView::did_move_to_window() {
+    lx::ImageView::did_move_to_window();
+    if (!window()) {
+        // Its picture would be decoded for no one; the bytes still come to the disk.
+        load_dropped_ = ticket_ != 0;
+        cancelImageLoad();
+    } else if (load_dropped_) {
+        load_dropped_ = false;
+        startImageLoad();
+    }
 }
 
 lx::PixelSize CommunityRemoteImageView::shownPixels() const {

@@ -22,7 +22,10 @@ public:
 // An image view for one remote picture, through CommunityImageCache, decoded for the view's
 // size when the load starts (the screen's for a view with no size yet). A picture in memory
 // shows at once; otherwise the placeholder shows and, with autoStart, the load starts. Results of
-// an earlier address are ignored, so a reused cell never shows another row's picture. Main thread.
+// an earlier address are ignored, so a reused cell never shows another row's picture. A view
+// taken out of its window (a cell scrolled into the reuse pool, a screen left) drops its load,
+// so no picture is decoded for it while nobody sees it, and starts it again once back in a
+// window. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -56,6 +59,9 @@ public:
 
     std::weak_ptr<CommunityRemoteImageViewDelegate> delegate;
 
+protected:
+    void did_move_to_window() override;
+
 private:
     void loaded(uint64_t generation, lx::ImageRef image, std::optional<lx::Error> error);
     void progressed(uint64_t generation, double fraction);
@@ -70,4 +76,6 @@ private:
     bool shows_picture_ = false;
     uint64_t generation_ = 0;
     CommunityImageCache::Ticket ticket_ = 0;
+    // The load was dropped when the view left its window.
+    bool load_dropped_ = false;
 };

@@ -85,6 +85,10 @@ std::optional<CommunityBackendImages::Encoded> CommunityBackendImages::encode(
     const auto cost = lx::Image::decode_bytes(data, short_side);
     if (!cost || *cost > max_decode_bytes)
         return std::nullopt;
+    // Decoded in the app's process, beside the pictures it shows: within their one budget.
+    const auto grant = lx::DecodeBudget::shared().take(*cost);
+    if (!grant)
+        return std::nullopt;
     auto image = lx::Image::from_data_scaled(data, short_side);
     if (!image || image->pixel_width() <= 0 || image->pixel_height() <= 0)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "community/editors/KXComOriginImage.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
+#include "tests/support/HeldDecodeBudget.h"
 #include "tests/support/SamePixels.h"
 
 namespace lx::test {
@@ -40,6 +41,18 @@ TEST(KXComOriginImageTest, EncodedOrNotAPictureIsSentAsTheSameJpeg) {
     EXPECT_NE(encoded.imageToSend(), sent);
     EXPECT_EQ(KXComOriginImage(encoded), encoded);
     EXPECT_NE(KXComOriginImage::compressed(picture), encoded);
+}
+
+// A send decodes its pictures in the app's process beside every other picture's decode: within
+// the one budget, whether the picture was kept encoded or is encoded now.
+TEST(KXComOriginImageTest, ASendDecodesWithinTheSharedPictureBudget) {
+    const auto picture = banded();
+    for (const auto& kept : {KXComOriginImage::compressed(picture), KXComOriginImage(picture)}) {
+        ImageRef sent;
+        EXPECT_TRUE(waits_for_decode_budget([&] { sent = kept.imageToSend(); }));
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->pixel_width(), 64);
+    }
 }
 
 TEST(KXComOriginImageTest, NothingIsSentAsNothing) {

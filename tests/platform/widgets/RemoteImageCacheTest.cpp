@@ -126,6 +126,27 @@ TEST_F(RemoteImageCacheTest, ARefusedAddressIsDownloadedOnce) {
     }
 }
 
+// A picture too large for one view may still show in a smaller one: an 8192 x 8192 JPEG decoded
+// whole is 256 MiB, shrunk for a thumbnail 4 MB. Its refusal holds for views of the size it was
+// refused at, and its bytes stay on disk for the others.
+TEST_F(RemoteImageCacheTest, ARefusalForOneSizeLeavesSmallerViewsTheirPicture) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    server.serve("/large.jpg", test::PictureBomb::jpeg(8192, 8192), 200, "image/jpeg");
+    const std::string url = server.url("/large.jpg");
+    const PixelSize whole{8192, 8192};
+    const PixelSize thumbnail{160, 160};
+
+    EXPECT_FALSE(RemoteImageCache::shared().load(url, whole));
+    EXPECT_EQ(RemoteImageCache::refusal(url, whole), PictureDownloads::Refusal::TooLarge);
+    EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail), std::nullopt);
+    const ImageRef small = RemoteImageCache::shared().load(url, thumbnail);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixel_width(), 160);
+    EXPECT_FALSE(RemoteImageCache::shared().load(url, whole));
+    EXPECT_EQ(server.request_count("/large.jpg"), 1);
+}
+
 // Bodies count against a budget of their own while they download or are read from the disk,
 // and until they are decoded: apart from the decode budget, so a decode that needs the whole
 // decode budget never waits for its own body.
@@ -151,7 +172,8 @@ TEST_F(RemoteImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) {
         EXPECT_TRUE(image);
         EXPECT_EQ(bodies.in_use(), 0);
     }
-    EXPECT_EQ(server.request_count("/a.jpg"), 1);
+    // Sent again once it had room, then read back from the disk.
+    EXPECT_EQ(server.request_count("/a.jpg"), 2);
 }
 
 // A picture is kept as it was downloaded, so a file larger than the load may take was not

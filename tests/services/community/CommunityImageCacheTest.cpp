@@ -16,6 +16,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ForeignFolder.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -137,6 +138,43 @@ TEST_F(CommunityImageCacheTest, ARefusedAddressIsDownloadedOnce) {
         }
         EXPECT_EQ(server.request_count(c.path), c.requests) << c.path;
     }
+}
+
+// A 20-megapixel progressive photo holds 62 MB of coefficients while it decodes: with a
+// screen's pixels beside them it is over the budget, with an avatar's it fits. Refused to the
+// screen, it still shows as an avatar; downloaded once its cell scrolled away, it is kept for the
+// view that asks next, at that view's size.
+TEST_F(CommunityImageCacheTest, ARefusalForOneSizeLeavesSmallerViewsTheirPicture) {
+    lx::test::FixtureServer server;
+    server.serve("/photo.jpg", lx::test::ProgressiveJpeg{5200, 4000, 2}.bytes(), 200, "image/jpeg");
+    const std::string url = server.url("/photo.jpg");
+    const lx::PixelSize avatar{80, 80};
+    const lx::PixelSize screen{750, 1334};
+    auto& bodies = lx::PictureDownloads::body_budget();
+    auto held_bodies = std::make_optional(*bodies.take(bodies.capacity()));
+    Outcome gone;
+    const auto ticket = load(url, avatar, gone);
+    ASSERT_TRUE(wait_for([&] { return bodies.waiting() == 1; }));
+    CommunityImageCache::shared().cancel(ticket);
+    held_bodies.reset();
+    ASSERT_TRUE(wait_for([&] {
+        return lx::FileSystem::exists(CommunityImageCache::file_for(url)) ||
+               lx::PictureDownloads::refusal(url, avatar);
+    }));
+
+    Outcome full, small;
+    load(url, screen, full);
+    ASSERT_TRUE(wait_for([&] { return full.done; }));
+    load(url, avatar, small);
+    ASSERT_TRUE(wait_for([&] { return small.done; }));
+    EXPECT_FALSE(gone.done);
+    EXPECT_FALSE(full.image);
+    ASSERT_TRUE(full.error);
+    EXPECT_EQ(full.error->code, lx::PictureDownloads::TooLargeCode);
+    ASSERT_TRUE(small.image);
+    EXPECT_EQ(small.image->pixel_height(), 80);
+    // Sent again once it had room; nothing after.
+    EXPECT_EQ(server.request_count("/photo.jpg"), 2);
 }
 
 // Bodies count against a budget of their own while they download and until they are decoded,

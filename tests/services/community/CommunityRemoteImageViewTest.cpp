@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityWriteRequests.h"
@@ -93,6 +96,40 @@ TEST_F(CommunityRemoteImageViewTest, APictureIsDecodedForTheViewNotTheScreen) {
     EXPECT_EQ(view->image()->pixel_width(), shown.width);
     EXPECT_LT(view->image()->pixel_width(), lx::Device::current().screen_pixels().width);
     EXPECT_EQ(view->image()->size(), (lx::Size{2048, 2048}));
+}
+
+// A cell scrolled away or a screen left takes its views out of the window: no picture is decoded
+// for a view that left before its turn, though the bytes are kept, and the view loads its
+// picture again, from the disk, once back in the window.
+TEST_F(CommunityRemoteImageViewTest, NoPictureIsDecodedForAViewThatLeftTheWindow) {
+    server_.serve("/a.jpg", lx::test::PictureBomb::jpeg(2048, 2048), 200, "image/jpeg");
+    const std::string url = server_.url("/a.jpg");
+    auto window = lx::View::make<lx::Window>(lx::Rect(0, 0, 375, 667));
+    auto gone_recorder = std::make_shared<Recorder>();
+    auto stayed_recorder = std::make_shared<Recorder>();
+    auto gone = make_view(gone_recorder);
+    auto stayed = make_view(stayed_recorder);
+    stayed->set_frame(lx::Rect(0, 0, 60, 60));
+    window->add_subview(gone);
+    window->add_subview(stayed);
+    auto& bodies = lx::PictureDownloads::body_budget();
+    auto held = std::make_optional(*bodies.take(bodies.capacity()));
+    gone->setImageURL(url);
+    stayed->setImageURL(url);
+    ASSERT_TRUE(wait_for([&] { return bodies.waiting() == 1; }));
+    gone->remove_from_superview();
+    held.reset();
+    ASSERT_TRUE(wait_for([&] { return stayed_recorder->loaded == 1; }));
+
+    const lx::PixelSize gone_pixels = lx::Device::current().pixels_for(gone->bounds().size);
+    EXPECT_FALSE(CommunityImageCache::shared().cached(url, gone_pixels));
+    EXPECT_TRUE(lx::FileSystem::exists(CommunityImageCache::file_for(url)));
+    EXPECT_EQ(gone_recorder->loaded, 0);
+    EXPECT_EQ(gone->image(), placeholder_);
+
+    window->add_subview(gone);
+    ASSERT_TRUE(wait_for([&] { return gone_recorder->loaded == 1; }));
+    EXPECT_EQ(gone->image()->pixel_width(), gone_pixels.width);
 }
 
 TEST_F(CommunityRemoteImageViewTest, AReusedViewIgnoresTheEarlierAddress) {

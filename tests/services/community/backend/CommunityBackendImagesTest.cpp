@@ -4,12 +4,14 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/Image.h"
 #include "services/community/backend/CommunityBackendImages.h"
 #include "tests/support/AppHomeTest.h"
+#include "tests/support/HeldDecodeBudget.h"
 #include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/TestFiles.h"
 
@@ -97,6 +99,16 @@ TEST_F(CommunityBackendImagesTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDe
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width, 4608);
     EXPECT_EQ(jpeg_side(kept->large), 1600);
+}
+
+// The backend decodes uploads in the app's process, beside the pictures the app shows: within
+// the one budget every picture's decode shares.
+TEST_F(CommunityBackendImagesTest, AnUploadDecodesWithinTheSharedPictureBudget) {
+    const std::string upload = png(400, 300);
+    std::optional<CommunityBackendImages::Encoded> encoded;
+    EXPECT_TRUE(lx::test::waits_for_decode_budget(
+        [&] { encoded = CommunityBackendImages::encode(upload); }));
+    EXPECT_TRUE(encoded);
 }
 
 }  // namespace

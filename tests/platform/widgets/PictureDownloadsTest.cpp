@@ -1,0 +1,101 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/widgets/PictureDownloads.h"
+#include "tests/support/AppHomeTest.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/SilentListener.h"
+
+namespace lx {
+namespace {
+
+using PictureDownloadsTest = test::AppHomeTest;
+
+// A body whose first request sends its length and first bytes and keeps the rest until the test
+// lets it go; every later request gets it whole at once.
+class FirstRequestHeld {
+public:
+    explicit FirstRequestHeld(std::string body) : body_(std::move(body)) {}
+
+    void handle(const httplib::Request&, httplib::Response& response) {
+        if (requests_++ > 0) {
+            response.set_content(body_, "image/jpeg");
+            return;
+        }
+        response.set_content_provider(
+            body_.size(), "image/jpeg",
+            [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0)
+                    return sink.write(body_.data(), kFirstBytes);
+                std::unique_lock lock(mutex_);
+                released_cv_.wait(lock, [this] { return released_; });
+                return sink.write(body_.data() + offset, body_.size() - offset);
+            });
+    }
+
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        released_cv_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kFirstBytes = 1024;
+    const std::string body_;
+    std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    std::condition_variable released_cv_;
+    bool released_ = false;
+};
+
+// Thirty photos asked at once wait for each other's bodies to be decoded: a transfer waiting for
+// room must not run out its time-out meanwhile. Here the wait lasts longer than the whole
+// time-out (a request sent once the transfer waits, with the same time-out, has timed out
+// before the room comes), and the transfer still brings its body, holding its room.
+TEST_F(PictureDownloadsTest, AWaitForRoomIsNoPartOfTheTransfersTimeOut) {
+    const std::string body(64 * 1024, 'x');
+    FirstRequestHeld photo(body);
+    test::FixtureServer server;
+    server.handle("/photo.jpg",
+                  [&photo](const httplib::Request& request, httplib::Response& response) {
+                      photo.handle(request, response);
+                  });
+    // Let go before the server stops, however the test ends.
+    struct Release {
+        FirstRequestHeld& held;
+        ~Release() { held.release(); }
+    } release{photo};
+    test::SilentListener silent;
+    HttpOptions options;
+    options.timeout = std::chrono::seconds(3);
+    auto& bodies = PictureDownloads::body_budget();
+    auto held = std::make_optional(*bodies.take(bodies.capacity()));
+
+    std::optional<PictureDownloads::Download> download;
+    std::thread loader(
+        [&] { download.emplace(PictureDownloads::get(server.url("/photo.jpg"), options)); });
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return bodies.waiting() == 1; }, 30));
+    EXPECT_EQ(HttpClient::get(silent.url(), options).error.code, HttpClient::Timeout);
+    held.reset();
+    loader.join();
+
+    ASSERT_TRUE(download->result.ok()) << download->result.error.message;
+    EXPECT_EQ(download->result.response->body, body);
+    ASSERT_TRUE(download->grant);
+    EXPECT_EQ(download->grant->bytes(), static_cast<std::int64_t>(body.size()));
+}
+
+}  // namespace
+}  // namespace lx
