@@ -1,7 +1,5 @@
 #include "gamedata/WUIImage.h"
 
-#include <cairo.h>
-
 #include "gamedata/WGlobalDataMng.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -32,6 +30,5 @@ lx::ImageRef WUIImage::decode_downloaded(std::span<const std::uint8_t> bytes) {
     if (!picture)
         return nullptr;
     // The decoder's picture is as many points as the file has pixels; a game image has half.
-    return std::make_shared<const lx::Image>(cairo_surface_reference(picture->surface()),
-                                             picture->scale() * file_scale);
+    return picture->with_scale(picture->scale() * file_scale);
 }

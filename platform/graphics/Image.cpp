@@ -53,7 +53,7 @@ ImageRef decode_png(std::span<const std::uint8_t> data, double scale) {
     const ImageRef whole = PngDecoder::decode(data, *chunks, chunks->size());
     if (!whole || scale == 1)
         return whole;
-    return std::make_shared<const Image>(cairo_surface_reference(whole->surface()), scale);
+    return whole->with_scale(scale);
 }
 
 bool is_png(std::span<const std::uint8_t> data) {
@@ -217,6 +217,9 @@ double scale_from_name(const std::filesystem::path& path) {
 
 Image::Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets)
     : surface_(surface), scale_(scale > 0 ? scale : 1), cap_insets_(cap_insets), id_(next_id()) {
+#if LINGXI_PICTURE_OWNERS
+    owner_ = PictureOwner::of(surface_);
+#endif
     if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
     // Whatever drawing made the pixels is finished here, on the thread handing them over, so
@@ -308,11 +311,22 @@ std::shared_ptr<const Image> Image::solid(Color color) {
 }
 
 std::shared_ptr<const Image> Image::stretchable(EdgeInsets cap_insets) const {
+    return sharing(scale_, cap_insets);
+}
+
+std::shared_ptr<const Image> Image::with_scale(double scale) const {
+    return sharing(scale, cap_insets_);
+}
+
+std::shared_ptr<Image> Image::sharing(double scale, EdgeInsets cap_insets) const {
     // The same surface, whose layout this image noted already: nothing here touches more of it
     // than its reference count, which cairo keeps atomically.
-    auto made = std::make_shared<Image>(nullptr, scale_, cap_insets);
+    auto made = std::make_shared<Image>(nullptr, scale, cap_insets);
     if (surface_)
         made->surface_ = cairo_surface_reference(surface_);
+#if LINGXI_PICTURE_OWNERS
+    made->owner_ = owner_;
+#endif
     made->pixels_ = pixels_;
     made->format_ = format_;
     made->pixel_width_ = pixel_width_;
@@ -346,7 +360,49 @@ std::unique_ptr<const Image> Image::reading_view() const {
         return nullptr;
     cairo_surface_t* view = cairo_image_surface_create_for_data(
         pixels_, cairo_format_t(format_), pixel_width_, pixel_height_, stride_);
+    // The view holds the bytes it reads: the image's surface, until cairo destroys the view.
+    static const cairo_user_data_key_t kept_bytes{};
+    cairo_surface_t* kept = cairo_surface_reference(surface_);
+    if (cairo_surface_set_user_data(view, &kept_bytes, kept, [](void* surface) {
+            cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(kept);
+        cairo_surface_destroy(view);
+        return nullptr;
+    }
     return std::make_unique<const Image>(view, scale_, cap_insets_);
+}
+
+#if LINGXI_PICTURE_OWNERS
+cairo_surface_t* Image::part_surface(const Rect& pixels, CodePlace where) const {
+#else
+cairo_surface_t* Image::part_surface(const Rect& pixels) const {
+#endif
+    cairo_surface_t* part =
+        pixels == Rect(0, 0, pixel_width_, pixel_height_)
+            ? cairo_surface_reference(surface_)
+            : cairo_surface_create_for_rectangle(surface_, pixels.x(), pixels.y(), pixels.width(),
+                                                 pixels.height());
+#if LINGXI_PICTURE_OWNERS
+    if (owner_ && part != surface_)
+        owner_->tie(part, surface_, where);
+    else if (owner_)
+        owner_->use(where);
+#endif
+    return part;
+}
+
+#if LINGXI_PICTURE_OWNERS
+cairo_pattern_t* Image::pattern(CodePlace where) const {
+#else
+cairo_pattern_t* Image::pattern() const {
+#endif
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface_);
+#if LINGXI_PICTURE_OWNERS
+    if (owner_)
+        owner_->tie(pattern, surface_, where);
+#endif
+    return pattern;
 }
 
 bool Image::write_png(const std::string& path) const {

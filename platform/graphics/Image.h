@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,8 +9,10 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PictureOwner.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace lx {
 
@@ -24,7 +27,9 @@ struct PixelSize {
 // be shared between threads; held by ImageRefs, so that work on another thread can share the
 // very reference it was handed (weak_from_this) and the pixels go with the last holder. Its
 // cairo surface is not for two threads at once (docs/threads.md): a thread that reads a
-// picture other threads may be drawing reads it through a view of its own (reading_view).
+// picture other threads may be drawing reads it through a view of its own (reading_view). In
+// the debug and sanitizer builds the surface knows the thread that owns it (PictureOwner):
+// the first to use it, until that thread hands it over.
 // Stretchable images carry cap insets: the edges keep their size and the middle stretches when
 // drawn larger.
 class Image : public std::enable_shared_from_this<Image> {
@@ -60,6 +65,9 @@ public:
     static std::shared_ptr<const Image> solid(Color color);
 
     std::shared_ptr<const Image> stretchable(EdgeInsets cap_insets) const;
+    // The same pixels at another scale: a second image over this one's surface, as
+    // stretchable makes one, without touching the surface.
+    std::shared_ptr<const Image> with_scale(double scale) const;
     // The picture upside down (its top row at the bottom), at the same size, scale and caps.
     std::shared_ptr<const Image> flipped_vertically() const;
 
@@ -74,8 +82,9 @@ public:
     // pixels, for a thread that reads them while others may draw this image: cairo promises
     // nothing for one surface used by two threads at once, even only as a source (a blit takes
     // a reference on its pixman image, a count kept without atomics). The view reads the image's
-    // bytes, which nothing writes once it is made, so the image must outlive it (hold its
-    // ImageRef). Nothing for an image without pixels.
+    // bytes, which nothing writes once it is made, and keeps them (a reference on the image's
+    // surface, which cairo counts atomically) as long as it lives. Any thread may ask for one;
+    // the view is the asking thread's. Nothing for an image without pixels.
     std::unique_ptr<const Image> reading_view() const;
 
     // Encodes as PNG; false when the file cannot be written.
@@ -83,32 +92,67 @@ public:
     // The PNG encoding, or nothing when it fails.
     std::optional<std::string> png_data() const;
 
-    // The surface, for the thread drawing this image; never two threads at once. In the
-    // ThreadSanitizer tree every call writes a mark of this image's, so two threads drawing one
-    // image with no hand-over between them are reported, in our code, as the race they are:
-    // cairo's own accesses to the surface are out of the sanitizer's sight.
-    cairo_surface_t* surface() const {
-        mark_use();
+    // The surface, for the thread drawing this image; never two threads at once. In the debug
+    // and sanitizer builds every call is a use by the calling thread (PictureOwner::use): a
+    // thread using a surface another thread owns stops the process with a message naming both
+    // places. cairo's own accesses to the surface are out of the sanitizers' sight.
+#if LINGXI_PICTURE_OWNERS
+    cairo_surface_t* surface(CodePlace where = {}) const {
+        if (owner_)
+            owner_->use(where);
         return surface_;
+    }
+#else
+    cairo_surface_t* surface() const {
+        return surface_;
+    }
+#endif
+    // The calling thread, which used the surface, lets another thread have it (a worker that
+    // drew from the picture, handing it to the main thread). Every image over the surface
+    // goes with it. Nothing in the builds that do not check.
+#if LINGXI_PICTURE_OWNERS
+    void hand_over(CodePlace where = {}) const {
+        if (owner_)
+            owner_->hand_over(where);
+    }
+#else
+    void hand_over() const {}
+#endif
+    // A surface of `pixels` of the picture, and a surface pattern of it, each a reference the
+    // caller lets go of. Both read the picture whenever they are drawn, so a subsurface or a
+    // pattern keeps the picture in the calling thread's use as long as it lives (a hand-over
+    // meanwhile stops the process). When the pixels are all of the picture the surface is the
+    // picture's own, with a reference: a subsurface of it would be copied whole at every
+    // scaled draw.
+#if LINGXI_PICTURE_OWNERS
+    cairo_surface_t* part_surface(const Rect& pixels, CodePlace where = {}) const;
+    cairo_pattern_t* pattern(CodePlace where = {}) const;
+#else
+    cairo_surface_t* part_surface(const Rect& pixels) const;
+    cairo_pattern_t* pattern() const;
+#endif
+    // The bytes of the pixels (rows with their padding), noted when the image is made.
+    std::size_t pixel_bytes() const {
+        return std::size_t(stride_) * std::size_t(pixel_height_);
     }
     // Unique to this image for the process's life (addresses are reused, ids are not), so
     // caches of things drawn from it can key by it.
-    std::uint64_t id() const { return id_; }
+    std::uint64_t id() const {
+        return id_;
+    }
 
     // Takes ownership of the surface.
     Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets = {});
 
 private:
-#if LINGXI_TSAN
-    void mark_use() const {
-        ++uses_;
-    }
-    mutable unsigned uses_ = 0;
-#else
-    void mark_use() const {}
-#endif
+    // A second image over this one's surface and pixels.
+    std::shared_ptr<Image> sharing(double scale, EdgeInsets cap_insets) const;
 
     cairo_surface_t* surface_ = nullptr;
+#if LINGXI_PICTURE_OWNERS
+    // The surface's record, which lives as long as the surface.
+    PictureOwner* owner_ = nullptr;
+#endif
     // The surface's pixels and their layout, as cairo_image_surface_get_* answered when the
     // image was made.
     unsigned char* pixels_ = nullptr;

@@ -1,17 +1,6 @@
 #include "platform/graphics/ImageCache.h"
 
-#include <cairo.h>
-
 namespace lx {
-
-namespace {
-
-std::size_t pixel_bytes(const Image& image) {
-    return std::size_t(cairo_image_surface_get_stride(image.surface())) *
-           std::size_t(image.pixel_height());
-}
-
-}  // namespace
 
 ImageCache::ImageCache(std::size_t capacity_bytes) : cache_(capacity_bytes) {}
 
@@ -47,7 +36,7 @@ ImageRef ImageCache::cached(const std::string& key) {
     auto found = held_.find(key);
     ImageRef held = found == held_.end() ? nullptr : found->second.lock();
     if (held)
-        cache_.put(key, held, pixel_bytes(*held));
+        cache_.put(key, held, held->pixel_bytes());
     return held;
 }
 
@@ -68,7 +57,7 @@ void ImageCache::keep(const std::string& key, const ImageRef& image) {
     // Entries whose image is gone are swept here, so the index stays the size of what lives.
     std::erase_if(held_, [](const auto& entry) { return entry.second.expired(); });
     held_[key] = image;
-    cache_.put(key, image, pixel_bytes(*image));
+    cache_.put(key, image, image->pixel_bytes());
 }
 
 }  // namespace lx

@@ -343,11 +343,7 @@ void Painter::draw_image_part(const Image& image,
         return;
     // A part of the picture is drawn from a surface of its own, so scaling blends it only with
     // its own pixels, never with the neighbouring part.
-    bool whole = source_pixels == Rect(0, 0, image.pixel_width(), image.pixel_height());
-    cairo_surface_t* source = whole ? cairo_surface_reference(image.surface())
-                                    : cairo_surface_create_for_rectangle(
-                                          image.surface(), source_pixels.x(), source_pixels.y(),
-                                          source_pixels.width(), source_pixels.height());
+    cairo_surface_t* source = image.part_surface(source_pixels);
     cairo_save(cr_);
     cairo_rectangle(cr_, destination.x(), destination.y(), destination.width(),
                     destination.height());

@@ -1,7 +1,5 @@
 #include "platform/graphics/PictureDecoder.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -137,8 +135,7 @@ ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, PixelSize sh
     const PixelSize pixels{picture->pixel_width(), picture->pixel_height()};
     if (pixels == plan->upright())
         return picture;
-    return std::make_shared<const Image>(cairo_surface_reference(picture->surface()),
-                                         scale_for(pixels, plan->upright()));
+    return picture->with_scale(scale_for(pixels, plan->upright()));
 }
 
 }  // namespace lx

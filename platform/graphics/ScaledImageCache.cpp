@@ -123,8 +123,10 @@ std::optional<ScaledImageCache::Key> ScaledImageCache::key_for(const Image& imag
                                                                double stretch_scale) {
     const double width = device_rect.width();
     const double height = device_rect.height();
-    if (!image.surface() || image.pixel_width() == 0 || image.pixel_height() == 0 || !(width > 0) ||
-        !(height > 0) || width * height > max_scaled_pixels)
+    // Read from what the image noted when it was made: the thread asking may not own the
+    // surface.
+    if (image.pixel_width() == 0 || image.pixel_height() == 0 || !(width > 0) || !(height > 0) ||
+        width * height > max_scaled_pixels)
         return std::nullopt;
     const double phase_x = device_rect.x() - std::floor(device_rect.x());
     const double phase_y = device_rect.y() - std::floor(device_rect.y());
@@ -141,8 +143,7 @@ ImageRef ScaledImageCache::make_copy(const Image& image, const Key& key) {
 }
 
 std::size_t ScaledImageCache::cost_of(const Image& copy) {
-    return std::size_t(cairo_image_surface_get_stride(copy.surface())) *
-           std::size_t(copy.pixel_height());
+    return copy.pixel_bytes();
 }
 
 ImageRef ScaledImageCache::scaled(const Image& image,
@@ -217,7 +218,12 @@ void ScaledImageCache::prepare_here(const Image& image,
         std::lock_guard lock(store_->mutex);
         generation = store_->generation;
     }
-    auto copy = make_copy(image, *key);
+    // The picture may be in a shared cache already, where the main thread draws it: read
+    // through a surface of its own, as a worker preparing ahead does.
+    const auto view = image.reading_view();
+    if (!view)
+        return;
+    auto copy = make_copy(*view, *key);
     std::lock_guard lock(store_->mutex);
     if (store_->generation == generation)
         store_->copies.put(*key, copy, cost_of(*copy));

@@ -58,8 +58,10 @@ public:
     // then finds it kept. A frame that needs it before it lands scales its own; nothing waits.
     // A copy that lands after clear() is dropped, as it belongs to a screen gone.
     void prepare(ImageRef image, const Rect& device_rect, double corner_radius = 0);
-    // As prepare, on the calling thread: for a worker that holds the picture (it has just
-    // decoded it) and hands it to a view only once its copy is kept. Not counted in misses.
+    // As prepare, on the calling thread: for a worker that has just decoded the picture and
+    // hands it to a view only once its copy is kept. The picture may be in a shared cache
+    // already, drawn by other threads: the copy is made through a surface of its own
+    // (Image::reading_view). Not counted in misses.
     void prepare_here(const Image& image, const Rect& device_rect, double corner_radius = 0);
     // Copies on their way.
     std::size_t pending() const;

@@ -1,7 +1,5 @@
 #include "platform/photos/Asset.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -133,7 +131,7 @@ ImageRef Asset::full_screen_image() const {
         const Size points(size.width, size.height);
         return PictureScaler::redrawn(*picture, points, 1, Rect(0, 0, size.width, size.height));
     }
-    return std::make_shared<const Image>(cairo_surface_reference(picture->surface()), 1);
+    return picture->with_scale(1);
 }
 
 bool Asset::has_default_representation() const {

@@ -202,7 +202,7 @@ void NavigationBar::draw(Painter& painter) {
     if (background_image_ && background_image_->surface()) {
         cairo_t* cr = painter.context();
         cairo_save(cr);
-        cairo_pattern_t* tiles = cairo_pattern_create_for_surface(background_image_->surface());
+        cairo_pattern_t* tiles = background_image_->pattern();
         cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
         // The pattern is in the picture's pixels, the bar in points.
         cairo_matrix_t to_pixels;

@@ -1,7 +1,8 @@
 // The thread rule (docs/threads.md) under load: no cairo, pango, fontconfig or FreeType object
-// is used by two threads. Under AddressSanitizer a shared surface shows as the heap it
-// corrupts, sooner or later; in the ThreadSanitizer tree as a race on the picture's use mark
-// (Image::surface), every time two threads draw one picture.
+// is used by two threads. In the debug and sanitizer builds a picture's surface knows its owner
+// thread (PictureOwner): a worker drawing a picture the main thread draws stops the run with a
+// message naming both places, every time; in the ThreadSanitizer tree it is a race on the
+// surface's mark besides.
 
 #include <gtest/gtest.h>
 

@@ -328,6 +328,17 @@ TEST(ImageTest, AReadingViewIsASurfaceOfItsOwnOverTheSamePixels) {
     EXPECT_FALSE(Image(nullptr, 1).reading_view());
 }
 
+// A view keeps the bytes it reads, whoever lets go of the image first.
+TEST(ImageTest, AReadingViewKeepsItsPixelsAfterTheImageGoes) {
+    ImageRef image = Image::from_data(png_bytes(40, 20), 2);
+    ASSERT_TRUE(image);
+    const auto expected = image->png_data();
+    const auto view = image->reading_view();
+    image.reset();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->png_data(), expected);
+}
+
 TEST(Image, ScalesIntoTheRect) {
     ImageRef image = Image::from_data(png_bytes(40, 20));
     ASSERT_TRUE(image);

@@ -264,5 +264,22 @@ TEST(ScaledImageCacheTest, ACopyPreparedHereIsTheOneDrawnAndNoMiss) {
     EXPECT_EQ(cache.misses(), 0u);
 }
 
+// A game icon is in the shared cache before the icon worker makes its copy, so the main thread
+// may be drawing it meanwhile: the worker reads it through a surface of its own, and the main
+// thread keeps the picture's.
+TEST(ScaledImageCacheTest, APictureAnotherThreadDrawsIsPreparedThroughASurfaceOfItsOwn) {
+    ScaledImageCache cache(1 << 20);
+    const ImageRef picture = make_picture();
+    ImageSurface screen({100, 100}, 2);
+    screen.painter().draw_image(*picture, {0, 0, 60, 60});
+    const Rect rect(10, 20, 90, 90);
+    std::thread([&] { cache.prepare_here(*picture, rect, 45); }).join();
+    EXPECT_EQ(cache.count(), 1u);
+    screen.painter().draw_image(*picture, {0, 0, 60, 60});
+    ScaledImageCache on_the_spot(1 << 20);
+    EXPECT_TRUE(
+        same_pixels(*cache.scaled(*picture, rect, 45), *on_the_spot.scaled(*picture, rect, 45)));
+}
+
 }  // namespace
 }  // namespace lx
