@@ -193,6 +193,9 @@ void PictureOwner::tie(cairo_pattern_t* derived, cairo_surface_t* surface, const
 }
 
 void PictureOwner::stop_locked(const char* what, const CodePlace& where) {
+    // One message, whole: another thread stopping at the same time waits here for the end.
+    static std::mutex reporting;
+    reporting.lock();
     std::fputs(
         "Image: a picture used by two threads without a hand-over (docs/threads.md, "
         "\"What may cross a thread\")\n",
