@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ToastView.h"
+#include "tests/support/BackgroundWork.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/PictureTest.h"
 
@@ -158,7 +159,7 @@ TEST_F(KXComGridViewerControllerTest, AZoomedPictureComesBackAtZoomOneAndATapClo
 
 // The pages beside the one on screen load too, but only the page on screen says why its
 // picture failed: two bombs beside an ordinary photo say nothing over it, and the next one says
-// "图片过大" once it is paged to. A load that ends after the viewer has closed says nothing.
+// "图片过大" once it is paged to. A reply that comes after the viewer has closed says nothing.
 TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed) {
     serve_picture("/okl.png", lx::Color::red(), {40, 30});
     for (const char* bomb : {"/b1l.png", "/b2l.png"})
@@ -193,8 +194,10 @@ TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed
     driver().tap_at(lx::Point{100, 100});
     settle();
     ASSERT_EQ(root_->presented_view_controller(), nullptr);
+    // The closed viewer's pages have left the window and dropped their loads; the held reply
+    // still arrives, and whatever it leads to has run once the pools are idle.
     server().release_held();
-    ASSERT_TRUE(wait_until(loads_ended));
+    ASSERT_TRUE(lx::test::await_background_work());
     EXPECT_EQ(lx::ToastView::current(), nullptr);
 }
 
