@@ -44,6 +44,19 @@ cairo_status_t read_from_cursor(void* closure, unsigned char* out, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// A picture of test::TestPhotos::quarters shrunk to 2 x 1: each kept pixel is the average of
+// the quarters it stands for.
+void expect_quarters_averaged(const ImageRef& halves, double tolerance) {
+    ASSERT_TRUE(halves);
+    ASSERT_EQ(halves->pixel_width(), 2);
+    ImageSurface drawn({2, 1}, 1);
+    drawn.painter().draw_image(*halves, Rect(0, 0, 2, 1));
+    EXPECT_NEAR(drawn.pixel(0, 0).r, 0.5, tolerance);
+    EXPECT_NEAR(drawn.pixel(0, 0).b, 0.5, tolerance);
+    EXPECT_NEAR(drawn.pixel(1, 0).r, 0.5, tolerance);
+    EXPECT_NEAR(drawn.pixel(1, 0).g, 1, tolerance);
+}
+
 Bytes png(int width, int height) {
     ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
     surface.painter().fill_rect(Rect(0, 0, width, height), Color::red());
@@ -187,16 +200,10 @@ TEST(PictureDecoderTest, ReadsAPngAsCairoDoes) {
         EXPECT_TRUE(test::same_pixels(*from_data, expected));
     }
     // Shrunk, each kept pixel is the average of those it stands for.
-    const ImageRef halves = PictureDecoder::decode(
-        bytes_of(test::TestPhotos::png(*test::TestPhotos::quarters(400, 200))), {2, 1});
-    ASSERT_TRUE(halves);
-    ASSERT_EQ(halves->pixel_width(), 2);
-    ImageSurface drawn({2, 1}, 1);
-    drawn.painter().draw_image(*halves, Rect(0, 0, 2, 1));
-    EXPECT_NEAR(drawn.pixel(0, 0).r, 0.5, 0.01);
-    EXPECT_NEAR(drawn.pixel(0, 0).b, 0.5, 0.01);
-    EXPECT_NEAR(drawn.pixel(1, 0).r, 0.5, 0.01);
-    EXPECT_NEAR(drawn.pixel(1, 0).g, 1, 0.01);
+    expect_quarters_averaged(
+        PictureDecoder::decode(
+            bytes_of(test::TestPhotos::png(*test::TestPhotos::quarters(400, 200))), {2, 1}),
+        0.01);
 }
 
 // A picture bomb is refused from its header, before anything is allocated for it: a PNG reads
@@ -319,17 +326,11 @@ TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
         EXPECT_TRUE(test::same_pixels(*image, *expected));
     }
     // 800 x 400 decodes at an eighth, 100 x 50, and folds into 2 x 1.
-    const ImageRef halves = PictureDecoder::decode(
-        bytes_of(test::TestPhotos::jpeg(*test::TestPhotos::quarters(800, 400), TJSAMP_444, false)),
-        {2, 1});
-    ASSERT_TRUE(halves);
-    ASSERT_EQ(halves->pixel_width(), 2);
-    ImageSurface drawn({2, 1}, 1);
-    drawn.painter().draw_image(*halves, Rect(0, 0, 2, 1));
-    EXPECT_NEAR(drawn.pixel(0, 0).r, 0.5, 0.02);
-    EXPECT_NEAR(drawn.pixel(0, 0).b, 0.5, 0.02);
-    EXPECT_NEAR(drawn.pixel(1, 0).r, 0.5, 0.02);
-    EXPECT_NEAR(drawn.pixel(1, 0).g, 1, 0.02);
+    expect_quarters_averaged(
+        PictureDecoder::decode(bytes_of(test::TestPhotos::jpeg(
+                                   *test::TestPhotos::quarters(800, 400), TJSAMP_444, false)),
+                               {2, 1}),
+        0.02);
     // Cut halfway through its scan, a sequential JPEG shows its top. One whose scan names a
     // Huffman table the file lacks has a header like any other, and is no picture once libjpeg
     // starts decoding: nothing is kept of what it allocated.
