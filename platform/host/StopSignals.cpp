@@ -1,6 +1,10 @@
 #include "platform/host/StopSignals.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <ostream>
 
@@ -15,6 +19,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // ones: one word, so the handler and the last hold's end never miss each other.
 std::atomic<std::uint32_t> g_holds{0};
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+// Written by the handler when the first signal is noted; made once, never closed.
+std::atomic<int> g_descriptor{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 constexpr std::uint32_t kHoldCount = 0x00FF'FFFF;
 constexpr int kWaitingShift = 24;
 
@@ -26,6 +33,29 @@ int waiting_signal(std::uint32_t state) {
 }
 
 extern "C" void note_signal(int number);
+
+// Makes the descriptor on first use and empties it. Main thread, while no handler is ours.
+void reset_descriptor() {
+    int descriptor = g_descriptor.load();
+    if (descriptor < 0) {
+        descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        g_descriptor.store(descriptor);
+    }
+    std::uint64_t count = 0;
+    while (descriptor >= 0 && read(descriptor, &count, sizeof count) > 0) {
+    }
+}
+
+// write() is safe in a handler; the interrupted code keeps its errno.
+void mark_descriptor() {
+    const int descriptor = g_descriptor.load();
+    if (descriptor < 0)
+        return;
+    const int saved = errno;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(descriptor, &one, sizeof one);
+    errno = saved;
+}
 
 // Once the handler goes, a signal takes its default action and ends the process.
 void stop_noting(int number) {
@@ -46,6 +76,8 @@ void stop_noting(int number) {
 // lives the handler stays for the second, which waits for the last hold's end (it raises it).
 extern "C" void note_signal(int number) {
     const bool first = g_received.exchange(number) == 0;
+    if (first)
+        mark_descriptor();
     std::uint32_t state = g_holds.load();
     if (first && hold_count(state) == 0) {
         stop_noting(SIGINT);
@@ -81,6 +113,7 @@ bool take(int signal, struct sigaction& previous) {
 }  // namespace
 
 StopSignals::StopSignals() {
+    reset_descriptor();
     g_received.store(0);
     g_holds.fetch_and(kHoldCount);
     took_int_ = take(SIGINT, previous_int_);
@@ -115,6 +148,10 @@ StopSignals::Hold::~Hold() {
 
 int StopSignals::received() {
     return g_received.load();
+}
+
+int StopSignals::descriptor() {
+    return g_descriptor.load();
 }
 
 int StopSignals::report_interrupted(int signal, std::ostream& err) {

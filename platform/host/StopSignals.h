@@ -37,6 +37,11 @@ public:
 
     // The signal that arrived while one lives (the last one, when several did), or 0.
     static int received();
+    // A descriptor that turns readable when the first signal is noted and stays so until the
+    // next StopSignals is made: a thread waits for it in poll() beside its own descriptors
+    // (StopSignalWaker), since a handler may call next to nothing itself. -1 before the first
+    // StopSignals; kept for the process, so a handler never writes to a closed descriptor.
+    static int descriptor();
     // Says on `err` that the signal ended the run, and answers the exit status for it: 128 +
     // the signal's number.
     static int report_interrupted(int signal, std::ostream& err);

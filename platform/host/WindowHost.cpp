@@ -17,6 +17,7 @@
 #include "platform/host/ScriptRunner.h"
 #include "platform/host/SdlEventTranslator.h"
 #include "platform/host/SdlLibrary.h"
+#include "platform/host/StopSignalWaker.h"
 #include "platform/host/StopSignals.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -210,8 +211,12 @@ int WindowHost::run(std::shared_ptr<ApplicationDelegate> delegate, std::ostream&
             loop.quit();
         });
     }
-    // A signal that came while the application launched ends the run at the loop's first turn.
-    loop.run();
+    {
+        // No signal cuts SDL's wait short: the waker ends it, so the turn a signal lands in
+        // ends the run. One that came while the application launched ends it at the first.
+        const StopSignalWaker waker([&loop] { loop.wake(); });
+        loop.run();
+    }
     if (interrupted_by_)
         status = StopSignals::report_interrupted(interrupted_by_, err);
     loop.set_wake_hook(nullptr);

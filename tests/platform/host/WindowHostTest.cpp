@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -470,6 +471,35 @@ TEST_F(WindowHostStopTest, AnInterruptEndsTheRunAndAWaitingScriptFromTheFirstMom
     // Afterwards the process's own handling of the signals is back.
     EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGINT), SIG_DFL);
     EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGTERM), SIG_DFL);
+}
+
+// A person's window waits for input up to a second at a time when nothing else is due. Ctrl+C
+// from the terminal lands while it waits, on whichever thread the kernel picks; the run must not
+// wait that second out before it looks.
+TEST_F(WindowHostStopTest, AnInterruptEndsAnIdleWindowWithoutWaitingOutItsWait) {
+    const test::SignalHandlingScope interrupt(SIGINT, SIG_DFL);
+    const StopSignals stop;
+    std::thread sender;
+    std::chrono::steady_clock::time_point sent;
+    // Sent from another thread once the window is idle, so it lands in the wait that follows.
+    auto screen = std::make_shared<InterruptedScreen>(InterruptedScreen::Moment::AfterLaunch, [&] {
+        sender = std::thread([&] {
+            sent = std::chrono::steady_clock::now();
+            ::kill(::getpid(), SIGINT);
+        });
+    });
+    int status = 0;
+    const bool ran = run(screen, /*with_script=*/false, &status);
+    const auto ended = std::chrono::steady_clock::now();
+    if (sender.joinable())
+        sender.join();
+    if (!ran)
+        GTEST_SKIP() << "no offscreen SDL driver";
+    EXPECT_EQ(status, 128 + SIGINT);
+    EXPECT_NE(err.str().find("lingxi: interrupted (SIGINT)"), std::string::npos) << err.str();
+    // Waking the wait takes a few milliseconds, however busy the machine; a run that looked
+    // only after its wait ran out ended most of a second after the signal.
+    EXPECT_LT(std::chrono::duration<double>(ended - sent).count(), 0.5);
 }
 
 TEST_F(WindowHostStopTest, ClosingTheWindowEndsARunningScript) {
