@@ -40,6 +40,15 @@ constexpr int kMinimumWindowSide = 100;
 // A script's wait runs in steps of this many seconds, so an interrupt ends it soon.
 constexpr double kWaitStep = 0.05;
 
+// LeakSanitizer comes with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
 // SDL falls back to drivers that draw nowhere when it finds no screen; they count only when
 // asked for by name (tests do).
 bool shows_on_screen(const SdlLibrary& sdl) {
@@ -70,6 +79,13 @@ bool WindowHost::open(std::string* error) {
         return false;
     // SIGINT and SIGTERM are the run's own (StopSignals), not SDL's quit events.
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (kLeakChecked) {
+        // LeakSanitizer looks at the heap after SDL has unloaded the GL driver, whose blocks
+        // then show as leaks nobody can name. Drawn in software, no GL driver loads. A hint at
+        // this priority gives way to the variable of its name, so a user can still choose.
+        sdl_->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = sdl_->GetError();

@@ -1,7 +1,8 @@
 # Runs lingxi in a real window through SDL's X11 driver over a fresh home and a script that
 # checks pixels the window shows. Skipped (the output reads "no X display") when no X display
-# answers. Software rendering keeps GL drivers, whose memory LeakSanitizer cannot follow once
-# they are unloaded, out of the process.
+# answers. It starts lingxi as a developer would, with no SDL variables: a sanitizer build chooses
+# software rendering itself, so no GL driver, whose memory LeakSanitizer cannot follow once it
+# is unloaded, comes into the process.
 # Arguments: -DLINGXI=<program> -DHOME_DIR=<folder to use as the app home> -DSCRIPT=<script>,
 # and optionally -DPHOTOS=<pattern of pictures> to put in the camera roll first.
 if("$ENV{DISPLAY}" STREQUAL "")
@@ -11,8 +12,8 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ClosedHome.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/CameraRoll.cmake)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software
-          SDL_FRAMEBUFFER_ACCELERATION=0
+  COMMAND ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=SDL_RENDER_DRIVER
+          --unset=SDL_FRAMEBUFFER_ACCELERATION
           ${LINGXI} --window --home ${HOME_DIR} --script ${SCRIPT}
   WORKING_DIRECTORY ${HOME_DIR}
   RESULT_VARIABLE status
