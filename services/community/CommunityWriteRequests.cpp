@@ -318,10 +318,15 @@ void CommunityWriteRequests::postFeed(const CommunityFeedDraft& draft,
             args["images"] = *ids;
             args["send_key"] = sending.sendKey;
             // Sent once the unsent post with its key is on the disk: a post the community takes
-            // always has a copy there that its key can be asked about.
+            // always has a copy there that its key can be asked about. A copy that could not be
+            // recorded holds the send, which says so.
             CommunityDraftPictures::shared().when_recorded(
-                [args = std::move(args), release]() mutable {
-                    CommunityClient::shared().call("feed.post", std::move(args), release);
+                [args = std::move(args), release](bool recorded) mutable {
+                    if (recorded)
+                        CommunityClient::shared().call("feed.post", std::move(args), release);
+                    else
+                        CommunityClient::shared().refuse(CommunityClient::unsent_post_unkept_code,
+                                                         "unsent post not recorded", release);
                 });
         });
 }
