@@ -591,6 +591,40 @@ TEST_F(CommunitySessionTest, APostWhoseCopyCannotBeRecordedIsNotSent) {
     EXPECT_EQ(made.items->size(), 1u);
 }
 
+// The record may be edited outside the app, its key into one the community refuses. No post was
+// made with such a key, so the copy comes back without it and its send makes the post.
+TEST_F(CommunitySessionTest, AStoredKeyTheCommunityRefusesGivesWayToANewOne) {
+    login_guest("作者");
+    const std::string good = "0123456789abcdef01234567";
+    const std::string edited[] = {"\"" + good + "\"", std::string(10 * 1024, 'a'),
+                                  "0123456789ABCDEF01234567"};
+    int sent = 0;
+    for (const auto& key : edited) {
+        SCOPED_TRACE(key.substr(0, 30));
+        auto draft = draft_with("改过记录的第" + std::to_string(sent + 1) + "条", 0);
+        draft.sendKey = good;
+        CommunitySession::shareInstance().setDraftFeed(draft);
+        CommunityDraftPictures::shared().wait();
+        auto record = lx::JsonReader::parse(CommunityStore::shared().value("draft").value_or(""));
+        ASSERT_TRUE(record);
+        (*record)["sendKey"] = key;
+        ASSERT_TRUE(CommunityStore::shared().set_value("draft", record->dump()));
+        relaunch();
+
+        const auto offered = CommunitySession::shareInstance().draftFeed();
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->text, draft.text);
+        EXPECT_FALSE(wait_done([&](auto done) {
+            CommunityWriteRequests::postFeed(*offered, [done](auto, auto error) { done(error); });
+        }));
+        ++sent;
+        const auto page = first_page(
+            std::make_shared<UserFeedsListRequest>(CommunitySession::shareInstance().uid(), 20));
+        ASSERT_TRUE(page.items);
+        EXPECT_EQ(page.items->size(), std::size_t(sent));
+    }
+}
+
 // A player who keeps the unsent post's folder elsewhere, through a link: a send, with pictures
 // or with text only, succeeds and neither writes nor removes anything there, though the folder
 // holds names the draft removes in its own (an earlier set, a picture of an earlier version).
