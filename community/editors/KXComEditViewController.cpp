@@ -1062,6 +1062,10 @@ void KXComEditViewController::finishSending(const Result& result,
                                             const std::optional<lx::Error>& error) {
     sending_ = false;
     if (error) {
+        // A new post's key whose post was deleted since is spent: the next 发送 makes the post
+        // anew.
+        if (error->code == 20001 && !isForward())
+            editFeedEntity.sendKey.clear();
         // What was typed stays on screen; a new post also waits in the session.
         dealWhenPostFeedFinish_error(result, error);
         realTextView_->become_first_responder();

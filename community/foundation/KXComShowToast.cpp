@@ -85,6 +85,7 @@ constexpr auto kCodeTexts = std::to_array<CodeText>({
     kSilent(90001),
     {90002, "storage is full", "手机存储空间不足，请清理后再试"},
     {90003, "store unavailable", "社区数据无法打开，暂时无法访问请见谅。"},
+    {90004, "unsent post not kept", "内容无法保存，暂未发送，请清理手机存储空间后再试"},
     {121212, "", "你的操作太快啦，网络跟不上哦"},
 });
 

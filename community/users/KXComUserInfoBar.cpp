@@ -55,6 +55,8 @@ KXComUserInfoBar::KXComUserInfoBar(double width) : lx::View(lx::Rect(0, 0, width
     login_tip_ = lx::View::make<lx::Label>(lx::Rect(kTextX, 0, width - kTextX - 40, height));
     login_tip_->set_font(KXComResources::font(15));
     login_tip_->set_text_color(KXComTools::colorWithHexString("#666666"));
+    // Wrapped: a reason the bar gives in place of the tip runs longer than a line.
+    login_tip_->set_number_of_lines(0);
     login_tip_->set_hidden(true);
     add_subview(login_tip_);
 

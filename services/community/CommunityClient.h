@@ -33,6 +33,9 @@ public:
     // The code of a community store that cannot be opened: the backend's, or the client's own,
     // without which every call is refused with it.
     static constexpr int store_unavailable_code = 90003;
+    // The client's own refusal of a post whose unsent copy, which names its send key, could not
+    // be recorded on the disk (a full or read-only disk): the post is not sent.
+    static constexpr int unsent_post_unkept_code = 90004;
 
     static CommunityClient& shared();
 

@@ -123,15 +123,18 @@ void CommunityDraftPictures::write(std::filesystem::path folder,
         queue_->async([this] { remove_earlier_sets(); });
 }
 
-void CommunityDraftPictures::when_recorded(std::function<void()> done) {
+void CommunityDraftPictures::when_recorded(std::function<void(bool recorded)> done) {
+    bool written = true;
     {
         std::lock_guard lock(mutex_);
         if (latest_ && !latest_->recorded) {
             recorded_waiters_.push_back(std::move(done));
             return;
         }
+        if (latest_)
+            written = latest_->record_written;
     }
-    lx::DispatchQueue::main()->async(std::move(done));
+    lx::DispatchQueue::main()->async([done = std::move(done), written] { done(written); });
 }
 
 void CommunityDraftPictures::wait() {
@@ -247,11 +250,13 @@ bool CommunityDraftPictures::record_latest() {
     // be written leaves the one before it standing, and its set with it.
     const bool written = !record || record(name);
     std::unique_ptr<lx::StopSignals::Hold> unrecorded;
-    std::vector<std::function<void()>> waiters;
+    std::vector<std::function<void(bool)>> waiters;
     {
         std::lock_guard lock(mutex_);
-        if (latest_ && latest_->recorded)
+        if (latest_ && latest_->recorded) {
             unrecorded = std::move(latest_->unrecorded);
+            latest_->record_written = written;
+        }
         waiters.swap(recorded_waiters_);
         if (written) {
             recorded_folder_ = std::move(folder);
@@ -260,7 +265,8 @@ bool CommunityDraftPictures::record_latest() {
     }
     // On a turn of their own: the exit's writes record too, and run nothing after them.
     for (auto& waiter : waiters)
-        lx::DispatchQueue::main()->async(std::move(waiter));
+        lx::DispatchQueue::main()->async(
+            [waiter = std::move(waiter), written] { waiter(written); });
     if (!written)
         return false;
     step();

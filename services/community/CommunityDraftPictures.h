@@ -50,9 +50,11 @@ public:
     // a post kept from its encodings stays kept when its pictures are decoded. A set without
     // pictures is recorded at once. Main thread.
     void write(std::filesystem::path folder, std::vector<Picture> pictures, RecordWriter record);
-    // Runs `done` on the main thread once the set last given is recorded (or its record could
-    // not be written), on the next turn when it is already. Main thread.
-    void when_recorded(std::function<void()> done);
+    // Runs `done` on the main thread once the set last given is recorded, on the next turn when
+    // it is already, with whether its record reached the disk: false when it could not be
+    // written (a full or read-only disk), which leaves the record before it. True when no set
+    // was given. Main thread.
+    void when_recorded(std::function<void(bool recorded)> done);
     // Waits for the writes given so far, writes the record of the set they made and removes the
     // sets before it. Main thread.
     void wait();
@@ -95,6 +97,7 @@ private:
         std::size_t stored = 0;  // pictures taken so far: written, or left out as no picture
         int files = 0;           // files written so far, named 0 on
         bool recorded = false;
+        bool record_written = false;  // by its last recording
         // Until its record is written: a second Ctrl+C waits for it, so an end between the tap
         // and the record leaves the post whole (lx::StopSignals).
         std::unique_ptr<lx::StopSignals::Hold> unrecorded;
@@ -133,6 +136,6 @@ private:
     std::filesystem::path recorded_folder_;
     std::string recorded_name_;
     // What waits for the record of the set last given (when_recorded); main thread.
-    std::vector<std::function<void()>> recorded_waiters_;
+    std::vector<std::function<void(bool)>> recorded_waiters_;
     std::function<void()> step_hook_;
 };

@@ -125,7 +125,11 @@ void CommunitySession::restore() {
         restored.uid = Record::string(*draft, "uid").value_or("");
         restored.title = Record::string(*draft, "title").value_or("");
         restored.customContent = Record::string(*draft, "customContent").value_or("");
-        restored.sendKey = Record::string(*draft, "sendKey").value_or("");
+        // A key the community would refuse (the record edited) made no post: the copy goes
+        // without it, and its send makes one of its own.
+        const auto key = Record::string(*draft, "sendKey");
+        if (key && CommunityBackendArgs::is_id(*key))
+            restored.sendKey = *key;
         restored.locationDescription = Record::string(*draft, "locationDescription").value_or("");
         restored.type = static_cast<int>(Record::integer(*draft, "type").value_or(0));
         if (auto lat = Record::number(*draft, "lat"))

@@ -293,18 +293,26 @@ void CommunityWriteRequests::updateUserIcon(
 
 void CommunityWriteRequests::postFeed(const CommunityFeedDraft& draft,
                                       Completion<std::optional<CommunityItems>> completion) {
-    auto release = admit("postFeed", Needs::Login, [completion](const Result& result) {
-        if (!result.error)
-            CommunitySession::shareInstance().setDraftFeed(std::nullopt);
+    CommunityFeedDraft sending = draft;
+    if (sending.sendKey.empty())
+        sending.sendKey = newSendKey();
+    auto release = admit("postFeed", Needs::Login, [completion, sending](const Result& result) {
+        auto& session = CommunitySession::shareInstance();
+        if (!result.error) {
+            session.setDraftFeed(std::nullopt);
+        } else if (result.code == 20001) {
+            // The post its key made was deleted since: the key is spent, and the copy stays as
+            // a post not sent, which a send makes anew.
+            CommunityFeedDraft unsent = sending;
+            unsent.sendKey.clear();
+            session.setDraftFeed(unsent);
+        }
         if (completion)
             completion(result.error ? std::nullopt : new_posts(result), result.error);
     });
     // A refused call leaves the unsent post alone: a repeat's is the post in flight.
     if (!release)
         return;
-    CommunityFeedDraft sending = draft;
-    if (sending.sendKey.empty())
-        sending.sendKey = newSendKey();
     // Kept from the start, so a send that the app's end cuts short keeps it as a failed one does.
     CommunitySession::shareInstance().setDraftFeed(sending);
     upload_images(
@@ -318,10 +326,15 @@ void CommunityWriteRequests::postFeed(const CommunityFeedDraft& draft,
             args["images"] = *ids;
             args["send_key"] = sending.sendKey;
             // Sent once the unsent post with its key is on the disk: a post the community takes
-            // always has a copy there that its key can be asked about.
+            // always has a copy there that its key can be asked about. A copy that could not be
+            // recorded holds the send, which says so.
             CommunityDraftPictures::shared().when_recorded(
-                [args = std::move(args), release]() mutable {
-                    CommunityClient::shared().call("feed.post", std::move(args), release);
+                [args = std::move(args), release](bool recorded) mutable {
+                    if (recorded)
+                        CommunityClient::shared().call("feed.post", std::move(args), release);
+                    else
+                        CommunityClient::shared().refuse(CommunityClient::unsent_post_unkept_code,
+                                                         "unsent post not recorded", release);
                 });
         });
 }

@@ -47,7 +47,10 @@ public:
     // answer, keeps it; a refused call (121212, 10003) leaves the unsent post as it was. The
     // post goes with the draft's send key (a new one when it has none), and only once the
     // unsent post naming that key is on the disk: whenever the app ends, the next launch finds
-    // the key and asks whether the post was made (CommunitySession).
+    // the key and asks whether the post was made (CommunitySession). An unsent post that cannot
+    // be recorded holds the send, which answers CommunityClient::unsent_post_unkept_code; a key
+    // whose post was deleted since (20001) is taken off the unsent post, which a send then makes
+    // anew.
     static void postFeed(const CommunityFeedDraft& draft,
                          Completion<std::optional<CommunityItems>> completion);
     // A new key for a post's send (CommunityFeedDraft::sendKey).

@@ -40,15 +40,20 @@ int64_t rights_of(CommunityBackendCall& call) {
                         "rights");
 }
 
-// The post named by args[key], or a failure: 20002 unknown, 20001 deleted.
-std::pair<json, Outcome> live_feed(CommunityBackendCall& call, const char* key = "feed_id") {
-    auto id = Args::id(call.args, key);
+// The post `id`, or a failure: 20002 unknown, 20001 deleted.
+std::pair<json, Outcome> live_feed_of(CommunityBackendCall& call,
+                                      const std::optional<std::string>& id) {
     json row = id ? call.db.query_one("SELECT * FROM feeds WHERE id = ?", {*id}) : json();
     if (row.is_null())
         return {nullptr, Outcome::fail(20002, "no such post")};
     if (Row::integer(row, "status") >= 2)
         return {nullptr, Outcome::fail(20001, "post deleted")};
     return {row, Outcome::ok()};
+}
+
+// The post named by args[key], or a failure as live_feed_of's.
+std::pair<json, Outcome> live_feed(CommunityBackendCall& call, const char* key = "feed_id") {
+    return live_feed_of(call, Args::id(call.args, key));
 }
 
 std::pair<json, Outcome> live_comment(CommunityBackendCall& call) {
@@ -283,6 +288,10 @@ Outcome CommunityBackendWrites::post_feed(CommunityBackendCall& call) {
     if (send_key) {
         const std::string made = sent_feed_id(call, *send_key);
         if (!made.empty()) {
+            // The post made then, deleted since, answers as it does to any call: a send made
+            // again posts nothing in its place.
+            if (auto gone = live_feed_of(call, made).second; gone.failed())
+                return gone;
             // Durable again before the answer: the first answer may have been a failed sync.
             call.durable_at_once = true;
             return Outcome::ok({{"items", json::array({Records::feed(call, made)})}});

@@ -7,7 +7,7 @@
 class CommunityBackendWrites {
 public:
     // A post with a `send_key` (an id of the client's) that its writer sent already answers the
-    // post made then, and makes none.
+    // post made then, or 20001 when it was deleted since, and makes none.
     static CommunityBackendOutcome post_feed(CommunityBackendCall& call);
     // The post the viewer sent with `send_key`: {"feed_id": its id}, or null for none.
     static CommunityBackendOutcome sent_feed(CommunityBackendCall& call);

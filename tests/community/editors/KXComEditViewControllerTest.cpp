@@ -396,6 +396,52 @@ TEST_F(KXComEditViewControllerTest, AFailedSendKeepsWhatWasTyped) {
     EXPECT_EQ(CommunitySession::shareInstance().draftFeed()->text, "这条发不出去的帖子");
 }
 
+// The unsent post's key made a post that was deleted since (its answer lost, the player
+// deleted it from the list): 发送 says it is gone, as for any deleted post, and the key is
+// spent. The next 发送 makes the post anew, from the same editor or one opened on the copy.
+TEST_F(KXComEditViewControllerTest, APostWhoseKeyMadeADeletedPostIsSentAnew) {
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "reopened" : "the same editor");
+        CommunityFeedDraft unsent;
+        unsent.text = reopen ? "发过又删了，再开一次" : "发过又删了，再发一次";
+        unsent.sendKey = CommunityWriteRequests::newSendKey();
+        std::shared_ptr<CommunityFeed> made;
+        ASSERT_FALSE(wait_done([&](auto done) {
+            CommunityWriteRequests::postFeed(unsent, [&, done](auto items, auto error) {
+                if (items && !items->empty())
+                    made = std::dynamic_pointer_cast<CommunityFeed>(items->front());
+                done(error);
+            });
+        }));
+        ASSERT_TRUE(made);
+        ASSERT_FALSE(wait_done([&](auto done) { CommunityWriteRequests::deleteFeed(made, done); }));
+        CommunitySession::shareInstance().setDraftFeed(unsent);
+        posted.clear();
+
+        auto editor = open(KXComEditViewController::init());
+        ASSERT_EQ(editor->realTextView()->text(), unsent.text);
+        send(editor);
+        EXPECT_EQ(toast_text(), "该内容已被删除");
+        EXPECT_TRUE(posted.empty());
+        EXPECT_EQ(top(), editor);
+        driver().advance(5);
+        settle();
+        if (reopen) {
+            editor->onClickClose();
+            settle();
+            editor = open(KXComEditViewController::init());
+            ASSERT_EQ(editor->realTextView()->text(), unsent.text);
+        }
+        send(editor);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0]->text, unsent.text);
+        EXPECT_NE(posted[0]->feedID, made->feedID);
+        EXPECT_EQ(toast_text(), "消息发送成功");
+        driver().advance(5);
+        settle();
+    }
+}
+
 TEST_F(KXComEditViewControllerTest, AnExitRightAfterSendKeepsThePostWhole) {
     auto editor = open(KXComEditViewController::init());
     type("三张图的帖子");

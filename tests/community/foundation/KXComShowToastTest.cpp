@@ -27,6 +27,7 @@ TEST_F(KXComShowToastTest, ErrorCodesShowTheirTexts) {
         {server(90001), ""},
         {server(90002), "手机存储空间不足，请清理后再试"},
         {server(90003), "社区数据无法打开，暂时无法访问请见谅。"},
+        {server(90004), "内容无法保存，暂未发送，请清理手机存储空间后再试"},
         {server(12345), ""},
     };
     for (const auto& [error, text] : cases) {

@@ -25,6 +25,15 @@ ImageRef picture(Size size) {
     return surface.image();
 }
 
+// The label shows all of its text: it fits the label's width, on as many lines as its height
+// holds.
+void expect_whole(const Label& label) {
+    const Size room = label.bounds().size;
+    const Size needed = label.size_that_fits(Size(room.width, 10000));
+    EXPECT_LE(needed.width, room.width) << label.text();
+    EXPECT_LE(needed.height, room.height) << label.text();
+}
+
 TEST_F(KXComUserInfoBarTest, ShowsTheLoginUserAndTheLoginTipWithoutOne) {
     auto bar = View::make<KXComUserInfoBar>(375);
     bar->refresh();
@@ -71,6 +80,7 @@ TEST_F(KXComUserInfoBarTest, WhileTheClientStoreCannotOpenTheTipSaysWhy) {
         EXPECT_FALSE(bar->loginTip()->is_hidden());
         EXPECT_TRUE(bar->name()->is_hidden());
         EXPECT_EQ(bar->loginTip()->text(), "社区数据无法打开，暂时无法访问请见谅。");
+        expect_whole(*bar->loginTip());
     });
     bar->refresh();
     EXPECT_TRUE(bar->loginTip()->is_hidden());

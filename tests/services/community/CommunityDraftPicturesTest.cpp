@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -257,6 +258,36 @@ TEST_F(CommunityDraftPicturesTest, ARecordThatFailsKeepsThePostBeforeIt) {
     EXPECT_EQ(post.name, "third");
     expect_same(post.pictures, third);
     EXPECT_EQ(lx::FileSystem::list_directory(drafts).size(), 1u);
+}
+
+// What waits for a post's record hears whether it reached the disk, whether it waited for the
+// pictures to be written first or came once the record was made.
+TEST_F(CommunityDraftPicturesTest, WhatWaitsForTheRecordHearsWhetherItWasWritten) {
+    auto& pictures = CommunityDraftPictures::shared();
+    const auto drafts = folder() / "draft";
+    struct Case {
+        const char* name;
+        std::vector<Picture> set;
+        bool written;
+    };
+    const Case cases[] = {
+        {"pictures, written", {jpeg({1, 0, 0, 1})}, true},
+        {"pictures, failed", {jpeg({0, 1, 0, 1})}, false},
+        {"none, written", {}, true},
+        {"none, failed", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pictures.write(drafts, c.set, c.written ? record_in(folder(), c.name) : failing_record());
+        std::optional<bool> waited;
+        std::optional<bool> after;
+        pictures.when_recorded([&](bool recorded) { waited = recorded; });
+        pictures.wait();
+        pictures.when_recorded([&](bool recorded) { after = recorded; });
+        ASSERT_TRUE(lx::test::await_background_work());
+        EXPECT_EQ(waited, c.written);
+        EXPECT_EQ(after, c.written);
+    }
 }
 
 // The draft folder may hold what the app did not make, or be a link to a player's folder

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/graphics/JpegEncoder.h"
+#include "services/community/CommunityClient.h"
 #include "services/community/CommunityDraftPictures.h"
 #include "services/community/CommunityListRequests.h"
 #include "services/community/CommunityService.h"
@@ -552,6 +553,76 @@ TEST_F(CommunitySessionTest, AnUnsentPostIsOfferedBackAndItsKeyMakesOnePost) {
     ASSERT_TRUE(after.items);
     EXPECT_EQ(after.items->size(), 1u);
     EXPECT_FALSE(CommunitySession::shareInstance().draftFeed());
+}
+
+// A post goes only once its copy naming its key is on the disk. A copy the store cannot record
+// (a full disk) holds the send, which says why and makes no post: an end then would offer back
+// the copy before it, without the key, and a second send would post it twice. Sent again once
+// there is room, the post is made.
+TEST_F(CommunitySessionTest, APostWhoseCopyCannotBeRecordedIsNotSent) {
+    login_guest("作者");
+    const auto uid = CommunitySession::shareInstance().uid();
+    std::optional<lx::Error> refused;
+    bool answered = false;
+    {
+        lx::test::FullDisk full;
+        CommunityWriteRequests::postFeed(
+            draft_with("存不下的", 0),
+            [&](std::optional<CommunityItems>, std::optional<lx::Error> error) {
+                refused = error;
+                answered = true;
+            });
+    }
+    ASSERT_TRUE(wait_for([&] { return answered; }));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, CommunityClient::unsent_post_unkept_code);
+    const auto none = first_page(std::make_shared<UserFeedsListRequest>(uid, 20));
+    ASSERT_TRUE(none.items);
+    EXPECT_TRUE(none.items->empty());
+
+    const auto kept = CommunitySession::shareInstance().draftFeed();
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->sendKey.empty());
+    EXPECT_FALSE(wait_done([&](auto done) {
+        CommunityWriteRequests::postFeed(*kept, [done](auto, auto error) { done(error); });
+    }));
+    const auto made = first_page(std::make_shared<UserFeedsListRequest>(uid, 20));
+    ASSERT_TRUE(made.items);
+    EXPECT_EQ(made.items->size(), 1u);
+}
+
+// The record may be edited outside the app, its key into one the community refuses. No post was
+// made with such a key, so the copy comes back without it and its send makes the post.
+TEST_F(CommunitySessionTest, AStoredKeyTheCommunityRefusesGivesWayToANewOne) {
+    login_guest("作者");
+    const std::string good = "0123456789abcdef01234567";
+    const std::string edited[] = {"\"" + good + "\"", std::string(10 * 1024, 'a'),
+                                  "0123456789ABCDEF01234567"};
+    int sent = 0;
+    for (const auto& key : edited) {
+        SCOPED_TRACE(key.substr(0, 30));
+        auto draft = draft_with("改过记录的第" + std::to_string(sent + 1) + "条", 0);
+        draft.sendKey = good;
+        CommunitySession::shareInstance().setDraftFeed(draft);
+        CommunityDraftPictures::shared().wait();
+        auto record = lx::JsonReader::parse(CommunityStore::shared().value("draft").value_or(""));
+        ASSERT_TRUE(record);
+        (*record)["sendKey"] = key;
+        ASSERT_TRUE(CommunityStore::shared().set_value("draft", record->dump()));
+        relaunch();
+
+        const auto offered = CommunitySession::shareInstance().draftFeed();
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->text, draft.text);
+        EXPECT_FALSE(wait_done([&](auto done) {
+            CommunityWriteRequests::postFeed(*offered, [done](auto, auto error) { done(error); });
+        }));
+        ++sent;
+        const auto page = first_page(
+            std::make_shared<UserFeedsListRequest>(CommunitySession::shareInstance().uid(), 20));
+        ASSERT_TRUE(page.items);
+        EXPECT_EQ(page.items->size(), std::size_t(sent));
+    }
 }
 
 // A player who keeps the unsent post's folder elsewhere, through a link: a send, with pictures

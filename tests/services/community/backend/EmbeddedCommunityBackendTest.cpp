@@ -587,6 +587,25 @@ TEST_F(EmbeddedCommunityBackendTest, APostSentAgainWithItsKeyIsMadeOnce) {
     }
 }
 
+// A key whose post was deleted since answers as a call on a deleted post does (20001), and
+// makes no new post; the question whether the key made a post still says it did.
+TEST_F(EmbeddedCommunityBackendTest, AKeyWhosePostIsDeletedAnswersItIsGone) {
+    const std::string writer = guest('a', "作者");
+    const std::string key = "0123456789abcdef01234567";
+    const json first = call("feed.post", {{"text", "发了又删"}, {"send_key", key}}, writer);
+    ASSERT_EQ(code_of(first), 0) << first.dump();
+    const json id = first["data"]["items"][0]["id"];
+    ASSERT_EQ(code_of(call("feed.delete", {{"feed_id", id}}, writer)), 0);
+
+    now_ += 1000;
+    const json again = call("feed.post", {{"text", "发了又删"}, {"send_key", key}}, writer);
+    EXPECT_EQ(code_of(again), 20001) << again.dump();
+    EXPECT_EQ(call("feed.sent", {{"send_key", key}}, writer)["data"]["feed_id"], id);
+    EXPECT_EQ(CommunityDatabase::open(home() / "backend.sqlite")
+                  ->query_one("SELECT count(*) AS n FROM feeds"),
+              (json{{"n", 1}}));
+}
+
 // A post answered is a post kept: when its log cannot be synced (a failing disk), the answer is
 // the store's failure, so the client keeps its unsent copy rather than drop it for a post a
 // power cut may take back.
