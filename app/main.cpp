@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "gallery/WWidgetGalleryViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/HeapSettings.h"
 #include "platform/foundation/OpenSsl.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
@@ -61,10 +60,9 @@ int main(int argc, char** argv) {
     // Before anything calls OpenSSL: the first start decides that it leaves its shared state
     // alone at exit, where pool workers may still be signing, hashing or drawing random bytes.
     lx::OpenSsl::start();
-    // Every thread allocates from the one heap: an arena of its own would keep what each
-    // burst on a pool thread freed (decoding, the seed, pages of posts), over a megabyte at the
-    // peak, and the threads are too few for the shared lock to show.
-    ::mallopt(M_ARENA_MAX, 1);
+    // Before any thread starts: one heap for every thread, and large blocks handed back to the
+    // system when freed.
+    lx::HeapSettings::apply();
     std::string error;
     auto options = lx::HostOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {

@@ -34,6 +34,8 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
     padded      秀秀 as `show`, 25 posts: 100 pictures padded to 9.5 MB (the community's cap is 10)
     article150  攻略, then a guide of 150 <img>, read to its end
     article100  as article150, with 100 pictures
+    mixed       攻略's list page to its end, then its last guide: an article of 6 <img> read to
+                its end, then back out of both to 视频
 
 The pictures (made by pictures.py, once a run):
 
@@ -61,17 +63,24 @@ The pictures (made by pictures.py, once a run):
     png-itxt             the same with iTXt chunks
     jpeg-scans           progressive grey JPEG 3968 x 3968 of 704 scans over every block
     photo-padded         1600 x 1200 JPEG padded to 9.5 MB
+    photos-mixed         six progressive photos of 4.4 to 19.7 MP at 4:4:4, 4:2:2 and 4:2:0,
+                         a list's neighbours and an article's pictures each of another kind
+
+Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
+resident set once it is out of them, after `wait 3`.
 """
 import concurrent.futures
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 import pictures
 
@@ -108,7 +117,17 @@ BOMBS = {
 LARGE = {
     "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
 }
-MAKERS = {**PHOTOS, **BOMBS, **LARGE}
+MIXES = {
+    "photos-mixed": lambda: [
+        pictures.jpeg(2560, 1720, progressive=True, sampling="444"),
+        pictures.jpeg(3264, 2448, progressive=True, sampling="422"),
+        pictures.jpeg(3456, 2592, progressive=True, sampling="444"),
+        pictures.jpeg(4032, 3024, progressive=True, sampling="420"),
+        pictures.jpeg(4000, 3000, progressive=True, sampling="422"),
+        pictures.jpeg(5120, 3840, progressive=True, sampling="420"),
+    ],
+}
+MAKERS = {**PHOTOS, **BOMBS, **LARGE, **MIXES}
 
 # What each picture does wherever it is shown (a photo shows): a bomb decoded shrunk shows its
 # grey; a refused one is named by what an article's box says.
@@ -131,7 +150,7 @@ OUTCOMES = {
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
-    "article100": (280, 180),
+    "article100": (280, 180), "mixed": (280, 100),
 }
 # Where a refused picture leaves its view's look on the walk's last screen, and that look: an
 # article's box (where a picture narrower than the page shows too), 秀秀's grey placeholder,
@@ -144,14 +163,21 @@ REFUSED_AT = {
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
-         "article100")
+         "article100", "mixed")
+# What a walk adds after its look is checked to leave its lists, and the screenshot that marks
+# the moment its resident set is read (the app still running, in the `wait` after it).
+LEAVE = {
+    "mixed": 'tap-at 20 22\nwait 2\ntap "视频"\nwait 3\nscreenshot left.png\nwait 3\n',
+}
+LEFT_MARK = "left.png"
 # The walks of `all`: every photo where a player meets it, every bomb where the lists and
 # articles meet it (and the two first bombs everywhere), and the large pictures of many.
 TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "article", "picker")]
          + [(walk, bomb) for bomb in BOMBS for walk in ("show", "guides", "article")]
          + [(walk, bomb) for bomb in ("png-bomb", "jpeg-bomb") for walk in ("news", "skin")]
          + [("padded", "photo-padded"), ("article150", "jpeg-bomb"),
-            ("article100", "portrait-exif")])
+            ("article100", "portrait-exif")]
+         + [(walk, "photos-mixed") for walk in ("show", "guides", "mixed")])
 TIMEOUT_SECONDS = 600
 _made = {}
 _made_lock = threading.Lock()
@@ -191,7 +217,17 @@ def find(value, key):
 
 
 def extension(data):
+    if isinstance(data, list):
+        data = data[0]
     return "png" if data.startswith(b"\x89PNG") else "jpg"
+
+
+def served(picture, path):
+    """The picture at `path`: of a mix, the one the numbers in the address pick, so that a
+    list's neighbours, a post's pictures and an article's are of different kinds."""
+    if isinstance(picture, bytes):
+        return picture
+    return picture[sum(int(n) for n in re.findall(r"\d+", path)) % len(picture)]
 
 
 def feeds(address, ext, posts, start, count):
@@ -242,7 +278,8 @@ def serve(picture, posts, article_pictures, asked):
             address = f"http://127.0.0.1:{self.server.server_address[1]}"
             if path.startswith("/bomb/") or path.startswith("/skins/"):
                 asked.append(path)
-                body, kind = picture, content_type(picture)
+                body = served(picture, path)
+                kind = content_type(body)
             elif path == "/api/v1/list":
                 try:
                     args = json.loads(request or b"{}")
@@ -330,18 +367,36 @@ def look_check(walk, outcome):
 
 
 def walk_script(walk, outcome, folder):
-    """The walk's script with the look of its picture checked at its end, written in the
-    folder; the walk's own where there is no outcome to check."""
+    """The walk's script with the look of its picture checked at its end and the way out of
+    its lists, written in the folder; the walk's own where there is neither."""
     here = os.path.dirname(os.path.realpath(__file__))
     script = os.path.join(here, script_for(walk))
-    if outcome is None:
+    if outcome is None and walk not in LEAVE:
         return script
     with open(script) as file:
         text = file.read()
     checked = os.path.join(folder, "walk.lingxi")
     with open(checked, "w") as file:
-        file.write(text + look_check(walk, outcome))
+        file.write(text + (look_check(walk, outcome) if outcome else "") + LEAVE.get(walk, ""))
     return checked
+
+
+def resident_once_left(run, mark):
+    """The resident set (KiB) of the app, /usr/bin/time's child, read as soon as the walk's
+    screenshot `mark` exists; None when the walk ends before."""
+    while run.poll() is None:
+        if os.path.exists(mark):
+            try:
+                with open(f"/proc/{run.pid}/task/{run.pid}/children") as file:
+                    app = file.read().split()[0]
+                with open(f"/proc/{app}/status") as file:
+                    for line in file:
+                        if line.startswith("VmRSS:"):
+                            return int(line.split()[1])
+            except (OSError, IndexError):
+                return None
+        time.sleep(0.05)
+    return None
 
 
 def run_walk(lingxi, walk, picture_name, picture, out=None):
@@ -353,7 +408,8 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
-    row = {"walk": walk, "picture": picture_name, "bytes": len(picture),
+    row = {"walk": walk, "picture": picture_name,
+           "bytes": sum(map(len, picture)) if isinstance(picture, list) else len(picture),
            "outcome": outcome or "not checked"}
     try:
         with open(os.path.join(home, "settings.json"), "w") as file:
@@ -364,11 +420,19 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
                 file.write(picture)
         command = [lingxi, "--headless", "--home", home, "--script",
                    walk_script(walk, outcome, home)]
+        mark = os.path.join(out or home, LEFT_MARK)
+        if walk in LEAVE and os.path.exists(mark):
+            os.remove(mark)
         # A session of its own, so a walk past its time is stopped as a user would (SIGINT,
         # which /usr/bin/time ignores while it waits) and its figures are still printed.
         run = subprocess.Popen(["/usr/bin/time", "-v"] + command, cwd=out or home,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                start_new_session=True)
+        after = {}
+        if walk in LEAVE:
+            watcher = threading.Thread(
+                target=lambda: after.update(resident=resident_once_left(run, mark)))
+            watcher.start()
         try:
             _, stderr = run.communicate(timeout=TIMEOUT_SECONDS)
             status = run.returncode
@@ -380,6 +444,9 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
                 os.killpg(run.pid, signal.SIGKILL)
                 _, stderr = run.communicate()
             status = f"stopped at {TIMEOUT_SECONDS} s"
+        if walk in LEAVE:
+            watcher.join()
+            row["after"] = after.get("resident")
         times = {}
         for line in stderr.splitlines():
             for key, label in (("user", "User time (seconds)"), ("system", "System time"),
@@ -404,11 +471,17 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def left(row):
+    if "after" not in row:
+        return ""
+    return f", {row['after'] / 1024:.1f} MiB after" if row["after"] else ", none after"
+
+
 def print_row(row):
     picked = f", {row['picked']} picked" if "picked" in row else ""
     print(f"| {row['walk']} | {row['picture']} | {row['status']} | {row['outcome']} | "
           f"{row['wall']} | "
-          f"{row['cpu']:.1f} s | {row['peak'] / 1024:.1f} MiB | "
+          f"{row['cpu']:.1f} s | {row['peak'] / 1024:.1f} MiB{left(row)} | "
           f"{row['asked']} at {row['addresses']}{picked} |", flush=True)
     if row.get("failure"):
         print("    " + row["failure"].replace("\n", "\n    "), file=sys.stderr)

@@ -42,8 +42,7 @@ def _photo_rgb(width, height, channels=3, seed=1, grain_every=1):
 
 _TJPF_RGB = 0
 _TJPF_CMYK = 11
-_TJSAMP_444 = 0
-_TJSAMP_420 = 2
+_TJSAMP = {"444": 0, "422": 1, "420": 2}
 _TJFLAG_PROGRESSIVE = 16384
 
 
@@ -97,7 +96,7 @@ def jpeg(width, height, progressive=False, sampling="420", cmyk=False, quality=8
     handle = tj.tjInitCompress()
     out = ctypes.POINTER(ctypes.c_ubyte)()
     size = ctypes.c_ulong(0)
-    subsampling = _TJSAMP_420 if sampling == "420" else _TJSAMP_444
+    subsampling = _TJSAMP[sampling]
     flags = _TJFLAG_PROGRESSIVE if progressive else 0
     status = tj.tjCompress2(handle, pixels, width, 0, height, _TJPF_CMYK if cmyk else _TJPF_RGB,
                             ctypes.byref(out), ctypes.byref(size), subsampling, quality, flags)
