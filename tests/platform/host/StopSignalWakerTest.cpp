@@ -41,14 +41,9 @@ TEST(StopSignalWakerTest, ASignalRunsTheWakeOnTheWakersThread) {
     }
 }
 
-// Without a signal the waker ends with its owner and never wakes anyone, nor does a signal noted
-// by an earlier run wake a later one.
-TEST(StopSignalWakerTest, NoSignalNoWake) {
+// Without a signal the waker ends with its owner and wakes nobody.
+TEST(StopSignalWakerTest, WithoutASignalNothingWakes) {
     const SignalHandlingScope inherited(SIGINT, SIG_DFL);
-    {
-        const StopSignals earlier_run;
-        std::raise(SIGINT);
-    }
     const StopSignals stop;
     int wakes = 0;
     {

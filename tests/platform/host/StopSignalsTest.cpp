@@ -1,5 +1,7 @@
 #include "platform/host/StopSignals.h"
 
+#include <poll.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -29,6 +31,25 @@ TEST(StopSignalsTest, ASignalIsOnlyNotedWhileItLivesAndTheEarlierHandlingComesBa
             EXPECT_EQ(SignalHandlingScope::handler_of(signal), SIG_DFL);
         }
         EXPECT_EQ(SignalHandlingScope::handler_of(signal), SIG_DFL);
+    }
+}
+
+// A thread waits for the signal on the descriptor (StopSignalWaker). It turns readable with the
+// first signal and stays so, and a signal an earlier run noted does not wake the next one.
+TEST(StopSignalsTest, TheDescriptorIsReadableFromTheFirstSignalUntilTheNextRun) {
+    const SignalHandlingScope inherited(SIGINT, SIG_DFL);
+    auto readable = [] {
+        pollfd wait{StopSignals::descriptor(), POLLIN, 0};
+        return poll(&wait, 1, 0) == 1;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const StopSignals stop;
+        ASSERT_GE(StopSignals::descriptor(), 0);
+        EXPECT_FALSE(readable());
+        std::raise(SIGINT);
+        EXPECT_TRUE(readable());
+        EXPECT_TRUE(readable());
     }
 }
 
