@@ -34,6 +34,8 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
     padded      秀秀 as `show`, 25 posts: 100 pictures padded to 9.5 MB (the community's cap is 10)
     article150  攻略, then a guide of 150 <img>, read to its end
     article100  as article150, with 100 pictures
+    slow        攻略, then a guide of one <img> sent at 100 KB/s (a slow mobile link)
+    drip        the same sent at a byte a second: the picture ends, the article stays readable
 
 The pictures (made by pictures.py, once a run):
 
@@ -61,6 +63,7 @@ The pictures (made by pictures.py, once a run):
     png-itxt             the same with iTXt chunks
     jpeg-scans           progressive grey JPEG 3968 x 3968 of 704 scans over every block
     photo-padded         1600 x 1200 JPEG padded to 9.5 MB
+    photo-2.5mb          1600 x 1200 JPEG padded to 2.5 MB (the slow link's photo)
 """
 import concurrent.futures
 import http.server
@@ -72,6 +75,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 import pictures
 
@@ -107,6 +111,7 @@ BOMBS = {
 }
 LARGE = {
     "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
+    "photo-2.5mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 2_500_000),
 }
 MAKERS = {**PHOTOS, **BOMBS, **LARGE}
 
@@ -118,6 +123,7 @@ GREY = "shows grey"
 NOISE = "shows noise"
 TOO_LARGE = "refused: 图片过大"
 NOT_A_PICTURE = "refused: 图片无法显示"
+FAILED = "failed: 图片加载失败"
 OUTCOMES = {
     "png-bomb": TOO_LARGE, "png-interlaced": TOO_LARGE, "png-16bit": TOO_LARGE,
     "png-palette": TOO_LARGE, "png-46341": TOO_LARGE, "png-1x100000000": TOO_LARGE,
@@ -131,7 +137,7 @@ OUTCOMES = {
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
-    "article100": (280, 180),
+    "article100": (280, 180), "slow": (280, 100),
 }
 # Where a refused picture leaves its view's look on the walk's last screen, and that look: an
 # article's box (where a picture narrower than the page shows too), 秀秀's grey placeholder,
@@ -139,19 +145,22 @@ PICTURE_AT = {
 REFUSED_AT = {
     "show": ((110, 436), (238, 238, 240)), "guides": ((352, 541), (121, 31, 48)),
     "news": ((350, 541), (121, 31, 48)), "skin": ((187, 300), (137, 36, 54)),
-    "article": ((60, 200), (243, 243, 243)),
+    "article": ((60, 200), (243, 243, 243)), "drip": ((60, 200), (243, 243, 243)),
 }
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
-         "article100")
+         "article100", "slow", "drip")
+# The bytes a second each picture of a walk on a slow link is sent at.
+PACE = {"slow": 100_000, "drip": 1}
 # The walks of `all`: every photo where a player meets it, every bomb where the lists and
 # articles meet it (and the two first bombs everywhere), and the large pictures of many.
 TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "article", "picker")]
          + [(walk, bomb) for bomb in BOMBS for walk in ("show", "guides", "article")]
          + [(walk, bomb) for bomb in ("png-bomb", "jpeg-bomb") for walk in ("news", "skin")]
          + [("padded", "photo-padded"), ("article150", "jpeg-bomb"),
-            ("article100", "portrait-exif")])
+            ("article100", "portrait-exif")]
+         + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")])
 TIMEOUT_SECONDS = 600
 _made = {}
 _made_lock = threading.Lock()
@@ -231,7 +240,16 @@ def article(address, ext, count):
             "<h1>全文完</h1></body></html>")
 
 
-def serve(picture, posts, article_pictures, asked):
+def send_paced(wfile, body, pace):
+    """The body at `pace` bytes a second, ten pieces a second (one a second when slower)."""
+    piece = max(1, pace // 10)
+    for start in range(0, len(body), piece):
+        wfile.write(body[start:start + piece])
+        wfile.flush()
+        time.sleep(piece / pace)
+
+
+def serve(picture, posts, article_pictures, asked, pace=None):
     ext = extension(picture)
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -276,7 +294,10 @@ def serve(picture, posts, article_pictures, asked):
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             try:
-                self.wfile.write(body)
+                if pace and path.startswith("/bomb/"):
+                    send_paced(self.wfile, body, pace)
+                else:
+                    self.wfile.write(body)
             except OSError:
                 pass
 
@@ -308,7 +329,7 @@ def settings_for(walk, address):
 
 
 def script_for(walk):
-    return {"article100": "article150"}.get(walk, walk) + ".lingxi"
+    return {"article100": "article150", "drip": "slow"}.get(walk, walk) + ".lingxi"
 
 
 def look_check(walk, outcome):
@@ -317,7 +338,7 @@ def look_check(walk, outcome):
     their own."""
     if outcome == NOISE:
         return ""
-    if outcome in (TOO_LARGE, NOT_A_PICTURE):
+    if outcome in (TOO_LARGE, NOT_A_PICTURE, FAILED):
         (x, y), colour = REFUSED_AT[walk]
         tolerance = 4
     else:
@@ -347,12 +368,14 @@ def walk_script(walk, outcome, folder):
 def run_walk(lingxi, walk, picture_name, picture, out=None):
     """One walk: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
-    article_pictures = {"article150": 150, "article100": 100}.get(walk, 8)
+    article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1}.get(walk, 8)
     asked = []
-    server = serve(picture, posts, article_pictures, asked)
+    server = serve(picture, posts, article_pictures, asked, PACE.get(walk))
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
+    if walk == "drip" and outcome:
+        outcome = FAILED
     row = {"walk": walk, "picture": picture_name, "bytes": len(picture),
            "outcome": outcome or "not checked"}
     try:
