@@ -12,8 +12,13 @@ void MissingPicture::draw(Painter& p, const Rect& box, std::string_view text) {
     p.clip_rect(box);
     p.fill_rect(box, Color::rgb(0.95, 0.95, 0.95));
     p.stroke_rect(box, Color::rgb(0.85, 0.85, 0.85));
-    // Four characters and a margin on each side.
-    const Font font = Font::system(std::clamp(box.width() / 5, kSmallestTextSize, kTextSize));
+    // Each character about as wide as the text's size, and a margin on each side.
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    const double fitting =
+        (box.width() - 2 * kMargin) / static_cast<double>(std::max<std::ptrdiff_t>(characters, 1));
+    const Font font = Font::system(std::clamp(fitting, kSmallestTextSize, kTextSize));
     const double line = font.line_height();
     p.draw_text(std::string(text),
                 Rect(box.x(), box.y() + (box.height() - line) / 2, box.width(), line), font,
