@@ -17,9 +17,11 @@ prints the same row. Without PICTURE a walk serves the PNG bomb (`--jpeg`: the J
 
 Each walk ends by looking at a picture it served on its last screen (`expect-pixel`, added to
 the walk's script): a photo shows its band (pictures.BAND), a bomb decoded shrunk its grey, and
-a refused picture leaves its view's look for a picture that did not come (an article's box
-saying why, a list's placeholder), so a picture that does not show, or shows on its side, fails
-its walk, and a refusal is one only where the table expects it.
+a refused picture leaves its view's look for a picture that will not come (the box of a missing
+picture saying why, in an article and in the lists' image views), so a picture that does not
+show, or shows on its side, fails its walk, and a refusal is one only where the table expects
+it. A picture that failed (`drip`; an HTML body in 秀秀, which takes image types only) leaves
+an article's box, and 秀秀's placeholder.
 
 A loopback server answers every outside address of a fresh home (settings.json) and names the
 picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
@@ -139,14 +141,18 @@ PICTURE_AT = {
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
     "article100": (280, 180), "slow": (280, 100),
 }
-# Where a refused picture leaves its view's look on the walk's last screen, and that look: an
-# article's box (where a picture narrower than the page shows too), 秀秀's grey placeholder,
-# the guide and news lists' round badge, the skin's own card.
+# Where a refused picture leaves its view's look on the walk's last screen, and that look: the
+# box of a missing picture (an article's, where a picture narrower than the page shows too, and
+# the lists' image views'), the skin's own card.
+BOX_LOOK = (243, 243, 243)
 REFUSED_AT = {
-    "show": ((110, 436), (238, 238, 240)), "guides": ((352, 541), (121, 31, 48)),
-    "news": ((350, 541), (121, 31, 48)), "skin": ((187, 300), (137, 36, 54)),
-    "article": ((60, 200), (243, 243, 243)), "drip": ((60, 200), (243, 243, 243)),
+    "show": ((110, 436), BOX_LOOK), "guides": ((352, 541), BOX_LOOK),
+    "news": ((350, 541), BOX_LOOK), "skin": ((187, 300), (137, 36, 54)),
+    "article": ((60, 200), BOX_LOOK),
 }
+# The same for a picture whose download failed: 秀秀's grey placeholder (the community takes
+# image types only, so an HTML body fails there), an article's box.
+FAILED_AT = {"show": ((110, 436), (238, 238, 240)), "drip": ((60, 200), BOX_LOOK)}
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
@@ -339,7 +345,7 @@ def look_check(walk, outcome):
     if outcome == NOISE:
         return ""
     if outcome in (TOO_LARGE, NOT_A_PICTURE, FAILED):
-        (x, y), colour = REFUSED_AT[walk]
+        (x, y), colour = (FAILED_AT if outcome == FAILED else REFUSED_AT)[walk]
         tolerance = 4
     else:
         x, y = PICTURE_AT[walk]
@@ -374,7 +380,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
-    if walk == "drip" and outcome:
+    if outcome and (walk == "drip" or (walk == "show" and content_type(picture) == "text/html")):
         outcome = FAILED
     row = {"walk": walk, "picture": picture_name, "bytes": len(picture),
            "outcome": outcome or "not checked"}
