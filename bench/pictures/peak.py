@@ -17,9 +17,11 @@ prints the same row. Without PICTURE a walk serves the PNG bomb (`--jpeg`: the J
 
 Each walk ends by looking at a picture it served on its last screen (`expect-pixel`, added to
 the walk's script): a photo shows its band (pictures.BAND), a bomb decoded shrunk its grey, and
-a refused picture leaves its view's look for a picture that did not come (an article's box
-saying why, a list's placeholder), so a picture that does not show, or shows on its side, fails
-its walk, and a refusal is one only where the table expects it.
+a refused picture leaves its view's look for a picture that will not come (the box of a missing
+picture saying why, in an article and in the lists' image views), so a picture that does not
+show, or shows on its side, fails its walk, and a refusal is one only where the table expects
+it. A picture that failed (`drip`; an HTML body in 秀秀, which takes image types only) leaves
+an article's box, and 秀秀's placeholder.
 
 A loopback server answers every outside address of a fresh home (settings.json) and names the
 picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
@@ -36,6 +38,8 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
     article100  as article150, with 100 pictures
     mixed       攻略's list page to its end, then its last guide: an article of 6 <img> read to
                 its end, then back out of both to 视频
+    slow        攻略, then a guide of one <img> sent at 100 KB/s (a slow mobile link)
+    drip        the same sent at a byte a second: the picture ends, the article stays readable
 
 The pictures (made by pictures.py, once a run):
 
@@ -65,6 +69,7 @@ The pictures (made by pictures.py, once a run):
     photo-padded         1600 x 1200 JPEG padded to 9.5 MB
     photos-mixed         six progressive photos of 4.4 to 19.7 MP at 4:4:4, 4:2:2 and 4:2:0,
                          a list's neighbours and an article's pictures each of another kind
+    photo-2.5mb          1600 x 1200 JPEG padded to 2.5 MB (the slow link's photo)
 
 Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
 resident set once it is out of them, after `wait 3`.
@@ -116,6 +121,7 @@ BOMBS = {
 }
 LARGE = {
     "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
+    "photo-2.5mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 2_500_000),
 }
 MIXES = {
     "photos-mixed": lambda: [
@@ -137,6 +143,7 @@ GREY = "shows grey"
 NOISE = "shows noise"
 TOO_LARGE = "refused: 图片过大"
 NOT_A_PICTURE = "refused: 图片无法显示"
+FAILED = "failed: 图片加载失败"
 OUTCOMES = {
     "png-bomb": TOO_LARGE, "png-interlaced": TOO_LARGE, "png-16bit": TOO_LARGE,
     "png-palette": TOO_LARGE, "png-46341": TOO_LARGE, "png-1x100000000": TOO_LARGE,
@@ -150,26 +157,32 @@ OUTCOMES = {
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
-    "article100": (280, 180), "mixed": (280, 100),
+    "article100": (280, 180), "mixed": (280, 100), "slow": (280, 100),
 }
-# Where a refused picture leaves its view's look on the walk's last screen, and that look: an
-# article's box (where a picture narrower than the page shows too), 秀秀's grey placeholder,
-# the guide and news lists' round badge, the skin's own card.
+# Where a refused picture leaves its view's look on the walk's last screen, and that look: the
+# box of a missing picture (an article's, where a picture narrower than the page shows too, and
+# the lists' image views'), the skin's own card.
+BOX_LOOK = (243, 243, 243)
 REFUSED_AT = {
-    "show": ((110, 436), (238, 238, 240)), "guides": ((352, 541), (121, 31, 48)),
-    "news": ((350, 541), (121, 31, 48)), "skin": ((187, 300), (137, 36, 54)),
-    "article": ((60, 200), (243, 243, 243)),
+    "show": ((110, 436), BOX_LOOK), "guides": ((352, 541), BOX_LOOK),
+    "news": ((350, 541), BOX_LOOK), "skin": ((187, 300), (137, 36, 54)),
+    "article": ((60, 200), BOX_LOOK),
 }
+# The same for a picture whose download failed: 秀秀's grey placeholder (the community takes
+# image types only, so an HTML body fails there), an article's box.
+FAILED_AT = {"show": ((110, 436), (238, 238, 240)), "drip": ((60, 200), BOX_LOOK)}
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
-         "article100", "mixed")
+         "article100", "mixed", "slow", "drip")
 # What a walk adds after its look is checked to leave its lists, and the screenshot that marks
 # the moment its resident set is read (the app still running, in the `wait` after it).
 LEAVE = {
     "mixed": 'tap-at 20 22\nwait 2\ntap "视频"\nwait 3\nscreenshot left.png\nwait 3\n',
 }
 LEFT_MARK = "left.png"
+# The bytes a second each picture of a walk on a slow link is sent at.
+PACE = {"slow": 100_000, "drip": 1}
 # The walks of `all`: every photo where a player meets it, every bomb where the lists and
 # articles meet it (and the two first bombs everywhere), and the large pictures of many.
 TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "article", "picker")]
@@ -177,7 +190,8 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [(walk, bomb) for bomb in ("png-bomb", "jpeg-bomb") for walk in ("news", "skin")]
          + [("padded", "photo-padded"), ("article150", "jpeg-bomb"),
             ("article100", "portrait-exif")]
-         + [(walk, "photos-mixed") for walk in ("show", "guides", "mixed")])
+         + [(walk, "photos-mixed") for walk in ("show", "guides", "mixed")]
+         + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")])
 TIMEOUT_SECONDS = 600
 _made = {}
 _made_lock = threading.Lock()
@@ -267,7 +281,16 @@ def article(address, ext, count):
             "<h1>全文完</h1></body></html>")
 
 
-def serve(picture, posts, article_pictures, asked):
+def send_paced(wfile, body, pace):
+    """The body at `pace` bytes a second, ten pieces a second (one a second when slower)."""
+    piece = max(1, pace // 10)
+    for start in range(0, len(body), piece):
+        wfile.write(body[start:start + piece])
+        wfile.flush()
+        time.sleep(piece / pace)
+
+
+def serve(picture, posts, article_pictures, asked, pace=None):
     ext = extension(picture)
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -313,7 +336,10 @@ def serve(picture, posts, article_pictures, asked):
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             try:
-                self.wfile.write(body)
+                if pace and path.startswith("/bomb/"):
+                    send_paced(self.wfile, body, pace)
+                else:
+                    self.wfile.write(body)
             except OSError:
                 pass
 
@@ -345,7 +371,7 @@ def settings_for(walk, address):
 
 
 def script_for(walk):
-    return {"article100": "article150"}.get(walk, walk) + ".lingxi"
+    return {"article100": "article150", "drip": "slow"}.get(walk, walk) + ".lingxi"
 
 
 def look_check(walk, outcome):
@@ -354,8 +380,8 @@ def look_check(walk, outcome):
     their own."""
     if outcome == NOISE:
         return ""
-    if outcome in (TOO_LARGE, NOT_A_PICTURE):
-        (x, y), colour = REFUSED_AT[walk]
+    if outcome in (TOO_LARGE, NOT_A_PICTURE, FAILED):
+        (x, y), colour = (FAILED_AT if outcome == FAILED else REFUSED_AT)[walk]
         tolerance = 4
     else:
         x, y = PICTURE_AT[walk]
@@ -402,12 +428,15 @@ def resident_once_left(run, mark):
 def run_walk(lingxi, walk, picture_name, picture, out=None):
     """One walk: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
-    article_pictures = {"article150": 150, "article100": 100}.get(walk, 8)
+    article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1}.get(walk, 8)
     asked = []
-    server = serve(picture, posts, article_pictures, asked)
+    server = serve(picture, posts, article_pictures, asked, PACE.get(walk))
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
+    if outcome and (walk == "drip" or (walk == "show" and isinstance(picture, bytes)
+                                       and content_type(picture) == "text/html")):
+        outcome = FAILED
     row = {"walk": walk, "picture": picture_name,
            "bytes": sum(map(len, picture)) if isinstance(picture, list) else len(picture),
            "outcome": outcome or "not checked"}

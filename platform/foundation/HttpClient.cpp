@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/NetworkTransfers.h"
+#include "platform/foundation/TransferPace.h"
 #include "platform/foundation/Url.h"
 
 namespace lx {
@@ -29,10 +32,17 @@ std::string_view trim(std::string_view text) {
 }
 
 struct Transfer {
+    explicit Transfer(const HttpOptions& given) : options(&given), pace(given) {}
+
     const HttpOptions* options = nullptr;
     HttpResponse response;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    TransferPace pace;
+    // The reply's bytes so far, headers included, of every response of a redirect chain.
+    std::uint64_t received = 0;
     bool too_large = false;
     bool cancelled = false;
+    TransferPace::Verdict ended_by = TransferPace::Verdict::Running;
 };
 
 // A body grown by doubling holds up to twice its bytes, and copies them at each step: one whose
@@ -52,6 +62,7 @@ void reserve_declared_length(Transfer& transfer) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
+    transfer->received += bytes;
     if (transfer->response.body.size() + bytes > transfer->options->max_body_bytes) {
         transfer->too_large = true;
         return 0;  // makes curl stop with a write error
@@ -65,6 +76,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
+    transfer->received += bytes;
     std::string_view line(data, bytes);
     // Each response of a redirect chain starts with its status line; keep only the last one's.
     if (line.starts_with("HTTP/")) {
@@ -78,8 +90,16 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int on_progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+// Curl calls it as bytes move and, while none do, at least once a wait (NetworkTransfers), so
+// a silent or stalled transfer is looked at too.
+int on_progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto* transfer = static_cast<Transfer*>(user);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - transfer->started);
+    transfer->ended_by =
+        transfer->pace.update(elapsed, static_cast<std::uint64_t>(sent), transfer->received);
+    if (transfer->ended_by != TransferPace::Verdict::Running)
+        return 1;
     if (transfer->options->progress && !transfer->options->progress(static_cast<uint64_t>(received),
                                                                     static_cast<uint64_t>(total))) {
         transfer->cancelled = true;
@@ -99,6 +119,10 @@ HttpResult failure_for(const CurlLibrary& curl,
     std::string message = *detail ? detail : curl.easy_strerror(result);
     if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
         return failure(HttpClient::TooLarge, "the reply is larger than the limit");
+    if (transfer.ended_by == TransferPace::Verdict::NoReply)
+        return failure(HttpClient::Timeout, "no reply within the time-out");
+    if (transfer.ended_by == TransferPace::Verdict::Stalled)
+        return failure(HttpClient::Timeout, "the reply stalled");
     if (transfer.cancelled || result == CURLE_ABORTED_BY_CALLBACK)
         return failure(HttpClient::Cancelled, "cancelled");
     switch (result) {
@@ -126,6 +150,12 @@ HttpResult failure_for(const CurlLibrary& curl,
 }
 
 }  // namespace
+
+std::chrono::milliseconds HttpOptions::longest_transfer(std::size_t request_bytes) const {
+    const auto bytes = static_cast<double>(max_body_bytes) + static_cast<double>(request_bytes);
+    const double pace = static_cast<double>(std::max<std::size_t>(steady_bytes_per_second, 1));
+    return timeout + std::chrono::milliseconds(static_cast<std::int64_t>(bytes / pace * 1000));
+}
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -177,8 +207,7 @@ HttpResult HttpClient::perform(std::string_view url_text,
     if (!transfer_handle)
         return failure(TransferFailed, "could not start a transfer");
 
-    Transfer transfer;
-    transfer.options = &options;
+    Transfer transfer(options);
     char error_text[CURL_ERROR_SIZE] = {};
     std::string text(url_text);
 
@@ -188,7 +217,10 @@ HttpResult HttpClient::perform(std::string_view url_text,
     curl->easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl->easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
     curl->easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.max_redirects));
-    curl->easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                      static_cast<long>(options.timeout.count()));
+    curl->easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                      static_cast<long>(options.longest_transfer(body ? body->size() : 0).count()));
     curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment is used for the outside world, never for this machine.
     curl->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
@@ -205,7 +237,7 @@ HttpResult HttpClient::perform(std::string_view url_text,
     curl->easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     curl->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl->easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    curl->easy_setopt(handle, CURLOPT_NOPROGRESS, options.progress ? 0L : 1L);
+    curl->easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
     if (body) {
         curl->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,

@@ -15,8 +15,18 @@
 namespace lx {
 
 struct HttpOptions {
-    // The whole transfer, connection and redirects included.
+    // Connecting, and waiting for the reply's first byte once the request is sent: a host that
+    // does not answer ends here.
     std::chrono::milliseconds timeout{10000};
+    // A reply that has begun ends when it stalls or only drips: when fewer than
+    // stall_bytes_per_second come on average over a whole stall_time. One that keeps coming
+    // runs on (TransferPace).
+    std::chrono::milliseconds stall_time{10000};
+    std::size_t stall_bytes_per_second = 1024;
+    // The slowest steady pace a body of max_body_bytes is given the time for: the whole
+    // transfer ends by longest_transfer(), so one that keeps just above stalling does not hold
+    // its worker for ever.
+    std::size_t steady_bytes_per_second = 32 * 1024;
     bool follow_redirects = true;
     int max_redirects = 5;
     // A larger body aborts the transfer (a declared Content-Length too large is refused at once;
@@ -28,6 +38,10 @@ struct HttpOptions {
     // Called as bytes arrive with the bytes so far and the expected total (0 when unknown);
     // answering false cancels the transfer.
     std::function<bool(uint64_t received, uint64_t total)> progress;
+
+    // The first bytes' wait, then a body of max_body_bytes (and the request's, of
+    // `request_bytes`) at steady_bytes_per_second.
+    std::chrono::milliseconds longest_transfer(std::size_t request_bytes = 0) const;
 };
 
 struct HttpResponse {
@@ -56,7 +70,9 @@ struct HttpResult {
 
 // Blocking HTTP(S) requests over libcurl, one connection per call, safe from any thread.
 // Only http and https are fetched, also across redirects; TLS certificates are verified.
-// Calls block for up to the time-out: never make them on the main thread; jobs that fetch
+// Calls block while the reply keeps coming, up to HttpOptions::longest_transfer(), and answer
+// Timeout for a host silent past the time-out, a reply that stalls, or that outer bound.
+// Never make them on the main thread; jobs that fetch
 // belong on DispatchQueue::blocking(). A pool worker that fetches counts as waiting, so its
 // pool may start another worker meanwhile. At exit every transfer is cancelled
 // (NetworkTransfers::cancel_all) and answers Cancelled.

@@ -20,6 +20,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UnicodeOffsets.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/MissingPicture.h"
 #include "platform/ui/WebPageStyle.h"
 #include "platform/widgets/RemoteImageCache.h"
 
@@ -498,18 +499,6 @@ const char* WebPage::missing_text(const char* src) const {
     return found == pictures_->by_url.end() ? nullptr : found->second.failure;
 }
 
-void WebPage::draw_missing_picture(Painter& p, const Rect& box, const char* text) const {
-    p.save();
-    p.clip_rect(box);
-    p.fill_rect(box, Color::rgb(0.95, 0.95, 0.95));
-    p.stroke_rect(box, Color::rgb(0.85, 0.85, 0.85));
-    const Font font = Font::system(14);
-    const double line = font.line_height();
-    p.draw_text(text, Rect(box.x(), box.y() + (box.height() - line) / 2, box.width(), line), font,
-                Color::rgb(0.6, 0.6, 0.6), TextAlignment::Center, LineBreakMode::Clip, 1);
-    p.restore();
-}
-
 void WebPage::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
     if (!is_visible(bg.clip_box))
         return;
@@ -523,7 +512,7 @@ void WebPage::draw_background(litehtml::uint_ptr hdc, const litehtml::background
     auto image = picture(bg.image.c_str());
     if (!image) {
         if (const char* failure = missing_text(bg.image.c_str()))
-            draw_missing_picture(p, rect_of(bg.clip_box), failure);
+            MissingPicture::draw(p, rect_of(bg.clip_box), failure);
         return;
     }
     p.save();

@@ -174,8 +174,6 @@ private:
     static PixelSize picture_pixels();
     // What the box of a picture that did not come says; nothing for any other.
     const char* missing_text(const char* src) const;
-    // The box of a picture that did not come, with what it says.
-    void draw_missing_picture(Painter& painter, const Rect& box, const char* text) const;
     Painter& painter(litehtml::uint_ptr hdc) const;
     // Whether a box (page coordinates, unscaled) meets the part of the page being drawn.
     bool is_visible(const litehtml::position& box) const;

@@ -45,7 +45,7 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     DispatchQueue::blocking()->async([weak, url = url_] {
         const PixelSize shown = Device::current().screen_pixels();
         ImageRef image = RemoteImageCache::shared().load(url, shown, kMaxBytes);
-        auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown);
+        auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, kMaxBytes);
         main_async([weak, image = std::move(image), refusal] {
             if (auto photo = weak.lock())
                 photo->finish(image, refusal);

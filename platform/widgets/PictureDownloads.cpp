@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/LruCache.h"
@@ -19,12 +20,25 @@ namespace {
 
 // Why an address gave no picture, and to which views.
 struct Refused {
-    PictureDownloads::Refusal why = PictureDownloads::Refusal::NotAPicture;
+    // Its body's refusal, to the views it covers.
+    std::optional<PictureDownloads::Refusal> why;
     bool every_size = false;
     std::vector<PixelSize> sizes;
+    // The largest cap its body was over, 0 when none.
+    std::size_t over_cap = 0;
+    // When its download last failed (Clock seconds), if it did.
+    std::optional<double> failed_at;
 
     bool covers(PixelSize shown) const {
         return every_size || std::find(sizes.begin(), sizes.end(), shown) != sizes.end();
+    }
+
+    std::optional<PictureDownloads::Refusal> for_download(std::size_t max_bytes) const {
+        if (max_bytes <= over_cap)
+            return PictureDownloads::Refusal::TooLarge;
+        if (failed_at && Clock::now_seconds() - *failed_at < PictureDownloads::kFailedSeconds)
+            return PictureDownloads::Refusal::Failed;
+        return std::nullopt;
     }
 };
 
@@ -36,18 +50,23 @@ struct RefusedAddresses {
     LruCache<std::string, Refused> addresses{PictureDownloads::kMaxRefused};
 
     void remember(const std::string& url, PictureDownloads::Refusal why, PixelSize shown) {
-        // Under the lock from the look-up to the put, so two refusals of one address at once
-        // both stay.
-        std::lock_guard lock(mutex);
-        forget_other_homes_locked();
-        Refused refused = addresses.get(url).value_or(Refused{});
-        refused.why = why;
-        if (why == PictureDownloads::Refusal::NotAPicture ||
-            shown == PictureDownloads::kSmallestView)
-            refused.every_size = true;
-        else if (!refused.covers(shown))
-            refused.sizes.push_back(shown);
-        addresses.put(url, std::move(refused));
+        change(url, [why, shown](Refused& refused) {
+            refused.why = why;
+            if (why == PictureDownloads::Refusal::NotAPicture ||
+                shown == PictureDownloads::kSmallestView)
+                refused.every_size = true;
+            else if (!refused.covers(shown))
+                refused.sizes.push_back(shown);
+        });
+    }
+
+    void remember_over_cap(const std::string& url, std::size_t cap) {
+        change(url,
+               [cap](Refused& refused) { refused.over_cap = std::max(refused.over_cap, cap); });
+    }
+
+    void remember_failure(const std::string& url) {
+        change(url, [](Refused& refused) { refused.failed_at = Clock::now_seconds(); });
     }
 
     std::optional<Refused> find(const std::string& url) {
@@ -57,6 +76,17 @@ struct RefusedAddresses {
     }
 
 private:
+    template <class Change>
+    void change(const std::string& url, Change&& change) {
+        // Under the lock from the look-up to the put, so two refusals of one address at once
+        // both stay.
+        std::lock_guard lock(mutex);
+        forget_other_homes_locked();
+        Refused refused = addresses.get(url).value_or(Refused{});
+        change(refused);
+        addresses.put(url, std::move(refused));
+    }
+
     void forget_other_homes_locked() {
         if (const std::uint64_t now = AppPaths::home_generation(); now != generation) {
             generation = now;
@@ -69,6 +99,18 @@ RefusedAddresses& refused() {
     // Never destroyed: a download may finish on a worker while the process exits.
     static auto* addresses = new RefusedAddresses();
     return *addresses;
+}
+
+// A body over the cap is as large whenever it is asked; a reply that brought no body may come
+// another time. A cancelled one (the process ending) says nothing of the address.
+void remember_outcome(const std::string& url, const HttpResult& result, std::size_t cap) {
+    if (result.ok() ? result.response->status == 200 && !result.response->body.empty()
+                    : result.error.code == HttpClient::Cancelled)
+        return;
+    if (!result.ok() && result.error.code == HttpClient::TooLarge)
+        refused().remember_over_cap(url, cap);
+    else
+        refused().remember_failure(url);
 }
 
 }  // namespace
@@ -112,8 +154,10 @@ PictureDownloads::Download PictureDownloads::get(std::string_view url, HttpOptio
     for (;;) {
         missing = 0;
         download.result = HttpClient::get(url, options);
-        if (missing == 0)
+        if (missing == 0) {
+            remember_outcome(std::string(url), download.result, options.max_body_bytes);
             return download;
+        }
         // The wait for other bodies to be let go is no part of the transfer: its time-out counts
         // from when it is sent again, holding the room. Each time round it holds more, up to
         // the cap, which every reply fits.
@@ -156,13 +200,23 @@ PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
 std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url,
                                                                    PixelSize shown) {
     const auto found = refused().find(url);
-    if (!found || !found->covers(shown))
+    if (!found || !found->why || !found->covers(shown))
         return std::nullopt;
     return found->why;
 }
 
 std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url) {
     return refusal(url, Device::current().screen_pixels());
+}
+
+void PictureDownloads::fail(const std::string& url) {
+    refused().remember_failure(url);
+}
+
+std::optional<PictureDownloads::Refusal> PictureDownloads::download_refusal(const std::string& url,
+                                                                            std::size_t max_bytes) {
+    const auto found = refused().find(url);
+    return found ? found->for_download(max_bytes) : std::nullopt;
 }
 
 bool PictureDownloads::fits(const std::string& body, PixelSize shown) {
@@ -172,12 +226,22 @@ bool PictureDownloads::fits(const std::string& body, PixelSize shown) {
 }
 
 const char* PictureDownloads::text(Refusal refusal) {
-    return refusal == Refusal::TooLarge ? kTooLargeText : kNotAPictureText;
+    switch (refusal) {
+        case Refusal::TooLarge:
+            return kTooLargeText;
+        case Refusal::NotAPicture:
+            return kNotAPictureText;
+        case Refusal::Failed:
+            return kFailedText;
+    }
+    return kFailedText;
 }
 
 Error PictureDownloads::error(Refusal refusal) {
-    return Error{error_domain, refusal == Refusal::TooLarge ? TooLargeCode : NotAPictureCode,
-                 text(refusal)};
+    const Code code = refusal == Refusal::TooLarge      ? TooLargeCode
+                      : refusal == Refusal::NotAPicture ? NotAPictureCode
+                                                        : FailedCode;
+    return Error{error_domain, code, text(refusal)};
 }
 
 }  // namespace lx

@@ -23,10 +23,13 @@ namespace lx {
 // shows it again does not download it again: one too large for the decode budget at the size a
 // view asked for is refused to views of that size only (a thumbnail may still decode what a
 // screen cannot), one that is no picture, or too large even for the smallest view, to every
-// view. Safe from any thread.
+// view. A body larger than a download's cap is remembered likewise, too large for every view
+// of a load that takes no more; and a download that brought no body (no reply, a stall, a
+// status other than 200) is not sent again for kFailedSeconds, so a list that shows the address
+// on each pass asks it once. Safe from any thread.
 class PictureDownloads {
 public:
-    enum class Refusal { TooLarge, NotAPicture };
+    enum class Refusal { TooLarge, NotAPicture, Failed };
 
     // A reply, and the bytes its body holds of the budget while the grant lives.
     struct Download {
@@ -37,8 +40,9 @@ public:
     // options.max_body_bytes at the first byte of a reply that does not say) it needs that much
     // room. A transfer that finds none stops there, waits for it off its clock, and is sent
     // again holding it, so waiting for other bodies to be let go never runs out
-    // options.timeout. The grant goes with the result; keep it until the body is let go.
-    // Blocks: never call it on the main thread.
+    // options.timeout. The grant goes with the result; keep it until the body is let go. A reply
+    // over the cap, or one that failed, is remembered for the address (refusal). Blocks: never
+    // call it on the main thread.
     static Download get(std::string_view url, HttpOptions options);
 
     // A stored body, and its grant.
@@ -56,10 +60,17 @@ public:
     // anything else (no picture, a broken one, one refused for its work) is no picture, for
     // every view.
     static Refusal refuse(const std::string& url, const std::string& body, PixelSize shown);
-    // Why the address's picture was refused for a view of `shown` pixels, when it was.
+    // Why the address's picture was refused for a view of `shown` pixels, when a body of it
+    // came and gave no picture for such a view: what a copy on disk would give too.
     static std::optional<Refusal> refusal(const std::string& url, PixelSize shown);
     // The same for a view as large as the screen (Device::screen_pixels).
     static std::optional<Refusal> refusal(const std::string& url);
+    // Remembers that the download of the address failed, as of now (Clock).
+    static void fail(const std::string& url);
+    // Why the address is not downloaded again by a load that takes at most `max_bytes`, when it
+    // is not: its body was over a cap as large (TooLarge), or its download failed less than
+    // kFailedSeconds ago (Failed).
+    static std::optional<Refusal> download_refusal(const std::string& url, std::size_t max_bytes);
     // Whether the body's header prices its decode for a view of `shown` pixels within the
     // decode budget; for kSmallestView, whether any view may decode it at all.
     static bool fits(const std::string& body, PixelSize shown);
@@ -71,7 +82,7 @@ public:
     static Error error(Refusal refusal);
 
     static constexpr const char* error_domain = "lx.picture";
-    enum Code { TooLargeCode = 1, NotAPictureCode };
+    enum Code { TooLargeCode = 1, NotAPictureCode, FailedCode };
 
     static DecodeBudget& body_budget();
 
@@ -82,6 +93,9 @@ public:
     static constexpr std::int64_t kBodyBytes = 32LL * 1024 * 1024;
     // The refused addresses remembered, the least recently asked forgotten first.
     static constexpr std::size_t kMaxRefused = 4096;
+    // How long a failed download is not sent again: a list's passes while a player reads it ask
+    // once; coming back to it later asks again, as the link may be back.
+    static constexpr double kFailedSeconds = 300;
     static constexpr const char* kTooLargeText = "图片过大";
     static constexpr const char* kNotAPictureText = "图片无法显示";
     // What shows in place of a picture that did not come at all.

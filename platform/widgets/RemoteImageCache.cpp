@@ -4,6 +4,7 @@
 #include <span>
 #include <system_error>
 
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HttpClient.h"
@@ -114,12 +115,16 @@ void RemoteImageCache::remove_cut_writes() {
 }
 
 std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url,
-                                                                   PixelSize shown) {
-    return PictureDownloads::refusal(url, shown);
+                                                                   PixelSize shown,
+                                                                   std::size_t max_bytes) {
+    if (auto refused = PictureDownloads::refusal(url, shown))
+        return refused;
+    return PictureDownloads::download_refusal(url, max_bytes);
 }
 
-std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url) {
-    return PictureDownloads::refusal(url);
+std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url,
+                                                                   std::size_t max_bytes) {
+    return refusal(url, Device::current().screen_pixels(), max_bytes);
 }
 
 ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
@@ -132,32 +137,66 @@ ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::si
     // Here rather than at the cache's making: a load is off the main thread and may block.
     remove_cut_writes();
     const std::string key = memory_key(url, shown);
-    if (auto image = memory_.cached(key))
+    // Once round, or again after waiting for another load's download: it left the picture on
+    // disk, or its refusal.
+    for (;;) {
+        if (auto image = memory_.cached(key))
+            return image;
+        // A body that gave no picture for a view of this size is not fetched again, nor one
+        // over this load's cap or whose download failed lately; a copy on disk is still read.
+        if (PictureDownloads::refusal(url, shown))
+            return nullptr;
+        ImageRef image = from_disk(url, shown, max_bytes);
+        if (!image && refusal(url, shown, max_bytes))
+            return nullptr;
+        bool waited = false;
+        if (!image)
+            image = download(url, shown, max_bytes, waited);
+        if (waited)
+            continue;
+        if (image)
+            memory_.insert(key, image);
         return image;
-    // A body that gave no picture for a view of this size is not fetched again.
-    if (refusal(url, shown))
-        return nullptr;
-    ImageRef image = from_disk(url, shown, max_bytes);
-    if (!image && refusal(url, shown))
-        return nullptr;
-    if (!image) {
-        HttpOptions options;
-        options.timeout = std::chrono::milliseconds(static_cast<int>(kTimeoutSeconds * 1000));
-        options.max_body_bytes = max_bytes;
-        auto download = PictureDownloads::get(url, options);
-        auto body = std::move(download.result).body_if_ok();
-        if (!body || body->empty())
-            return nullptr;
-        image = decode(*body, shown);
-        if (!image)
-            PictureDownloads::refuse(url, *body, shown);
-        // A picture only too large for this view is kept for smaller ones.
-        if ((image || too_large_for(*body, shown)) && FileSystem::create_directories(folder()))
-            FileSystem::write_file_atomic(file_for(url), *body);
-        if (!image)
-            return nullptr;
     }
-    memory_.insert(key, image);
+}
+
+ImageRef RemoteImageCache::download(const std::string& url,
+                                    PixelSize shown,
+                                    std::size_t max_bytes,
+                                    bool& waited) {
+    {
+        std::unique_lock lock(downloads_mutex_);
+        if (!downloading_.insert(url).second) {
+            ThreadPool::BlockingScope waiting;
+            download_ended_.wait(lock, [&] { return !downloading_.contains(url); });
+            waited = true;
+            return nullptr;
+        }
+    }
+    struct Ended {
+        RemoteImageCache& cache;
+        const std::string& url;
+        ~Ended() {
+            {
+                std::lock_guard lock(cache.downloads_mutex_);
+                cache.downloading_.erase(url);
+            }
+            cache.download_ended_.notify_all();
+        }
+    } ended{*this, url};
+
+    HttpOptions options;
+    options.max_body_bytes = max_bytes;
+    auto download = PictureDownloads::get(url, options);
+    auto body = std::move(download.result).body_if_ok();
+    if (!body || body->empty())
+        return nullptr;
+    ImageRef image = decode(*body, shown);
+    if (!image)
+        PictureDownloads::refuse(url, *body, shown);
+    // A picture only too large for this view is kept for smaller ones.
+    if ((image || too_large_for(*body, shown)) && FileSystem::create_directories(folder()))
+        FileSystem::write_file_atomic(file_for(url), *body);
     return image;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/graphics/Image.h"
@@ -25,7 +28,10 @@ namespace lx {
 // the bytes once, also of a picture refused only for being too large for its view, which a
 // smaller view may still decode. A body is held, downloading and until its picture is decoded,
 // within the budget of picture bodies, and an address whose body gave no picture is remembered
-// for the size refused and not fetched again for it (PictureDownloads).
+// for the size refused and not fetched again for it, as one whose body was over the load's cap
+// or whose download failed is (PictureDownloads). An address is downloaded by one load at a
+// time: a load of it meanwhile waits for that download, then finds its picture as any later
+// load does.
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
@@ -37,22 +43,26 @@ public:
     // Whether the picture is in memory at the screen's size or in a fresh file on disk.
     bool is_cached(const std::string& url);
     // For a view of `shown` pixels (PictureDecoder::decode): from memory, else from disk, else
-    // downloaded (10-second time-out, status 200, a non-empty body of at most max_bytes that
-    // decodes as an image within the budget) and stored. Nothing on failure, for an address
-    // that is not http(s) or for one refused before for a view of this size. Blocks: never
-    // call it on the main thread.
+    // downloaded (HttpOptions' time-outs: the first bytes within 10 seconds, then for as long as
+    // they keep coming; status 200, a non-empty body of at most max_bytes that decodes as an
+    // image within the budget) and stored. Nothing on failure, for an address that is not
+    // http(s) or for one refused before to such a load (refusal). Blocks: never call it on the
+    // main thread.
     ImageRef load(const std::string& url,
                   PixelSize shown,
                   std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
 
-    // Why the address's picture was refused for a view of `shown` pixels, when a body of it
-    // came and gave no picture for such a view; never blocks.
-    static std::optional<PictureDownloads::Refusal> refusal(const std::string& url,
-                                                            PixelSize shown);
+    // Why the address's picture is refused to a load for a view of `shown` pixels that takes
+    // at most max_bytes, when it is (PictureDownloads::refusal, else download_refusal); never
+    // blocks.
+    static std::optional<PictureDownloads::Refusal>
+    refusal(const std::string& url, PixelSize shown, std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
-    static std::optional<PictureDownloads::Refusal> refusal(const std::string& url);
+    static std::optional<PictureDownloads::Refusal> refusal(
+        const std::string& url,
+        std::size_t max_bytes = kDefaultMaxBytes);
 
     // Forgets the decoded pictures; the files stay.
     void clear_memory() { memory_.clear(); }
@@ -62,7 +72,6 @@ public:
     // A picture a page shows may be as large as the photo browser takes.
     static constexpr std::size_t kDefaultMaxBytes = 16 * 1024 * 1024;
     static constexpr double kMaxAgeSeconds = 7 * 24 * 3600;
-    static constexpr double kTimeoutSeconds = 10;
 
 private:
     RemoteImageCache();
@@ -73,8 +82,15 @@ private:
     // The memory key of an address decoded for a view of `shown` pixels.
     static std::string memory_key(const std::string& url, PixelSize shown);
     void remove_cut_writes();
+    // Downloads the address's picture for a view of `shown` pixels and stores it, unless another
+    // load is downloading it: then waits for that download to end and answers nothing.
+    ImageRef download(const std::string& url, PixelSize shown, std::size_t max_bytes, bool& waited);
 
     ImageCache memory_;
+    std::mutex downloads_mutex_;
+    std::condition_variable download_ended_;
+    // The addresses a load is downloading now.
+    std::set<std::string> downloading_;
     // The home whose folder was last swept of cut writes (AppPaths::home_generation).
     std::atomic<uint64_t> swept_generation_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/MissingPicture.h"
 
 namespace lx {
 
@@ -12,7 +13,7 @@ RemoteImageView::~RemoteImageView() = default;
 
 void RemoteImageView::set_placeholder_image(ImageRef placeholder) {
     placeholder_ = std::move(placeholder);
-    if (!shows_loaded_)
+    if (!shows_loaded_ && !missing_text_)
         set_image(placeholder_);
 }
 
@@ -38,17 +39,24 @@ void RemoteImageView::set_image_url(std::string url) {
         finish(std::move(image));
         return;
     }
+    // A picture refused, or whose download failed a moment ago, is not asked again.
+    if (auto refusal = RemoteImageCache::refusal(url_, shown, max_bytes_)) {
+        finish(nullptr, refusal);
+        return;
+    }
     shows_loaded_ = false;
+    show_missing(nullptr);
     set_image(placeholder_);
     loading_ = true;
     std::weak_ptr<RemoteImageView> weak =
         std::static_pointer_cast<RemoteImageView>(shared_from_this());
     DispatchQueue::blocking()->async([weak, generation, url = url_, shown, max = max_bytes_] {
         ImageRef image = RemoteImageCache::shared().load(url, shown, max);
-        main_async([weak, generation, image = std::move(image)]() mutable {
+        const auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, max);
+        main_async([weak, generation, image = std::move(image), refusal]() mutable {
             auto view = weak.lock();
             if (view && view->generation_ == generation)
-                view->finish(std::move(image));
+                view->finish(std::move(image), refusal);
         });
     });
 }
@@ -58,13 +66,30 @@ void RemoteImageView::cancel() {
     loading_ = false;
 }
 
-void RemoteImageView::finish(ImageRef image) {
+void RemoteImageView::finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal) {
     loading_ = false;
     shows_loaded_ = image != nullptr;
-    set_image(image ? std::move(image) : placeholder_);
+    // A download that failed may come another time; a refused body will not.
+    const bool refused = !image && refusal && *refusal != PictureDownloads::Refusal::Failed;
+    show_missing(refused ? PictureDownloads::text(*refusal) : nullptr);
+    set_image(image ? std::move(image) : refused ? nullptr : placeholder_);
     // The completion may set a new address: call a copy.
     if (auto completion = completion_)
         completion(*this, shows_loaded_);
+}
+
+void RemoteImageView::show_missing(const char* text) {
+    if (text == missing_text_)
+        return;
+    missing_text_ = text;
+    set_needs_display();
+}
+
+void RemoteImageView::draw(Painter& painter) {
+    if (missing_text_)
+        MissingPicture::draw(painter, bounds(), missing_text_);
+    else
+        ImageView::draw(painter);
 }
 
 }  // namespace lx

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ImageView.h"
@@ -14,9 +15,11 @@ namespace lx {
 // once; otherwise the placeholder shows while a blocking-lane task reads it from the disk cache
 // or downloads it (RemoteImageCache), decoded for the view's size when the address is set (the
 // screen's for a view with no size yet), and the picture replaces the placeholder on the main
-// thread. A failed load (no such picture, a bad or non-http(s) address, a body too large or
-// not an image) leaves the placeholder. A newer address, or cancel(), makes the older load's
-// result be dropped. Main thread only.
+// thread. A picture refused to the view (too large for it, or no picture: PictureDownloads)
+// will not come, and looks so: the view draws a MissingPicture box saying why in place of the
+// placeholder. Any other failed load (no such picture, a download that failed, a bad or
+// non-http(s) address) leaves the placeholder. A newer address, or cancel(), makes the older
+// load's result be dropped. Main thread only.
 class RemoteImageView : public ImageView {
 public:
     // Called on the main thread once per address set: whether the picture came.
@@ -28,12 +31,13 @@ public:
     const char* class_name() const override { return "RemoteImageView"; }
 
     const ImageRef& placeholder_image() const { return placeholder_; }
-    // Shown at once unless a loaded picture is showing.
+    // Shown at once unless a loaded picture, or a refused one's box, is showing.
     void set_placeholder_image(ImageRef placeholder);
 
     const std::string& image_url() const { return url_; }
     // Starts showing the address. An outcome known at once (a picture in memory, an empty or
-    // non-http(s) address) is shown and reported before this returns. The address of the load
+    // non-http(s) address, an address refused or whose download failed lately) is shown and
+    // reported before this returns. The address of the load
     // under way changes nothing.
     void set_image_url(std::string url);
     void set_image_url_placeholder(std::string url, ImageRef placeholder);
@@ -42,6 +46,11 @@ public:
     bool is_loading() const { return loading_; }
     // Whether the picture shown came from the address (not the placeholder).
     bool shows_loaded_image() const { return shows_loaded_; }
+    // Why the address's picture was refused to the view, while its box shows in its place.
+    const char* missing_text() const { return missing_text_; }
+
+    std::string visible_text() const override { return missing_text_ ? missing_text_ : ""; }
+    void draw(Painter& painter) override;
 
     void set_completion(Completion completion) { completion_ = std::move(completion); }
     // The largest download accepted, in bytes.
@@ -49,7 +58,9 @@ public:
     void set_max_bytes(std::size_t bytes) { max_bytes_ = bytes; }
 
 private:
-    void finish(ImageRef image);
+    void finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal = std::nullopt);
+    // Shows the box of a picture that will not come, saying `text`, or takes it away (null).
+    void show_missing(const char* text);
 
     ImageRef placeholder_;
     std::string url_;
@@ -59,6 +70,7 @@ private:
     std::uint64_t generation_ = 0;
     bool loading_ = false;
     bool shows_loaded_ = false;
+    const char* missing_text_ = nullptr;
 };
 
 }  // namespace lx

@@ -182,6 +182,11 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
             return;
         }
     }
+    // Nor is one over the cap, or whose download failed lately.
+    if (auto refused = lx::PictureDownloads::download_refusal(url, max_download_bytes)) {
+        finish(url, {}, lx::PictureDownloads::error(*refused));
+        return;
+    }
     auto store = [this, url, path](const std::string& bytes) {
         auto decoded = decode_for_waiters(url, bytes);
         if (!worth_keeping(decoded, bytes)) {
@@ -224,6 +229,10 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     // The body's grant is held until its pictures are decoded and it is stored.
     auto download = lx::PictureDownloads::get(url, options);
     const auto& result = download.result;
+    if (!result.ok() && result.error.code == lx::HttpClient::TooLarge) {
+        finish(url, {}, lx::PictureDownloads::error(lx::PictureDownloads::Refusal::TooLarge));
+        return;
+    }
     if (!result.ok()) {
         const int code = result.error.code == lx::HttpClient::Timeout      ? -1001
                          : result.error.code == lx::HttpClient::InvalidUrl ? -1000
@@ -233,6 +242,7 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     }
     auto body = result.body_if_ok();
     if (!body || body->empty() || !is_image_type(result.response->header("Content-Type"))) {
+        lx::PictureDownloads::fail(url);
         finish(url, {}, url_error(-1011, "bad image response"));
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/MissingPicture.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "services/community/CommunityService.h"
 
 CommunityRemoteImageView::CommunityRemoteImageView(lx::Rect frame) : lx::ImageView(frame) {}
@@ -12,7 +14,7 @@ CommunityRemoteImageView::~CommunityRemoteImageView() {
 
 void CommunityRemoteImageView::setPlaceholderImage(lx::ImageRef placeholder) {
     placeholder_ = std::move(placeholder);
-    if (!shows_picture_)
+    if (!shows_picture_ && missing_text_.empty())
         set_image(placeholder_);
 }
 
@@ -28,6 +30,7 @@ void CommunityRemoteImageView::setImageURL(const std::string& url) {
     load_dropped_ = false;
     ++generation_;
     url_ = url;
+    showMissing({});
     if (auto image = CommunityImageCache::shared().cached(url, shownPixels())) {
         shows_picture_ = true;
         set_image(image);
@@ -114,6 +117,12 @@ void CommunityRemoteImageView::loaded(uint64_t generation,
     ticket_ = 0;
     auto observer = delegate.lock();
     if (!image) {
+        // A download that failed may come another time; a refused body will not.
+        if (error && error->domain == lx::PictureDownloads::error_domain &&
+            error->code != lx::PictureDownloads::FailedCode) {
+            showMissing(error->message);
+            set_image(nullptr);
+        }
         if (observer)
             observer->imageViewFailedToLoadImage_error(
                 *this,
@@ -124,4 +133,18 @@ void CommunityRemoteImageView::loaded(uint64_t generation,
     set_image(std::move(image));
     if (observer)
         observer->imageViewLoadedImage(*this);
+}
+
+void CommunityRemoteImageView::showMissing(std::string text) {
+    if (text == missing_text_)
+        return;
+    missing_text_ = std::move(text);
+    set_needs_display();
+}
+
+void CommunityRemoteImageView::draw(lx::Painter& painter) {
+    if (!missing_text_.empty())
+        lx::MissingPicture::draw(painter, bounds(), missing_text_);
+    else
+        lx::ImageView::draw(painter);
 }

@@ -25,7 +25,9 @@ public:
 // an earlier address are ignored, so a reused cell never shows another row's picture. A view
 // taken out of its window (a cell scrolled into the reuse pool, a screen left) drops its load,
 // so no picture is decoded for it while nobody sees it, and starts it again once back in a
-// window. Main thread.
+// window. A picture refused to the view (too large for it, or no picture: lx::PictureDownloads)
+// will not come, and looks so: the view draws an lx::MissingPicture box saying why in place of
+// the placeholder; any other failure leaves the placeholder. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -57,6 +59,13 @@ public:
     // Drops this view's interest in the load; the picture shown stays.
     void cancelImageLoad();
 
+    // Why the address's picture was refused to the view, while its box shows in its place;
+    // empty otherwise.
+    const std::string& missingText() const { return missing_text_; }
+
+    std::string visible_text() const override { return missing_text_; }
+    void draw(lx::Painter& painter) override;
+
     std::weak_ptr<CommunityRemoteImageViewDelegate> delegate;
 
 protected:
@@ -67,6 +76,8 @@ private:
     void progressed(uint64_t generation, double fraction);
     // The pixels the view covers on the device.
     lx::PixelSize shownPixels() const;
+    // Shows the box of a picture that will not come, saying `text`, or takes it away (empty).
+    void showMissing(std::string text);
 
     std::string url_;
     lx::ImageRef placeholder_;
@@ -74,6 +85,7 @@ private:
     double cache_seconds_ = defaultCacheSeconds;
     bool need_cut_off_ = false;
     bool shows_picture_ = false;
+    std::string missing_text_;
     uint64_t generation_ = 0;
     CommunityImageCache::Ticket ticket_ = 0;
     // The load was dropped when the view left its window.

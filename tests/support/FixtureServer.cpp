@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace lx::test {
@@ -101,6 +103,24 @@ void FixtureServer::serve_bytes(const std::string& path, size_t size, bool chunk
                 *sent += chunk.size();
                 return sink.write(chunk.data(), chunk.size());
             });
+    });
+}
+
+void FixtureServer::serve_paced(const std::string& path,
+                                std::string body,
+                                size_t chunk,
+                                std::chrono::milliseconds interval,
+                                std::string content_type) {
+    auto shared = std::make_shared<const std::string>(std::move(body));
+    handle(path, [=, this](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(shared->size(), content_type,
+                                      [=, this](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0 && !wait(interval))
+                                              return false;
+                                          return sink.write(
+                                              shared->data() + offset,
+                                              std::min(chunk, shared->size() - offset));
+                                      });
     });
 }
 

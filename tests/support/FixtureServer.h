@@ -53,6 +53,13 @@ public:
     void release_held();
     // A body of the given size; when chunked the size is not announced in advance.
     void serve_bytes(const std::string& path, size_t size, bool chunked);
+    // The body sent `chunk` bytes at a time, one every `interval`, its length announced: a
+    // link that is slow but steady, or one that only drips.
+    void serve_paced(const std::string& path,
+                     std::string body,
+                     size_t chunk,
+                     std::chrono::milliseconds interval,
+                     std::string content_type = "application/octet-stream");
     // A redirect to the location (a path of this server or a full address).
     void redirect(const std::string& path, std::string location, int status = 302);
     // Anything else.

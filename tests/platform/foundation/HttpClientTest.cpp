@@ -86,6 +86,48 @@ TEST_F(HttpClientTest, TimesOut) {
     EXPECT_EQ(result.error.code, HttpClient::Timeout);
 }
 
+// A reply is cut for its silence or its stall, never for its length: a photo on a slow link
+// comes whole, however long it takes, up to a bound that grows with what it may bring. Here at
+// a tenth of the time: the first bytes within half a second, 1 KB a second over each second.
+TEST_F(HttpClientTest, AReplyThatKeepsComingRunsOnAndOneThatStallsEnds) {
+    struct Case {
+        const char* link;
+        std::size_t bytes;
+        std::size_t chunk;
+        std::chrono::milliseconds interval;
+        std::size_t max_body_bytes;
+        bool arrives;
+    };
+    const Case cases[] = {
+        // 1.2 seconds at 20 KB a second.
+        {"steady", 24 * 1024, 2048, 100ms, 4 * 1024 * 1024, true},
+        // 160 bytes a second would take 25 seconds.
+        {"drip", 4096, 16, 100ms, 4 * 1024 * 1024, false},
+        // 4 KB a second, two seconds: past a bound of 8 KB at 8 KB a second (1.5 seconds), within
+        // that of 64 KB (8.5 seconds).
+        {"steady past the bound", 8 * 1024, 1024, 250ms, 8 * 1024, false},
+        {"steady within the bound", 8 * 1024, 1024, 250ms, 64 * 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string path = "/" + std::to_string(&c - cases);
+        server.serve_paced(path, std::string(c.bytes, 'x'), c.chunk, c.interval);
+        HttpOptions options;
+        options.timeout = 500ms;
+        options.stall_time = 1s;
+        options.stall_bytes_per_second = 1024;
+        options.steady_bytes_per_second = 8 * 1024;
+        options.max_body_bytes = c.max_body_bytes;
+        const auto result = HttpClient::get(server.url(path), options);
+        if (c.arrives) {
+            ASSERT_TRUE(result.ok()) << result.error.message;
+            EXPECT_EQ(result.response->body.size(), c.bytes);
+        } else {
+            EXPECT_EQ(result.error.code, HttpClient::Timeout) << result.error.message;
+        }
+    }
+}
+
 // A body grown by doubling would hold up to twice its bytes: one whose length is declared gets
 // its room once (a picture's body is counted by its declared length).
 TEST_F(HttpClientTest, ADeclaredBodyGetsItsRoomAtOnce) {

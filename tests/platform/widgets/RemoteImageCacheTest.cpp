@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/graphics/DecodeBudget.h"
@@ -14,6 +17,7 @@
 #include "platform/widgets/RemoteImageCache.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ManualClockScope.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/TestFiles.h"
 
@@ -103,7 +107,7 @@ TEST_F(RemoteImageCacheTest, ALoadWaitsForRoomInTheDecodeBudget) {
 
 // An article of bombs opened ten times must not download them ten times: an address whose body
 // came and gave no picture is refused at once from then on, and says why. One that did not
-// answer is asked again.
+// answer is not asked again for a while either (below).
 TEST_F(RemoteImageCacheTest, ARefusedAddressIsDownloadedOnce) {
     RemoteImageCache::shared().clear_memory();
     test::FixtureServer server;
@@ -117,13 +121,82 @@ TEST_F(RemoteImageCacheTest, ARefusedAddressIsDownloadedOnce) {
     };
     for (const Case& c : {Case{"/bomb.png", PictureDownloads::Refusal::TooLarge, 1},
                           Case{"/junk.png", PictureDownloads::Refusal::NotAPicture, 1},
-                          Case{"/missing.png", std::nullopt, 2}}) {
+                          Case{"/missing.png", PictureDownloads::Refusal::Failed, 1}}) {
         const std::string url = server.url(c.path);
         EXPECT_FALSE(RemoteImageCache::shared().load(url, PixelSize{160, 160})) << c.path;
         EXPECT_FALSE(RemoteImageCache::shared().load(url, PixelSize{750, 1334})) << c.path;
         EXPECT_EQ(RemoteImageCache::refusal(url), c.refusal) << c.path;
         EXPECT_EQ(server.request_count(c.path), c.requests) << c.path;
     }
+}
+
+// A list shows its thumbnails again on every pass: one whose download failed is asked once
+// while the player reads it, and again only once the link may be back.
+TEST_F(RemoteImageCacheTest, AFailedDownloadIsAskedAgainOnlyAfterAWhile) {
+    test::ManualClockScope time;
+    test::FixtureServer server;
+    server.serve("/photo.jpg", "", 503, "image/jpeg");
+    const std::string url = server.url("/photo.jpg");
+    const PixelSize thumbnail{160, 160};
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail));
+    EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail), PictureDownloads::Refusal::Failed);
+    time.advance(PictureDownloads::kFailedSeconds - 1);
+    EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail));
+    EXPECT_EQ(server.request_count("/photo.jpg"), 1);
+
+    server.serve("/photo.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
+    time.advance(1);
+    EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail), std::nullopt);
+    EXPECT_TRUE(RemoteImageCache::shared().load(url, thumbnail));
+    EXPECT_EQ(server.request_count("/photo.jpg"), 2);
+}
+
+// A body over the load's cap is as large the next time: refused at once to loads that take no
+// more, whether its length was declared or found as it came; a load that takes more asks.
+TEST_F(RemoteImageCacheTest, ABodyOverTheCapIsAskedOnceForLoadsThatTakeNoMore) {
+    test::FixtureServer server;
+    server.serve_bytes("/declared.jpg", 64 * 1024, /*chunked=*/false);
+    server.serve_bytes("/streamed.jpg", 64 * 1024, /*chunked=*/true);
+    constexpr std::size_t kCap = 32 * 1024;
+    const PixelSize thumbnail{160, 160};
+    for (const char* path : {"/declared.jpg", "/streamed.jpg"}) {
+        SCOPED_TRACE(path);
+        const std::string url = server.url(path);
+        for (const std::size_t cap : {kCap, kCap / 2, kCap})
+            EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail, cap));
+        EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail, kCap),
+                  PictureDownloads::Refusal::TooLarge);
+        EXPECT_EQ(server.request_count(path), 1);
+
+        EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail, 2 * kCap), std::nullopt);
+        EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail, 2 * kCap));
+        EXPECT_EQ(server.request_count(path), 2);
+    }
+}
+
+// Cells reused while their pictures download ask for one address from several loads at once:
+// the address is downloaded once, and every load gets its picture.
+TEST_F(RemoteImageCacheTest, LoadsOfOneAddressAtOnceShareOneDownload) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    server.serve_held("/photo.jpg", test::PictureBomb::jpeg(64, 64));
+    const std::string url = server.url("/photo.jpg");
+    constexpr int kLoads = 3;
+    std::atomic<int> shown{0};
+    for (int load = 0; load < kLoads; ++load) {
+        DispatchQueue::blocking()->async([url, &shown] {
+            shown += RemoteImageCache::shared().load(url, PixelSize{160, 160}) != nullptr;
+        });
+    }
+    // Every load waits now: on the held reply, or for the download another load makes.
+    ASSERT_TRUE(
+        RunLoop::main().run_until([&] { return server.request_count("/photo.jpg") > 0; }, 30));
+    ASSERT_TRUE(ThreadPool::blocking().wait_until_settled(30));
+    server.release_held();
+    ASSERT_TRUE(ThreadPool::blocking().wait_until_idle(30));
+    EXPECT_EQ(shown.load(), kLoads);
+    EXPECT_EQ(server.request_count("/photo.jpg"), 1);
 }
 
 // A picture too large for one view may still show in a smaller one: an 8192 x 8192 JPEG decoded

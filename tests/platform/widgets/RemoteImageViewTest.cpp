@@ -6,7 +6,9 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/host/Driver.h"
 #include "platform/ui/Device.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/RemoteImageView.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
@@ -88,26 +90,51 @@ TEST_F(RemoteImageViewTest, APictureIsDecodedForTheViewNotTheScreen) {
     EXPECT_EQ(view->image()->size(), (Size{2048, 2048}));
 }
 
-TEST_F(RemoteImageViewTest, FailedLoadsKeepThePlaceholder) {
+// A picture refused to the view will not come, and looks so, in the tree as on the screen: the
+// box of a missing picture saying why, in place of the placeholder a loading picture shows.
+// Any other failure keeps the placeholder.
+TEST_F(RemoteImageViewTest, FailedLoadsShowWhyOrKeepThePlaceholder) {
     server.serve("/text", "not a picture");
     server.serve_bytes("/huge.png", 64 * 1024, true);
-    const std::vector<std::string> urls = {
-        server.url("/missing.png"),  // 404
-        server.url("/text"),        server.url("/huge.png"), "",
-        "not an address",           "ftp://127.0.0.1/a.png", "file:///etc/passwd",
-        "http://127.0.0.1:1/a.png",  // nothing listens
+    struct Case {
+        std::string url;
+        const char* missing;
     };
-    for (const std::string& url : urls) {
-        outcomes.clear();
-        auto view = make_view();
-        view->set_max_bytes(32 * 1024);
-        view->set_image_url(url);
-        wait(*view);
-        EXPECT_EQ(view->image(), placeholder) << url;
-        EXPECT_FALSE(view->shows_loaded_image()) << url;
-        EXPECT_EQ(outcomes, std::vector<bool>{false}) << url;
-        EXPECT_FALSE(RemoteImageCache::shared().is_cached(url)) << url;
+    const Case cases[] = {
+        {server.url("/text"), PictureDownloads::kNotAPictureText},
+        {server.url("/huge.png"), PictureDownloads::kTooLargeText},
+        {server.url("/missing.png"), nullptr},  // 404
+        {"", nullptr},
+        {"not an address", nullptr},
+        {"ftp://127.0.0.1/a.png", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"http://127.0.0.1:1/a.png", nullptr},  // nothing listens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        // Shown twice, as a list shows it on each pass.
+        for (int pass = 0; pass < 2; ++pass) {
+            outcomes.clear();
+            auto view = make_view();
+            view->set_max_bytes(32 * 1024);
+            view->set_image_url(c.url);
+            wait(*view);
+            EXPECT_FALSE(view->shows_loaded_image());
+            EXPECT_EQ(outcomes, std::vector<bool>{false});
+            EXPECT_FALSE(RemoteImageCache::shared().is_cached(c.url));
+            if (c.missing) {
+                EXPECT_EQ(view->image(), nullptr);
+                EXPECT_STREQ(view->missing_text(), c.missing);
+                EXPECT_NE(Driver::dump_tree(*view).find(std::string("\"") + c.missing + "\""),
+                          std::string::npos);
+            } else {
+                EXPECT_EQ(view->image(), placeholder);
+                EXPECT_EQ(view->missing_text(), nullptr);
+            }
+        }
     }
+    for (const char* path : {"/text", "/huge.png", "/missing.png"})
+        EXPECT_EQ(server.request_count(path), 1) << path;
     EXPECT_FALSE(FileSystem::exists(RemoteImageCache::folder()));
 }
 

@@ -110,33 +110,42 @@ TEST_F(CommunityImageCacheTest, DecodesEachPictureForItsViewsWithinTheBudget) {
 }
 
 // A post of bombs scrolled past ten times must not download them ten times: an address whose
-// body came and gave no picture fails at once from then on, saying why. One that did not
-// answer is asked again.
+// body came and gave no picture, or was over the download's cap, fails at once from then on,
+// saying why. One that did not answer is not asked again for a while either.
 TEST_F(CommunityImageCacheTest, ARefusedAddressIsDownloadedOnce) {
     lx::test::FixtureServer server;
     server.serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
     server.serve("/junk.png", "no picture", 200, "image/png");
+    server.serve_bytes("/huge.jpg", CommunityImageCache::max_download_bytes + 1, false);
     server.serve("/missing.png", "", 404, "image/png");
-    struct Case {
-        const char* path;
+    struct Failure {
         const char* domain;
         int code;
-        int requests;
     };
-    for (const Case& c : {Case{"/bomb.png", lx::PictureDownloads::error_domain,
-                               lx::PictureDownloads::TooLargeCode, 1},
-                          Case{"/junk.png", lx::PictureDownloads::error_domain,
-                               lx::PictureDownloads::NotAPictureCode, 1},
-                          Case{"/missing.png", CommunityService::urlErrorDomain, -1011, 2}}) {
-        for (int time = 0; time < 2; ++time) {
+    const Failure too_large{lx::PictureDownloads::error_domain, lx::PictureDownloads::TooLargeCode};
+    const Failure not_a_picture{lx::PictureDownloads::error_domain,
+                                lx::PictureDownloads::NotAPictureCode};
+    struct Case {
+        const char* path;
+        Failure first;
+        Failure later;
+    };
+    for (const Case& c :
+         {Case{"/bomb.png", too_large, too_large}, Case{"/junk.png", not_a_picture, not_a_picture},
+          Case{"/huge.jpg", too_large, too_large},
+          Case{"/missing.png",
+               {CommunityService::urlErrorDomain, -1011},
+               {lx::PictureDownloads::error_domain, lx::PictureDownloads::FailedCode}}}) {
+        for (int time = 0; time < 3; ++time) {
             Outcome outcome;
             load(server.url(c.path), {160, 160}, outcome);
             ASSERT_TRUE(wait_for([&] { return outcome.done; })) << c.path;
             ASSERT_TRUE(outcome.error) << c.path;
-            EXPECT_EQ(outcome.error->domain, c.domain) << c.path;
-            EXPECT_EQ(outcome.error->code, c.code) << c.path;
+            const Failure& expected = time == 0 ? c.first : c.later;
+            EXPECT_EQ(outcome.error->domain, expected.domain) << c.path;
+            EXPECT_EQ(outcome.error->code, expected.code) << c.path;
         }
-        EXPECT_EQ(server.request_count(c.path), c.requests) << c.path;
+        EXPECT_EQ(server.request_count(c.path), 1) << c.path;
     }
 }
 

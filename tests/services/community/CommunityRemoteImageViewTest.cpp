@@ -5,6 +5,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/host/Driver.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -177,6 +178,41 @@ TEST_F(CommunityRemoteImageViewTest, FailuresAreReportedAndTheBadAddressIsNeverR
     idle->setNeedCutOff(true);
     EXPECT_EQ(idle->content_mode(), lx::ContentMode::ScaleAspectFill);
     EXPECT_TRUE(idle->clips_to_bounds());
+}
+
+// A picture refused to the view will not come, and looks so, in the tree as on the screen: the
+// box of a missing picture saying why, in place of the placeholder a loading picture shows. A
+// cell shown again asks nothing more; given another address it loads as any view does.
+TEST_F(CommunityRemoteImageViewTest, ARefusedPictureShowsWhyInPlaceOfThePlaceholder) {
+    server_.serve("/junk.png", "no picture", 200, "image/png");
+    server_.serve_bytes("/huge.jpg", CommunityImageCache::max_download_bytes + 1, false);
+    struct Case {
+        const char* path;
+        const char* missing;
+    };
+    for (const Case& c : {Case{"/junk.png", lx::PictureDownloads::kNotAPictureText},
+                          Case{"/huge.jpg", lx::PictureDownloads::kTooLargeText}}) {
+        SCOPED_TRACE(c.path);
+        auto recorder = std::make_shared<Recorder>();
+        auto view = make_view(recorder);
+        for (int pass = 0; pass < 2; ++pass) {
+            view->setImageURL(server_.url(c.path));
+            ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == size_t(pass) + 1; }));
+            EXPECT_EQ(view->image(), nullptr);
+            EXPECT_EQ(view->missingText(), c.missing);
+            EXPECT_NE(lx::Driver::dump_tree(*view).find(std::string("\"") + c.missing + "\""),
+                      std::string::npos);
+        }
+        EXPECT_EQ(server_.request_count(c.path), 1);
+
+        const std::string other = std::string("/other") + c.path;
+        server_.serve(other, png_, 200, "image/png");
+        view->setImageURL(server_.url(other));
+        EXPECT_EQ(view->missingText(), "");
+        EXPECT_EQ(view->image(), placeholder_);
+        ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
+        EXPECT_NE(view->image(), placeholder_);
+    }
 }
 
 TEST_F(CommunityRemoteImageViewTest, EmbeddedPicturesComeFromTheBackend) {
