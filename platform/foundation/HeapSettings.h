@@ -14,7 +14,7 @@ class HeapSettings {
 public:
     HeapSettings() = delete;
 
-    static constexpr std::size_t kMappedBlockBytes = 128 * 1024;
+    static constexpr std::size_t kMappedBlockBytes = 1024 * 1024;
 
     static void apply();
 };

@@ -24,8 +24,8 @@ void* allocate(std::size_t size) {
     return block;
 }
 
-// Sizes from the threshold up to glibc's own largest moving threshold (32 MiB): a decode's row
-// buffers, a thumbnail's pixels, a photo's coefficients.
+// Sizes from the threshold up to glibc's own largest moving threshold (32 MiB): a screen's
+// pixels, a photo's coefficients.
 class LargeBlockTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(LargeBlockTest, ALargeBlockAskedForAgainAfterOneFreedIsAMappingGivenBack) {
