@@ -1,5 +1,6 @@
 #include "platform/graphics/JpegRowDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -22,7 +23,7 @@ constexpr std::int64_t libjpeg_fixed_bytes = 64 * 1024;
 constexpr std::int64_t libjpeg_rows_per_sampling = 3 * 8 + 1;
 // A component's rows run on to its last whole block.
 constexpr std::int64_t libjpeg_row_slack = 32;
-// turbojpeg's own stop (TJFLAG_LIMITSCANS), behind the bound on the scans' work.
+// A stop behind the bound on the scans' work, as libjpeg-turbo's own tools set one.
 constexpr int libjpeg_most_scans = 500;
 
 struct JpegErrors {
@@ -53,18 +54,26 @@ PixelSize eighths_of(PixelSize whole, int eighths) {
     return {side(whole.width), side(whole.height)};
 }
 
-// The fewest eighths that still cover `kept`.
-int eighths_for(PixelSize whole, PixelSize kept) {
+// The fewest eighths whose size is `enough`: the fewer, the less the inverse DCT computes.
+template <typename Enough>
+int fewest_eighths(PixelSize whole, Enough enough) {
     for (int eighths = 1; eighths < jpeg_eighths; ++eighths) {
-        const PixelSize scaled = eighths_of(whole, eighths);
-        if (scaled.width >= kept.width && scaled.height >= kept.height)
+        if (enough(eighths_of(whole, eighths)))
             return eighths;
     }
     return jpeg_eighths;
 }
 
-// Turns a row of CMYK pixels into red, green, blue and opaque alpha in place, as Image turns
-// turbojpeg's: Adobe's files store the inks inverted (0 is full ink), others as they are.
+// The fewest eighths that still cover `kept`.
+int eighths_for(PixelSize whole, PixelSize kept) {
+    return fewest_eighths(whole, [kept](PixelSize scaled) {
+        return scaled.width >= kept.width && scaled.height >= kept.height;
+    });
+}
+
+// Turns a row of CMYK pixels into red, green, blue and opaque alpha in place. Adobe's files
+// store the inks inverted (0 is full ink), as nearly every CMYK JPEG is written; others store
+// them as they are.
 void cmyk_row_to_rgba(std::uint8_t* pixel, int width, bool inverted) {
     auto left = [inverted](std::uint32_t ink) { return inverted ? ink : 255 - ink; };
     for (int x = 0; x < width; ++x, pixel += jpeg_row_channels) {
@@ -134,6 +143,12 @@ bool read_jpeg_rows(jpeg_decompress_struct& info,
 
 PixelSize JpegRowDecoder::decoded_size(PixelSize whole, PixelSize kept) {
     return eighths_of(whole, eighths_for(whole, kept));
+}
+
+PixelSize JpegRowDecoder::shrunk_size(PixelSize whole, int min_short_side) {
+    return eighths_of(whole, fewest_eighths(whole, [min_short_side](PixelSize scaled) {
+                          return std::min(scaled.width, scaled.height) >= min_short_side;
+                      }));
 }
 
 std::int64_t JpegRowDecoder::decode_bytes(const JpegHeader& header, PixelSize kept) {

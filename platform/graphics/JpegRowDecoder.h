@@ -15,7 +15,7 @@ namespace lx {
 // coefficients first (JpegHeader::coefficient_bytes), then the same. CMYK and YCCK are
 // converted, the inks taken as inverted where an Adobe segment says so. A file whose scans
 // pass over its blocks more than a photo's progression does is no picture
-// (JpegHeader::work_within_bounds), nor one of more than 500 scans (turbojpeg's stop); a file
+// (JpegHeader::work_within_bounds), nor one of more than 500 scans; a file
 // cut short decodes with what it has, and nothing after the last row is read. Any thread.
 class JpegRowDecoder {
 public:
@@ -32,6 +32,9 @@ public:
     // The size libjpeg decodes a picture of `whole` pixels at to keep `kept`: shrunk by the
     // smallest of its eighths that still covers `kept`.
     static PixelSize decoded_size(PixelSize whole, PixelSize kept);
+    // The size a picture of `whole` pixels decodes at to keep `min_short_side` pixels on its
+    // shorter side: shrunk by the smallest eighth that still does (whole when none does).
+    static PixelSize shrunk_size(PixelSize whole, int min_short_side);
 };
 
 }  // namespace lx

@@ -76,8 +76,7 @@ std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, PixelS
         return plan;
     }
     plan.jpeg = JpegHeader::read(data);
-    // Our reading of the markers must agree with turbojpeg's on the size.
-    if (!plan.jpeg || plan.jpeg->size() != plan.stored)
+    if (!plan.jpeg)
         return std::nullopt;
     // Every block is decoded, whatever is kept.
     plan.bytes = plan.stored.count() > PictureDecoder::kMaxJpegPixels

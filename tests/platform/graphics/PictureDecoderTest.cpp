@@ -57,6 +57,45 @@ void expect_quarters_averaged(const ImageRef& halves, double tolerance) {
     EXPECT_NEAR(drawn.pixel(1, 0).g, 1, tolerance);
 }
 
+// `file` decoded whole by turbojpeg, which the decoder is held to: as Cairo keeps pixels, a CMYK
+// file's inks taken as stored inverted, as Adobe's files store them.
+ImageRef decoded_by_turbojpeg(const std::string& file) {
+    tjhandle handle = tjInitDecompress();
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(file.data()));
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (!handle || tjDecompressHeader3(handle, bytes, file.size(), &width, &height, &subsampling,
+                                       &colorspace) != 0) {
+        tjDestroy(handle);
+        return nullptr;
+    }
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int decoded = tjDecompress2(handle, bytes, file.size(), pixels, width, stride, height,
+                                      cmyk ? TJPF_CMYK : TJPF_BGRX, 0);
+    tjDestroy(handle);
+    if (decoded != 0) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    for (int y = 0; cmyk && y < height; ++y) {
+        for (unsigned char* pixel = pixels + std::ptrdiff_t{y} * stride;
+             pixel < pixels + std::ptrdiff_t{y} * stride + std::ptrdiff_t{width} * 4; pixel += 4) {
+            const unsigned black = pixel[3];
+            auto channel = [black](unsigned left) { return (left * black + 127) / 255; };
+            const std::uint32_t word =
+                0xFF000000u | channel(pixel[0]) << 16 | channel(pixel[1]) << 8 | channel(pixel[2]);
+            std::memcpy(pixel, &word, sizeof word);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return std::make_shared<const Image>(surface, 1);
+}
+
 Bytes png(int width, int height) {
     ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
     surface.painter().fill_rect(Rect(0, 0, width, height), Color::red());
@@ -305,8 +344,9 @@ TEST(PictureDecoderTest, DecodesAJpegBombShrunkToTheView) {
 }
 
 // A JPEG is read a row at a time and folded into what is kept: kept whole it comes out exactly
-// as turbojpeg decodes it, whatever its sampling, progressive or not, grey, CMYK or YCCK; shrunk,
-// each kept pixel is the average of those it stands for; cut short, it shows what it has.
+// as turbojpeg decodes it, whatever its sampling, progressive or not, grey, CMYK or YCCK, and
+// whether a view asks for it or Image does; shrunk, each kept pixel is the average of those it
+// stands for; cut short, it shows what it has.
 TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
     const ImageRef quarters = test::TestPhotos::quarters(75, 41);
     ImageSurface grey_surface({33, 17}, 1);
@@ -318,12 +358,15 @@ TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
           test::TestPhotos::jpeg(*grey_surface.image(), TJSAMP_GRAY, true),
           test::TestPhotos::cmyk_jpeg(*quarters)}) {
         const Bytes data(file.begin(), file.end());
-        const ImageRef expected = Image::from_data(data);
+        const ImageRef expected = decoded_by_turbojpeg(file);
         ASSERT_TRUE(expected);
         const ImageRef image = PictureDecoder::decode(data, {1000, 1000});
         ASSERT_TRUE(image);
         EXPECT_EQ(cairo_image_surface_get_format(image->surface()), CAIRO_FORMAT_RGB24);
         EXPECT_TRUE(test::same_pixels(*image, *expected));
+        const ImageRef from_data = Image::from_data(data);
+        ASSERT_TRUE(from_data);
+        EXPECT_TRUE(test::same_pixels(*from_data, *expected));
     }
     // 800 x 400 decodes at an eighth, 100 x 50, and folds into 2 x 1.
     expect_quarters_averaged(
