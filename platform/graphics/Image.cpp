@@ -47,7 +47,8 @@ ImageRef decode_png(std::span<const std::uint8_t> data, double scale) {
     const auto chunks = PngChunks::read(data);
     if (!chunks || !acceptable_dimensions(chunks->size().width, chunks->size().height))
         return nullptr;
-    const ImageRef whole = PngDecoder::decode(data, *chunks, chunks->size());
+    const ImageRef whole =
+        PngDecoder::decode(data, *chunks, PixelRect::whole(chunks->size()), chunks->size());
     if (!whole || scale == 1)
         return whole;
     return whole->with_scale(scale);

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/PixelRect.h"
 
 namespace lx {
 
@@ -27,8 +28,16 @@ public:
     static ImageRef decode(std::span<const std::uint8_t> data,
                            const JpegHeader& header,
                            PixelSize kept);
+    // Only `part` of the picture, kept at `kept` (no larger than the part): libjpeg decodes the
+    // columns of the part's blocks alone, passes over the rows above it without decoding them
+    // and stops after its last row.
+    static ImageRef decode(std::span<const std::uint8_t> data,
+                           const JpegHeader& header,
+                           PixelRect part,
+                           PixelSize kept);
     // What `decode` allocates, from the header alone.
     static std::int64_t decode_bytes(const JpegHeader& header, PixelSize kept);
+    static std::int64_t decode_bytes(const JpegHeader& header, PixelRect part, PixelSize kept);
     // The size libjpeg decodes a picture of `whole` pixels at to keep `kept`: shrunk by the
     // smallest of its eighths that still covers `kept`.
     static PixelSize decoded_size(PixelSize whole, PixelSize kept);
