@@ -21,9 +21,9 @@ namespace {
 struct Refused {
     PictureDownloads::Refusal why = PictureDownloads::Refusal::NotAPicture;
     bool every_size = false;
-    std::vector<PixelSize> sizes;
+    std::vector<ShownPixels> sizes;
 
-    bool covers(PixelSize shown) const {
+    bool covers(ShownPixels shown) const {
         return every_size || std::find(sizes.begin(), sizes.end(), shown) != sizes.end();
     }
 };
@@ -35,7 +35,7 @@ struct RefusedAddresses {
     std::uint64_t generation = 0;
     LruCache<std::string, Refused> addresses{PictureDownloads::kMaxRefused};
 
-    void remember(const std::string& url, PictureDownloads::Refusal why, PixelSize shown) {
+    void remember(const std::string& url, PictureDownloads::Refusal why, ShownPixels shown) {
         // Under the lock from the look-up to the put, so two refusals of one address at once
         // both stay.
         std::lock_guard lock(mutex);
@@ -142,7 +142,7 @@ std::optional<PictureDownloads::Stored> PictureDownloads::read(const std::filesy
 
 PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
                                                    const std::string& body,
-                                                   PixelSize shown) {
+                                                   ShownPixels shown) {
     const auto cost = PictureDecoder::cost(
         std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
     if (!cost || *cost <= DecodeBudget::shared().capacity()) {
@@ -154,7 +154,7 @@ PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
 }
 
 std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url,
-                                                                   PixelSize shown) {
+                                                                   ShownPixels shown) {
     const auto found = refused().find(url);
     if (!found || !found->covers(shown))
         return std::nullopt;
@@ -165,7 +165,7 @@ std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::st
     return refusal(url, Device::current().screen_pixels());
 }
 
-bool PictureDownloads::fits(const std::string& body, PixelSize shown) {
+bool PictureDownloads::fits(const std::string& body, ShownPixels shown) {
     const auto cost = PictureDecoder::cost(
         std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
     return cost && *cost <= DecodeBudget::shared().capacity();

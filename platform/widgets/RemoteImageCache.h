@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
+#include "platform/graphics/ShownPixels.h"
 #include "platform/widgets/PictureDownloads.h"
 
 namespace lx {
@@ -31,7 +32,7 @@ public:
     static RemoteImageCache& shared();
 
     // The decoded picture for a view of `shown` pixels when it is in memory; never blocks.
-    ImageRef cached(const std::string& url, PixelSize shown);
+    ImageRef cached(const std::string& url, ShownPixels shown);
     // The same for a view as large as the screen (Device::screen_pixels).
     ImageRef cached(const std::string& url);
     // Whether the picture is in memory at the screen's size or in a fresh file on disk.
@@ -42,7 +43,7 @@ public:
     // that is not http(s) or for one refused before for a view of this size. Blocks: never
     // call it on the main thread.
     ImageRef load(const std::string& url,
-                  PixelSize shown,
+                  ShownPixels shown,
                   std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
@@ -50,7 +51,7 @@ public:
     // Why the address's picture was refused for a view of `shown` pixels, when a body of it
     // came and gave no picture for such a view; never blocks.
     static std::optional<PictureDownloads::Refusal> refusal(const std::string& url,
-                                                            PixelSize shown);
+                                                            ShownPixels shown);
     // The same for a view as large as the screen.
     static std::optional<PictureDownloads::Refusal> refusal(const std::string& url);
 
@@ -69,9 +70,9 @@ private:
 
     // The stored picture decoded for a view of `shown` pixels, unless its file is larger than
     // the load may take.
-    ImageRef from_disk(const std::string& url, PixelSize shown, std::size_t max_bytes);
+    ImageRef from_disk(const std::string& url, ShownPixels shown, std::size_t max_bytes);
     // The memory key of an address decoded for a view of `shown` pixels.
-    static std::string memory_key(const std::string& url, PixelSize shown);
+    static std::string memory_key(const std::string& url, ShownPixels shown);
     void remove_cut_writes();
 
     ImageCache memory_;

@@ -2,7 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Url.h"
-#include "platform/ui/Device.h"
+#include "platform/widgets/ShownPixelsOfView.h"
 
 namespace lx {
 
@@ -33,7 +33,7 @@ void RemoteImageView::set_image_url(std::string url) {
         finish(nullptr);
         return;
     }
-    const PixelSize shown = Device::current().pixels_for(bounds().size);
+    const ShownPixels shown = shown_pixels_of(*this);
     if (auto image = RemoteImageCache::shared().cached(url_, shown)) {
         finish(std::move(image));
         return;

@@ -1,7 +1,7 @@
 #include "services/community/CommunityRemoteImageView.h"
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/ui/Device.h"
+#include "platform/widgets/ShownPixelsOfView.h"
 #include "services/community/CommunityService.h"
 
 CommunityRemoteImageView::CommunityRemoteImageView(lx::Rect frame) : lx::ImageView(frame) {}
@@ -57,7 +57,7 @@ void CommunityRemoteImageView::startImageLoad() {
         });
         return;
     }
-    const lx::PixelSize shown = shownPixels();
+    const lx::ShownPixels shown = shownPixels();
     if (auto image = CommunityImageCache::shared().cached(url_, shown)) {
         lx::main_async([weak, generation, image] {
             if (auto view = weak.lock())
@@ -89,8 +89,8 @@ void CommunityRemoteImageView::did_move_to_window() {
     }
 }
 
-lx::PixelSize CommunityRemoteImageView::shownPixels() const {
-    return lx::Device::current().pixels_for(bounds().size);
+lx::ShownPixels CommunityRemoteImageView::shownPixels() const {
+    return lx::shown_pixels_of(*this);
 }
 
 void CommunityRemoteImageView::cancelImageLoad() {

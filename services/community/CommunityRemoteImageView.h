@@ -65,8 +65,9 @@ protected:
 private:
     void loaded(uint64_t generation, lx::ImageRef image, std::optional<lx::Error> error);
     void progressed(uint64_t generation, double fraction);
-    // The pixels the view covers on the device.
-    lx::PixelSize shownPixels() const;
+    // The pixels the view covers on the device, and how it shows its picture: cropped when it
+    // cuts it off, fitted within it as an aspect-fit view (a page of the picture viewer).
+    lx::ShownPixels shownPixels() const;
 
     std::string url_;
     lx::ImageRef placeholder_;
