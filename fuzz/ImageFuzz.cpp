@@ -18,15 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LX_FUZZ_CHECK(declared && shrunk_size->width > 0 && shrunk_size->height > 0);
         LX_FUZZ_CHECK(shrunk_size->count() <= declared->count());
     }
-    // What a decode costs covers at least its pixels; a JPEG's header reader agrees with
-    // turbojpeg on the size wherever a cost is answered.
+    // What a decode costs covers at least its pixels.
     if (const auto cost = lx::Image::decode_bytes(bytes, 150)) {
         // A header may claim more pixels than a count of bytes holds: the cost then stands at
         // the largest there is.
         constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
         LX_FUZZ_CHECK(shrunk_size && (*cost == most || *cost / 4 >= shrunk_size->count()));
         if (const auto header = lx::JpegHeader::read(bytes)) {
-            LX_FUZZ_CHECK(header->size() == *declared);
             LX_FUZZ_CHECK(header->coefficient_bytes() >= 0);
             const auto passes = header->block_passes(bytes);
             LX_FUZZ_CHECK(!passes || *passes >= 0);

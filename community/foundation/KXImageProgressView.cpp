@@ -1,9 +1,13 @@
 #include "community/foundation/KXImageProgressView.h"
 
+#include <cmath>
+
 #include "community/foundation/KXComProgressView.h"
 #include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXZoomScrollView.h"
+#include "platform/graphics/PictureDecoder.h"
 #include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/ShownPixelsOfView.h"
 
 namespace {
 
@@ -83,6 +87,27 @@ void KXImageProgressView::resetSizeWithURLImage(KXComImageView&) {
         set_frame(lx::Rect(0, 0, parent->bounds().width(), parent->bounds().height()));
 }
 
+void KXImageProgressView::loadForZoom() {
+    const lx::ImageRef picture = loadedImage();
+    if (!picture)
+        return;
+    const lx::ShownPixels shown = lx::shown_pixels_of(*this);
+    if (imageURL() == zoom_url_ && shown == zoom_shown_)
+        return;
+    // The picture lays out at its whole size; it is shrunk evenly, so its longer side says
+    // whether the zoomed page wants more of it.
+    const lx::PixelSize whole{static_cast<int>(std::lround(picture->size().width)),
+                              static_cast<int>(std::lround(picture->size().height))};
+    const lx::PixelSize wanted = lx::PictureDecoder::kept_size(whole, shown);
+    const bool across = whole.width >= whole.height;
+    if ((across ? wanted.width : wanted.height) <=
+        (across ? picture->pixel_width() : picture->pixel_height()))
+        return;
+    zoom_url_ = imageURL();
+    zoom_shown_ = shown;
+    startImageLoad();
+}
+
 void KXImageProgressView::setOnScreen(bool on_screen) {
     on_screen_ = on_screen;
 }
@@ -96,8 +121,13 @@ void KXImageProgressView::kxcomImageViewLoadedImage(KXComImageView& view) {
     progress_view_->set_hidden(true);
     if (thum_image_view_)
         thum_image_view_->set_hidden(true);
-    resetSizeWithURLImage(view);
     auto page = zoom_page(*this);
+    if (page && page->zoomScale() > 1) {
+        // A sharper picture for the zoom: the page stays zoomed and scrolled where it is.
+        loadForZoom();
+        return;
+    }
+    resetSizeWithURLImage(view);
     if (!page)
         return;
     page->setMaximumZoomScale(KXZoomScrollView::kMaximumZoom);
@@ -112,6 +142,9 @@ void KXImageProgressView::kxcomImageViewLoadedImage(KXComImageView& view) {
 
 void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
                                                                 const lx::Error& error) {
+    // A sharper picture for a zoom that did not come leaves the one shown as it is.
+    if (loadedImage() && imageURL() == zoom_url_)
+        return;
     if (auto page = zoom_page(*this))
         page->setMaximumZoomScale(1);
     progress_view_->set_hidden(true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "community/foundation/KXComImageView.h"
+#include "platform/graphics/ShownPixels.h"
 
 class KXComProgressView;
 
@@ -28,6 +29,10 @@ public:
     bool ifNeedShowThumImage() const;
     // Fits the picture to the page, unless the page is zoomed in.
     void resetSizeWithURLImage(KXComImageView& image_view);
+    // The picture keeps what the page shows fitted; a page zoomed past what its picture keeps
+    // loads it again, sharper, for its zoomed size. What shows stays until the sharper one comes,
+    // and the page stays zoomed where it is.
+    void loadForZoom();
 
     // Whether the page is the one the player sees (a page on its own is): only that one says
     // why its picture failed. The viewer loads the pages beside it too, and loads a page again
@@ -48,6 +53,9 @@ protected:
 private:
     void centre_marks();
 
+    // The address and size last loaded again for a zoom, asked once each.
+    std::string zoom_url_;
+    lx::ShownPixels zoom_shown_;
     std::shared_ptr<KXComImageView> thum_image_view_;
     std::shared_ptr<KXComProgressView> progress_view_;
     bool on_screen_ = true;

@@ -55,6 +55,7 @@ void KXZoomScrollView::setZoomScale(double scale) {
     if (zoom_scale_ <= 1)
         set_content_offset(lx::Point{});
     scrollViewDidZoom();
+    image_view_->loadForZoom();
 }
 
 void KXZoomScrollView::scrollViewDidZoom() {

@@ -1,19 +1,16 @@
 #include "platform/graphics/Image.h"
 
 #include <cairo.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <vector>
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/JpegRowDecoder.h"
 #include "platform/graphics/PngChunks.h"
 #include "platform/graphics/PngDecoder.h"
 
@@ -50,7 +47,8 @@ ImageRef decode_png(std::span<const std::uint8_t> data, double scale) {
     const auto chunks = PngChunks::read(data);
     if (!chunks || !acceptable_dimensions(chunks->size().width, chunks->size().height))
         return nullptr;
-    const ImageRef whole = PngDecoder::decode(data, *chunks, chunks->size());
+    const ImageRef whole =
+        PngDecoder::decode(data, *chunks, PixelRect::whole(chunks->size()), chunks->size());
     if (!whole || scale == 1)
         return whole;
     return whole->with_scale(scale);
@@ -64,125 +62,9 @@ bool is_jpeg(std::span<const std::uint8_t> data) {
     return has_prefix(data, {0xFF, 0xD8, 0xFF});
 }
 
-// Turns the CMYK pixels turbojpeg wrote into Cairo's, in place. Adobe's files store the inks
-// inverted (0 is full ink), as nearly every CMYK JPEG is written; others store them as they are.
-void cmyk_to_rgb(cairo_surface_t* surface, bool inverted) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            unsigned char* pixel = row + x * 4;
-            auto left = [inverted](unsigned char ink) -> std::uint32_t {
-                return inverted ? ink : 255 - ink;
-            };
-            const std::uint32_t black = left(pixel[3]);
-            auto channel = [black](std::uint32_t value) { return (value * black + 127) / 255; };
-            const std::uint32_t word = 0xFF000000 | channel(left(pixel[0])) << 16 |
-                                       channel(left(pixel[1])) << 8 | channel(left(pixel[2]));
-            std::memcpy(pixel, &word, sizeof word);
-        }
-    }
+std::optional<JpegHeader> jpeg_header(std::span<const std::uint8_t> data) {
+    return is_jpeg(data) ? JpegHeader::read(data) : std::nullopt;
 }
-
-// Reads a JPEG's header and decodes it at the smallest of turbojpeg's shrinking factors that
-// keeps `min_short_side` pixels on the picture's shorter side (whole when none does).
-class JpegDecoder {
-public:
-    JpegDecoder(std::span<const std::uint8_t> data)
-        : handle_(tjInitDecompress()),
-          bytes_(const_cast<unsigned char*>(data.data())),
-          size_(static_cast<unsigned long>(data.size())),
-          header_(JpegHeader::read(data)) {
-        int subsampling = 0;
-        // A header turbojpeg accepts may still name no pixels: that is no picture either.
-        read_ = handle_ &&
-                tjDecompressHeader3(handle_, bytes_, size_, &full_.width, &full_.height,
-                                    &subsampling, &colorspace_) == 0 &&
-                full_.width > 0 && full_.height > 0;
-    }
-    ~JpegDecoder() {
-        if (handle_)
-            tjDestroy(handle_);
-    }
-    JpegDecoder(const JpegDecoder&) = delete;
-    JpegDecoder& operator=(const JpegDecoder&) = delete;
-
-    std::optional<PixelSize> full_size() const {
-        return read_ ? std::optional<PixelSize>(full_) : std::nullopt;
-    }
-
-    std::optional<PixelSize> size_for(int min_short_side) const {
-        if (!read_)
-            return std::nullopt;
-        PixelSize best = full_;
-        int count = 0;
-        const tjscalingfactor* factors = tjGetScalingFactors(&count);
-        for (int i = 0; factors && i < count; ++i) {
-            const auto factor = factors[i];
-            if (factor.num > factor.denom)
-                continue;
-            const PixelSize scaled{TJSCALED(full_.width, factor), TJSCALED(full_.height, factor)};
-            if (std::min(scaled.width, scaled.height) >= min_short_side &&
-                scaled.count() < best.count())
-                best = scaled;
-        }
-        return best;
-    }
-
-    // The decoded pixels and, for a file libjpeg holds whole, every coefficient of it. Nothing
-    // when our reading of the markers and turbojpeg's disagree on the size.
-    std::optional<std::int64_t> decode_bytes(int min_short_side) const {
-        const auto size = size_for(min_short_side);
-        if (!size || !header_ || header_->size() != full_)
-            return std::nullopt;
-        return size->count() * bytes_per_pixel + header_->coefficient_bytes();
-    }
-
-    cairo_surface_t* decode(int min_short_side) {
-        const auto size = size_for(min_short_side);
-        const auto bytes = decode_bytes(min_short_side);
-        if (!size || !bytes || *bytes > max_decode_bytes ||
-            !acceptable_dimensions(full_.width, full_.height) ||
-            !header_->work_within_bounds({bytes_, size_}))
-            return nullptr;
-        cairo_surface_t* surface =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, size->width, size->height);
-        cairo_surface_flush(surface);
-        const bool cmyk = colorspace_ == TJCS_CMYK || colorspace_ == TJCS_YCCK;
-        // Cairo keeps each pixel as one native-endian 32-bit word, 0xXXRRGGBB. CMYK comes as
-        // four bytes a pixel too, converted where it lands.
-        const int format = cmyk                                         ? TJPF_CMYK
-                           : std::endian::native == std::endian::little ? TJPF_BGRX
-                                                                        : TJPF_XRGB;
-        // Asked for the shrunk width and height, turbojpeg decodes at that factor. The scans
-        // are bounded before (JpegHeader::work_within_bounds); turbojpeg's own stop after 500 stays
-        // as a second guard, and is an error, no picture.
-        const int status = tjDecompress2(
-            handle_, bytes_, size_, cairo_image_surface_get_data(surface), size->width,
-            cairo_image_surface_get_stride(surface), size->height, format, TJFLAG_LIMITSCANS);
-        // A warning (a truncated file, say) still leaves a usable picture.
-        if (status != 0 && tjGetErrorCode(handle_) != TJERR_WARNING) {
-            cairo_surface_destroy(surface);
-            return nullptr;
-        }
-        if (cmyk)
-            cmyk_to_rgb(surface, header_->adobe());
-        cairo_surface_mark_dirty(surface);
-        return surface;
-    }
-
-private:
-    tjhandle handle_;
-    unsigned char* bytes_;
-    unsigned long size_;
-    std::optional<JpegHeader> header_;
-    PixelSize full_;
-    int colorspace_ = 0;
-    bool read_ = false;
-};
 
 std::optional<PixelSize> png_size(std::span<const std::uint8_t> data) {
     if (data.size() < 24)
@@ -253,22 +135,25 @@ std::shared_ptr<const Image> Image::from_data(std::span<const std::uint8_t> data
 std::optional<PixelSize> Image::pixel_size(std::span<const std::uint8_t> data) {
     if (is_png(data))
         return png_size(data);
-    if (is_jpeg(data))
-        return JpegDecoder(data).full_size();
+    if (const auto header = jpeg_header(data))
+        return header->size();
     return std::nullopt;
 }
 
 std::optional<PixelSize> Image::decoded_size(std::span<const std::uint8_t> data,
                                              int min_short_side) {
-    if (is_jpeg(data))
-        return JpegDecoder(data).size_for(min_short_side);
+    if (const auto header = jpeg_header(data))
+        return JpegRowDecoder::shrunk_size(header->size(), min_short_side);
     return pixel_size(data);
 }
 
 std::optional<std::int64_t> Image::decode_bytes(std::span<const std::uint8_t> data,
                                                 int min_short_side) {
+    if (const auto header = jpeg_header(data))
+        return JpegRowDecoder::decode_bytes(
+            *header, JpegRowDecoder::shrunk_size(header->size(), min_short_side));
     if (is_jpeg(data))
-        return JpegDecoder(data).decode_bytes(min_short_side);
+        return std::nullopt;
     // A header may claim 2^31 - 1 pixels a side; past what the count can hold it costs the most.
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     if (const auto size = pixel_size(data))
@@ -293,10 +178,14 @@ std::shared_ptr<const Image> Image::from_data_scaled(std::span<const std::uint8_
         return nullptr;
     if (is_png(data))
         return decode_png(data, scale);
-    cairo_surface_t* surface = is_jpeg(data) ? JpegDecoder(data).decode(min_short_side) : nullptr;
-    if (!surface)
+    const auto header = jpeg_header(data);
+    if (!header || !acceptable_dimensions(header->size().width, header->size().height))
         return nullptr;
-    return std::make_shared<const Image>(surface, scale);
+    const ImageRef decoded = JpegRowDecoder::decode(
+        data, *header, JpegRowDecoder::shrunk_size(header->size(), min_short_side));
+    if (!decoded || scale == 1)
+        return decoded;
+    return decoded->with_scale(scale);
 }
 
 std::shared_ptr<const Image> Image::solid(Color color) {

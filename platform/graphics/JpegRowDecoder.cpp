@@ -1,5 +1,6 @@
 #include "platform/graphics/JpegRowDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -22,7 +23,7 @@ constexpr std::int64_t libjpeg_fixed_bytes = 64 * 1024;
 constexpr std::int64_t libjpeg_rows_per_sampling = 3 * 8 + 1;
 // A component's rows run on to its last whole block.
 constexpr std::int64_t libjpeg_row_slack = 32;
-// turbojpeg's own stop (TJFLAG_LIMITSCANS), behind the bound on the scans' work.
+// A stop behind the bound on the scans' work, as libjpeg-turbo's own tools set one.
 constexpr int libjpeg_most_scans = 500;
 
 struct JpegErrors {
@@ -53,18 +54,44 @@ PixelSize eighths_of(PixelSize whole, int eighths) {
     return {side(whole.width), side(whole.height)};
 }
 
-// The fewest eighths that still cover `kept`.
-int eighths_for(PixelSize whole, PixelSize kept) {
+// The fewest eighths that are `enough`: the fewer, the less the inverse DCT computes.
+template <typename Enough>
+int fewest_eighths(Enough enough) {
     for (int eighths = 1; eighths < jpeg_eighths; ++eighths) {
-        const PixelSize scaled = eighths_of(whole, eighths);
-        if (scaled.width >= kept.width && scaled.height >= kept.height)
+        if (enough(eighths))
             return eighths;
     }
     return jpeg_eighths;
 }
 
-// Turns a row of CMYK pixels into red, green, blue and opaque alpha in place, as Image turns
-// turbojpeg's: Adobe's files store the inks inverted (0 is full ink), others as they are.
+// `part` of a picture of `whole` pixels in the picture decoded at `eighths`: the decoded pixels
+// it touches.
+PixelRect part_at(PixelSize whole, PixelRect part, int eighths) {
+    const PixelSize scaled = eighths_of(whole, eighths);
+    auto low = [eighths](int at) {
+        return static_cast<int>(std::int64_t{at} * eighths / jpeg_eighths);
+    };
+    auto high = [eighths](int at, int side) {
+        return std::min(
+            side, static_cast<int>((std::int64_t{at} * eighths + jpeg_eighths - 1) / jpeg_eighths));
+    };
+    const int left = low(part.x);
+    const int top = low(part.y);
+    return {left, top, high(part.right(), scaled.width) - left,
+            high(part.bottom(), scaled.height) - top};
+}
+
+// The fewest eighths at which `part` still covers `kept`.
+int eighths_for(PixelSize whole, PixelRect part, PixelSize kept) {
+    return fewest_eighths([&](int eighths) {
+        const PixelRect scaled = part_at(whole, part, eighths);
+        return scaled.width >= kept.width && scaled.height >= kept.height;
+    });
+}
+
+// Turns a row of CMYK pixels into red, green, blue and opaque alpha in place. Adobe's files
+// store the inks inverted (0 is full ink), as nearly every CMYK JPEG is written; others store
+// them as they are.
 void cmyk_row_to_rgba(std::uint8_t* pixel, int width, bool inverted) {
     auto left = [inverted](std::uint32_t ink) { return inverted ? ink : 255 - ink; };
     for (int x = 0; x < width; ++x, pixel += jpeg_row_channels) {
@@ -84,12 +111,14 @@ struct JpegRead {
     const JpegHeader& header;
     int eighths;
     PixelSize decoded;
+    // The decoded pixels kept.
+    PixelRect part;
     RowFold& fold;
-    // One row as libjpeg hands it over.
+    // One decoded row, of which libjpeg fills the part's blocks.
     std::uint8_t* row;
 };
 
-// Decodes every row into the fold. Only plain values and what libjpeg allocates live here:
+// Decodes the part's rows into the fold. Only plain values and what libjpeg allocates live here:
 // libjpeg leaves through longjmp on an error, and `info` is destroyed by the caller whatever
 // happened.
 bool read_jpeg_rows(jpeg_decompress_struct& info,
@@ -119,12 +148,22 @@ bool read_jpeg_rows(jpeg_decompress_struct& info,
         info.output_components != jpeg_row_channels)
         return false;
     jpeg_start_decompress(&info);
-    JSAMPROW row = read.row;
-    while (info.output_scanline < info.output_height) {
+    // libjpeg widens the columns asked for to its blocks' edges; they land in the row where
+    // they stand in the picture, so the fold finds the part's columns where it looks.
+    JDIMENSION left = static_cast<JDIMENSION>(read.part.x);
+    JDIMENSION width = static_cast<JDIMENSION>(read.part.width);
+    if (width < info.output_width)
+        jpeg_crop_scanline(&info, &left, &width);
+    const JDIMENSION above = static_cast<JDIMENSION>(read.part.y);
+    if (above > 0 && jpeg_skip_scanlines(&info, above) != above)
+        return false;
+    read.fold.skip_rows(read.part.y);
+    JSAMPROW row = read.row + std::size_t{left} * jpeg_row_channels;
+    while (!read.fold.done()) {
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
         if (cmyk)
-            cmyk_row_to_rgba(read.row, read.decoded.width, read.header.adobe());
+            cmyk_row_to_rgba(row, static_cast<int>(width), read.header.adobe());
         read.fold.add_row(read.row);
     }
     return true;
@@ -133,26 +172,50 @@ bool read_jpeg_rows(jpeg_decompress_struct& info,
 }  // namespace
 
 PixelSize JpegRowDecoder::decoded_size(PixelSize whole, PixelSize kept) {
-    return eighths_of(whole, eighths_for(whole, kept));
+    return eighths_of(whole, eighths_for(whole, PixelRect::whole(whole), kept));
+}
+
+PixelSize JpegRowDecoder::shrunk_size(PixelSize whole, int min_short_side) {
+    return eighths_of(whole, fewest_eighths([&](int eighths) {
+                          const PixelSize scaled = eighths_of(whole, eighths);
+                          return std::min(scaled.width, scaled.height) >= min_short_side;
+                      }));
 }
 
 std::int64_t JpegRowDecoder::decode_bytes(const JpegHeader& header, PixelSize kept) {
-    const PixelSize decoded = decoded_size(header.size(), kept);
+    return decode_bytes(header, PixelRect::whole(header.size()), kept);
+}
+
+std::int64_t JpegRowDecoder::decode_bytes(const JpegHeader& header,
+                                          PixelRect part,
+                                          PixelSize kept) {
+    const int eighths = eighths_for(header.size(), part, kept);
+    const PixelSize decoded = eighths_of(header.size(), eighths);
+    // libjpeg sizes its rows for the whole width, however few columns it decodes.
     const std::int64_t libjpeg_rows = std::int64_t{header.components()} *
                                       header.most_vertical_sampling() * libjpeg_rows_per_sampling *
                                       (decoded.width + libjpeg_row_slack);
     return libjpeg_fixed_bytes + libjpeg_rows + header.coefficient_bytes() +
-           std::int64_t{decoded.width} * jpeg_row_channels + RowFold::bytes(decoded, kept);
+           std::int64_t{decoded.width} * jpeg_row_channels +
+           RowFold::bytes(part_at(header.size(), part, eighths).size(), kept);
 }
 
 ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
                                 const JpegHeader& header,
                                 PixelSize kept) {
+    return decode(data, header, PixelRect::whole(header.size()), kept);
+}
+
+ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
+                                const JpegHeader& header,
+                                PixelRect part,
+                                PixelSize kept) {
     if (!header.work_within_bounds(data))
         return nullptr;
-    const int eighths = eighths_for(header.size(), kept);
+    const int eighths = eighths_for(header.size(), part, kept);
     const PixelSize decoded = eighths_of(header.size(), eighths);
-    RowFold fold(decoded, kept, true);
+    const PixelRect decoded_part = part_at(header.size(), part, eighths);
+    RowFold fold(decoded_part, kept, true);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(decoded.width) * jpeg_row_channels);
     JpegErrors errors{};
     jpeg_decompress_struct info{};
@@ -166,6 +229,7 @@ ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
                                       .header = header,
                                       .eighths = eighths,
                                       .decoded = decoded,
+                                      .part = decoded_part,
                                       .fold = fold,
                                       .row = row.data()});
     jpeg_destroy_decompress(&info);

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/PixelRect.h"
 
 namespace lx {
 
@@ -15,7 +16,7 @@ namespace lx {
 // coefficients first (JpegHeader::coefficient_bytes), then the same. CMYK and YCCK are
 // converted, the inks taken as inverted where an Adobe segment says so. A file whose scans
 // pass over its blocks more than a photo's progression does is no picture
-// (JpegHeader::work_within_bounds), nor one of more than 500 scans (turbojpeg's stop); a file
+// (JpegHeader::work_within_bounds), nor one of more than 500 scans; a file
 // cut short decodes with what it has, and nothing after the last row is read. Any thread.
 class JpegRowDecoder {
 public:
@@ -27,11 +28,22 @@ public:
     static ImageRef decode(std::span<const std::uint8_t> data,
                            const JpegHeader& header,
                            PixelSize kept);
+    // Only `part` of the picture, kept at `kept` (no larger than the part): libjpeg decodes the
+    // columns of the part's blocks alone, passes over the rows above it without decoding them
+    // and stops after its last row.
+    static ImageRef decode(std::span<const std::uint8_t> data,
+                           const JpegHeader& header,
+                           PixelRect part,
+                           PixelSize kept);
     // What `decode` allocates, from the header alone.
     static std::int64_t decode_bytes(const JpegHeader& header, PixelSize kept);
+    static std::int64_t decode_bytes(const JpegHeader& header, PixelRect part, PixelSize kept);
     // The size libjpeg decodes a picture of `whole` pixels at to keep `kept`: shrunk by the
     // smallest of its eighths that still covers `kept`.
     static PixelSize decoded_size(PixelSize whole, PixelSize kept);
+    // The size a picture of `whole` pixels decodes at to keep `min_short_side` pixels on its
+    // shorter side: shrunk by the smallest eighth that still does (whole when none does).
+    static PixelSize shrunk_size(PixelSize whole, int min_short_side);
 };
 
 }  // namespace lx

@@ -41,11 +41,21 @@ double scale_for(PixelSize pixels, PixelSize whole) {
     return scale;
 }
 
+// The rectangle of `size` in the middle of `whole`.
+PixelRect middle(PixelSize whole, PixelSize size) {
+    return {(whole.width - size.width) / 2, (whole.height - size.height) / 2, size.width,
+            size.height};
+}
+
 // A decode, planned from the data's header, chunks and markers before anything is decoded.
 struct DecodePlan {
     // As stored, and how the stored pixels turn to stand upright.
     PixelSize stored;
     OrientedImage turn;
+    // The upright size of the part the view shows, and where it stands in the stored pixels:
+    // in their middle, as in the upright picture's, however the picture turns.
+    PixelSize shown_part;
+    PixelRect part;
     // The stored pixels kept.
     PixelSize kept;
     std::int64_t bytes = 0;
@@ -56,13 +66,15 @@ struct DecodePlan {
     PixelSize upright() const { return turned(stored, quarter_turn()); }
 };
 
-std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, PixelSize shown) {
+std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, ShownPixels shown) {
     const auto stored = Image::pixel_size(data);
     if (!stored)
         return std::nullopt;
     DecodePlan plan{.stored = *stored, .turn = {nullptr, ExifOrientation::read(data)}};
     // The view asks for the upright picture; the stored one is kept turned back.
-    plan.kept = turned(PictureDecoder::kept_size(plan.upright(), shown), plan.quarter_turn());
+    plan.shown_part = PictureDecoder::shown_part(plan.upright(), shown).size();
+    plan.part = middle(plan.stored, turned(plan.shown_part, plan.quarter_turn()));
+    plan.kept = turned(PictureDecoder::kept_size(plan.shown_part, shown), plan.quarter_turn());
     const std::int64_t turn_copy =
         plan.turn.orientation == ImageOrientation::Up ? 0 : plan.kept.count() * kBytesPerPixel;
     if (PngChunks::is_png(data)) {
@@ -72,30 +84,52 @@ std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, PixelS
         // Every pixel is read, whatever is kept.
         plan.bytes = plan.stored.count() > PictureDecoder::kMaxPngPixels
                          ? kMostBytes
-                         : PngDecoder::decode_bytes(*plan.png, plan.kept) + turn_copy;
+                         : PngDecoder::decode_bytes(*plan.png, plan.part, plan.kept) + turn_copy;
         return plan;
     }
     plan.jpeg = JpegHeader::read(data);
-    // Our reading of the markers must agree with turbojpeg's on the size.
-    if (!plan.jpeg || plan.jpeg->size() != plan.stored)
+    if (!plan.jpeg)
         return std::nullopt;
     // Every block is decoded, whatever is kept.
     plan.bytes = plan.stored.count() > PictureDecoder::kMaxJpegPixels
                      ? kMostBytes
-                     : JpegRowDecoder::decode_bytes(*plan.jpeg, plan.kept) + turn_copy;
+                     : JpegRowDecoder::decode_bytes(*plan.jpeg, plan.part, plan.kept) + turn_copy;
     return plan;
 }
 
 }  // namespace
 
-PixelSize PictureDecoder::kept_size(PixelSize whole, PixelSize shown) {
+PixelRect PictureDecoder::shown_part(PixelSize whole, ShownPixels shown) {
+    const PixelSize view = shown.size;
+    if (shown.fit != PictureFit::Crop || view.width <= 0 || view.height <= 0 || whole.width <= 0 ||
+        whole.height <= 0)
+        return PixelRect::whole(whole);
+    // The side the view's shape leaves whole decides the other, rounded to the nearest pixel.
+    const std::int64_t across = std::int64_t{whole.width} * view.height;
+    const std::int64_t down = std::int64_t{whole.height} * view.width;
+    auto side = [](int along, int part, int of, int most) {
+        const std::int64_t rounded = (std::int64_t{along} * part + of / 2) / of;
+        return static_cast<int>(std::clamp<std::int64_t>(rounded, 1, most));
+    };
+    const PixelSize part =
+        across > down
+            ? PixelSize{side(whole.height, view.width, view.height, whole.width), whole.height}
+            : PixelSize{whole.width, side(whole.width, view.height, view.width, whole.height)};
+    return middle(whole, part);
+}
+
+PixelSize PictureDecoder::kept_size(PixelSize whole, ShownPixels shown) {
     if (whole.width <= 0 || whole.height <= 0)
         return whole;
-    const int wanted_width = std::clamp(shown.width, 0, whole.width);
-    const int wanted_height = std::clamp(shown.height, 0, whole.height);
-    // The side that asks for the larger part of the picture decides how far it shrinks.
-    const bool width_decides = static_cast<std::int64_t>(wanted_width) * whole.height >=
-                               static_cast<std::int64_t>(wanted_height) * whole.width;
+    const int wanted_width = std::clamp(shown.size.width, 0, whole.width);
+    const int wanted_height = std::clamp(shown.size.height, 0, whole.height);
+    // Covering the view, the side that asks for the larger part of the picture decides how far
+    // it shrinks; fitting within it, the side that asks for the smaller part (a side of 0 asks
+    // nothing).
+    const std::int64_t across = static_cast<std::int64_t>(wanted_width) * whole.height;
+    const std::int64_t down = static_cast<std::int64_t>(wanted_height) * whole.width;
+    const bool fits = shown.fit == PictureFit::Fit && wanted_width > 0 && wanted_height > 0;
+    const bool width_decides = fits ? across <= down : across >= down;
     PixelSize kept =
         width_decides
             ? PixelSize{wanted_width, scaled_side(whole.height, wanted_width, whole.width)}
@@ -106,7 +140,7 @@ PixelSize PictureDecoder::kept_size(PixelSize whole, PixelSize shown) {
 }
 
 std::optional<std::int64_t> PictureDecoder::cost(std::span<const std::uint8_t> data,
-                                                 PixelSize shown) {
+                                                 ShownPixels shown) {
     const auto plan = plan_decode(data, shown);
     return plan ? std::optional(plan->bytes) : std::nullopt;
 }
@@ -118,24 +152,25 @@ std::optional<PixelSize> PictureDecoder::upright_size(std::span<const std::uint8
     return turned(*stored, OrientedImage{nullptr, ExifOrientation::read(data)}.is_quarter_turn());
 }
 
-ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, PixelSize shown) {
+ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, ShownPixels shown) {
     const auto plan = plan_decode(data, shown);
     if (!plan || plan->bytes > kMaxDecodeBytes)
         return nullptr;
     const auto grant = DecodeBudget::shared().take(plan->bytes);
     if (!grant)
         return nullptr;
-    ImageRef picture = plan->png ? PngDecoder::decode(data, *plan->png, plan->kept)
-                                 : JpegRowDecoder::decode(data, *plan->jpeg, plan->kept);
+    ImageRef picture = plan->png
+                           ? PngDecoder::decode(data, *plan->png, plan->part, plan->kept)
+                           : JpegRowDecoder::decode(data, *plan->jpeg, plan->part, plan->kept);
     if (!picture)
         return nullptr;
     picture = OrientedImage{picture, plan->turn.orientation}.upright();
     if (!picture)
         return nullptr;
     const PixelSize pixels{picture->pixel_width(), picture->pixel_height()};
-    if (pixels == plan->upright())
+    if (pixels == plan->shown_part)
         return picture;
-    return picture->with_scale(scale_for(pixels, plan->upright()));
+    return picture->with_scale(scale_for(pixels, plan->shown_part));
 }
 
 }  // namespace lx

@@ -6,6 +6,8 @@
 
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelRect.h"
+#include "platform/graphics/ShownPixels.h"
 
 namespace lx {
 
@@ -33,25 +35,32 @@ namespace lx {
 // budget waits for the others to end, and they for it.
 //
 // The picture keeps the size in points it has decoded whole at scale 1, its upright pixel
-// size: a shrunk one carries the scale that makes it so, and lays out (a web page's <img>) and
-// fits its view exactly as before, only with fewer pixels. Any thread.
+// size (a cropped one, the size of the part it keeps): a shrunk one carries the scale that
+// makes it so, and lays out (a web page's <img>) and fits its view exactly as before, only with
+// fewer pixels. Any thread.
 class PictureDecoder {
 public:
-    // The picture for a view of `shown` pixels: it keeps at least `shown.width` pixels across
-    // and `shown.height` down (or all it has), so it covers the view however the view fits it;
-    // a side of 0 asks nothing of that side. Nothing for data that is no picture, that does not
-    // decode, or that costs more than the budget.
-    static ImageRef decode(std::span<const std::uint8_t> data, PixelSize shown);
+    // The picture for a view of `shown` pixels, as the view shows it (PictureFit): covering it,
+    // the picture keeps at least `shown.size.width` pixels across and `shown.size.height` down
+    // (or all it has); cropped to it, only the middle part of the view's shape, at the view's
+    // pixels; fitted within it, no more than fits inside. A side of 0 asks nothing of that side
+    // (and crops nothing). Nothing for data that is no picture, that does not decode, or that
+    // costs more than the budget.
+    static ImageRef decode(std::span<const std::uint8_t> data, ShownPixels shown);
 
-    // The pixels a picture of `whole` pixels keeps for a view of `shown` pixels: shrunk evenly
-    // as far as it still covers the view, never enlarged, at least one pixel a side.
-    static PixelSize kept_size(PixelSize whole, PixelSize shown);
+    // The part of a picture of `whole` pixels a view of `shown` pixels shows: the middle of the
+    // view's shape when it crops, the whole otherwise.
+    static PixelRect shown_part(PixelSize whole, ShownPixels shown);
+    // The pixels a picture (or the part shown) of `whole` pixels keeps for a view of `shown`
+    // pixels: shrunk evenly as far as it still covers the view (fits within it, for a view that
+    // fits it), never enlarged, at least one pixel a side.
+    static PixelSize kept_size(PixelSize whole, ShownPixels shown);
     // What decoding `data` for `shown` allocates at once, from its header, chunks and markers
     // alone: the kept pixels and the rows folded into them (a progressive JPEG's coefficients,
     // an interlaced PNG's whole pixels), and the upright copy when it turns; the most an int64
     // holds for a PNG of more than kMaxPngPixels or a JPEG of more than kMaxJpegPixels.
     // Nothing for data that is no picture.
-    static std::optional<std::int64_t> cost(std::span<const std::uint8_t> data, PixelSize shown);
+    static std::optional<std::int64_t> cost(std::span<const std::uint8_t> data, ShownPixels shown);
     // The size in pixels the picture shows at, upright, from its header; nothing for data that
     // is no picture.
     static std::optional<PixelSize> upright_size(std::span<const std::uint8_t> data);

@@ -22,13 +22,13 @@ constexpr std::int64_t decoded_bytes_per_pixel = 4;
 
 struct PngRead {
     PixelSize whole;
+    PixelRect part;
     PixelSize kept;
     bool opaque = true;
     bool interlaced = false;
     std::optional<RowFold> fold;
     // The whole picture, for an interlaced one.
     std::vector<std::uint8_t> whole_rows;
-    int rows_read = 0;
     bool ended = false;
 };
 
@@ -69,7 +69,7 @@ void on_png_info(png_structp png, png_infop info) {
         png_get_rowbytes(png, info) !=
             static_cast<std::size_t>(read.whole.width) * decoded_bytes_per_pixel)
         png_error(png, "unexpected row format");
-    read.fold.emplace(read.whole, read.kept, read.opaque);
+    read.fold.emplace(read.part, read.kept, read.opaque);
     if (read.interlaced)
         read.whole_rows.resize(static_cast<std::size_t>(read.whole.count()) *
                                decoded_bytes_per_pixel);
@@ -88,7 +88,6 @@ void on_png_row(png_structp png, png_bytep row, png_uint_32 row_number, int) {
         return;
     }
     read.fold->add_row(row);
-    ++read.rows_read;
 }
 
 void on_png_end(png_structp png, png_infop) {
@@ -104,8 +103,8 @@ bool feed_png(png_structp png, png_infop info, std::span<const std::uint8_t> dat
         if (chunk.decoded)
             png_process_data(png, info, const_cast<png_bytep>(chunk.bytes.data()),
                              chunk.bytes.size());
-        // Nothing past the last row is inflated: a stream may carry any amount after it.
-        const bool rows_done = !read.interlaced && read.rows_read == read.whole.height;
+        // Nothing past the part's last row is inflated: a stream may carry any amount after it.
+        const bool rows_done = !read.interlaced && read.fold && read.fold->done();
         return !rows_done && !read.ended;
     });
     return true;
@@ -113,10 +112,10 @@ bool feed_png(png_structp png, png_infop info, std::span<const std::uint8_t> dat
 
 }  // namespace
 
-std::int64_t PngDecoder::decode_bytes(const PngChunks& chunks, PixelSize kept) {
+std::int64_t PngDecoder::decode_bytes(const PngChunks& chunks, PixelRect part, PixelSize kept) {
     const PixelSize whole = chunks.size();
-    std::int64_t bytes =
-        libpng_fixed_bytes + whole.width * libpng_row_bytes_per_pixel + RowFold::bytes(whole, kept);
+    std::int64_t bytes = libpng_fixed_bytes + whole.width * libpng_row_bytes_per_pixel +
+                         RowFold::bytes(part.size(), kept);
     if (chunks.interlaced())
         bytes += whole.count() * decoded_bytes_per_pixel;
     return bytes;
@@ -124,8 +123,10 @@ std::int64_t PngDecoder::decode_bytes(const PngChunks& chunks, PixelSize kept) {
 
 ImageRef PngDecoder::decode(std::span<const std::uint8_t> data,
                             const PngChunks& chunks,
+                            PixelRect part,
                             PixelSize kept) {
     PngRead read{.whole = chunks.size(),
+                 .part = part,
                  .kept = kept,
                  .opaque = !chunks.has_alpha(),
                  .interlaced = chunks.interlaced()};

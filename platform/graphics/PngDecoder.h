@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelRect.h"
 #include "platform/graphics/PngChunks.h"
 
 namespace lx {
@@ -17,13 +18,15 @@ class PngDecoder {
 public:
     PngDecoder() = delete;
 
-    // The picture kept at `kept` (no larger than the whole), opaque unless it carries
-    // transparency; nothing for a file that does not decode.
+    // `part` of the picture kept at `kept` (no larger than the part), opaque unless it carries
+    // transparency; nothing for a file that does not decode. The rows above the part are read
+    // and fold into nothing; nothing after its last row is read.
     static ImageRef decode(std::span<const std::uint8_t> data,
                            const PngChunks& chunks,
+                           PixelRect part,
                            PixelSize kept);
     // What `decode` allocates, from the chunks alone.
-    static std::int64_t decode_bytes(const PngChunks& chunks, PixelSize kept);
+    static std::int64_t decode_bytes(const PngChunks& chunks, PixelRect part, PixelSize kept);
 };
 
 }  // namespace lx

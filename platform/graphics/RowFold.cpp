@@ -33,15 +33,15 @@ int fold_index(std::int64_t at, int kept, int whole) {
 #define ROW_FOLD_UNTRACED
 #endif
 
-RowFold::RowFold(PixelSize whole, PixelSize kept, bool opaque)
-    : whole_(whole),
+RowFold::RowFold(PixelRect part, PixelSize kept, bool opaque)
+    : part_(part),
       kept_(kept),
       opaque_(opaque),
-      column_of_(static_cast<std::size_t>(whole.width)),
+      column_of_(static_cast<std::size_t>(part.width)),
       columns_in_(static_cast<std::size_t>(kept.width), 0),
       sums_(static_cast<std::size_t>(kept.width * fold_channels), 0) {
-    for (int x = 0; x < whole.width; ++x) {
-        column_of_[x] = fold_index(x, kept.width, whole.width);
+    for (int x = 0; x < part.width; ++x) {
+        column_of_[x] = fold_index(x, kept.width, part.width);
         ++columns_in_[column_of_[x]];
     }
     surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
@@ -57,33 +57,42 @@ RowFold::~RowFold() {
         cairo_surface_destroy(surface_);
 }
 
-std::int64_t RowFold::bytes(PixelSize whole, PixelSize kept) {
+std::int64_t RowFold::bytes(PixelSize part, PixelSize kept) {
     constexpr std::int64_t column_bytes = sizeof(int);
     return kept.count() * 4 + std::int64_t{kept.width} * (fold_channels * 8 + column_bytes) +
-           std::int64_t{whole.width} * column_bytes;
+           std::int64_t{part.width} * column_bytes;
 }
 
 void RowFold::add_row(const std::uint8_t* rgba) {
-    if (!surface_ || next_row_ >= whole_.height)
+    if (done())
         return;
-    const int kept_row = fold_index(next_row_, kept_.height, whole_.height);
+    if (!surface_ || next_row_ < part_.y) {
+        ++next_row_;
+        return;
+    }
+    const int kept_row = fold_index(next_row_ - part_.y, kept_.height, part_.height);
     if (kept_row != kept_row_)
         emit_row();
     kept_row_ = kept_row;
+    const std::uint8_t* in_part = rgba + std::ptrdiff_t{part_.x} * fold_channels;
     if (opaque_)
-        add_opaque_row(rgba);
+        add_opaque_row(in_part);
     else
-        add_translucent_row(rgba);
+        add_translucent_row(in_part);
     ++rows_in_;
-    if (++next_row_ == whole_.height)
+    if (++next_row_ == part_.bottom())
         emit_row();
+}
+
+void RowFold::skip_rows(int count) {
+    next_row_ = std::max(next_row_, std::min(next_row_ + count, part_.y));
 }
 
 // Every pixel of every picture passes here: the loops walk plain pointers.
 ROW_FOLD_UNTRACED void RowFold::add_opaque_row(const std::uint8_t* rgba) {
     const int* column_of = column_of_.data();
     std::uint64_t* sums = sums_.data();
-    for (int x = 0; x < whole_.width; ++x, rgba += 4) {
+    for (int x = 0; x < part_.width; ++x, rgba += 4) {
         std::uint64_t* sum = sums + std::ptrdiff_t{column_of[x]} * fold_channels;
         sum[0] += rgba[2];
         sum[1] += rgba[1];
@@ -94,7 +103,7 @@ ROW_FOLD_UNTRACED void RowFold::add_opaque_row(const std::uint8_t* rgba) {
 ROW_FOLD_UNTRACED void RowFold::add_translucent_row(const std::uint8_t* rgba) {
     const int* column_of = column_of_.data();
     std::uint64_t* sums = sums_.data();
-    for (int x = 0; x < whole_.width; ++x, rgba += 4) {
+    for (int x = 0; x < part_.width; ++x, rgba += 4) {
         std::uint64_t* sum = sums + std::ptrdiff_t{column_of[x]} * fold_channels;
         const unsigned alpha = rgba[3];
         if (alpha == 0)
@@ -127,7 +136,7 @@ ROW_FOLD_UNTRACED void RowFold::emit_row() {
 }
 
 ImageRef RowFold::picture() {
-    if (!surface_ || next_row_ < whole_.height)
+    if (!surface_ || !done())
         return nullptr;
     cairo_surface_mark_dirty(surface_);
     cairo_surface_t* surface = surface_;

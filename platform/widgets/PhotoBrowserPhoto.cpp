@@ -43,7 +43,8 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     // The photo may be dropped while its picture downloads; the result is then thrown away.
     std::weak_ptr<PhotoBrowserPhoto> weak = weak_from_this();
     DispatchQueue::blocking()->async([weak, url = url_] {
-        const PixelSize shown = Device::current().screen_pixels();
+        // A page fits its picture within the screen.
+        const ShownPixels shown{Device::current().screen_pixels(), PictureFit::Fit};
         ImageRef image = RemoteImageCache::shared().load(url, shown, kMaxBytes);
         auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, kMaxBytes);
         main_async([weak, image = std::move(image), refusal] {

@@ -14,7 +14,7 @@ namespace lx {
 
 // One picture of a PhotoBrowser: an image given at once, or one loaded from an http(s) address
 // when the browser first needs it. Loading runs on the blocking lane (a 10-second time-out and a
-// size cap) and decodes the picture no larger than the screen, within the decode budget
+// size cap) and decodes the picture no larger than fits within the screen, within the decode budget
 // (RemoteImageCache); the state changes and the waiting callbacks run on the main thread. Main
 // thread only, except for the background download itself.
 class PhotoBrowserPhoto : public std::enable_shared_from_this<PhotoBrowserPhoto> {

@@ -23,13 +23,13 @@ struct Refused {
     // Its body's refusal, to the views it covers.
     std::optional<PictureDownloads::Refusal> why;
     bool every_size = false;
-    std::vector<PixelSize> sizes;
+    std::vector<ShownPixels> sizes;
     // The largest cap its body was over, 0 when none.
     std::size_t over_cap = 0;
     // When its download last failed (Clock seconds), if it did.
     std::optional<double> failed_at;
 
-    bool covers(PixelSize shown) const {
+    bool covers(ShownPixels shown) const {
         return every_size || std::find(sizes.begin(), sizes.end(), shown) != sizes.end();
     }
 
@@ -49,7 +49,7 @@ struct RefusedAddresses {
     std::uint64_t generation = 0;
     LruCache<std::string, Refused> addresses{PictureDownloads::kMaxRefused};
 
-    void remember(const std::string& url, PictureDownloads::Refusal why, PixelSize shown) {
+    void remember(const std::string& url, PictureDownloads::Refusal why, ShownPixels shown) {
         change(url, [why, shown](Refused& refused) {
             refused.why = why;
             if (why == PictureDownloads::Refusal::NotAPicture ||
@@ -186,7 +186,7 @@ std::optional<PictureDownloads::Stored> PictureDownloads::read(const std::filesy
 
 PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
                                                    const std::string& body,
-                                                   PixelSize shown) {
+                                                   ShownPixels shown) {
     const auto cost = PictureDecoder::cost(
         std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
     if (!cost || *cost <= DecodeBudget::shared().capacity()) {
@@ -198,7 +198,7 @@ PictureDownloads::Refusal PictureDownloads::refuse(const std::string& url,
 }
 
 std::optional<PictureDownloads::Refusal> PictureDownloads::refusal(const std::string& url,
-                                                                   PixelSize shown) {
+                                                                   ShownPixels shown) {
     const auto found = refused().find(url);
     if (!found || !found->why || !found->covers(shown))
         return std::nullopt;
@@ -219,7 +219,7 @@ std::optional<PictureDownloads::Refusal> PictureDownloads::download_refusal(cons
     return found ? found->for_download(max_bytes) : std::nullopt;
 }
 
-bool PictureDownloads::fits(const std::string& body, PixelSize shown) {
+bool PictureDownloads::fits(const std::string& body, ShownPixels shown) {
     const auto cost = PictureDecoder::cost(
         std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), shown);
     return cost && *cost <= DecodeBudget::shared().capacity();

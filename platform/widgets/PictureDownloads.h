@@ -11,6 +11,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ShownPixels.h"
 
 namespace lx {
 
@@ -59,10 +60,10 @@ public:
     // large, for views of that size (of every size when even the smallest view's would);
     // anything else (no picture, a broken one, one refused for its work) is no picture, for
     // every view.
-    static Refusal refuse(const std::string& url, const std::string& body, PixelSize shown);
+    static Refusal refuse(const std::string& url, const std::string& body, ShownPixels shown);
     // Why the address's picture was refused for a view of `shown` pixels, when a body of it
     // came and gave no picture for such a view: what a copy on disk would give too.
-    static std::optional<Refusal> refusal(const std::string& url, PixelSize shown);
+    static std::optional<Refusal> refusal(const std::string& url, ShownPixels shown);
     // The same for a view as large as the screen (Device::screen_pixels).
     static std::optional<Refusal> refusal(const std::string& url);
     // Remembers that the download of the address failed, as of now (Clock).
@@ -73,7 +74,7 @@ public:
     static std::optional<Refusal> download_refusal(const std::string& url, std::size_t max_bytes);
     // Whether the body's header prices its decode for a view of `shown` pixels within the
     // decode budget; for kSmallestView, whether any view may decode it at all.
-    static bool fits(const std::string& body, PixelSize shown);
+    static bool fits(const std::string& body, ShownPixels shown);
 
     // What a view shows in place of a refused picture.
     static const char* text(Refusal refusal);
@@ -87,7 +88,7 @@ public:
     static DecodeBudget& body_budget();
 
     // The view that asks least of a picture: a side of 0 asks nothing of it.
-    static constexpr PixelSize kSmallestView{};
+    static constexpr ShownPixels kSmallestView{};
 
     // Two of the largest bodies a web page's picture may have (16 MB), or many small ones.
     static constexpr std::int64_t kBodyBytes = 32LL * 1024 * 1024;

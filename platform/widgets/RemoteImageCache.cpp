@@ -27,14 +27,14 @@ bool is_web_address(const std::string& url) {
     return parsed && parsed->is_web();
 }
 
-ImageRef decode(const std::string& bytes, PixelSize shown) {
+ImageRef decode(const std::string& bytes, ShownPixels shown) {
     return PictureDecoder::decode(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), shown);
 }
 
 // Whether a body that gave no picture for a view of `shown` pixels did so only for being too
 // large for it, and may still be decoded for a smaller view.
-bool too_large_for(const std::string& body, PixelSize shown) {
+bool too_large_for(const std::string& body, ShownPixels shown) {
     return !PictureDownloads::fits(body, shown) &&
            PictureDownloads::fits(body, PictureDownloads::kSmallestView);
 }
@@ -65,11 +65,12 @@ std::filesystem::path RemoteImageCache::file_for(const std::string& url) {
     return folder() / Sha256::hex(url);
 }
 
-std::string RemoteImageCache::memory_key(const std::string& url, PixelSize shown) {
-    return std::to_string(shown.width) + "x" + std::to_string(shown.height) + " " + url;
+std::string RemoteImageCache::memory_key(const std::string& url, ShownPixels shown) {
+    return std::to_string(shown.size.width) + "x" + std::to_string(shown.size.height) + " " +
+           std::to_string(static_cast<int>(shown.fit)) + " " + url;
 }
 
-ImageRef RemoteImageCache::cached(const std::string& url, PixelSize shown) {
+ImageRef RemoteImageCache::cached(const std::string& url, ShownPixels shown) {
     return memory_.cached(memory_key(url, shown));
 }
 
@@ -87,7 +88,7 @@ bool RemoteImageCache::is_cached(const std::string& url) {
 }
 
 ImageRef RemoteImageCache::from_disk(const std::string& url,
-                                     PixelSize shown,
+                                     ShownPixels shown,
                                      std::size_t max_bytes) {
     const auto file = file_for(url);
     if (!is_fresh(file))
@@ -115,7 +116,7 @@ void RemoteImageCache::remove_cut_writes() {
 }
 
 std::optional<PictureDownloads::Refusal> RemoteImageCache::refusal(const std::string& url,
-                                                                   PixelSize shown,
+                                                                   ShownPixels shown,
                                                                    std::size_t max_bytes) {
     if (auto refused = PictureDownloads::refusal(url, shown))
         return refused;
@@ -131,7 +132,7 @@ ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
     return load(url, Device::current().screen_pixels(), max_bytes);
 }
 
-ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::size_t max_bytes) {
+ImageRef RemoteImageCache::load(const std::string& url, ShownPixels shown, std::size_t max_bytes) {
     if (!is_web_address(url))
         return nullptr;
     // Here rather than at the cache's making: a load is off the main thread and may block.
@@ -161,7 +162,7 @@ ImageRef RemoteImageCache::load(const std::string& url, PixelSize shown, std::si
 }
 
 ImageRef RemoteImageCache::download(const std::string& url,
-                                    PixelSize shown,
+                                    ShownPixels shown,
                                     std::size_t max_bytes,
                                     bool& waited) {
     {

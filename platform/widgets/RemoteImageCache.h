@@ -12,6 +12,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
+#include "platform/graphics/ShownPixels.h"
 #include "platform/widgets/PictureDownloads.h"
 
 namespace lx {
@@ -37,7 +38,7 @@ public:
     static RemoteImageCache& shared();
 
     // The decoded picture for a view of `shown` pixels when it is in memory; never blocks.
-    ImageRef cached(const std::string& url, PixelSize shown);
+    ImageRef cached(const std::string& url, ShownPixels shown);
     // The same for a view as large as the screen (Device::screen_pixels).
     ImageRef cached(const std::string& url);
     // Whether the picture is in memory at the screen's size or in a fresh file on disk.
@@ -49,7 +50,7 @@ public:
     // http(s) or for one refused before to such a load (refusal). Blocks: never call it on the
     // main thread.
     ImageRef load(const std::string& url,
-                  PixelSize shown,
+                  ShownPixels shown,
                   std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
@@ -58,7 +59,7 @@ public:
     // at most max_bytes, when it is (PictureDownloads::refusal, else download_refusal); never
     // blocks.
     static std::optional<PictureDownloads::Refusal>
-    refusal(const std::string& url, PixelSize shown, std::size_t max_bytes = kDefaultMaxBytes);
+    refusal(const std::string& url, ShownPixels shown, std::size_t max_bytes = kDefaultMaxBytes);
     // The same for a view as large as the screen.
     static std::optional<PictureDownloads::Refusal> refusal(
         const std::string& url,
@@ -78,13 +79,13 @@ private:
 
     // The stored picture decoded for a view of `shown` pixels, unless its file is larger than
     // the load may take.
-    ImageRef from_disk(const std::string& url, PixelSize shown, std::size_t max_bytes);
+    ImageRef from_disk(const std::string& url, ShownPixels shown, std::size_t max_bytes);
     // The memory key of an address decoded for a view of `shown` pixels.
-    static std::string memory_key(const std::string& url, PixelSize shown);
+    static std::string memory_key(const std::string& url, ShownPixels shown);
     void remove_cut_writes();
     // Downloads the address's picture for a view of `shown` pixels and stores it, unless another
     // load is downloading it: then waits for that download to end and answers nothing.
-    ImageRef download(const std::string& url, PixelSize shown, std::size_t max_bytes, bool& waited);
+    ImageRef download(const std::string& url, ShownPixels shown, std::size_t max_bytes, bool& waited);
 
     ImageCache memory_;
     std::mutex downloads_mutex_;

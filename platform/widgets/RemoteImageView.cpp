@@ -4,6 +4,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/MissingPicture.h"
+#include "platform/widgets/ShownPixelsOfView.h"
 
 namespace lx {
 
@@ -34,7 +35,7 @@ void RemoteImageView::set_image_url(std::string url) {
         finish(nullptr);
         return;
     }
-    const PixelSize shown = Device::current().pixels_for(bounds().size);
+    const ShownPixels shown = shown_pixels_of(*this);
     if (auto image = RemoteImageCache::shared().cached(url_, shown)) {
         finish(std::move(image));
         return;

@@ -77,11 +77,12 @@ std::filesystem::path CommunityImageCache::file_for(const std::string& url) {
     return folder() / lx::Sha256::hex(url);
 }
 
-std::string CommunityImageCache::memory_key(const std::string& url, lx::PixelSize shown) {
-    return std::to_string(shown.width) + "x" + std::to_string(shown.height) + " " + url;
+std::string CommunityImageCache::memory_key(const std::string& url, lx::ShownPixels shown) {
+    return std::to_string(shown.size.width) + "x" + std::to_string(shown.size.height) + " " +
+           std::to_string(static_cast<int>(shown.fit)) + " " + url;
 }
 
-lx::ImageRef CommunityImageCache::cached(const std::string& url, lx::PixelSize shown) {
+lx::ImageRef CommunityImageCache::cached(const std::string& url, lx::ShownPixels shown) {
     return url.empty() ? nullptr : memory_.cached(memory_key(url, shown));
 }
 
@@ -107,7 +108,7 @@ CommunityImageCache::Ticket CommunityImageCache::load(const std::string& url,
 }
 
 CommunityImageCache::Ticket CommunityImageCache::load(const std::string& url,
-                                                      lx::PixelSize shown,
+                                                      lx::ShownPixels shown,
                                                       double max_age_seconds,
                                                       Progress progress,
                                                       Done done) {
@@ -267,8 +268,8 @@ void CommunityImageCache::report_progress(const std::string& url, double fractio
     });
 }
 
-std::vector<lx::PixelSize> CommunityImageCache::waiting_sizes(const std::string& url) {
-    std::vector<lx::PixelSize> sizes;
+std::vector<lx::ShownPixels> CommunityImageCache::waiting_sizes(const std::string& url) {
+    std::vector<lx::ShownPixels> sizes;
     std::lock_guard lock(mutex_);
     auto job = jobs_.find(url);
     if (job == jobs_.end())
@@ -284,7 +285,7 @@ bool CommunityImageCache::refused_to_waiters(const std::string& url) {
     auto sizes = waiting_sizes(url);
     if (sizes.empty())
         sizes.push_back(lx::PictureDownloads::kSmallestView);
-    return std::all_of(sizes.begin(), sizes.end(), [&url](lx::PixelSize shown) {
+    return std::all_of(sizes.begin(), sizes.end(), [&url](lx::ShownPixels shown) {
         return lx::PictureDownloads::refusal(url, shown).has_value();
     });
 }

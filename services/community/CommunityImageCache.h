@@ -16,6 +16,7 @@
 #include "platform/foundation/Folder.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
+#include "platform/graphics/ShownPixels.h"
 
 // The community's pictures: decoded in an 8 MB in-memory LRU (a picture a view still shows is
 // found beyond it, see lx::ImageCache), and as fetched in a 200 MB disk
@@ -30,7 +31,7 @@
 // picture only too large for its view stays on disk for smaller ones. A size no view waits for
 // any more by its turn is not decoded. A body downloading or read from the disk is held within
 // the budget of picture bodies until its pictures are decoded. Memory keeps an address once per
-// size asked for. Files are written through a temporary
+// size and fit asked for. Files are written through a temporary
 // file, which a process that dies mid-write leaves behind; the first load in a home removes those
 // older than a minute. Callbacks run on the main thread.
 class CommunityImageCache {
@@ -41,8 +42,9 @@ public:
 
     static CommunityImageCache& shared();
 
-    // The picture decoded for a view of `shown` pixels when it is in memory; never blocks.
-    lx::ImageRef cached(const std::string& url, lx::PixelSize shown);
+    // The picture decoded for a view of `shown` pixels, shown as it says (lx::PictureFit), when
+    // it is in memory; never blocks.
+    lx::ImageRef cached(const std::string& url, lx::ShownPixels shown);
     // The same for a view as large as the screen (lx::Device::screen_pixels).
     lx::ImageRef cached(const std::string& url);
     // In memory at the screen's size, or on disk and younger than max_age_seconds.
@@ -52,7 +54,7 @@ public:
     // 1; done runs once. A disk copy older than max_age_seconds is fetched again. The ticket
     // drops this interest only.
     Ticket load(const std::string& url,
-                lx::PixelSize shown,
+                lx::ShownPixels shown,
                 double max_age_seconds,
                 Progress progress,
                 Done done);
@@ -72,7 +74,7 @@ public:
 private:
     struct Waiter {
         Ticket ticket;
-        lx::PixelSize shown;
+        lx::ShownPixels shown;
         Progress progress;
         Done done;
     };
@@ -83,7 +85,7 @@ private:
     };
     // A load's picture for the views of one size: nothing, and why, where it was refused.
     struct Decode {
-        lx::PixelSize shown;
+        lx::ShownPixels shown;
         lx::ImageRef image;
         std::optional<lx::Error> refused;
     };
@@ -94,7 +96,7 @@ private:
     void join(const std::string& url, double max_age, Waiter waiter);
     void run(const std::string& url, double max_age);
     // The sizes the address's waiters ask for now, each once.
-    std::vector<lx::PixelSize> waiting_sizes(const std::string& url);
+    std::vector<lx::ShownPixels> waiting_sizes(const std::string& url);
     // Whether the address's picture was refused before to every view waiting for it (to every
     // view at all, when none waits).
     bool refused_to_waiters(const std::string& url);
@@ -115,7 +117,7 @@ private:
     // disk_bytes, through its folder as it stands at its name (lx::Folder): nothing through a
     // link there. One at a time.
     static void trim_disk(const lx::Folder& cache);
-    static std::string memory_key(const std::string& url, lx::PixelSize shown);
+    static std::string memory_key(const std::string& url, lx::ShownPixels shown);
 
     lx::ImageCache memory_;
     std::mutex mutex_;

@@ -4,6 +4,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/MissingPicture.h"
 #include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/ShownPixelsOfView.h"
 #include "services/community/CommunityService.h"
 
 CommunityRemoteImageView::CommunityRemoteImageView(lx::Rect frame) : lx::ImageView(frame) {}
@@ -60,7 +61,7 @@ void CommunityRemoteImageView::startImageLoad() {
         });
         return;
     }
-    const lx::PixelSize shown = shownPixels();
+    const lx::ShownPixels shown = shownPixels();
     if (auto image = CommunityImageCache::shared().cached(url_, shown)) {
         lx::main_async([weak, generation, image] {
             if (auto view = weak.lock())
@@ -92,8 +93,8 @@ void CommunityRemoteImageView::did_move_to_window() {
     }
 }
 
-lx::PixelSize CommunityRemoteImageView::shownPixels() const {
-    return lx::Device::current().pixels_for(bounds().size);
+lx::ShownPixels CommunityRemoteImageView::shownPixels() const {
+    return lx::shown_pixels_of(*this);
 }
 
 void CommunityRemoteImageView::cancelImageLoad() {

@@ -74,10 +74,11 @@ protected:
 private:
     void loaded(uint64_t generation, lx::ImageRef image, std::optional<lx::Error> error);
     void progressed(uint64_t generation, double fraction);
-    // The pixels the view covers on the device.
-    lx::PixelSize shownPixels() const;
     // Shows the box of a picture that will not come, saying `text`, or takes it away (empty).
     void showMissing(std::string text);
+    // The pixels the view covers on the device, and how it shows its picture: cropped when it
+    // cuts it off, fitted within it as an aspect-fit view (a page of the picture viewer).
+    lx::ShownPixels shownPixels() const;
 
     std::string url_;
     lx::ImageRef placeholder_;

@@ -3,9 +3,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include <cairo.h>
-#include <turbojpeg.h>
+#include <jpeglib.h>
 
 #include "platform/dispatch/RunLoop.h"
 
@@ -35,6 +36,9 @@ Tally& encode_tally() {
     return *tally;
 }
 
+// Each thread's own: a test reads what its own decodes did, whatever other threads decode.
+thread_local std::optional<PixelSize> last_decode_size;
+
 // The library's own definition, behind this program's.
 template <typename Function>
 Function* next_definition(const char* name) {
@@ -51,26 +55,26 @@ PictureWorkRecorder::Counts PictureWorkRecorder::png_encodes() {
     return encode_tally().counts();
 }
 
+std::optional<PixelSize> PictureWorkRecorder::last_jpeg_decode_size() {
+    return last_decode_size;
+}
+
 void PictureWorkRecorder::reset() {
     decode_tally().reset();
     encode_tally().reset();
+    last_decode_size.reset();
 }
 
 }  // namespace lx::test
 
-extern "C" int tjDecompress2(tjhandle handle,
-                             const unsigned char* jpeg_buf,
-                             unsigned long jpeg_size,
-                             unsigned char* dst_buf,
-                             int width,
-                             int pitch,
-                             int height,
-                             int pixel_format,
-                             int flags) {
+extern "C" boolean jpeg_start_decompress(j_decompress_ptr info) {
     static auto* const library =
-        lx::test::next_definition<decltype(tjDecompress2)>("tjDecompress2");
+        lx::test::next_definition<decltype(jpeg_start_decompress)>("jpeg_start_decompress");
     lx::test::decode_tally().note();
-    return library(handle, jpeg_buf, jpeg_size, dst_buf, width, pitch, height, pixel_format, flags);
+    const boolean started = library(info);
+    lx::test::last_decode_size =
+        lx::PixelSize{static_cast<int>(info->output_width), static_cast<int>(info->output_height)};
+    return started;
 }
 
 extern "C" cairo_status_t cairo_surface_write_to_png_stream(cairo_surface_t* surface,

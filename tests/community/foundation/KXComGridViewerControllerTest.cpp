@@ -6,6 +6,7 @@
 #include "community/foundation/KXZoomScrollView.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/widgets/PhotoBrowser.h"
@@ -160,6 +161,28 @@ TEST_F(KXComGridViewerControllerTest, AZoomedPictureComesBackAtZoomOneAndATapClo
 // The pages beside the one on screen load too, but only the page on screen says why its
 // picture failed: two bombs beside an ordinary photo say nothing over it, and the next one says
 // "图片过大" once it is paged to. A reply that comes after the viewer has closed says nothing.
+// A page fits a long picture within it: the picture keeps what the page shows, and more only
+// as far as the page is zoomed, loaded again while the page stays zoomed where it is.
+TEST_F(KXComGridViewerControllerTest, ALongPictureKeepsWhatThePageShowsAndMoreWhenZoomed) {
+    server().serve("/p0l.png", lx::test::PictureBomb::jpeg(1080, 8000), 200, "image/jpeg");
+    open(1, 0);
+    auto page = viewer_->contentViews()[1];
+    const auto picture = [&] { return page->imageView()->loadedImage(); };
+    ASSERT_TRUE(wait_until([&] { return picture() != nullptr; }));
+    const lx::PixelSize shown = lx::Device::current().pixels_for(page->bounds().size);
+    ASSERT_LE(shown.height * 3, 8000);
+    EXPECT_EQ(picture()->pixel_height(), shown.height);
+    EXPECT_LT(picture()->pixel_width(), shown.width / 4);
+    EXPECT_EQ(static_cast<int>(picture()->size().height), 8000);
+
+    page->setZoomScale(3);
+    page->set_content_offset(lx::Point{10, 500});
+    ASSERT_TRUE(wait_until([&] { return picture()->pixel_height() == shown.height * 3; }));
+    EXPECT_EQ(static_cast<int>(picture()->size().height), 8000);
+    EXPECT_EQ(page->zoomScale(), 3);
+    EXPECT_EQ(page->content_offset(), (lx::Point{10, 500}));
+}
+
 TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed) {
     serve_picture("/okl.png", lx::Color::red(), {40, 30});
     for (const char* bomb : {"/b1l.png", "/b2l.png"})

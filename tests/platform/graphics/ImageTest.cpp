@@ -13,7 +13,9 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/PictureDecoder.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/PictureWorkRecorder.h"
 #include "tests/support/ProgressiveJpeg.h"
 
 namespace lx {
@@ -171,7 +173,7 @@ TEST(Image, JpegDecodesShrunkToTheShortSideAsked) {
     const Bytes jpeg = jpeg_bytes(1600, 1200);
     ASSERT_FALSE(jpeg.empty());
     EXPECT_EQ(Image::pixel_size(jpeg), (PixelSize{1600, 1200}));
-    // turbojpeg's factors run from 1/8 up; the smallest that keeps the side asked wins.
+    // The eighths run from 1/8 up; the fewest that keep the side asked win.
     struct Case {
         int min_short_side;
         PixelSize decoded;
@@ -180,8 +182,11 @@ TEST(Image, JpegDecodesShrunkToTheShortSideAsked) {
          {Case{150, {200, 150}}, Case{151, {400, 300}}, Case{600, {800, 600}},
           Case{601, {1000, 750}}, Case{1200, {1600, 1200}}, Case{5000, {1600, 1200}}}) {
         EXPECT_EQ(Image::decoded_size(jpeg, c.min_short_side), c.decoded) << c.min_short_side;
+        test::PictureWorkRecorder::reset();
         auto image = Image::from_data_scaled(jpeg, c.min_short_side);
         ASSERT_TRUE(image);
+        // Shrunk by libjpeg as it decodes, as every JPEG is.
+        EXPECT_EQ(test::PictureWorkRecorder::last_jpeg_decode_size(), c.decoded);
         EXPECT_EQ(image->pixel_width(), c.decoded.width);
         EXPECT_EQ(image->pixel_height(), c.decoded.height);
     }
@@ -199,33 +204,45 @@ TEST(Image, JpegDecodesShrunkToTheShortSideAsked) {
 
 // A progressive JPEG holds its whole coefficients while it decodes, at any shrinking and
 // however short its file: what it costs is read from its header and a decode over the cap is
-// refused before anything is allocated.
+// refused before anything is allocated. A JPEG is priced as every outside picture is: the same
+// decode for the same pixels costs the same.
 TEST(ImageTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
     using test::ProgressiveJpeg;
     const auto bytes = [](const ProgressiveJpeg& jpeg) {
         const std::string data = jpeg.bytes();
         return Bytes(data.begin(), data.end());
     };
+    // What is counted, and libjpeg's tables and a few rows of its units of decoding besides.
+    const auto expect_cost = [](const Bytes& data, int min_short_side, std::int64_t counted) {
+        const auto cost = Image::decode_bytes(data, min_short_side);
+        ASSERT_TRUE(cost);
+        EXPECT_GE(*cost, counted);
+        EXPECT_LT(*cost, counted + 512 * 1024);
+    };
     const Bytes full_colour = bytes({.width = 8192, .height = 8192, .cut_off = true});
     // 384 MiB of coefficients, and a 1024 x 1024 picture shrunk to an eighth.
-    EXPECT_EQ(Image::decode_bytes(full_colour, 150), 384LL * 1024 * 1024 + 1024 * 1024 * 4);
+    expect_cost(full_colour, 150, 384LL * 1024 * 1024 + 1024 * 1024 * 4);
     EXPECT_FALSE(Image::from_data_scaled(full_colour, 150));
     EXPECT_FALSE(Image::from_data(full_colour));
     // At 4:2:0 the colour components hold a quarter of the blocks each: 192 MiB.
-    EXPECT_EQ(Image::decode_bytes(bytes({.width = 8192, .height = 8192, .luma_sampling = 2}), 150),
-              192LL * 1024 * 1024 + 1024 * 1024 * 4);
+    expect_cost(bytes({.width = 8192, .height = 8192, .luma_sampling = 2}), 150,
+                192LL * 1024 * 1024 + 1024 * 1024 * 4);
 
     // A small one decodes, and costs its pixels and its 12 blocks of coefficients.
     const Bytes small = bytes({.width = 16, .height = 16});
-    EXPECT_EQ(Image::decode_bytes(small, 16), 16 * 16 * 4 + 12 * 128);
+    expect_cost(small, 16, 16 * 16 * 4 + 12 * 128);
     auto image = Image::from_data(small);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel_width(), 16);
 
     // A sequential JPEG costs only its shrunk pixels; a PNG its whole pixels.
-    EXPECT_EQ(Image::decode_bytes(jpeg_bytes(1600, 1200), 150), 200 * 150 * 4);
+    const Bytes sequential = jpeg_bytes(1600, 1200);
+    expect_cost(sequential, 150, 200 * 150 * 4);
     EXPECT_EQ(Image::decode_bytes(png_bytes(30, 20), 1), 30 * 20 * 4);
     EXPECT_FALSE(Image::decode_bytes(Bytes{0xFF, 0xD8, 0xFF, 0xE0}, 150));
+    for (const Bytes& data : {small, sequential})
+        EXPECT_EQ(Image::decode_bytes(data, std::numeric_limits<int>::max()),
+                  PictureDecoder::cost(data, *Image::pixel_size(data)));
 
     // A PNG header may claim 2^31 - 1 pixels a side: its cost stays the largest there is
     // rather than overflowing into a small or negative one.
@@ -240,7 +257,7 @@ TEST(ImageTest, ProgressiveJpegsAreRefusedForWhatTheyCostToDecode) {
 // Every scan of a progressive JPEG is a pass over all its coefficients, and a legal file may
 // hold thousands: decoding stops after 500.
 // Each scan is a pass over the blocks of its components: a file passing over them more often
-// than a photo's progression does is refused before it decodes, under turbojpeg's own stop at
+// than a photo's progression does is refused before it decodes, under the decoder's own stop at
 // 500 scans as over it.
 TEST(ImageTest, ProgressiveJpegOfTooManyScansIsRefused) {
     const std::string within = test::ProgressiveJpeg{.scans = 12}.bytes();

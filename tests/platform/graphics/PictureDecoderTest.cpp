@@ -14,6 +14,8 @@
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
+#include "platform/graphics/JpegHeader.h"
+#include "platform/graphics/OrientedImage.h"
 #include "platform/graphics/PngChunks.h"
 #include "tests/support/ExifJpeg.h"
 #include "tests/support/PictureBomb.h"
@@ -57,6 +59,45 @@ void expect_quarters_averaged(const ImageRef& halves, double tolerance) {
     EXPECT_NEAR(drawn.pixel(1, 0).g, 1, tolerance);
 }
 
+// `file` decoded whole by turbojpeg, which the decoder is held to: as Cairo keeps pixels, a CMYK
+// file's inks taken as stored inverted, as Adobe's files store them.
+ImageRef decoded_by_turbojpeg(const std::string& file) {
+    tjhandle handle = tjInitDecompress();
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(file.data()));
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (!handle || tjDecompressHeader3(handle, bytes, file.size(), &width, &height, &subsampling,
+                                       &colorspace) != 0) {
+        tjDestroy(handle);
+        return nullptr;
+    }
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int decoded = tjDecompress2(handle, bytes, file.size(), pixels, width, stride, height,
+                                      cmyk ? TJPF_CMYK : TJPF_BGRX, 0);
+    tjDestroy(handle);
+    if (decoded != 0) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    for (int y = 0; cmyk && y < height; ++y) {
+        for (unsigned char* pixel = pixels + std::ptrdiff_t{y} * stride;
+             pixel < pixels + std::ptrdiff_t{y} * stride + std::ptrdiff_t{width} * 4; pixel += 4) {
+            const unsigned black = pixel[3];
+            auto channel = [black](unsigned left) { return (left * black + 127) / 255; };
+            const std::uint32_t word =
+                0xFF000000u | channel(pixel[0]) << 16 | channel(pixel[1]) << 8 | channel(pixel[2]);
+            std::memcpy(pixel, &word, sizeof word);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return std::make_shared<const Image>(surface, 1);
+}
+
 Bytes png(int width, int height) {
     ImageSurface surface({static_cast<double>(width), static_cast<double>(height)}, 1);
     surface.painter().fill_rect(Rect(0, 0, width, height), Color::red());
@@ -72,9 +113,10 @@ Bytes jpeg(int width, int height) {
 TEST(PictureDecoderTest, KeepsThePixelsThatCoverTheView) {
     struct Case {
         PixelSize whole;
-        PixelSize shown;
+        ShownPixels shown;
         PixelSize kept;
     };
+    constexpr PictureFit fit = PictureFit::Fit;
     const Case cases[] = {
         // Smaller than the view, or as large: kept whole, never enlarged.
         {{30, 20}, {180, 120}, {30, 20}},
@@ -91,11 +133,17 @@ TEST(PictureDecoderTest, KeepsThePixelsThatCoverTheView) {
         // A picture one pixel thin keeps its pixel.
         {{60000, 1}, {80, 80}, {60000, 1}},
         {{60000, 2}, {80, 1}, {30000, 1}},
+        // A view that fits the picture within it keeps no more than fits inside: a long picture
+        // on a page keeps the page's height, a wide one its width.
+        {{2000, 8000}, {750, 1334, fit}, {334, 1334}},
+        {{8000, 2000}, {160, 160, fit}, {160, 40}},
+        {{30, 20}, {180, 120, fit}, {30, 20}},
+        {{8192, 8192}, {750, 0, fit}, {750, 750}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PictureDecoder::kept_size(c.whole, c.shown), c.kept)
-            << c.whole.width << "x" << c.whole.height << " in " << c.shown.width << "x"
-            << c.shown.height;
+            << c.whole.width << "x" << c.whole.height << " in " << c.shown.size.width << "x"
+            << c.shown.size.height;
     }
 }
 
@@ -172,6 +220,95 @@ TEST(PictureDecoderTest, ShowsALongGuidePictureAsAJpeg) {
         EXPECT_TRUE(upright_quarters(*picture));
     }
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
+// A view that fills and crops (a square tile, an avatar) shows only the middle of a picture of
+// another shape: only that part is kept, at the view's pixels, so a tile costs its own pixels
+// whatever the picture's shape. The part lays out at its own size in points and shows the
+// picture's middle, upright.
+TEST(PictureDecoderTest, KeepsOnlyWhatACroppingViewShows) {
+    const auto quarters_jpeg = [](int width, int height) {
+        return test::TestPhotos::jpeg(*test::TestPhotos::quarters(width, height), TJSAMP_420,
+                                      false);
+    };
+    const auto quarters_png = [](int width, int height) {
+        return test::TestPhotos::png(*test::TestPhotos::quarters(width, height));
+    };
+    // Stored lying on its side, tagged to turn clockwise: 400 x 1600 upright.
+    const std::string turned = test::ExifJpeg::with_orientation(
+        test::TestPhotos::jpeg(
+            *OrientedImage{test::TestPhotos::quarters(400, 1600), ImageOrientation::Left}.upright(),
+            TJSAMP_420, false),
+        6);
+    struct Case {
+        const char* name;
+        std::string file;
+        PixelSize view;
+        // The part shown, in the upright picture's pixels, and what is kept of it.
+        PixelSize part;
+        PixelSize kept;
+    };
+    const Case cases[] = {
+        {"long JPEG", quarters_jpeg(1080, 8000), {188, 188}, {1080, 1080}, {188, 188}},
+        {"long PNG", quarters_png(600, 4000), {100, 100}, {600, 600}, {100, 100}},
+        {"wide JPEG", quarters_jpeg(4000, 600), {150, 100}, {900, 600}, {150, 100}},
+        {"wide PNG", quarters_png(2000, 300), {90, 90}, {300, 300}, {90, 90}},
+        {"turned JPEG", turned, {100, 100}, {400, 400}, {100, 100}},
+        {"progressive JPEG",
+         test::TestPhotos::jpeg(*test::TestPhotos::quarters(1200, 300), TJSAMP_444, true),
+         {90, 90},
+         {300, 300},
+         {90, 90}},
+        {"CMYK JPEG",
+         test::TestPhotos::cmyk_jpeg(*test::TestPhotos::quarters(1200, 300)),
+         {90, 90},
+         {300, 300},
+         {90, 90}},
+        // Smaller than the view: its middle at its own pixels, never enlarged.
+        {"small JPEG", quarters_jpeg(64, 320), {188, 188}, {64, 64}, {64, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes data(c.file.begin(), c.file.end());
+        const ShownPixels shown{c.view, PictureFit::Crop};
+        // Its own pixels and a few rows (and a progressive one's coefficients, held whole).
+        const auto header = JpegHeader::read(data);
+        const std::int64_t coefficients = header ? header->coefficient_bytes() : 0;
+        const auto cost = PictureDecoder::cost(data, shown);
+        ASSERT_TRUE(cost);
+        EXPECT_LT(*cost, c.kept.count() * 4 + coefficients + 512 * 1024);
+        const ImageRef picture = PictureDecoder::decode(data, shown);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ((PixelSize{picture->pixel_width(), picture->pixel_height()}), c.kept);
+        // Exactly along its longer side; the other rounds with the kept pixels.
+        EXPECT_NEAR(picture->size().width, c.part.width, c.part.width / 100.0);
+        EXPECT_NEAR(picture->size().height, c.part.height, c.part.height / 100.0);
+        EXPECT_TRUE(upright_quarters(*picture));
+    }
+    EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
+// A page of the photo viewer fits a long picture within it: it keeps what the page shows, more
+// only as far as the page is zoomed, and the picture lays out at its whole size.
+TEST(PictureDecoderTest, KeepsNoMoreThanAFittingViewShows) {
+    const ImageRef long_picture = test::TestPhotos::quarters(1080, 8000);
+    for (const std::string& file : {test::TestPhotos::jpeg(*long_picture, TJSAMP_420, false),
+                                    test::TestPhotos::png(*long_picture)}) {
+        const Bytes data(file.begin(), file.end());
+        struct Case {
+            PixelSize page;
+            PixelSize kept;
+        };
+        // A page of 750 x 1334, at 1 and zoomed 3 times.
+        for (const Case& c : {Case{{750, 1334}, {181, 1334}}, Case{{2250, 4002}, {541, 4002}}}) {
+            const ImageRef picture = PictureDecoder::decode(data, {c.page, PictureFit::Fit});
+            ASSERT_TRUE(picture);
+            EXPECT_EQ((PixelSize{picture->pixel_width(), picture->pixel_height()}), c.kept);
+            EXPECT_EQ(static_cast<int>(picture->size().height), 8000);
+            EXPECT_NEAR(picture->size().width, 1080, 1080 / 100.0);
+            EXPECT_TRUE(upright_quarters(*picture));
+        }
+    }
 }
 
 // A PNG is read a row at a time and folded into what is kept: a picture kept whole comes out
@@ -305,8 +442,9 @@ TEST(PictureDecoderTest, DecodesAJpegBombShrunkToTheView) {
 }
 
 // A JPEG is read a row at a time and folded into what is kept: kept whole it comes out exactly
-// as turbojpeg decodes it, whatever its sampling, progressive or not, grey, CMYK or YCCK; shrunk,
-// each kept pixel is the average of those it stands for; cut short, it shows what it has.
+// as turbojpeg decodes it, whatever its sampling, progressive or not, grey, CMYK or YCCK, and
+// whether a view asks for it or Image does; shrunk, each kept pixel is the average of those it
+// stands for; cut short, it shows what it has.
 TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
     const ImageRef quarters = test::TestPhotos::quarters(75, 41);
     ImageSurface grey_surface({33, 17}, 1);
@@ -318,12 +456,15 @@ TEST(PictureDecoderTest, ReadsAJpegAsTurbojpegDoes) {
           test::TestPhotos::jpeg(*grey_surface.image(), TJSAMP_GRAY, true),
           test::TestPhotos::cmyk_jpeg(*quarters)}) {
         const Bytes data(file.begin(), file.end());
-        const ImageRef expected = Image::from_data(data);
+        const ImageRef expected = decoded_by_turbojpeg(file);
         ASSERT_TRUE(expected);
         const ImageRef image = PictureDecoder::decode(data, {1000, 1000});
         ASSERT_TRUE(image);
         EXPECT_EQ(cairo_image_surface_get_format(image->surface()), CAIRO_FORMAT_RGB24);
         EXPECT_TRUE(test::same_pixels(*image, *expected));
+        const ImageRef from_data = Image::from_data(data);
+        ASSERT_TRUE(from_data);
+        EXPECT_TRUE(test::same_pixels(*from_data, *expected));
     }
     // 800 x 400 decodes at an eighth, 100 x 50, and folds into 2 x 1.
     expect_quarters_averaged(

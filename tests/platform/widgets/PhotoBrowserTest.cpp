@@ -180,8 +180,10 @@ TEST_F(PhotoBrowserTest, PhotosAreDecodedNoLargerThanTheScreen) {
     EXPECT_EQ(bomb->state(), PhotoBrowserPhoto::State::Failed);
     EXPECT_EQ(bomb->refusal(), PictureDownloads::Refusal::TooLarge);
     ASSERT_EQ(jpeg->state(), PhotoBrowserPhoto::State::Loaded);
+    // A page fits its picture within the screen: a square one keeps the screen's width.
     const PixelSize screen = Device::current().screen_pixels();
-    EXPECT_EQ(jpeg->image()->pixel_width(), std::max(screen.width, screen.height));
+    EXPECT_EQ(jpeg->image()->pixel_width(), std::min(screen.width, screen.height));
+    EXPECT_EQ(jpeg->image()->pixel_height(), std::min(screen.width, screen.height));
 }
 
 TEST_F(PhotoBrowserTest, SavesTheShownPictureToTheAlbumWithItsMessages) {

@@ -99,6 +99,31 @@ TEST_F(CommunityRemoteImageViewTest, APictureIsDecodedForTheViewNotTheScreen) {
     EXPECT_EQ(view->image()->size(), (lx::Size{2048, 2048}));
 }
 
+// A tile or an avatar fills its view and crops what does not fit: a long picture keeps only
+// the view's own pixels, the middle of it, and lays out at that part's size. A view that shows
+// the whole picture keeps the column its width decides, from the same download.
+TEST_F(CommunityRemoteImageViewTest, ACroppingViewKeepsOnlyItsOwnPixels) {
+    server_.serve("/long.jpg", lx::test::PictureBomb::jpeg(1080, 8000), 200, "image/jpeg");
+    const std::string url = server_.url("/long.jpg");
+    auto recorder = std::make_shared<Recorder>();
+    auto tile = make_view(recorder);
+    tile->setNeedCutOff(true);
+    tile->setImageURL(url);
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
+    const lx::PixelSize shown = lx::Device::current().pixels_for(tile->bounds().size);
+    EXPECT_EQ(tile->image()->pixel_width(), shown.width);
+    EXPECT_EQ(tile->image()->pixel_height(), shown.height);
+    EXPECT_NEAR(tile->image()->size().width, 1080, 0.01);
+    EXPECT_NEAR(tile->image()->size().height, 1080, 0.01);
+
+    auto whole = make_view(recorder);
+    whole->setImageURL(url);
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 2; }));
+    EXPECT_EQ(whole->image()->pixel_width(), shown.width);
+    EXPECT_GT(whole->image()->pixel_height(), shown.height * 7);
+    EXPECT_EQ(server_.request_count("/long.jpg"), 1);
+}
+
 // A cell scrolled away or a screen left takes its views out of the window: no picture is decoded
 // for a view that left before its turn, though the bytes are kept, and the view loads its
 // picture again, from the disk, once back in the window.
