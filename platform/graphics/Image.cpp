@@ -244,7 +244,7 @@ std::shared_ptr<const Image> Image::flipped_vertically() const {
     return std::make_shared<Image>(surface, scale_, cap_insets_);
 }
 
-std::unique_ptr<const Image> Image::reading_view() const {
+cairo_surface_t* Image::surface_over_pixels() const {
     if (!pixels_)
         return nullptr;
     cairo_surface_t* view = cairo_image_surface_create_for_data(
@@ -259,6 +259,13 @@ std::unique_ptr<const Image> Image::reading_view() const {
         cairo_surface_destroy(view);
         return nullptr;
     }
+    return view;
+}
+
+std::unique_ptr<const Image> Image::reading_view() const {
+    cairo_surface_t* view = surface_over_pixels();
+    if (!view)
+        return nullptr;
     return std::make_unique<const Image>(view, scale_, cap_insets_);
 }
 
@@ -267,18 +274,27 @@ cairo_surface_t* Image::part_surface(const Rect& pixels, CodePlace where) const 
 #else
 cairo_surface_t* Image::part_surface(const Rect& pixels) const {
 #endif
-    cairo_surface_t* part =
-        pixels == Rect(0, 0, pixel_width_, pixel_height_)
-            ? cairo_surface_reference(surface_)
-            : cairo_surface_create_for_rectangle(surface_, pixels.x(), pixels.y(), pixels.width(),
-                                                 pixels.height());
+    if (pixels != Rect(0, 0, pixel_width_, pixel_height_)) {
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(surface_, pixels.x(), pixels.y(),
+                                                                   pixels.width(), pixels.height());
 #if LINGXI_PICTURE_OWNERS
-    if (owner_ && part != surface_)
-        owner_->tie(part, surface_, where);
-    else if (owner_)
-        owner_->use(where);
+        if (owner_)
+            owner_->tie(part, surface_, where);
 #endif
-    return part;
+        return part;
+    }
+#if LINGXI_PICTURE_OWNERS
+    // A surface of its own over the picture's bytes carries the tie, which goes when the caller
+    // lets go of it: a reference on the picture's own surface would not tell when that is.
+    if (owner_) {
+        if (cairo_surface_t* whole = surface_over_pixels()) {
+            owner_->tie(whole, surface_, where);
+            return whole;
+        }
+        owner_->use(where);
+    }
+#endif
+    return cairo_surface_reference(surface_);
 }
 
 #if LINGXI_PICTURE_OWNERS

@@ -121,9 +121,10 @@ public:
     // A surface of `pixels` of the picture, and a surface pattern of it, each a reference the
     // caller lets go of. Both read the picture whenever they are drawn, so a subsurface or a
     // pattern keeps the picture in the calling thread's use as long as it lives (a hand-over
-    // meanwhile stops the process). When the pixels are all of the picture the surface is the
-    // picture's own, with a reference: a subsurface of it would be copied whole at every
-    // scaled draw.
+    // meanwhile stops the process). When the pixels are all of the picture the surface reads
+    // the picture's bytes as they are, never a subsurface, which would be copied whole at
+    // every scaled draw: the picture's own surface, with a reference, or in the builds that
+    // check a surface of its own over the same bytes, which carries the tie.
 #if LINGXI_PICTURE_OWNERS
     cairo_surface_t* part_surface(const Rect& pixels, CodePlace where = {}) const;
     cairo_pattern_t* pattern(CodePlace where = {}) const;
@@ -147,6 +148,9 @@ public:
 private:
     // A second image over this one's surface and pixels.
     std::shared_ptr<Image> sharing(double scale, EdgeInsets cap_insets) const;
+    // A new cairo surface over the image's bytes that keeps them (a reference on the image's
+    // surface) until cairo destroys it; nothing for an image without pixels.
+    cairo_surface_t* surface_over_pixels() const;
 
     cairo_surface_t* surface_ = nullptr;
 #if LINGXI_PICTURE_OWNERS

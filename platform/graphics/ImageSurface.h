@@ -12,7 +12,10 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace lx {
 
 // An offscreen ARGB bitmap of a size in points at a scale (1 or 2 on a phone), with a painter
-// that draws on it in points. It starts fully transparent.
+// that draws on it in points. It starts fully transparent. It belongs to one thread at a time,
+// as a picture's surface does (docs/threads.md): in the builds that check, the first thread
+// that draws on it or reads it holds it until that thread hands it over or ends, and a use
+// from another thread meanwhile stops the process (PictureOwner).
 class ImageSurface {
 public:
     ImageSurface(Size size, double scale = 2);
@@ -37,14 +40,47 @@ public:
     // The colour of the pixel under a point.
     Color color_at(Point point) const;
 
-    cairo_surface_t* surface() const { return surface_; }
+#if LINGXI_PICTURE_OWNERS
+    cairo_surface_t* surface(CodePlace where = {}) const {
+        use(where);
+        return surface_;
+    }
+#else
+    cairo_surface_t* surface() const {
+        return surface_;
+    }
+#endif
+    // The calling thread, which drew on the bitmap, lets another thread have it (a worker
+    // handing what it drew to the main thread). Nothing in the builds that do not check.
+#if LINGXI_PICTURE_OWNERS
+    void hand_over(CodePlace where = {}) const {
+        if (owner_)
+            owner_->hand_over(where);
+    }
+#else
+    void hand_over() const {}
+#endif
 
 private:
+    // The calling thread uses the bitmap (PictureOwner::use).
+#if LINGXI_PICTURE_OWNERS
+    void use(CodePlace where = {}) const {
+        if (owner_)
+            owner_->use(where);
+    }
+#else
+    void use() const {}
+#endif
+
     Size size_;
     double scale_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
     Painter painter_;
+#if LINGXI_PICTURE_OWNERS
+    // The surface's record, which lives as long as the surface.
+    PictureOwner* owner_ = PictureOwner::of(surface_);
+#endif
 };
 
 }  // namespace lx

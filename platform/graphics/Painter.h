@@ -19,11 +19,24 @@ class TextBlock;
 // Draws on a Cairo context in points (the context's matrix maps points to device pixels).
 // The state stack (translation, clip, alpha layers) is saved and restored in pairs. Strokes
 // are centred on their path, as on the platform. The painter does not own the context.
+// The surface it draws on belongs to one thread at a time, as a picture's does (PictureOwner):
+// in the builds that check, every call is a use of it by the calling thread, the context
+// handed out included, and a thread drawing on a surface another thread holds stops the
+// process.
 class Painter {
 public:
     explicit Painter(cairo_t* cr);
 
-    cairo_t* context() const { return cr_; }
+#if LINGXI_PICTURE_OWNERS
+    cairo_t* context(CodePlace where = {}) const {
+        use(where);
+        return cr_;
+    }
+#else
+    cairo_t* context() const {
+        return cr_;
+    }
+#endif
 
     void save();
     void restore();
@@ -100,6 +113,15 @@ public:
     void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
 
 private:
+    // The calling thread draws on the surface (PictureOwner::use).
+#if LINGXI_PICTURE_OWNERS
+    void use(CodePlace where = {}) const {
+        if (owner_)
+            owner_->use(where);
+    }
+#else
+    void use() const {}
+#endif
     void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
     void draw_image_part(const Image& image,
@@ -125,6 +147,10 @@ private:
     void narrow_clip(const Rect& rect);
 
     cairo_t* cr_;
+#if LINGXI_PICTURE_OWNERS
+    // The record of the surface the context draws on, which lives as long as the surface.
+    PictureOwner* owner_ = nullptr;
+#endif
     std::vector<double> layer_alphas_;
     // What the clips set so far let through at full strength, in device pixels: a rect inside
     // each, and so inside all of them. Saved and restored with the rest of the state.

@@ -31,7 +31,9 @@ void paint_scaled(cairo_t* cr, const Image& picture, const Rect& device) {
     const bool across = width >= height;
     const int length = across ? width : height;
     if (length <= PictureScaler::kMaxSampledLength) {
-        paint(picture.surface(), 0, 0);
+        cairo_surface_t* whole = picture.part_surface(Rect(0, 0, width, height));
+        paint(whole, 0, 0);
+        cairo_surface_destroy(whole);
         return;
     }
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -52,10 +54,8 @@ void paint_scaled(cairo_t* cr, const Image& picture, const Rect& device) {
             std::clamp(static_cast<int>(std::ceil((to - origin) / scale)) + margin, 0, length);
         if (first >= last)
             continue;
-        cairo_surface_t* part = across ? cairo_surface_create_for_rectangle(
-                                             picture.surface(), first, 0, last - first, height)
-                                       : cairo_surface_create_for_rectangle(
-                                             picture.surface(), 0, first, width, last - first);
+        cairo_surface_t* part = picture.part_surface(across ? Rect(first, 0, last - first, height)
+                                                            : Rect(0, first, width, last - first));
         cairo_save(cr);
         if (across)
             cairo_rectangle(cr, from, y1, to - from, y2 - y1);

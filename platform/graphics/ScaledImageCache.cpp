@@ -139,7 +139,11 @@ ImageRef ScaledImageCache::make_copy(const Image& image, const Key& key) {
                                                  key.phase_y, key.stretch_scale)
                                 : draw_scaled(image, key.width, key.height, key.phase_x,
                                               key.phase_y, key.corner_radius);
-    return std::make_shared<const Image>(copy, 1);
+    auto made = std::make_shared<const Image>(copy, 1);
+    // A stretched copy is drawn through a painter, which takes the bitmap for this thread: the
+    // copy goes to whichever thread draws it next, a worker's to the main thread.
+    made->hand_over();
+    return made;
 }
 
 std::size_t ScaledImageCache::cost_of(const Image& copy) {

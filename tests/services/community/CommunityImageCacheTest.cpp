@@ -209,6 +209,43 @@ TEST_F(CommunityImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) 
     EXPECT_TRUE(wait_for([&] { return bodies.in_use() == 0; }));
 }
 
+// Each size is decoded in its turn, for the views still waiting then: a view that goes while
+// the size before its own decodes has nothing decoded for it, and the bytes stay on disk for
+// the view that asks again.
+TEST_F(CommunityImageCacheTest, ASizeWhoseViewsWentMeanwhileIsNotDecoded) {
+    lx::test::FixtureServer server;
+    server.serve("/a.jpg", lx::test::PictureBomb::jpeg(256, 256), 200, "image/jpeg");
+    const std::string url = server.url("/a.jpg");
+    const lx::PixelSize small{64, 64};
+    const lx::PixelSize large{128, 128};
+    auto& bodies = lx::PictureDownloads::body_budget();
+    auto& decodes = lx::DecodeBudget::shared();
+    auto held_bodies = std::make_optional(*bodies.take(bodies.capacity()));
+    auto held_decodes = std::make_optional(*decodes.take(decodes.capacity()));
+    // Both views wait before the body comes; the first size's decode then waits for room.
+    Outcome first, gone;
+    load(url, small, first);
+    const auto ticket = load(url, large, gone);
+    ASSERT_TRUE(wait_for([&] { return bodies.waiting() == 1; }));
+    held_bodies.reset();
+    ASSERT_TRUE(wait_for([&] { return decodes.waiting() == 1; }));
+    CommunityImageCache::shared().cancel(ticket);
+    held_decodes.reset();
+    ASSERT_TRUE(wait_for([&] { return first.done; }));
+    ASSERT_TRUE(first.image);
+    EXPECT_EQ(first.image->pixel_width(), 64);
+    EXPECT_FALSE(gone.done);
+    EXPECT_FALSE(CommunityImageCache::shared().cached(url, large));
+    const int requests = server.request_count("/a.jpg");
+
+    Outcome again;
+    load(url, large, again);
+    ASSERT_TRUE(wait_for([&] { return again.done; }));
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(again.image->pixel_width(), 128);
+    EXPECT_EQ(server.request_count("/a.jpg"), requests);
+}
+
 // A view that joins a load once its pictures are decoded, for a size nobody asked for, gets a
 // decode of its own from the disk copy rather than another view's size.
 TEST_F(CommunityImageCacheTest, AViewJoiningAfterTheDecodeGetsItsOwnSize) {
