@@ -9,6 +9,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/widgets/PhotoBrowser.h"
+#include "services/community/CommunityImageCache.h"
 
 KXZoomScrollView::KXZoomScrollView(lx::Rect frame) : lx::ScrollView(frame) {
     set_shows_horizontal_scroll_indicator(false);
@@ -88,12 +89,26 @@ void KXZoomScrollView::saveImageToAssest(lx::GestureRecognizer& recognizer) {
 void KXZoomScrollView::action_sheet_clicked_button_at_index(lx::ActionSheet& sheet, int index) {
     if (index != sheet.destructive_button_index())
         return;
-    auto picture = image_view_->loadedImage();
-    if (!picture)
+    auto shown = image_view_->loadedImage();
+    if (!shown)
         return;  // nothing loaded yet: nothing to save
+    // The page keeps only what it shows fitted (a long picture a sliver wide): the album gets
+    // the picture at the screen's size, from the copy the cache holds, as the photo browser
+    // saves it.
+    std::weak_ptr<lx::View> weak = weak_from_this();
+    CommunityImageCache::shared().load(
+        image_view_->imageURL(), image_view_->cacheSeconds(), [](double) {},
+        [weak, shown](lx::ImageRef picture, std::optional<lx::Error>) {
+            auto page = std::static_pointer_cast<KXZoomScrollView>(weak.lock());
+            if (page)
+                page->savePicture(picture ? std::move(picture) : shown);
+        });
+}
+
+void KXZoomScrollView::savePicture(lx::ImageRef picture) {
     std::weak_ptr<lx::View> weak = weak_from_this();
     lx::PhotoBrowser::write_to_photo_album(
-        picture, [weak](std::optional<std::filesystem::path> saved) {
+        std::move(picture), [weak](std::optional<std::filesystem::path> saved) {
             auto page = std::static_pointer_cast<KXZoomScrollView>(weak.lock());
             if (!page)
                 return;

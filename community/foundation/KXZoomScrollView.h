@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
 
 #include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/ScrollView.h"
@@ -52,6 +53,7 @@ public:
 
 private:
     void pinched(lx::GestureRecognizer& recognizer);
+    void savePicture(lx::ImageRef picture);
 
     std::shared_ptr<lx::ActionSheet> action_sheet_;
     std::shared_ptr<KXImageProgressView> image_view_;

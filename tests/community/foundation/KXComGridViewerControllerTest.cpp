@@ -183,6 +183,34 @@ TEST_F(KXComGridViewerControllerTest, ALongPictureKeepsWhatThePageShowsAndMoreWh
     EXPECT_EQ(page->content_offset(), (lx::Point{10, 500}));
 }
 
+TEST_F(KXComGridViewerControllerTest, ALongPictureIsSavedAtTheScreensWidthNotThePagesSliver) {
+    server().serve("/p0l.png", lx::test::PictureBomb::jpeg(1080, 8000), 200, "image/jpeg");
+    open(1, 0);
+    auto page = viewer_->contentViews()[1];
+    ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; }));
+    const int screen_width = lx::Device::current().screen_pixels().width;
+    ASSERT_LT(page->imageView()->loadedImage()->pixel_width(), screen_width / 4);
+
+    const lx::Point middle{187, 333};
+    driver().drag(middle, middle, 0.8);
+    auto sheet = page->actionSheet();
+    ASSERT_NE(sheet, nullptr);
+    page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
+    std::optional<lx::PixelSize> saved;
+    ASSERT_TRUE(wait_until([&] {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(lx::PhotoBrowser::photo_album_dir(), error)) {
+            auto bytes = lx::FileSystem::read_file(entry.path(), 64 << 20);
+            if (bytes)
+                saved = lx::Image::pixel_size(
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        }
+        return saved.has_value();
+    }));
+    EXPECT_EQ(saved->width, screen_width);
+}
+
 TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed) {
     serve_picture("/okl.png", lx::Color::red(), {40, 30});
     for (const char* bomb : {"/b1l.png", "/b2l.png"})
