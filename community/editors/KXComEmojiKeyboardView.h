@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,9 @@ class KXComEmojiPictures;
 // EmojisList" (its "People" entry, one text of emoji separated by single blanks), 20 emoji and a
 // backspace key a page, with a page control below, and reports each tapped emoji and each
 // backspace to its delegate. At most the current page and its two neighbours exist as page
-// views; paging reuses the one that fell out of reach. The keys' pictures are rasterised a few
-// a frame ahead of paging (KXComEmojiPictures), so a page that slides in copies pictures.
+// views; paging reuses the one that fell out of reach. Every key's picture is rasterised a few a
+// frame from the keyboard's making on (KXComEmojiPictures), so a page that slides in copies
+// pictures whatever the paging speed; they are kept while the keyboard lives.
 class KXComEmojiKeyboardView : public lx::View,
                                public lx::ScrollViewDelegate,
                                public KXComEmojiPageViewDelegate {
@@ -82,7 +82,7 @@ public:
 private:
     void setUp();
     void makePictures();
-    void rasteriseAround(long page);
+    void rasteriseAll();
     long defaultSelectedCategory() const;
     long pageCount();
     void setPage(long page);
@@ -102,5 +102,4 @@ private:
     std::shared_ptr<lx::ScrollView> scrollView_;
     std::vector<std::shared_ptr<KXComEmojiPageView>> pageViews_;
     std::shared_ptr<KXComEmojiPictures> pictures_;
-    std::set<long> rasterisedPages_;
 };

@@ -30,8 +30,9 @@ public:
     using Arrived = std::function<void(const Batch& batch)>;
 
     // Emoji made in one frame: about half a millisecond each in a Release build, so a frame that
-    // makes them stays within its 1.5 ms.
-    static constexpr size_t kPerFrame = 1;
+    // makes them keeps most of its 8 ms, and a keyboard's hundred are made in some 34 frames,
+    // before a player who opens an editor can have paged to them.
+    static constexpr size_t kPerFrame = 3;
 
     explicit KXComEmojiPictures(Arrived arrived);
     ~KXComEmojiPictures();

@@ -162,6 +162,40 @@ TEST_F(KXComEmojiKeyboardViewTest, EveryKeyGetsThePictureOfItsOwnEmoji) {
     }
 }
 
+// An editor makes its keyboard as it loads; a player can open it half a second later at the
+// earliest (the editor and the system keyboard slide in first) and then page at any speed, up to
+// a page a frame. From the first frame it shows, every key in sight copies its picture: no page,
+// however fast it comes, draws its emoji from the font.
+TEST_F(KXComEmojiKeyboardViewTest, EveryPageIsReadyBeforeAFlickCanReachIt) {
+    write_list(100);
+    for (const int framesAPage : {24, 12, 6, 1}) {
+        SCOPED_TRACE(testing::Message() << "a page every " << framesAPage << " frames");
+        auto view = KXComEmojiKeyboardView::initWithFrame_dataSource(Rect(0, 451, 375, 216), {});
+        driver().advance(0.5);
+        window().add_subview(view);
+        view->layout_if_needed();
+        auto& pages = *view->emojiPagesScrollView();
+        const double lastPage = pages.maximum_content_offset().x;
+        for (double x = 0;; x = std::min(x + 375.0 / framesAPage, lastPage)) {
+            pages.set_content_offset({x, 0});
+            driver().advance(Driver::kFrame);
+            view->layout_if_needed();
+            for (const auto& page : view->pageViews()) {
+                for (size_t i = 0; i + 1 < page->buttons().size(); ++i) {
+                    const auto& key = page->buttons()[i];
+                    if (!pages.bounds().intersects(key->convert_rect_to(key->bounds(), &pages)))
+                        continue;
+                    EXPECT_TRUE(std::static_pointer_cast<KXComEmojiKeyButton>(key)->picture())
+                        << key->current_title() << " at " << x;
+                }
+            }
+            if (x == lastPage || HasFailure())
+                break;
+        }
+        view->remove_from_superview();
+    }
+}
+
 // A colour glyph's first drawing at a size costs about half a millisecond, and text is drawn on
 // the main thread only: the pictures come a few a frame, never a page of them in one turn of the
 // loop, however much the turn runs, and all of them in the order asked.
