@@ -90,8 +90,9 @@ void KXComEmojiKeyboardView::setUp() {
 }
 
 void KXComEmojiKeyboardView::makePictures() {
+    pictures_ = KXComEmojiPictures::shared(lx::Screen::scale());
     std::weak_ptr<lx::View> weak = weak_from_this();
-    pictures_ = std::make_shared<KXComEmojiPictures>([weak](const KXComEmojiPictures::Batch&) {
+    listening_ = pictures_->listen([weak](const KXComEmojiPictures::Batch&) {
         if (auto self = std::static_pointer_cast<KXComEmojiKeyboardView>(weak.lock())) {
             for (const auto& page : self->pageViews_)
                 page->showPictures(*self->pictures_);
@@ -102,10 +103,11 @@ void KXComEmojiKeyboardView::makePictures() {
 void KXComEmojiKeyboardView::rasteriseAll() {
     // Editors make their keyboard as they load, well before a player can open it, so every
     // page's pictures are ready before any page can be reached, at any paging speed; the first
-    // pages first, in the order paging reaches them.
+    // pages first, in the order paging reaches them. Those another keyboard asked for already
+    // are made once.
     const auto found = emojis().find(category_);
     if (found != emojis().end())
-        pictures_->rasterise(found->second, lx::Screen::scale(), kEmojisPerPage);
+        pictures_->rasterise(found->second, kEmojisPerPage);
 }
 
 lx::Rect KXComEmojiKeyboardView::pageControlFrame(long pages) const {

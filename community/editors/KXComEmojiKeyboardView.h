@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "community/editors/KXComEmojiPageViewDelegate.h"
+#include "community/editors/KXComEmojiPictures.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
@@ -17,7 +18,6 @@ class ScrollView;
 class KXComEmojiKeyboardViewDataSource;
 class KXComEmojiKeyboardViewDelegate;
 class KXComEmojiPageView;
-class KXComEmojiPictures;
 
 // The emoji keyboard an editor puts in place of the system keyboard (as its text input's
 // input view). It pages through the emoji of the built-in list "KXComSDKResources.bundle/
@@ -26,7 +26,8 @@ class KXComEmojiPictures;
 // backspace to its delegate. At most the current page and its two neighbours exist as page
 // views; paging reuses the one that fell out of reach. Every key's picture is rasterised a few a
 // frame from the keyboard's making on (KXComEmojiPictures), so a page that slides in copies
-// pictures whatever the paging speed; they are kept while the keyboard lives.
+// pictures whatever the paging speed; every keyboard at a screen scale shares one set, kept
+// while any of them lives.
 class KXComEmojiKeyboardView : public lx::View,
                                public lx::ScrollViewDelegate,
                                public KXComEmojiPageViewDelegate {
@@ -102,4 +103,5 @@ private:
     std::shared_ptr<lx::ScrollView> scrollView_;
     std::vector<std::shared_ptr<KXComEmojiPageView>> pageViews_;
     std::shared_ptr<KXComEmojiPictures> pictures_;
+    KXComEmojiPictures::Listening listening_;
 };
