@@ -375,6 +375,26 @@ void measure(benchmark::State& state, RunningApp& app, std::function<void()> mot
 // Opens a screen in the running application and answers the motion of its frames.
 using Opening = std::function<std::function<void()>(RunningApp& app)>;
 
+// The post editor's emoji keyboard slid `step` points sideways a frame, back to the first page
+// at the end. The keyboard makes its keys' pictures a few a frame as the clock moves: each slide
+// lets a frame's time pass, as a window's frames do.
+Opening emoji_pages(double step) {
+    return [step](RunningApp& app) -> std::function<void()> {
+        auto editor = KXComEditViewController::init();
+        app.present(editor);
+        editor->showEmojiKeyboardView();
+        app.pass();
+        auto& pages = *editor->emojiKeyboardView()->emojiPagesScrollView();
+        return [&pages, step] {
+            pass_a_frame();
+            double x = pages.content_offset().x + step;
+            if (x > pages.maximum_content_offset().x)
+                x = 0;
+            pages.set_content_offset({x, 0});
+        };
+    };
+}
+
 std::function<void()> scroll_main_list(RunningApp& app) {
     auto* scroll = main_scroll_view(app.driver(), app.window());
     return scroll ? scroll_down(*scroll) : std::function<void()>();
@@ -511,23 +531,9 @@ void register_screens() {
                  }
              };
          }},
-        {"emoji_page_slide",
-         [](RunningApp& app) -> std::function<void()> {
-             auto editor = KXComEditViewController::init();
-             app.present(editor);
-             editor->showEmojiKeyboardView();
-             app.pass();
-             auto& pages = *editor->emojiKeyboardView()->emojiPagesScrollView();
-             return [&pages] {
-                 // The keyboard makes its keys' pictures a few a frame as the clock moves: each
-                 // slide lets a frame's time pass, as a window's frames do.
-                 pass_a_frame();
-                 double x = pages.content_offset().x + kScrollStep;
-                 if (x > pages.maximum_content_offset().x)
-                     x = 0;
-                 pages.set_content_offset({x, 0});
-             };
-         }},
+        {"emoji_page_slide", emoji_pages(kScrollStep)},
+        // An ordinary flick: a page in 12 frames.
+        {"emoji_page_flick", emoji_pages(375.0 / 12)},
     };
     for (const auto& screen : screens) {
         benchmark::RegisterBenchmark(

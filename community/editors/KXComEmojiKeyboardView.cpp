@@ -62,6 +62,7 @@ void KXComEmojiKeyboardView::setUp() {
     set_background_color(lx::Color::white());
     category_ = categoryNameAtIndex(defaultSelectedCategory());
     makePictures();
+    rasteriseAll();
 
     pageControl_ = lx::View::make<lx::PageControl>();
     pageControl_->set_user_interaction_enabled(true);
@@ -89,8 +90,9 @@ void KXComEmojiKeyboardView::setUp() {
 }
 
 void KXComEmojiKeyboardView::makePictures() {
+    pictures_ = KXComEmojiPictures::shared(lx::Screen::scale());
     std::weak_ptr<lx::View> weak = weak_from_this();
-    pictures_ = std::make_shared<KXComEmojiPictures>([weak](const KXComEmojiPictures::Batch&) {
+    listening_ = pictures_->listen([weak](const KXComEmojiPictures::Batch&) {
         if (auto self = std::static_pointer_cast<KXComEmojiKeyboardView>(weak.lock())) {
             for (const auto& page : self->pageViews_)
                 page->showPictures(*self->pictures_);
@@ -98,22 +100,14 @@ void KXComEmojiKeyboardView::makePictures() {
     });
 }
 
-void KXComEmojiKeyboardView::rasteriseAround(long page) {
-    // The page on screen is drawn already; its neighbours two either way are rasterised well
-    // before a slide brings them in, the next ones first, and only the pages a user pages
-    // towards ever are.
-    std::vector<std::string> emoji;
-    for (const long near : {page + 1, page + 2, page - 1, page - 2}) {
-        if (near < 0 || near >= pageControl_->number_of_pages() ||
-            !rasterisedPages_.insert(near).second)
-            continue;
-        const size_t from = static_cast<size_t>(near * kEmojisPerPage);
-        const auto texts =
-            emojiTextsForCategory_fromIndex_toIndex(category_, from, from + kEmojisPerPage);
-        emoji.insert(emoji.end(), texts.begin(), texts.end());
-    }
-    if (!emoji.empty())
-        pictures_->rasterise(std::move(emoji), lx::Screen::scale(), kEmojisPerPage);
+void KXComEmojiKeyboardView::rasteriseAll() {
+    // Editors make their keyboard as they load, well before a player can open it, so every
+    // page's pictures are ready before any page can be reached, at any paging speed; the first
+    // pages first, in the order paging reaches them. Those another keyboard asked for already
+    // are made once.
+    const auto found = emojis().find(category_);
+    if (found != emojis().end())
+        pictures_->rasterise(found->second, kEmojisPerPage);
 }
 
 lx::Rect KXComEmojiKeyboardView::pageControlFrame(long pages) const {
@@ -214,7 +208,6 @@ void KXComEmojiKeyboardView::setPage(long page) {
     setEmojiPageViewInScrollView_atIndex(page - 1);
     setEmojiPageViewInScrollView_atIndex(page);
     setEmojiPageViewInScrollView_atIndex(page + 1);
-    rasteriseAround(page);
 }
 
 bool KXComEmojiKeyboardView::requireToSetPageViewForIndex(long index) const {

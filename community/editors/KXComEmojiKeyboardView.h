@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "community/editors/KXComEmojiPageViewDelegate.h"
+#include "community/editors/KXComEmojiPictures.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
@@ -18,15 +18,16 @@ class ScrollView;
 class KXComEmojiKeyboardViewDataSource;
 class KXComEmojiKeyboardViewDelegate;
 class KXComEmojiPageView;
-class KXComEmojiPictures;
 
 // The emoji keyboard an editor puts in place of the system keyboard (as its text input's
 // input view). It pages through the emoji of the built-in list "KXComSDKResources.bundle/
 // EmojisList" (its "People" entry, one text of emoji separated by single blanks), 20 emoji and a
 // backspace key a page, with a page control below, and reports each tapped emoji and each
 // backspace to its delegate. At most the current page and its two neighbours exist as page
-// views; paging reuses the one that fell out of reach. The keys' pictures are rasterised a few
-// a frame ahead of paging (KXComEmojiPictures), so a page that slides in copies pictures.
+// views; paging reuses the one that fell out of reach. Every key's picture is rasterised a few a
+// frame from the keyboard's making on (KXComEmojiPictures), so a page that slides in copies
+// pictures whatever the paging speed; every keyboard at a screen scale shares one set, kept
+// while any of them lives.
 class KXComEmojiKeyboardView : public lx::View,
                                public lx::ScrollViewDelegate,
                                public KXComEmojiPageViewDelegate {
@@ -82,7 +83,7 @@ public:
 private:
     void setUp();
     void makePictures();
-    void rasteriseAround(long page);
+    void rasteriseAll();
     long defaultSelectedCategory() const;
     long pageCount();
     void setPage(long page);
@@ -102,5 +103,5 @@ private:
     std::shared_ptr<lx::ScrollView> scrollView_;
     std::vector<std::shared_ptr<KXComEmojiPageView>> pageViews_;
     std::shared_ptr<KXComEmojiPictures> pictures_;
-    std::set<long> rasterisedPages_;
+    KXComEmojiPictures::Listening listening_;
 };

@@ -5,14 +5,35 @@
 #include "community/editors/KXComEmojiKeyButton.h"
 #include "platform/ui/Ticker.h"
 
-KXComEmojiPictures::KXComEmojiPictures(Arrived arrived) : arrived_(std::move(arrived)) {}
+KXComEmojiPictures::KXComEmojiPictures(double scale) : scale_(scale) {}
 
 KXComEmojiPictures::~KXComEmojiPictures() = default;
 
-void KXComEmojiPictures::rasterise(std::vector<std::string> emoji, double scale, size_t batchSize) {
+std::shared_ptr<KXComEmojiPictures> KXComEmojiPictures::shared(double scale) {
+    // A screen has a scale or two in a process's life, so the entries stay few.
+    static std::map<double, std::weak_ptr<KXComEmojiPictures>> sets;
+    auto& slot = sets[scale];
+    auto set = slot.lock();
+    if (!set) {
+        set = std::make_shared<KXComEmojiPictures>(scale);
+        slot = set;
+    }
+    return set;
+}
+
+KXComEmojiPictures::Listening KXComEmojiPictures::listen(Arrived arrived) {
+    std::erase_if(listeners_, [](const auto& listener) { return listener.expired(); });
+    auto listening = std::make_shared<const Arrived>(std::move(arrived));
+    listeners_.push_back(listening);
+    return listening;
+}
+
+void KXComEmojiPictures::rasterise(std::vector<std::string> emoji, size_t batchSize) {
     batchSize = std::max<size_t>(batchSize, 1);
-    for (auto& text : emoji)
-        asked_.push_back({std::move(text), scale, batchSize});
+    for (auto& text : emoji) {
+        if (known_.insert(text).second)
+            asked_.push_back({std::move(text), batchSize});
+    }
     if (asked_.empty())
         return;
     if (!ticker_) {
@@ -28,7 +49,7 @@ bool KXComEmojiPictures::step() {
     for (size_t made = 0; made < kPerFrame && !asked_.empty(); ++made) {
         Asked next = std::move(asked_.front());
         asked_.pop_front();
-        batch_.emplace_back(next.emoji, KXComEmojiKeyButton::rasterise(next.emoji, next.scale));
+        batch_.emplace_back(next.emoji, KXComEmojiKeyButton::rasterise(next.emoji, scale_));
         if (batch_.size() >= next.batchSize || asked_.empty())
             take(std::exchange(batch_, {}));
     }
@@ -45,6 +66,14 @@ void KXComEmojiPictures::take(const Batch& batch) {
         if (picture)
             pictures_[emoji] = picture;
     }
-    if (arrived_)
-        arrived_(batch);
+    // Held for the call: a listener may end its own or another's listening meanwhile.
+    std::vector<Listening> listening;
+    for (const auto& listener : listeners_) {
+        if (auto held = listener.lock())
+            listening.push_back(std::move(held));
+    }
+    for (const auto& arrived : listening) {
+        if (*arrived)
+            (*arrived)(batch);
+    }
 }

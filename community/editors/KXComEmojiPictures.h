@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,30 +16,42 @@ namespace lx {
 class Ticker;
 }
 
-// The pictures of a keyboard's emoji keys (KXComEmojiKeyButton::rasterise), made in the order
-// asked and handed over a batch at a time. Text is laid out on the main thread only
+// The pictures of emoji keys at one screen scale (KXComEmojiKeyButton::rasterise), made in the
+// order asked and handed over a batch at a time. Text is laid out on the main thread only
 // (docs/threads.md), so they are made there, a few a frame from a Ticker: the first drawing of a
 // colour glyph at a size decodes and scales the font's bitmap, so a page of new emoji in one turn
 // of the loop would cost a frame of 10 ms and more. Paced by the clock, not by the loop's turns, so
 // however much one turn runs (a drain that runs what its tasks post) it makes a frame's share.
-// Lives on the main thread; the steps hold only a weak reference, so the pictures of a keyboard
-// that has gone are not made.
+// Lives on the main thread; the steps hold only a weak reference, so the pictures of a set that
+// has gone are not made.
 class KXComEmojiPictures : public std::enable_shared_from_this<KXComEmojiPictures> {
 public:
     using Batch = std::vector<std::pair<std::string, lx::ImageRef>>;
     // Told of each batch that arrives, once it is kept.
     using Arrived = std::function<void(const Batch& batch)>;
+    // Held by whoever listens; the listening ends when it goes.
+    using Listening = std::shared_ptr<const Arrived>;
 
     // Emoji made in one frame: about half a millisecond each in a Release build, so a frame that
-    // makes them stays within its 1.5 ms.
-    static constexpr size_t kPerFrame = 1;
+    // makes them keeps most of its 8 ms, and a keyboard's hundred are made in some 34 frames,
+    // before a player who opens an editor can have paged to them.
+    static constexpr size_t kPerFrame = 3;
 
-    explicit KXComEmojiPictures(Arrived arrived);
+    explicit KXComEmojiPictures(double scale);
     ~KXComEmojiPictures();
 
-    // Rasterises `emoji` at `scale` after those asked before, handing them over `batchSize` at
-    // a time.
-    void rasterise(std::vector<std::string> emoji, double scale, size_t batchSize);
+    // The one set at `scale` that every keyboard shares, so that editors open together hold one
+    // copy of each picture, and a keyboard made after another finds them made or coming. Kept
+    // while anyone holds it: once no keyboard lives, the pictures go. Main thread only.
+    static std::shared_ptr<KXComEmojiPictures> shared(double scale);
+
+    double scale() const { return scale_; }
+
+    [[nodiscard]] Listening listen(Arrived arrived);
+
+    // Rasterises those of `emoji` not asked for before, after those that were, handing them over
+    // `batchSize` at a time.
+    void rasterise(std::vector<std::string> emoji, size_t batchSize);
 
     // The picture of `emoji` once it has arrived.
     lx::ImageRef picture(const std::string& emoji) const;
@@ -46,7 +59,6 @@ public:
 private:
     struct Asked {
         std::string emoji;
-        double scale;
         size_t batchSize;
     };
 
@@ -55,8 +67,11 @@ private:
     bool step();
     void take(const Batch& batch);
 
-    Arrived arrived_;
+    double scale_;
+    std::vector<std::weak_ptr<const Arrived>> listeners_;
     std::map<std::string, lx::ImageRef> pictures_;
+    // Every emoji asked for: made, failed or waiting.
+    std::set<std::string> known_;
     std::deque<Asked> asked_;
     Batch batch_;
     // Made with the first request, when a weak reference to this can be had.

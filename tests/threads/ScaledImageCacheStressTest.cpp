@@ -64,7 +64,7 @@ TEST(ScaledImageCacheStressTest, TheChatIsDrawnWhileWorkersStretchTheSamePicture
     const ImageRef photo = make_photo();
     auto& cache = ScaledImageCache::shared();
     cache.clear();
-    auto pictures = std::make_shared<KXComEmojiPictures>(nullptr);
+    std::shared_ptr<KXComEmojiPictures> pictures;
     // Shared with the workers, which may outlive a failed test.
     const auto encoded = std::make_shared<std::atomic<int>>(0);
     int encodes = 0;
@@ -92,8 +92,11 @@ TEST(ScaledImageCacheStressTest, TheChatIsDrawnWhileWorkersStretchTheSamePicture
                     ++*encoded;
             });
         }
-        if (round % 250 == 0)
-            pictures->rasterise(kEmoji, 2, 4);
+        // A set of its own each time: a set makes an emoji once.
+        if (round % 250 == 0) {
+            pictures = std::make_shared<KXComEmojiPictures>(2);
+            pictures->rasterise(kEmoji, 4);
+        }
         RunLoop::main().drain();
     }
     ASSERT_TRUE(RunLoop::main().run_until(

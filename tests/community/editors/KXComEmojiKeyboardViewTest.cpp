@@ -162,21 +162,89 @@ TEST_F(KXComEmojiKeyboardViewTest, EveryKeyGetsThePictureOfItsOwnEmoji) {
     }
 }
 
+// An editor makes its keyboard as it loads; a player can open it half a second later at the
+// earliest (the editor and the system keyboard slide in first) and then page at any speed, up to
+// a page a frame. From the first frame it shows, every key in sight copies its picture: no page,
+// however fast it comes, draws its emoji from the font.
+TEST_F(KXComEmojiKeyboardViewTest, EveryPageIsReadyBeforeAFlickCanReachIt) {
+    write_list(100);
+    for (const int framesAPage : {24, 12, 6, 1}) {
+        SCOPED_TRACE(testing::Message() << "a page every " << framesAPage << " frames");
+        auto view = KXComEmojiKeyboardView::initWithFrame_dataSource(Rect(0, 451, 375, 216), {});
+        driver().advance(0.5);
+        window().add_subview(view);
+        view->layout_if_needed();
+        auto& pages = *view->emojiPagesScrollView();
+        const double lastPage = pages.maximum_content_offset().x;
+        for (double x = 0;; x = std::min(x + 375.0 / framesAPage, lastPage)) {
+            pages.set_content_offset({x, 0});
+            driver().advance(Driver::kFrame);
+            view->layout_if_needed();
+            for (const auto& page : view->pageViews()) {
+                for (size_t i = 0; i + 1 < page->buttons().size(); ++i) {
+                    const auto& key = page->buttons()[i];
+                    if (!pages.bounds().intersects(key->convert_rect_to(key->bounds(), &pages)))
+                        continue;
+                    EXPECT_TRUE(std::static_pointer_cast<KXComEmojiKeyButton>(key)->picture())
+                        << key->current_title() << " at " << x;
+                }
+            }
+            if (x == lastPage || HasFailure())
+                break;
+        }
+        view->remove_from_superview();
+    }
+}
+
+// The post editor, the reply editor and the comment bar each make a keyboard as they load: they
+// share one set of pictures, so a keyboard made after another holds no second copy, copies at
+// once those made already and gets the rest as they come, made once for both.
+TEST_F(KXComEmojiKeyboardViewTest, KeyboardsShareTheirPictures) {
+    write_list(100);
+    for (const double secondAfter : {2.0, 0.25}) {
+        SCOPED_TRACE(testing::Message()
+                     << "the second keyboard made after " << secondAfter << " s");
+        auto first = keyboard();
+        driver().advance(secondAfter);
+        auto second = keyboard();
+        auto pictures = [](const KXComEmojiKeyboardView& view) {
+            std::map<std::string, const Image*> shown;
+            for (const auto& page : view.pageViews())
+                for (size_t i = 0; i + 1 < page->buttons().size(); ++i) {
+                    const auto key =
+                        std::static_pointer_cast<KXComEmojiKeyButton>(page->buttons()[i]);
+                    shown[key->current_title()] = key->picture().get();
+                }
+            return shown;
+        };
+        if (secondAfter >= 1) {
+            for (const auto& [emoji, picture] : pictures(*second))
+                EXPECT_TRUE(picture) << emoji << " not ready at once";
+        }
+        driver().advance(2);
+        const auto seen = pictures(*first);
+        ASSERT_EQ(seen.size(), 40u);
+        EXPECT_EQ(pictures(*second), seen);
+        first->remove_from_superview();
+        second->remove_from_superview();
+    }
+}
+
 // A colour glyph's first drawing at a size costs about half a millisecond, and text is drawn on
 // the main thread only: the pictures come a few a frame, never a page of them in one turn of the
 // loop, however much the turn runs, and all of them in the order asked.
 TEST_F(KXComEmojiKeyboardViewTest, PicturesAreMadeAFewAFrame) {
     std::vector<std::string> arrived;
-    auto pictures =
-        std::make_shared<KXComEmojiPictures>([&](const KXComEmojiPictures::Batch& batch) {
-            for (const auto& [emoji, picture] : batch)
-                if (picture)
-                    arrived.push_back(emoji);
-        });
+    auto pictures = std::make_shared<KXComEmojiPictures>(2);
+    const auto listening = pictures->listen([&](const KXComEmojiPictures::Batch& batch) {
+        for (const auto& [emoji, picture] : batch)
+            if (picture)
+                arrived.push_back(emoji);
+    });
     std::vector<std::string> asked;
     for (int i = 0; i < 40; ++i)
         asked.push_back(emoji(i));
-    pictures->rasterise(asked, 2, 1);
+    pictures->rasterise(asked, 1);
     RunLoop::main().drain();
     EXPECT_LE(arrived.size(), KXComEmojiPictures::kPerFrame);
     for (int frame = 0; frame < 100 && arrived.size() < asked.size(); ++frame) {
