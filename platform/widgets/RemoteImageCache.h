@@ -85,7 +85,10 @@ private:
     void remove_cut_writes();
     // Downloads the address's picture for a view of `shown` pixels and stores it, unless another
     // load is downloading it: then waits for that download to end and answers nothing.
-    ImageRef download(const std::string& url, ShownPixels shown, std::size_t max_bytes, bool& waited);
+    ImageRef download(const std::string& url,
+                      ShownPixels shown,
+                      std::size_t max_bytes,
+                      bool& waited);
 
     ImageCache memory_;
     std::mutex downloads_mutex_;
