@@ -257,7 +257,8 @@ TEST_F(WHeroSkinViewControllerTest, ShippedPicturesShowAndSaveUntilTheContentSer
     screen->dismiss(false);
     settle();
 
-    // Once it has one, the server's picture shows.
+    // Once it has one, the address that failed is still not asked again for a while
+    // (PictureDownloads::kFailedSeconds, RemoteImageCacheTest): the shipped picture shows.
     content.serve("/skins/x_1/portrait.jpg",
                   *lx::FileSystem::read_file(home_ / "served.png", lx::test::kMaxTestFileBytes),
                   200, "image/png");
@@ -265,8 +266,8 @@ TEST_F(WHeroSkinViewControllerTest, ShippedPicturesShowAndSaveUntilTheContentSer
     settle();
     ASSERT_TRUE(wait_until(
         [&] { return screen->array_photo()[0]->state() == lx::PhotoBrowserPhoto::State::Loaded; }));
-    EXPECT_EQ(screen->array_photo()[0]->image()->size(), lx::Size(40, 30));
-    EXPECT_EQ(content.request_count("/skins/x_1/portrait.jpg"), 2);
+    EXPECT_EQ(screen->array_photo()[0]->image()->size(), lx::Size(30, 50));
+    EXPECT_EQ(content.request_count("/skins/x_1/portrait.jpg"), 1);
 }
 
 }  // namespace
