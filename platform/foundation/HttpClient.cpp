@@ -32,18 +32,48 @@ std::string_view trim(std::string_view text) {
 }
 
 struct Transfer {
-    explicit Transfer(const HttpOptions& given) : options(&given), pace(given) {}
+    Transfer(const CurlLibrary& library, CURL* easy, const HttpOptions& given)
+        : curl(&library), handle(easy), options(&given), pace(given) {}
 
+    const CurlLibrary* curl = nullptr;
+    CURL* handle = nullptr;
     const HttpOptions* options = nullptr;
     HttpResponse response;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     TransferPace pace;
-    // The reply's bytes so far, headers included, of every response of a redirect chain.
+    // The redirects followed so far: each starts a request of its own.
+    long redirects = 0;
+    // The bytes of the current request's final response so far, headers included.
     std::uint64_t received = 0;
+    // Inside an interim response (100 Continue), whose lines are no part of the reply.
+    bool interim = false;
     bool too_large = false;
     bool cancelled = false;
     TransferPace::Verdict ended_by = TransferPace::Verdict::Running;
 };
+
+std::chrono::milliseconds elapsed(const Transfer& transfer) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 transfer.started);
+}
+
+// Curl follows a redirect by sending the next request on its own; the pace learns of it here,
+// before any byte of the new reply is counted, so each hop has its own wait for its reply.
+void note_redirects(Transfer& transfer) {
+    long redirects = 0;
+    transfer.curl->easy_getinfo(transfer.handle, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (redirects == transfer.redirects)
+        return;
+    transfer.redirects = redirects;
+    transfer.received = 0;
+    transfer.pace.next_request(elapsed(transfer));
+}
+
+// "HTTP/1.1 100 Continue": a 1xx status tells how the request goes, and the reply follows it.
+bool is_interim_status_line(std::string_view line) {
+    const auto space = line.find(' ');
+    return space != std::string_view::npos && space + 1 < line.size() && line[space + 1] == '1';
+}
 
 // A body grown by doubling holds up to twice its bytes, and copies them at each step: one whose
 // length is declared, within the cap, gets its room at once.
@@ -76,8 +106,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
-    transfer->received += bytes;
+    note_redirects(*transfer);
     std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/"))
+        transfer->interim = is_interim_status_line(line);
+    // An interim response is not the reply: its bytes are not the reply's first, nor its
+    // headers the reply's.
+    if (transfer->interim)
+        return bytes;
+    transfer->received += bytes;
     // Each response of a redirect chain starts with its status line; keep only the last one's.
     if (line.starts_with("HTTP/")) {
         transfer->response.headers.clear();
@@ -94,10 +131,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 // a silent or stalled transfer is looked at too.
 int on_progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto* transfer = static_cast<Transfer*>(user);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - transfer->started);
-    transfer->ended_by =
-        transfer->pace.update(elapsed, static_cast<std::uint64_t>(sent), transfer->received);
+    note_redirects(*transfer);
+    transfer->ended_by = transfer->pace.update(elapsed(*transfer), static_cast<std::uint64_t>(sent),
+                                               transfer->received);
     if (transfer->ended_by != TransferPace::Verdict::Running)
         return 1;
     if (transfer->options->progress && !transfer->options->progress(static_cast<uint64_t>(received),
@@ -207,11 +243,11 @@ HttpResult HttpClient::perform(std::string_view url_text,
     if (!transfer_handle)
         return failure(TransferFailed, "could not start a transfer");
 
-    Transfer transfer(options);
+    CURL* handle = transfer_handle.get();
+    Transfer transfer(*curl, handle, options);
     char error_text[CURL_ERROR_SIZE] = {};
     std::string text(url_text);
 
-    CURL* handle = transfer_handle.get();
     curl->easy_setopt(handle, CURLOPT_URL, text.c_str());
     curl->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl->easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -15,12 +15,14 @@
 namespace lx {
 
 struct HttpOptions {
-    // Connecting, and waiting for the reply's first byte once the request is sent: a host that
-    // does not answer ends here.
+    // Connecting, and waiting for the reply's first byte once the server can have read the
+    // request: a host that does not answer ends here. Each request of a redirect chain waits
+    // afresh; an interim reply (100 Continue) is not the reply.
     std::chrono::milliseconds timeout{10000};
     // A reply that has begun ends when it stalls or only drips: when fewer than
     // stall_bytes_per_second come on average over a whole stall_time. One that keeps coming
-    // runs on (TransferPace).
+    // runs on (TransferPace). A request's body is given its time to be read at the same pace
+    // before the wait for the reply starts.
     std::chrono::milliseconds stall_time{10000};
     std::size_t stall_bytes_per_second = 1024;
     // The slowest steady pace a body of max_body_bytes is given the time for: the whole
@@ -70,8 +72,9 @@ struct HttpResult {
 
 // Blocking HTTP(S) requests over libcurl, one connection per call, safe from any thread.
 // Only http and https are fetched, also across redirects; TLS certificates are verified.
-// Calls block while the reply keeps coming, up to HttpOptions::longest_transfer(), and answer
-// Timeout for a host silent past the time-out, a reply that stalls, or that outer bound.
+// Calls block while the request's body goes up and the reply keeps coming, up to
+// HttpOptions::longest_transfer(), and answer Timeout for a host silent past the time-out, a
+// reply that stalls, or that outer bound.
 // Never make them on the main thread; jobs that fetch
 // belong on DispatchQueue::blocking(). A pool worker that fetches counts as waiting, so its
 // pool may start another worker meanwhile. At exit every transfer is cancelled

@@ -13,7 +13,11 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>()) {
         dispatch(request, response);
     };
     server_->Get(".*", dispatcher);
-    server_->Post(".*", dispatcher);
+    // A POST's body is read by the route, so a route may read it slowly or not at all.
+    server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        dispatch_post(request, response, reader);
+    });
     // One request per connection: an idle keep-alive connection would hold a worker thread,
     // and with it the destructor, until its time-out.
     server_->set_keep_alive_max_count(1);
@@ -124,6 +128,34 @@ void FixtureServer::serve_paced(const std::string& path,
     });
 }
 
+void FixtureServer::take_paced(const std::string& path,
+                               size_t chunk,
+                               std::chrono::milliseconds interval,
+                               size_t stop_after) {
+    std::lock_guard lock(mutex_);
+    reading_routes_[path] = [=, this](const httplib::Request&, httplib::Response& response,
+                                      const httplib::ContentReader& reader) {
+        size_t read = 0;
+        size_t next_pause = chunk;
+        const bool whole = reader([&](const char*, size_t length) {
+            read += length;
+            if (read >= stop_after) {
+                while (wait(interval)) {
+                }
+                return false;
+            }
+            // The reader hands over a few KB at a time, less than a chunk.
+            for (; read >= next_pause; next_pause += chunk) {
+                if (!wait(interval))
+                    return false;
+            }
+            return true;
+        });
+        if (whole)
+            response.set_content(std::to_string(read), "text/plain");
+    };
+}
+
 void FixtureServer::redirect(const std::string& path, std::string location, int status) {
     handle(path, [=](const httplib::Request&, httplib::Response& response) {
         response.status = status;
@@ -156,6 +188,29 @@ void FixtureServer::dispatch(const httplib::Request& request, httplib::Response&
         return;
     }
     handler(request, response);
+}
+
+void FixtureServer::dispatch_post(const httplib::Request& request,
+                                  httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+    ReadingHandler reading;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = reading_routes_.find(request.path); it != reading_routes_.end()) {
+            ++counts_[request.path];
+            reading = it->second;
+        }
+    }
+    if (reading) {
+        reading(request, response, reader);
+        return;
+    }
+    httplib::Request whole = request;
+    reader([&](const char* data, size_t length) {
+        whole.body.append(data, length);
+        return true;
+    });
+    dispatch(whole, response);
 }
 
 bool FixtureServer::wait(std::chrono::milliseconds delay) {

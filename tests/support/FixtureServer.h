@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
+class ContentReader;
 }  // namespace httplib
 
 namespace lx::test {
@@ -26,6 +28,9 @@ namespace lx::test {
 class FixtureServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // A POST's handler that reads the body itself.
+    using ReadingHandler = std::function<
+        void(const httplib::Request&, httplib::Response&, const httplib::ContentReader&)>;
 
     FixtureServer();
     ~FixtureServer();
@@ -60,6 +65,14 @@ public:
                      size_t chunk,
                      std::chrono::milliseconds interval,
                      std::string content_type = "application/octet-stream");
+    // A POST whose body is read `chunk` bytes at a time, one every `interval`: a server on a
+    // slow link, or busy elsewhere. It answers with the count of the bytes it read. After
+    // `stop_after` bytes it reads no more and holds the request until the server stops: a body
+    // that stalls going up.
+    void take_paced(const std::string& path,
+                    size_t chunk,
+                    std::chrono::milliseconds interval,
+                    size_t stop_after = SIZE_MAX);
     // A redirect to the location (a path of this server or a full address).
     void redirect(const std::string& path, std::string location, int status = 302);
     // Anything else.
@@ -69,6 +82,10 @@ public:
 
 private:
     void dispatch(const httplib::Request& request, httplib::Response& response);
+    // A POST goes to its reading handler, else to dispatch() with its body read whole.
+    void dispatch_post(const httplib::Request& request,
+                       httplib::Response& response,
+                       const httplib::ContentReader& reader);
     // Sleeps for the delay or until the server stops; false when it stopped.
     bool wait(std::chrono::milliseconds delay);
 
@@ -79,6 +96,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, Handler> routes_;
+    std::map<std::string, ReadingHandler> reading_routes_;
     std::map<std::string, int> counts_;
     std::condition_variable held_cv_;
     bool held_released_ = false;

@@ -128,6 +128,52 @@ TEST_F(HttpClientTest, AReplyThatKeepsComingRunsOnAndOneThatStallsEnds) {
     }
 }
 
+// A body that keeps going up is progress, also once the socket buffers have taken its tail and
+// the server is still reading it: the wait for the reply starts when the server can have read
+// it. Over 1 MiB curl asks for a 100 Continue first, which is not the reply. Read at 150 KB a
+// second, the bodies take ten and two seconds, well past the time-outs.
+TEST_F(HttpClientTest, ABodyStillGoingUpIsNotCut) {
+    struct Case {
+        const char* body;
+        std::size_t bytes;
+        std::chrono::milliseconds timeout;
+    };
+    const Case cases[] = {
+        {"a photo's post, after a 100 Continue", 1'500'000, 3s},
+        {"a body the buffers take at once", 300'000, 1s},
+    };
+    server.take_paced("/post", 15'000, 100ms);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        HttpOptions options;
+        options.timeout = c.timeout;
+        options.stall_time = c.timeout;
+        options.headers = {{"Content-Type", "application/json"}};
+        const auto result =
+            HttpClient::post(server.url("/post"), std::string(c.bytes, 'x'), options);
+        ASSERT_TRUE(result.ok()) << result.error.message;
+        EXPECT_EQ(result.response->body, std::to_string(c.bytes));
+    }
+}
+
+// The buffered bytes are given their time at the stall pace, here 256 KB a second: a server
+// that stops reading, or that reads the body and never answers, still ends within seconds, for
+// its silence and not at the outer bound.
+TEST_F(HttpClientTest, AServerThatStopsReadingOrNeverAnswersEnds) {
+    server.take_paced("/stops", 64 * 1024, 10ms, 64 * 1024);
+    server.serve_held("/silent", "late");
+    for (const char* path : {"/stops", "/silent"}) {
+        SCOPED_TRACE(path);
+        HttpOptions options;
+        options.timeout = 1s;
+        options.stall_bytes_per_second = 256 * 1024;
+        const auto result = HttpClient::post(server.url(path), std::string(300'000, 'x'), options);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.error.code, HttpClient::Timeout);
+        EXPECT_EQ(result.error.message, "no reply within the time-out");
+    }
+}
+
 // A body grown by doubling would hold up to twice its bytes: one whose length is declared gets
 // its room once (a picture's body is counted by its declared length).
 TEST_F(HttpClientTest, ADeclaredBodyGetsItsRoomAtOnce) {
@@ -190,6 +236,28 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheCap) {
     auto first = HttpClient::get(server.url("/hop1"), options);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.response->status, 302);
+}
+
+// Each request of a redirect chain waits for its own reply: three hops of two seconds each
+// outlast one stall_time of three seconds after the first reply, but none outlasts its own
+// time-out.
+TEST_F(HttpClientTest, EachRedirectWaitsForItsOwnReply) {
+    const auto slowly = [](std::string location) {
+        return [location](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(2s);
+            response.status = 302;
+            response.set_header("Location", location);
+        };
+    };
+    server.handle("/hop1", slowly("/hop2"));
+    server.handle("/hop2", slowly("/end"));
+    server.serve_slow("/end", "arrived", 2s);
+    HttpOptions options;
+    options.timeout = 3s;
+    options.stall_time = 3s;
+    const auto result = HttpClient::get(server.url("/hop1"), options);
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    EXPECT_EQ(result.response->body, "arrived");
 }
 
 TEST_F(HttpClientTest, ReportsConnectFailuresAndCancellation) {
