@@ -1,11 +1,12 @@
 #include "community/foundation/KXImageProgressView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "community/foundation/KXComProgressView.h"
-#include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXZoomScrollView.h"
 #include "platform/graphics/PictureDecoder.h"
+#include "platform/ui/MissingPicture.h"
 #include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/ShownPixelsOfView.h"
 
@@ -61,6 +62,7 @@ void KXImageProgressView::setThumImageViewUrl(const std::string& address) {
 }
 
 void KXImageProgressView::startImageLoad() {
+    setFailureText({});
     KXComImageView::startImageLoad();
     centre_marks();
     // An address that cannot load fails at once: no ring turns for it.
@@ -108,8 +110,27 @@ void KXImageProgressView::loadForZoom() {
     startImageLoad();
 }
 
-void KXImageProgressView::setOnScreen(bool on_screen) {
-    on_screen_ = on_screen;
+void KXImageProgressView::setFailureText(std::string text) {
+    if (text == failure_text_)
+        return;
+    failure_text_ = std::move(text);
+    set_needs_display();
+}
+
+lx::Rect KXImageProgressView::failureBox() const {
+    const lx::Rect area = bounds();
+    const double w = std::min(kFailureBoxSize.width, area.width());
+    const double h = std::min(kFailureBoxSize.height, area.height());
+    return lx::Rect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+}
+
+void KXImageProgressView::draw(lx::Painter& painter) {
+    // The page's own box stands for the picture: the base's box, filling the whole page, would
+    // say the same again.
+    if (failure_text_.empty())
+        KXComImageView::draw(painter);
+    else
+        lx::MissingPicture::draw(painter, failureBox(), failure_text_);
 }
 
 void KXImageProgressView::kxcomImageViewLoadedImageSizePercent_imageView(float fraction,
@@ -148,11 +169,10 @@ void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
     if (auto page = zoom_page(*this))
         page->setMaximumZoomScale(1);
     progress_view_->set_hidden(true);
-    if (!on_screen_)
-        return;
+    if (thum_image_view_)
+        thum_image_view_->set_hidden(true);
     // A picture that came but was refused says why: the network worked.
-    if (error.domain == lx::PictureDownloads::error_domain)
-        KXComShowToast::fetchFailWithNoticeMessage(error.message);
-    else
-        KXComShowToast::showFetchResultTipWithError(error);
+    setFailureText(error.domain == lx::PictureDownloads::error_domain
+                       ? error.message
+                       : lx::PictureDownloads::kFailedText);
 }

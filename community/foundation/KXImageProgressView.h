@@ -11,11 +11,15 @@ class KXComProgressView;
 // The picture of one page of the full-screen viewer. While the large picture loads it shows
 // the small one as an 80-point thumbnail above a progress ring; when the picture arrives it
 // fits it to the page and lets the page zoom up to 5; a failed load leaves the page unzoomable
-// and, on the page on screen, shows a toast. Its own loader delegate. Main thread only.
+// and says why on the page, for as long as the page shows it: a box in the middle of the page
+// (lx::MissingPicture, as every view of a picture that will not come draws it), the thumbnail
+// and the ring taken away. Its own loader delegate. Main thread only.
 class KXImageProgressView : public KXComImageView, public KXComImageViewDelegate {
 public:
     static constexpr double kThumbSide = 80;
     static constexpr double kOffset = 40;
+    // Wide enough for the longest reason at MissingPicture's own text size.
+    static constexpr lx::Size kFailureBoxSize{200, 150};
 
     explicit KXImageProgressView(lx::Rect frame = {});
 
@@ -34,11 +38,14 @@ public:
     // and the page stays zoomed where it is.
     void loadForZoom();
 
-    // Whether the page is the one the player sees (a page on its own is): only that one says
-    // why its picture failed. The viewer loads the pages beside it too, and loads a page again
-    // when it is paged to, so a failure off screen is said there and then.
-    bool isOnScreen() const { return on_screen_; }
-    void setOnScreen(bool on_screen);
+    // Why the picture failed, while the page says so (PictureDownloads::text); empty otherwise.
+    const std::string& failureText() const { return failure_text_; }
+    // Where the page says it: a box of kFailureBoxSize in the middle of the view, narrower on a
+    // narrow one.
+    lx::Rect failureBox() const;
+
+    std::string visible_text() const override { return failure_text_; }
+    void draw(lx::Painter& painter) override;
 
     const std::shared_ptr<KXComImageView>& thumImageView() const { return thum_image_view_; }
     const std::shared_ptr<KXComProgressView>& progressView() const { return progress_view_; }
@@ -52,11 +59,13 @@ protected:
 
 private:
     void centre_marks();
+    // Says the text on the page, or nothing (empty).
+    void setFailureText(std::string text);
 
     // The address and size last loaded again for a zoom, asked once each.
     std::string zoom_url_;
     lx::ShownPixels zoom_shown_;
     std::shared_ptr<KXComImageView> thum_image_view_;
     std::shared_ptr<KXComProgressView> progress_view_;
-    bool on_screen_ = true;
+    std::string failure_text_;
 };

@@ -92,23 +92,12 @@ void KXZoomScrollView::action_sheet_clicked_button_at_index(lx::ActionSheet& she
     auto shown = image_view_->loadedImage();
     if (!shown)
         return;  // nothing loaded yet: nothing to save
-    // The page keeps only what it shows fitted (a long picture a sliver wide): the album gets
-    // the picture at the screen's size, from the copy the cache holds, as the photo browser
-    // saves it.
+    // The page keeps only what it shows fitted (a long picture a sliver wide): the album gets the
+    // picture as it came, from the body the cache stores.
     std::weak_ptr<lx::View> weak = weak_from_this();
-    CommunityImageCache::shared().load(
-        image_view_->imageURL(), image_view_->cacheSeconds(), [](double) {},
-        [weak, shown](lx::ImageRef picture, std::optional<lx::Error>) {
-            auto page = std::static_pointer_cast<KXZoomScrollView>(weak.lock());
-            if (page)
-                page->savePicture(picture ? std::move(picture) : shown);
-        });
-}
-
-void KXZoomScrollView::savePicture(lx::ImageRef picture) {
-    std::weak_ptr<lx::View> weak = weak_from_this();
-    lx::PhotoBrowser::write_to_photo_album(
-        std::move(picture), [weak](std::optional<std::filesystem::path> saved) {
+    lx::PhotoBrowser::write_body_to_photo_album(
+        CommunityImageCache::file_for(image_view_->imageURL()), std::move(shown),
+        [weak](std::optional<std::filesystem::path> saved) {
             auto page = std::static_pointer_cast<KXZoomScrollView>(weak.lock());
             if (!page)
                 return;

@@ -53,7 +53,6 @@ public:
 
 private:
     void pinched(lx::GestureRecognizer& recognizer);
-    void savePicture(lx::ImageRef picture);
 
     std::shared_ptr<lx::ActionSheet> action_sheet_;
     std::shared_ptr<KXImageProgressView> image_view_;

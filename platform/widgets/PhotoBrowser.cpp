@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <mutex>
+#include <cstdint>
+#include <span>
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/CameraRoll.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControllerView.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -40,32 +41,6 @@ private:
 
 constexpr double kMessageWidth = 160;
 constexpr double kMessageHeight = 40;
-
-// The picture as a PNG file of a new name in the album: its path, or nothing when it could not
-// be written.
-std::optional<std::filesystem::path> write_new_album_file(const Image& image,
-                                                          const std::filesystem::path& album) {
-    if (!FileSystem::create_directories(album))
-        return std::nullopt;
-    // Saves from several browsers may run side by side: choosing a free name and taking it
-    // happen under one lock, so two pictures never share a file.
-    static std::mutex album_mutex;
-    std::lock_guard lock(album_mutex);
-    for (int n = 1; n < 1000000; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%04d.png", n);
-        const std::filesystem::path target = album / name;
-        if (FileSystem::exists(target))
-            continue;
-        // Written whole to the disk beside the target and renamed, so the album never shows
-        // half a file.
-        auto png = image.png_data();
-        if (png && FileSystem::write_file_atomic(target, *png))
-            return target;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -192,13 +167,18 @@ bool PhotoBrowser::save_current_photo(SaveCompletion completion) {
         return false;
     show_message(kSavingText, 0);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    write_to_photo_album(photo->image(), [weak, completion = std::move(completion)](
-                                             std::optional<std::filesystem::path> saved) {
-        if (auto self = std::static_pointer_cast<PhotoBrowser>(weak.lock()))
-            self->show_message(saved ? kSavedText : kSaveFailedText, kMessageDuration);
-        if (completion)
-            completion(std::move(saved));
-    });
+    SaveCompletion done =
+        [weak, completion = std::move(completion)](std::optional<std::filesystem::path> saved) {
+            if (auto self = std::static_pointer_cast<PhotoBrowser>(weak.lock()))
+                self->show_message(saved ? kSavedText : kSaveFailedText, kMessageDuration);
+            if (completion)
+                completion(std::move(saved));
+        };
+    // The page keeps the picture fitted to the screen; the album gets the picture itself.
+    if (auto body = photo->body_file(); !body.empty())
+        write_body_to_photo_album(std::move(body), photo->image(), std::move(done));
+    else
+        write_to_photo_album(photo->image(), std::move(done));
     return true;
 }
 
@@ -207,17 +187,39 @@ std::filesystem::path PhotoBrowser::photo_album_dir() {
 }
 
 void PhotoBrowser::write_to_photo_album(ImageRef image, SaveCompletion completion) {
-    const std::filesystem::path album = photo_album_dir();
     DispatchQueue::blocking()->async(
-        [image = std::move(image), album, completion = std::move(completion)]() mutable {
+        [image = std::move(image), completion = std::move(completion)]() mutable {
             std::optional<std::filesystem::path> saved;
             if (image)
-                saved = write_new_album_file(*image, album);
+                saved = CameraRoll::write(*image);
             main_async([completion = std::move(completion), saved = std::move(saved)] {
                 if (completion)
                     completion(saved);
             });
         });
+}
+
+void PhotoBrowser::write_body_to_photo_album(std::filesystem::path body,
+                                             ImageRef shown,
+                                             SaveCompletion completion) {
+    const PixelSize screen = Device::current().screen_pixels();
+    DispatchQueue::blocking()->async([body = std::move(body), shown = std::move(shown), screen,
+                                      completion = std::move(completion)]() mutable {
+        std::optional<std::filesystem::path> saved;
+        const auto stored = PictureDownloads::read(body, kMaxBodyBytes);
+        if (stored)
+            saved = CameraRoll::write_body(
+                std::span(reinterpret_cast<const std::uint8_t*>(stored->bytes.data()),
+                          stored->bytes.size()),
+                screen);
+        // No body, or one that does not decode (another took its place): what the page shows.
+        if (!saved && shown)
+            saved = CameraRoll::write(*shown);
+        main_async([completion = std::move(completion), saved = std::move(saved)] {
+            if (completion)
+                completion(saved);
+        });
+    });
 }
 
 std::shared_ptr<ImageView> PhotoBrowser::image_view_at(std::size_t index) const {

@@ -29,8 +29,9 @@ class View;
 // "保存相册" on the right, which saves the shown picture to the photo album.
 //
 // The photo album is the photo library's camera roll, the folder "Photos" in the app home
-// (AssetsLibrary): pictures are written there as PNG files, named in sequence, each written
-// whole or not at all.
+// (AssetsLibrary, CameraRoll): pictures are written there named in sequence, each written whole
+// or not at all. A picture loaded from an address is saved as it came, its own pixels and not
+// the page's fitted copy (CameraRoll::write_body).
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
 public:
     using SaveCompletion = std::function<void(std::optional<std::filesystem::path> saved)>;
@@ -56,7 +57,8 @@ public:
     // Puts the "保存相册" button on the right of the bar.
     void setup_right_btn();
 
-    // Writes the shown picture to the photo album when it has loaded, showing "正在保存..."
+    // Writes the shown picture to the photo album when it has loaded (one from an address as it
+    // came: write_body_to_photo_album), showing "正在保存..."
     // meanwhile and "已保存到相册" or "保存失败" afterwards; answers false, and does nothing,
     // when it has not loaded. The completion runs on the main thread.
     bool save_current_photo(SaveCompletion completion = {});
@@ -68,10 +70,15 @@ public:
     std::shared_ptr<Label> status_label_at(std::size_t index) const;
     const std::shared_ptr<ScrollView>& scroll_view() const { return scroll_; }
 
-    // The photo album folder, and the writer behind save_current_photo: a new PNG file in the
-    // album, its path handed to the completion on the main thread (nothing on failure).
+    // The photo album folder, and the writers behind save_current_photo, each handing the new
+    // file's path to the completion on the main thread (nothing on failure): the image as a
+    // PNG file; or the stored body of a picture from an address (a cache's file of it), as a
+    // player keeps it (CameraRoll::write_body), else, with no body that decodes, `shown`.
     static std::filesystem::path photo_album_dir();
     static void write_to_photo_album(ImageRef image, SaveCompletion completion);
+    static void write_body_to_photo_album(std::filesystem::path body,
+                                          ImageRef shown,
+                                          SaveCompletion completion);
 
     static constexpr const char* kSaveTitle = "保存相册";
     static constexpr const char* kSavingText = "正在保存...";
@@ -81,6 +88,8 @@ public:
     // A picture that did not come; one that came and was refused says why instead
     // (PictureDownloads::text).
     static constexpr const char* kLoadFailedText = PictureDownloads::kFailedText;
+    // The largest stored body saved as it came: as large as a picture cache keeps.
+    static constexpr std::size_t kMaxBodyBytes = RemoteImageCache::kDefaultMaxBytes;
     // How long the saved and failed messages stay, in seconds.
     static constexpr double kMessageDuration = 1.5;
 

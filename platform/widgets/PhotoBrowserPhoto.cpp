@@ -54,8 +54,13 @@ void PhotoBrowserPhoto::load(std::function<void()> done) {
     });
 }
 
+std::filesystem::path PhotoBrowserPhoto::body_file() const {
+    return from_address_ ? RemoteImageCache::file_for(url_) : std::filesystem::path();
+}
+
 void PhotoBrowserPhoto::finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal) {
     refusal_ = image ? std::nullopt : refusal;
+    from_address_ = image != nullptr;
     image_ = image ? std::move(image) : std::move(fallback_);
     fallback_ = nullptr;
     state_ = image_ ? State::Loaded : State::Failed;

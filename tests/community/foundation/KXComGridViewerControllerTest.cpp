@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "community/foundation/KXComGridViewerController.h"
 #include "community/foundation/KXComProgressView.h"
 #include "community/foundation/KXImageProgressView.h"
@@ -158,9 +160,6 @@ TEST_F(KXComGridViewerControllerTest, AZoomedPictureComesBackAtZoomOneAndATapClo
         EXPECT_EQ(page->zoomScale(), 1);
 }
 
-// The pages beside the one on screen load too, but only the page on screen says why its
-// picture failed: two bombs beside an ordinary photo say nothing over it, and the next one says
-// "图片过大" once it is paged to. A reply that comes after the viewer has closed says nothing.
 // A page fits a long picture within it: the picture keeps what the page shows, and more only
 // as far as the page is zoomed, loaded again while the page stays zoomed where it is.
 TEST_F(KXComGridViewerControllerTest, ALongPictureKeepsWhatThePageShowsAndMoreWhenZoomed) {
@@ -183,41 +182,68 @@ TEST_F(KXComGridViewerControllerTest, ALongPictureKeepsWhatThePageShowsAndMoreWh
     EXPECT_EQ(page->content_offset(), (lx::Point{10, 500}));
 }
 
-TEST_F(KXComGridViewerControllerTest, ALongPictureIsSavedAtTheScreensWidthNotThePagesSliver) {
-    server().serve("/p0l.png", lx::test::PictureBomb::jpeg(1080, 8000), 200, "image/jpeg");
-    open(1, 0);
-    auto page = viewer_->contentViews()[1];
-    ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; }));
+// The album gets the picture as it came (the body the cache stores), not the sliver the page
+// keeps of a long one; only one that no budget lets anyone decode whole is kept at the screen's
+// width.
+TEST_F(KXComGridViewerControllerTest, APictureIsSavedAsItCameNotAsThePagesSliver) {
     const int screen_width = lx::Device::current().screen_pixels().width;
-    ASSERT_LT(page->imageView()->loadedImage()->pixel_width(), screen_width / 4);
+    struct Case {
+        std::string body;
+        lx::PixelSize saved;
+        bool as_it_came;
+    };
+    const Case cases[] = {
+        {lx::test::PictureBomb::jpeg(1080, 8000), {1080, 8000}, true},
+        // 86 MB decoded whole, over the 64 MiB budget.
+        {lx::test::PictureBomb::jpeg(1080, 20000), {screen_width, 13889}, false},
+    };
+    server().serve("/p0l.png", cases[0].body, 200, "image/jpeg");
+    server().serve("/p1l.png", cases[1].body, 200, "image/jpeg");
+    open(2, 0);
+    for (int k = 0; k < 2; ++k) {
+        auto page = viewer_->contentViews()[1];
+        ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; }));
+        ASSERT_LT(page->imageView()->loadedImage()->pixel_width(), screen_width / 4);
 
-    const lx::Point middle{187, 333};
-    driver().drag(middle, middle, 0.8);
-    auto sheet = page->actionSheet();
-    ASSERT_NE(sheet, nullptr);
-    page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
-    std::optional<lx::PixelSize> saved;
-    ASSERT_TRUE(wait_until([&] {
-        std::error_code error;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(lx::PhotoBrowser::photo_album_dir(), error)) {
-            auto bytes = lx::FileSystem::read_file(entry.path(), 64 << 20);
-            if (bytes)
-                saved = lx::Image::pixel_size(
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-        }
-        return saved.has_value();
-    }));
-    EXPECT_EQ(saved->width, screen_width);
+        const lx::Point middle{187, 333};
+        driver().drag(middle, middle, 0.8);
+        auto sheet = page->actionSheet();
+        ASSERT_NE(sheet, nullptr);
+        page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
+        const auto file =
+            lx::PhotoBrowser::photo_album_dir() / ("IMG_000" + std::to_string(k + 1) + ".jpg");
+        ASSERT_TRUE(wait_until([&] { return lx::FileSystem::exists(file); })) << k;
+        const auto bytes = lx::FileSystem::read_file(file, 64 << 20);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(lx::Image::pixel_size(std::span(
+                      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())),
+                  cases[k].saved)
+            << k;
+        EXPECT_EQ(*bytes == cases[k].body, cases[k].as_it_came) << k;
+        sheet->dismiss_with_clicked_button_index(sheet->cancel_button_index(), false);
+        swipe(+1);
+    }
 }
 
-TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed) {
+// A page whose picture failed says why on itself, once and in sight (no toast repeats it, the
+// small picture and the ring leave it), for as long as it shows: a download that failed, and a
+// body the viewer refuses. The pages beside the one on screen fail unseen: nothing is said over
+// the photo shown.
+TEST_F(KXComGridViewerControllerTest, APageSaysWhyItsPictureFailedOnceInSight) {
     serve_picture("/okl.png", lx::Color::red(), {40, 30});
-    for (const char* bomb : {"/b1l.png", "/b2l.png"})
-        server().serve(bomb, lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
-    std::vector<CommunityImageUrl> list;
-    for (const std::string name : {"/ok", "/b1", "/b2"})
-        list.push_back({server().url(name + "s.png"), {}, server().url(name + "l.png")});
+    serve_picture("/bombs.png", lx::Color::blue(), {40, 30});
+    server().serve("/bombl.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
+    server().serve("/pagel.png", "<html>no picture</html>", 200, "image/png");
+    server().serve("/gonel.png", "gone", 404, "text/plain");
+    struct Case {
+        std::string name;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"/bomb", "图片过大"}, {"/page", "图片无法显示"}, {"/gone", "图片加载失败"}};
+    std::vector<CommunityImageUrl> list{{server().url("/oks.png"), {}, server().url("/okl.png")}};
+    for (const Case& c : cases)
+        list.push_back({server().url(c.name + "s.png"), {}, server().url(c.name + "l.png")});
     viewer_ = std::make_shared<KXComGridViewerController>(list, 0);
     ASSERT_TRUE(root_->present(viewer_, false));
     settle();
@@ -228,28 +254,40 @@ TEST_F(KXComGridViewerControllerTest, OnlyThePageOnScreenSaysWhyItsPictureFailed
         }
         return true;
     };
+    // The views in sight that say the text, a toast among them.
+    const auto said = [&](const std::string& text) {
+        int count = 0;
+        std::function<void(const lx::View&)> walk = [&](const lx::View& view) {
+            if (view.visible_text() == text && driver().is_visible(view))
+                ++count;
+            for (const auto& subview : view.subviews())
+                walk(*subview);
+        };
+        walk(window());
+        if (auto toast = lx::ToastView::current(); toast && !toast->superview())
+            count += toast->text() == text ? 1 : 0;
+        return count;
+    };
     ASSERT_TRUE(wait_until(loads_ended));
     EXPECT_NE(viewer_->contentViews()[1]->imageView()->loadedImage(), nullptr);
-    EXPECT_EQ(lx::ToastView::current(), nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ(said(c.says), 0) << c.says;
 
-    swipe(+1);
-    ASSERT_TRUE(wait_until(loads_ended));
-    ASSERT_TRUE(lx::ToastView::current());
-    EXPECT_EQ(lx::ToastView::current()->text(), "图片过大");
-    driver().advance(5);  // the toast goes
-    ASSERT_EQ(lx::ToastView::current(), nullptr);
-
-    server().serve_held("/held.png", "<html>no picture</html>");
-    list[1].large_url_string = server().url("/held.png");
-    viewer_->setArray_index(list, 1);
-    driver().tap_at(lx::Point{100, 100});
-    settle();
-    ASSERT_EQ(root_->presented_view_controller(), nullptr);
-    // The closed viewer's pages have left the window and dropped their loads; the held reply
-    // still arrives, and whatever it leads to has run once the pools are idle.
-    server().release_held();
-    ASSERT_TRUE(lx::test::await_background_work());
-    EXPECT_EQ(lx::ToastView::current(), nullptr);
+    for (const Case& c : cases) {
+        swipe(+1);
+        ASSERT_TRUE(wait_until(loads_ended)) << c.name;
+        const auto& page = viewer_->contentViews()[1]->imageView();
+        ASSERT_EQ(page->imageURL(), server().url(c.name + "l.png"));
+        EXPECT_EQ(said(c.says), 1) << c.name;
+        EXPECT_EQ(page->visible_text(), c.says) << c.name;
+        EXPECT_TRUE(driver().is_visible(*page)) << c.name;
+        if (page->thumImageView())
+            EXPECT_FALSE(driver().is_visible(*page->thumImageView())) << c.name;
+        EXPECT_FALSE(driver().is_visible(*page->progressView())) << c.name;
+        // It stays said.
+        driver().advance(5);
+        EXPECT_EQ(said(c.says), 1) << c.name;
+    }
 }
 
 TEST_F(KXComGridViewerControllerTest, SavesOnlyALoadedPictureToTheAlbum) {

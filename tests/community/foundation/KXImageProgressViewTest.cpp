@@ -80,43 +80,41 @@ TEST_F(KXImageProgressViewTest, AZoomedPageKeepsItsZoomWhenThePictureArrives) {
     EXPECT_EQ(page_->zoomScale(), KXZoomScrollView::kMaximumZoom);
 }
 
-TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndToasts) {
+// The page says why its picture is not there, on itself and once: no toast says it again and
+// comes and goes. A download that failed says so; a picture that came but is refused says why,
+// not that the network failed: a header that promises more than any decode budget, or a body
+// that is no picture. The next picture that comes takes the words away.
+TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndSaysWhyOnThePage) {
     server().serve("/gone.png", "", 404, "image/png");
-    page_->setMaximumZoomScale(KXZoomScrollView::kMaximumZoom);
-    show(server().url("/gone.png"), server().url("/gone-small.png"));
-    bool failed = false;
-    page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
-        failed = true;
-    };
-    ASSERT_TRUE(wait_until([&] { return failed; }));
-    EXPECT_TRUE(picture().progressView()->is_hidden());
-    EXPECT_EQ(page_->maximumZoomScale(), 1);
-    page_->setZoomScale(3);
-    EXPECT_EQ(page_->zoomScale(), 1);
-    ASSERT_TRUE(lx::ToastView::current());
-    EXPECT_EQ(lx::ToastView::current()->text(), "网络请求失败");
-}
-
-// A picture that came but is refused says why, not that the network failed: a header that
-// promises more than any decode budget, or a body that is no picture.
-TEST_F(KXImageProgressViewTest, ARefusedPictureToastsWhyItIsNotShown) {
     server().serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
     server().serve("/junk.png", "<html>no picture</html>", 200, "image/png");
+    const std::string small = serve_picture("/small.png", lx::Color::blue(), {10, 10});
     struct Case {
         const char* path;
         const char* text;
     };
-    for (const Case& c : {Case{"/bomb.png", "图片过大"}, Case{"/junk.png", "图片无法显示"}}) {
-        show(server().url(c.path), server().url("/none.png"));
+    for (const Case& c : {Case{"/gone.png", "图片加载失败"}, Case{"/bomb.png", "图片过大"},
+                          Case{"/junk.png", "图片无法显示"}}) {
+        page_->setMaximumZoomScale(KXZoomScrollView::kMaximumZoom);
+        show(server().url(c.path), small);
         bool failed = false;
         page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
             failed = true;
         };
         ASSERT_TRUE(wait_until([&] { return failed; })) << c.path;
-        ASSERT_TRUE(lx::ToastView::current()) << c.path;
-        EXPECT_EQ(lx::ToastView::current()->text(), c.text);
-        driver().advance(5);  // the toast goes
+        EXPECT_TRUE(picture().progressView()->is_hidden()) << c.path;
+        EXPECT_TRUE(picture().thumImageView()->is_hidden()) << c.path;
+        EXPECT_EQ(page_->maximumZoomScale(), 1) << c.path;
+        page_->setZoomScale(3);
+        EXPECT_EQ(page_->zoomScale(), 1) << c.path;
+        EXPECT_EQ(picture().visible_text(), c.text);
+        EXPECT_EQ(picture().failureBox(), lx::Rect(50, 125, 200, 150)) << c.path;
+        EXPECT_EQ(lx::ToastView::current(), nullptr) << c.path;
     }
+
+    show(small, small);
+    ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != nullptr; }));
+    EXPECT_EQ(picture().visible_text(), "");
 }
 
 TEST_F(KXImageProgressViewTest, AnAddressThatCannotLoadNeverShowsTheRing) {

@@ -220,6 +220,57 @@ TEST_F(PhotoBrowserTest, SavesTheShownPictureToTheAlbumWithItsMessages) {
     EXPECT_TRUE(browser->message_label()->is_hidden());
 }
 
+// A page keeps its picture fitted to the screen (a 1600 x 900 skin 750 pixels wide, a long
+// picture a sliver); the album gets the picture as it came: the body's own bytes, once they
+// decode. Only a picture that no budget lets anyone decode whole is kept at the screen's size:
+// covering the screen, in its own kind.
+TEST_F(PhotoBrowserTest, APictureFromAnAddressIsSavedAsItCame) {
+    FixtureServer server;
+    const PixelSize screen = Device::current().screen_pixels();
+    struct Case {
+        std::string path;
+        std::string body;
+        PixelSize saved;
+        bool as_it_came;
+    };
+    const std::vector<Case> cases = {
+        {"/skin.jpg", PictureBomb::jpeg(1600, 900), {1600, 900}, true},
+        {"/skin.png", PictureBomb::png(1600, 900), {1600, 900}, true},
+        {"/long.jpg", PictureBomb::jpeg(1080, 8000), {1080, 8000}, true},
+        // 86 MB decoded whole, over the 64 MiB budget.
+        {"/longer.jpg", PictureBomb::jpeg(1080, 20000), {screen.width, 13889}, false},
+    };
+    std::vector<PhotoBrowserPhotoRef> photos;
+    for (const Case& c : cases) {
+        server.serve(c.path, c.body, 200, c.path.ends_with(".png") ? "image/png" : "image/jpeg");
+        photos.push_back(PhotoBrowserPhoto::with_url(server.url(c.path)));
+    }
+    auto browser = present(std::make_shared<ListDelegate>(photos));
+    for (std::size_t page = 0; page < cases.size(); ++page) {
+        const Case& c = cases[page];
+        browser->set_current_page_index(page);
+        wait_for([&] { return photos[page]->state() == PhotoBrowserPhoto::State::Loaded; });
+        ASSERT_LT(photos[page]->image()->pixel_width(), c.saved.width) << c.path;
+
+        bool done = false;
+        std::optional<std::filesystem::path> saved;
+        ASSERT_TRUE(browser->save_current_photo([&](auto path) {
+            saved = path;
+            done = true;
+        }));
+        wait_for([&] { return done; });
+        ASSERT_TRUE(saved) << c.path;
+        const auto bytes = FileSystem::read_file(*saved, 64 << 20);
+        ASSERT_TRUE(bytes);
+        const auto pixels = Image::pixel_size(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        EXPECT_EQ(pixels, c.saved) << c.path;
+        EXPECT_EQ(*bytes == c.body, c.as_it_came) << c.path;
+        EXPECT_EQ(saved->extension(), c.path.substr(c.path.rfind('.'))) << c.path;
+    }
+    EXPECT_EQ(FileSystem::list_directory(PhotoBrowser::photo_album_dir()).size(), cases.size());
+}
+
 TEST_F(PhotoBrowserTest, AFailedSaveSaysSo) {
     // A file where the album folder should be: nothing can be written.
     ASSERT_TRUE(FileSystem::write_file_atomic(PhotoBrowser::photo_album_dir(), "x"));
