@@ -250,18 +250,24 @@ protected:
         square->set_background_color(Color::rgb(0.9, 0.9, 0.9));
         auto label = View::make<Label>(Rect(20, 400, 335, 30));
         label->set_text("未缩放");
+        // The recogniser calls a copy of its action: what it sees lives beside it.
+        struct Seen {
+            std::string phases;
+            double began = 0;
+        };
         square->add_gesture_recognizer(std::make_shared<PinchGestureRecognizer>(
-            [label, phases = std::string(), began = 0.0](GestureRecognizer& g) mutable {
+            [label, seen = std::make_shared<Seen>()](GestureRecognizer& g) {
                 auto& pinch = static_cast<PinchGestureRecognizer&>(g);
                 if (pinch.state() == GestureState::Began) {
-                    phases = "B";
-                    began = Clock::now_seconds();
-                } else if (pinch.state() == GestureState::Changed && phases.back() != 'C') {
-                    phases += "C";
+                    seen->phases = "B";
+                    seen->began = Clock::now_seconds();
+                } else if (pinch.state() == GestureState::Changed && !seen->phases.empty() &&
+                           seen->phases.back() != 'C') {
+                    seen->phases += "C";
                 } else if (pinch.state() == GestureState::Ended) {
                     char text[64];
-                    std::snprintf(text, sizeof text, "%sE %.2f %.1fs", phases.c_str(),
-                                  pinch.scale(), Clock::now_seconds() - began);
+                    std::snprintf(text, sizeof text, "%sE %.2f %.1fs", seen->phases.c_str(),
+                                  pinch.scale(), Clock::now_seconds() - seen->began);
                     label->set_text(text);
                 }
             }));
