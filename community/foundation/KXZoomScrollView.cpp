@@ -69,9 +69,25 @@ void KXZoomScrollView::scrollViewDidZoom() {
 
 void KXZoomScrollView::pinched(lx::GestureRecognizer& recognizer) {
     auto& pinch = static_cast<lx::PinchGestureRecognizer&>(recognizer);
-    if (pinch.state() == lx::GestureState::Began)
+    // The fingers in the page's own coordinates, which scroll with the content, and where they
+    // are on screen.
+    const lx::Point at = pinch.location_in(this);
+    const lx::Point offset = content_offset();
+    const lx::Point on_screen{at.x - offset.x, at.y - offset.y};
+    if (pinch.state() == lx::GestureState::Began) {
         zoom_at_pinch_start_ = zoom_scale_;
+        pinch_anchor_ = lx::Point{at.x / zoom_scale_, at.y / zoom_scale_};
+    }
     setZoomScale(zoom_at_pinch_start_ * pinch.scale());
+    if (zoom_scale_ > 1)
+        keepPointUnder(pinch_anchor_, on_screen);
+}
+
+void KXZoomScrollView::keepPointUnder(lx::Point anchor, lx::Point on_screen) {
+    const lx::Point low = minimum_content_offset();
+    const lx::Point high = maximum_content_offset();
+    set_content_offset(lx::Point{std::clamp(anchor.x * zoom_scale_ - on_screen.x, low.x, high.x),
+                                 std::clamp(anchor.y * zoom_scale_ - on_screen.y, low.y, high.y)});
 }
 
 void KXZoomScrollView::saveImageToAssest(lx::GestureRecognizer& recognizer) {

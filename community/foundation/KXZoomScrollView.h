@@ -17,9 +17,10 @@ class PinchGestureRecognizer;
 class KXImageProgressView;
 
 // One page of the full-screen viewer: a scroll view holding one picture that a pinch zooms
-// between the minimum and maximum zoom (1 to 1 until the picture has loaded, then 1 to 5). The
-// picture stays centred while smaller than the page. A long press offers to save the picture to
-// the photo album. Main thread only.
+// between the minimum and maximum zoom (1 to 1 until the picture has loaded, then 1 to 5),
+// about the fingers: the point of the picture under them stays there, as far as the picture's
+// edges allow. The picture stays centred while smaller than the page. A long press offers to save
+// the picture to the photo album. Main thread only.
 class KXZoomScrollView : public lx::ScrollView, public lx::ActionSheetDelegate {
 public:
     static constexpr double kMaximumZoom = 5;
@@ -53,6 +54,9 @@ public:
 
 private:
     void pinched(lx::GestureRecognizer& recognizer);
+    // Scrolls so that the picture's point `anchor` (at zoom 1) shows at `on_screen` (page
+    // points from its visible top left), within the content.
+    void keepPointUnder(lx::Point anchor, lx::Point on_screen);
 
     std::shared_ptr<lx::ActionSheet> action_sheet_;
     std::shared_ptr<KXImageProgressView> image_view_;
@@ -61,4 +65,5 @@ private:
     double minimum_zoom_ = 1;
     double maximum_zoom_ = 1;
     double zoom_at_pinch_start_ = 1;
+    lx::Point pinch_anchor_;
 };

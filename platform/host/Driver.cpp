@@ -8,6 +8,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -161,11 +162,15 @@ std::shared_ptr<View> Driver::find_accessibility_label(const std::string& label)
 
 // Touches
 
+double Driver::now() const {
+    return clock_ ? clock_->now().count() : Clock::now_seconds();
+}
+
 void Driver::send(int phase, Point point) {
     Touch touch;
     touch.phase = static_cast<TouchPhase>(phase);
     touch.window_location = point;
-    touch.timestamp = clock_ ? clock_->now().count() : Clock::now_seconds();
+    touch.timestamp = now();
     window_->send_touch(touch);
     drain();
 }
@@ -212,6 +217,27 @@ bool Driver::scroll(const std::shared_ptr<View>& view, double dx, double dy, dou
         return false;
     Point from = rect->center();
     drag(from, {from.x - dx, from.y - dy}, seconds);
+    return true;
+}
+
+bool Driver::pinch(Point center, double scale, double seconds) {
+    const int steps = std::max(2, static_cast<int>(std::lround(seconds / kFrame)));
+    const double step_time = std::max(0.0, seconds) / steps;
+    const bool taken =
+        PinchGestureRecognizer::send_pinch(*window_, center, 1, TouchPhase::Began, now());
+    drain();
+    if (!taken)
+        return false;
+    // Fingers spread at an even pace: the scale grows by the same factor each frame.
+    for (int i = 1; i <= steps; ++i) {
+        pass_frame_(step_time);
+        PinchGestureRecognizer::send_pinch(*window_, center,
+                                           std::pow(scale, static_cast<double>(i) / steps),
+                                           TouchPhase::Moved, now());
+        drain();
+    }
+    PinchGestureRecognizer::send_pinch(*window_, center, scale, TouchPhase::Ended, now());
+    drain();
     return true;
 }
 

@@ -57,6 +57,10 @@ public:
     void drag(Point from, Point to, double seconds = 0.3);
     // Drags inside the view so that its content moves by (dx, dy) towards the top left.
     bool scroll(const std::shared_ptr<View>& view, double dx, double dy, double seconds = 0.3);
+    // Pinches about a point as two fingers would, from 1 to `scale` in steps of one frame over
+    // `seconds` of the clock (PinchGestureRecognizer::send_pinch). False when no view there
+    // takes a pinch.
+    bool pinch(Point center, double scale, double seconds = 0.3);
 
     // Moves the clock in frame steps, running what falls due at each (on the real clock: runs
     // the main loop that long).
@@ -76,6 +80,7 @@ public:
 
 private:
     void send(int phase, Point point);
+    double now() const;
     std::vector<std::shared_ptr<View>> views_in_paint_order() const;
     bool is_covered(const View& view,
                     const Rect& visible,

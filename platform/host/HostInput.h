@@ -12,6 +12,7 @@ struct HostInput {
     enum class Kind {
         Touch,       // phase and point
         Wheel,       // point, and how far the content moves (dx, dy) in points
+        Pinch,       // phase, point and scale: two fingers' pinch (1 when it began)
         Text,        // text typed or committed by the input method
         MarkedText,  // the input method's text still being composed (empty: none)
         Backspace,   // delete the character before the caret
@@ -32,6 +33,7 @@ struct HostInput {
     Point point;
     double dx = 0;
     double dy = 0;
+    double scale = 1;
     std::string text;
 };
 

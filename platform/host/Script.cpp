@@ -92,7 +92,12 @@ constexpr Grammar kGrammar[] = {
     {"expect", ScriptCommand::Kind::Expect, 1, 0, 0, "expect \"text\""},
     {"expect-pixel", ScriptCommand::Kind::ExpectPixel, 0, 5, 1,
      "expect-pixel X Y R G B [TOLERANCE]"},
+    {"pinch", ScriptCommand::Kind::Pinch, 0, 3, 1, "pinch X Y SCALE [SECONDS]"},
 };
+
+// A pinch's fingers end between a hundredth and a hundred times as far apart as they began.
+constexpr double kMinPinchScale = 0.01;
+constexpr double kMaxPinchScale = 100;
 
 }  // namespace
 
@@ -137,10 +142,13 @@ std::optional<Script> Script::parse(const std::string& source, std::string* erro
             auto value = number((*tokens)[i]);
             // Times are stepped through frame by frame, so an absurd one would never finish.
             const bool is_seconds = command.kind == ScriptCommand::Kind::Wait ||
-                                    (command.kind == ScriptCommand::Kind::Drag && i == 5);
+                                    (command.kind == ScriptCommand::Kind::Drag && i == 5) ||
+                                    (command.kind == ScriptCommand::Kind::Pinch && i == 4);
             const bool is_channel = command.kind == ScriptCommand::Kind::ExpectPixel && i > 2;
+            const bool is_scale = command.kind == ScriptCommand::Kind::Pinch && i == 3;
             if (!value || (is_seconds && (*value < 0 || *value > kMaxSeconds)) ||
-                (is_channel && (*value < 0 || *value > 255)))
+                (is_channel && (*value < 0 || *value > 255)) ||
+                (is_scale && (*value < kMinPinchScale || *value > kMaxPinchScale)))
                 return fail(std::string("expected ") + grammar->usage);
             command.numbers.push_back(*value);
         }

@@ -8,11 +8,12 @@ namespace lx {
 
 // One line of a host script.
 struct ScriptCommand {
-    enum class Kind { Tap, TapAt, Drag, Type, Wait, Screenshot, Dump, Expect, ExpectPixel };
+    enum class Kind { Tap, TapAt, Drag, Type, Wait, Screenshot, Dump, Expect, ExpectPixel, Pinch };
 
     Kind kind = Kind::Tap;
     std::string text;  // tap, type, expect: the text; screenshot, dump: the file
-    // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; wait: seconds; expect-pixel: x y r g b [tolerance]
+    // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; wait: seconds; expect-pixel: x y r g b [tolerance];
+    // pinch: x y scale [seconds]
     std::vector<double> numbers;
     int line = 0;
 };
@@ -28,9 +29,12 @@ struct ScriptCommand {
 //   expect "text"         fail unless a visible view shows the text
 //   expect-pixel X Y R G B [T]  fail unless the pixel shown at a point (window points) is within
 //                         T (default 24) of that colour (0-255) in red, green and blue
+//   pinch X Y SCALE [S]   pinch about a point (window points) from 1 to SCALE (0.01 to 100)
+//                         over S seconds (default 0.3), as two fingers would
 // Texts are quoted ("..." with \", \\ and \n escapes; typed, a line break presses the return
 // key); a text or file without spaces may stand bare.
-// Times (wait, a drag's seconds) run from 0 to an hour; colours and tolerances from 0 to 255.
+// Times (wait, a drag's or a pinch's seconds) run from 0 to an hour; colours and tolerances from 0
+// to 255.
 class Script {
 public:
     // Nothing for a script with a bad line; `error` then reads "line N: ...".

@@ -14,6 +14,7 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// A number as a whole, for messages: a colour channel, a point's coordinate.
 std::string channel(double value) {
     return std::to_string(static_cast<long>(std::lround(value)));
 }
@@ -77,6 +78,11 @@ std::string ScriptRunner::perform(const ScriptCommand& command) {
             return {};
         case Kind::ExpectPixel:
             return expect_pixel(command);
+        case Kind::Pinch:
+            if (!driver_.pinch({n[0], n[1]}, n[2], n.size() > 3 ? n[3] : 0.3))
+                return "pinch " + channel(n[0]) + " " + channel(n[1]) +
+                       ": no view there takes a pinch";
+            break;
     }
     driver_.settle();
     return {};

@@ -14,7 +14,7 @@ namespace lx {
 class Driver;
 
 // Runs a host script with a driver, one command after the other, stopping at the first that
-// fails. Taps, drags and typing are followed by the animations they start running to their
+// fails. Taps, drags, pinches and typing are followed by the animations they start running to their
 // end, so the next command sees the screen at rest. Main thread only.
 class ScriptRunner {
 public:

@@ -36,6 +36,8 @@ namespace lx {
     X(PushEvent) \
     X(PollEvent) \
     X(WaitEventTimeout) \
+    X(GetTicks) \
+    X(GetTouchDeviceType) \
     X(StartTextInput) \
     X(StopTextInput) \
     X(OpenURL) \

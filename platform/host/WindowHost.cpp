@@ -23,6 +23,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
@@ -134,7 +135,8 @@ bool WindowHost::open(std::string* error) {
     // Text input starts only while a text field has the keyboard.
     sdl_->StopTextInput();
     translator_ = std::make_unique<SdlEventTranslator>(
-        Size{static_cast<double>(width), static_cast<double>(height)}, points);
+        Size{static_cast<double>(width), static_cast<double>(height)}, points,
+        [sdl = sdl_](SDL_TouchID device) { return sdl->GetTouchDeviceType(device); });
     surface_ = std::make_unique<ImageSurface>(points, device_.scale());
     return true;
 }
@@ -252,11 +254,18 @@ void WindowHost::pump_events(double max_wait_seconds) {
     check_stop_signals();
     SDL_Event event;
     int timeout_ms = static_cast<int>(max_wait_seconds * 1000);
+    // A pinch of the wheel ends when its notches pause: the wait ends then too.
+    if (auto deadline = translator_->pinch_deadline()) {
+        const auto left = static_cast<Sint32>(*deadline - sdl_->GetTicks());
+        timeout_ms = std::clamp(static_cast<int>(left), 0, timeout_ms);
+    }
     if (sdl_->WaitEventTimeout(&event, timeout_ms)) {
         handle(event);
         while (sdl_->PollEvent(&event))
             handle(event);
     }
+    for (const HostInput& input : translator_->end_idle_pinch(sdl_->GetTicks()))
+        handle(input);
     check_stop_signals();
 }
 
@@ -273,8 +282,8 @@ void WindowHost::handle(const SDL_Event& event) {
         wake_pending_->store(false);
         return;
     }
-    if (auto input = translator_->translate(event))
-        handle(*input);
+    for (const HostInput& input : translator_->translate(event))
+        handle(input);
 }
 
 void WindowHost::handle(const HostInput& input) {
@@ -289,6 +298,10 @@ void WindowHost::handle(const HostInput& input) {
         }
         case HostInput::Kind::Wheel:
             ScrollView::scroll_wheel(*window_, input.point, input.dx, input.dy);
+            break;
+        case HostInput::Kind::Pinch:
+            PinchGestureRecognizer::send_pinch(*window_, input.point, input.scale, input.phase,
+                                               Clock::now_seconds());
             break;
         case HostInput::Kind::Text:
             TextInput::insert_text(input.text);

@@ -8,6 +8,7 @@
 #include "platform/ui/ControllerView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TouchHold.h"
 #include "platform/ui/Window.h"
 
 namespace lx {
@@ -306,18 +307,23 @@ bool ViewController::present(const std::shared_ptr<ViewController>& controller,
                 finish();
                 return;
             }
+            // Touches that begin while it comes reach nothing (TouchHold).
+            auto done = [finish = std::move(finish),
+                         hold = std::make_shared<TouchHold>()](bool) mutable {
+                hold.reset();
+                finish();
+            };
             if (controller->modal_transition_style_ == ModalTransitionStyle::CrossDissolve) {
                 presented_view->set_alpha(0);
                 View::animate(
                     kModalTransitionDuration, [presented_view] { presented_view->set_alpha(1); },
-                    [finish = std::move(finish)](bool) { finish(); });
+                    std::move(done));
                 return;
             }
             presented_view->set_frame(bounds.translated(0, bounds.height()));
             View::animate(
                 kModalTransitionDuration,
-                [presented_view, bounds] { presented_view->set_frame(bounds); },
-                [finish = std::move(finish)](bool) { finish(); });
+                [presented_view, bounds] { presented_view->set_frame(bounds); }, std::move(done));
         });
     return true;
 }
@@ -388,16 +394,21 @@ void ViewController::dismiss_presented(bool animated, std::function<void()> comp
             return;
         }
         Rect bounds = window->bounds();
+        // Touches that begin while it goes reach nothing: not the screen coming back below.
+        auto done = [finish = std::move(finish),
+                     hold = std::make_shared<TouchHold>()](bool) mutable {
+            hold.reset();
+            finish();
+        };
         if (fades) {
             View::animate(
-                kModalTransitionDuration, [top_view] { top_view->set_alpha(0); },
-                [finish = std::move(finish)](bool) { finish(); });
+                kModalTransitionDuration, [top_view] { top_view->set_alpha(0); }, std::move(done));
             return;
         }
         View::animate(
             kModalTransitionDuration,
             [top_view, bounds] { top_view->set_frame(bounds.translated(0, bounds.height())); },
-            [finish = std::move(finish)](bool) { finish(); });
+            std::move(done));
     });
 }
 

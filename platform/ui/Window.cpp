@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/TouchHold.h"
 #include "platform/ui/ViewController.h"
 
 namespace lx {
@@ -57,6 +58,8 @@ void Window::make_key_and_visible() {
 }
 
 void Window::send_touch(const Touch& touch) {
+    if (!TouchHold::admits(touch))
+        return;
     // Hold the window: a touch may close the screen that owns the last reference.
     auto self = shared_from_this();
     touch_dispatcher_.dispatch(*this, touch);

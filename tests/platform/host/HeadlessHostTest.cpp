@@ -27,6 +27,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -238,6 +239,41 @@ protected:
 
 private:
     std::string base_url_;
+};
+
+// A square that a pinch zooms: its label tells what the recogniser saw, phase by phase, and
+// the scale it ended at, and the time the pinch took on the clock. Nothing outside it pinches.
+class PinchScreen : public ViewController {
+protected:
+    void view_did_load() override {
+        auto square = View::make(Rect(50, 100, 200, 200));
+        square->set_background_color(Color::rgb(0.9, 0.9, 0.9));
+        auto label = View::make<Label>(Rect(20, 400, 335, 30));
+        label->set_text("未缩放");
+        // The recogniser calls a copy of its action: what it sees lives beside it.
+        struct Seen {
+            std::string phases;
+            double began = 0;
+        };
+        square->add_gesture_recognizer(std::make_shared<PinchGestureRecognizer>(
+            [label, seen = std::make_shared<Seen>()](GestureRecognizer& g) {
+                auto& pinch = static_cast<PinchGestureRecognizer&>(g);
+                if (pinch.state() == GestureState::Began) {
+                    seen->phases = "B";
+                    seen->began = Clock::now_seconds();
+                } else if (pinch.state() == GestureState::Changed && !seen->phases.empty() &&
+                           seen->phases.back() != 'C') {
+                    seen->phases += "C";
+                } else if (pinch.state() == GestureState::Ended) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%sE %.2f %.1fs", seen->phases.c_str(),
+                                  pinch.scale(), Clock::now_seconds() - seen->began);
+                    label->set_text(text);
+                }
+            }));
+        view()->add_subview(square);
+        view()->add_subview(label);
+    }
 };
 
 class TestDelegate : public ApplicationDelegate {
@@ -606,6 +642,34 @@ TEST_F(HeadlessHostTest, APictureThatLandedShowsInTheFirstScreenshot) {
         << error;
     ASSERT_EQ(server.request_count("/tall.png"), 1);
     EXPECT_EQ(host.run(out, err), 0) << err.str();
+}
+
+// A script pinches as two fingers would, over its time on the host's clock: the recogniser
+// under the point begins, changes and ends at the scale asked for. A pinch where nothing takes
+// one fails the script at its line.
+TEST_F(HeadlessHostTest, AScriptPinchesAboutAPoint) {
+    const std::pair<std::string, int> cases[] = {
+        {"pinch 150 200 2.5 1\nexpect \"BCE 2.50 1.0s\"\npinch 60 110 0.5\n"
+         "expect \"BCE 0.50 0.3s\"\n",
+         0},
+        {"pinch 150 200 2\npinch 300 500 2\n", 1},
+    };
+    for (const auto& [script, status] : cases) {
+        err.str("");
+        HostOptions options;
+        options.script_path = write_script(script);
+        HeadlessHost host(options);
+        std::string error;
+        ASSERT_TRUE(host.launch(std::make_shared<TestDelegate>(ViewController::make<PinchScreen>()),
+                                &error))
+            << error;
+        EXPECT_EQ(host.run(out, err), status) << script << err.str();
+        if (status != 0) {
+            EXPECT_NE(err.str().find("line 2: pinch 300 500: no view there takes a pinch"),
+                      std::string::npos)
+                << err.str();
+        }
+    }
 }
 
 }  // namespace

@@ -22,11 +22,13 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
         "dump \"tree with space.txt\"\n"
         "expect 物品\n"
         "expect-pixel 187.5 314 51 51 51\n"
-        "expect-pixel 1 2 0 0 255 10\n",
+        "expect-pixel 1 2 0 0 255 10\n"
+        "pinch 187.5 300 2.5\n"
+        "pinch 10 20 0.5 1\n",
         &error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->commands();
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 13u);
     EXPECT_EQ(c[0].kind, Kind::Tap);
     EXPECT_EQ(c[0].text, "英雄");
     EXPECT_EQ(c[0].line, 3);
@@ -47,6 +49,9 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(c[9].kind, Kind::ExpectPixel);
     EXPECT_EQ(c[9].numbers, (std::vector<double>{187.5, 314, 51, 51, 51}));
     EXPECT_EQ(c[10].numbers, (std::vector<double>{1, 2, 0, 0, 255, 10}));
+    EXPECT_EQ(c[11].kind, Kind::Pinch);
+    EXPECT_EQ(c[11].numbers, (std::vector<double>{187.5, 300, 2.5}));
+    EXPECT_EQ(c[12].numbers, (std::vector<double>{10, 20, 0.5, 1}));
 }
 
 TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
@@ -71,6 +76,11 @@ TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
         {"expect-pixel 1 2 3 4\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
         {"expect-pixel 1 2 3 4 256\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
         {"expect-pixel 1 2 3 4 5 -1\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
+        {"pinch 1 2\n", "line 1: expected pinch X Y SCALE [SECONDS]"},
+        {"pinch 1 2 0\n", "line 1: expected pinch X Y SCALE [SECONDS]"},
+        {"pinch 1 2 -2\n", "line 1: expected pinch X Y SCALE [SECONDS]"},
+        {"pinch 1 2 1000\n", "line 1: expected pinch X Y SCALE [SECONDS]"},
+        {"pinch 1 2 2 -1\n", "line 1: expected pinch X Y SCALE [SECONDS]"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -7,6 +7,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/ControllerView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "tests/platform/ui/RecordingController.h"
 #include "tests/support/UiTest.h"
 
@@ -175,6 +176,44 @@ TEST_F(ViewControllerTest, ContentOfAPresentedNavigationControllerDismissesIt) {
     EXPECT_EQ(*log, (Log{"Login will-disappear", "Root will-appear", "Login did-disappear",
                          "Root did-appear"}));
     EXPECT_FALSE(nav->view()->superview());
+}
+
+// A screen that comes or goes with an animation holds the touches that begin meanwhile, as a
+// phone does: the second click of a double click that closed a viewer must not land on the
+// screen coming back below it, and one while the viewer comes must not close it again. Touches
+// reach the screens again once it has come or gone.
+TEST_F(ViewControllerTest, TouchesThatBeginWhileAScreenComesOrGoesReachNothing) {
+    int behind = 0;
+    root->view()->add_gesture_recognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++behind; }));
+    auto viewer = make("Viewer");
+    std::weak_ptr<ViewController> weak = viewer;
+    viewer->view()->add_gesture_recognizer(
+        std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+            if (auto shown = weak.lock())
+                shown->dismiss(true);
+        }));
+
+    for (auto style : {ModalTransitionStyle::CoverVertical, ModalTransitionStyle::CrossDissolve}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        behind = 0;
+        viewer->set_modal_transition_style(style);
+        ASSERT_TRUE(root->present(viewer, true));
+        driver().advance(ViewController::kModalTransitionDuration / 2);
+        driver().tap_at({100, 20});
+        settle();
+        EXPECT_EQ(behind, 0);
+        ASSERT_EQ(root->presented_view_controller(), viewer);
+
+        driver().tap_at({100, 20});  // the first click closes the viewer
+        driver().advance(ViewController::kModalTransitionDuration / 2);
+        driver().tap_at({100, 20});  // the second comes within a double click's time
+        settle();
+        EXPECT_FALSE(root->presented_view_controller());
+        EXPECT_EQ(behind, 0);
+        driver().tap_at({100, 20});
+        EXPECT_EQ(behind, 1);
+    }
 }
 
 TEST_F(ViewControllerTest, DismissWaitsForARunningPresentation) {
