@@ -7,7 +7,6 @@
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextBlock.h"
-#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UnicodeOffsets.h"
 
 KXComEmojiKeyButton::KXComEmojiKeyButton() {
@@ -18,17 +17,21 @@ lx::Font KXComEmojiKeyButton::font() {
     return lx::Font::named("Apple color emoji", kFontSize);
 }
 
-lx::ImageRef KXComEmojiKeyButton::rasterise(const std::string& emoji, double scale) {
+lx::ImageRef KXComEmojiKeyButton::rasterise(const std::string& emoji,
+                                            double scale,
+                                            const lx::FontMap* fonts) {
     if (emoji.empty() || !lx::is_clean_utf8(emoji))
         return nullptr;
-    // The size and the one-line container a key lays its title out in.
-    const lx::Size size = lx::TextLayout::measure(emoji, font(), 0, 1);
+    // The size a key measures its title at (TextLayout::measure on one line, rounded up) and the
+    // one-line container it lays the title out in, both through `fonts`.
+    const lx::TextBlock measured(emoji, font(), nullptr, lx::TextContainer{0, 1}, fonts);
+    const lx::Size size(std::ceil(measured.size().width), std::ceil(measured.size().height));
     if (size.is_empty())
         return nullptr;
     const lx::TextContainer container{size.width, 1, size.height, lx::LineBreakMode::TruncateMiddle,
                                       lx::TextAlignment::Left};
     lx::ImageSurface surface(size, scale);
-    surface.painter().draw_text_block(lx::TextBlock(emoji, font(), nullptr, container),
+    surface.painter().draw_text_block(lx::TextBlock(emoji, font(), nullptr, container, fonts),
                                       lx::Rect({0, 0}, size), lx::LineBreakMode::TruncateMiddle,
                                       kTitleColor);
     return surface.image();

@@ -7,6 +7,10 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 
+namespace lx {
+class FontMap;
+}
+
 // A key of the emoji keyboard. Its emoji is its title, as on any button. Drawing a colour
 // glyph at a size for the first time decodes and scales the font's bitmap, longer than a frame
 // for a page of new emoji; so the keyboard rasterises its emoji ahead, a few a frame
@@ -20,10 +24,12 @@ public:
     static constexpr double kFontSize = 32;
     static lx::Font font();
 
-    // The emoji drawn exactly as a key draws its title at `scale`; on the main thread, as all
-    // text is.
+    // The emoji drawn exactly as a key draws its title at `scale`, with the fonts of `fonts`
+    // (the thread's when none); on the main thread, as all text is.
     // Nothing for an empty or malformed text.
-    static lx::ImageRef rasterise(const std::string& emoji, double scale);
+    static lx::ImageRef rasterise(const std::string& emoji,
+                                  double scale,
+                                  const lx::FontMap* fonts = nullptr);
 
     // The picture of `emoji` (nothing: none), shown while the title is that emoji.
     void setPicture(const std::string& emoji, lx::ImageRef picture);

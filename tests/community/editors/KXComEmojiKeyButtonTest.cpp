@@ -4,6 +4,7 @@
 #include <string>
 
 #include "community/editors/KXComEmojiKeyButton.h"
+#include "platform/graphics/FontMap.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -49,15 +50,20 @@ protected:
 };
 
 // Copying the picture gives the very pixels the glyphs give, wherever the key is drawn, and
-// wherever a copy cannot (half device pixels, another scale) the glyphs are drawn.
+// wherever a copy cannot (half device pixels, another scale) the glyphs are drawn; a picture
+// made through a font map of its own too.
 TEST_F(KXComEmojiKeyButtonTest, APictureDrawsThePixelsTheGlyphsDraw) {
-    for (const double scale : {2.0, 3.0}) {
-        for (const Point origin : {Point{0, 0}, Point{3, 5}, Point{0.5, 0.5}, Point{0.25, 0}}) {
-            key->setPicture(kSmile, nullptr);
-            const auto glyphs = drawn(origin, scale);
-            key->setPicture(kSmile, KXComEmojiKeyButton::rasterise(kSmile, scale));
-            ASSERT_TRUE(glyphs);
-            EXPECT_EQ(drawn(origin, scale), glyphs) << "scale " << scale << " at " << origin.x;
+    const FontMap own;
+    for (const FontMap* fonts : {static_cast<const FontMap*>(nullptr), &own}) {
+        for (const double scale : {2.0, 3.0}) {
+            for (const Point origin : {Point{0, 0}, Point{3, 5}, Point{0.5, 0.5}, Point{0.25, 0}}) {
+                key->setPicture(kSmile, nullptr);
+                const auto glyphs = drawn(origin, scale);
+                key->setPicture(kSmile, KXComEmojiKeyButton::rasterise(kSmile, scale, fonts));
+                ASSERT_TRUE(glyphs);
+                EXPECT_EQ(drawn(origin, scale), glyphs)
+                    << (fonts ? "own fonts, " : "") << "scale " << scale << " at " << origin.x;
+            }
         }
     }
 }
