@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
@@ -46,24 +47,28 @@ void KXComEmojiKeyButton::setPicture(const std::string& emoji, lx::ImageRef pict
 }
 
 void KXComEmojiKeyButton::draw(lx::Painter& painter) {
-    const lx::Rect titleRect = title_rect();
-    if (drawsPicture(painter, titleRect))
-        painter.draw_image(*picture_, titleRect);
+    if (const auto place = picturePlace(painter, title_rect()))
+        painter.draw_image(*picture_, *place);
     else
         lx::Button::draw(painter);
 }
 
-bool KXComEmojiKeyButton::drawsPicture(lx::Painter& painter, const lx::Rect& titleRect) const {
+std::optional<lx::Rect> KXComEmojiKeyButton::picturePlace(lx::Painter& painter,
+                                                          const lx::Rect& titleRect) const {
     if (!picture_ || pictureEmoji_ != current_title() || current_image() ||
         current_background_image() || current_title_color() != kTitleColor ||
         picture_->size() != titleRect.size)
-        return false;
-    // A copy matches the glyphs only pixel for pixel: at the picture's own scale and on whole
-    // device pixels; anywhere else the glyphs are drawn.
+        return std::nullopt;
+    // A copy matches the glyphs pixel for pixel at the picture's own scale on whole device
+    // pixels. Between them (a page sliding) the copy goes to the nearest whole pixels rather
+    // than the glyphs being drawn: cairo places a colour glyph on whole pixels too, so the two
+    // differ by a pixel's shift at most, and the glyphs the making drew are no longer kept
+    // (KXComEmojiPictures). At another scale, or turned, the glyphs are drawn.
     cairo_matrix_t m;
     cairo_get_matrix(painter.context(), &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx != picture_->scale() || m.yy != picture_->scale())
+        return std::nullopt;
     const double x = m.xx * titleRect.x() + m.x0;
     const double y = m.yy * titleRect.y() + m.y0;
-    return m.xy == 0 && m.yx == 0 && m.xx == picture_->scale() && m.yy == picture_->scale() &&
-           x == std::floor(x) && y == std::floor(y);
+    return titleRect.translated((std::round(x) - x) / m.xx, (std::round(y) - y) / m.yy);
 }

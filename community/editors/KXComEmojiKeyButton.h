@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Color.h"
@@ -15,7 +16,8 @@ class FontMap;
 // glyph at a size for the first time decodes and scales the font's bitmap, longer than a frame
 // for a page of new emoji; so the keyboard rasterises its emoji ahead, a few a frame
 // (KXComEmojiPictures), and hands each key the picture of its title, which the key then copies
-// pixel for pixel instead.
+// instead, pixel for pixel where it lies on whole device pixels and at the nearest whole pixels
+// where it does not.
 class KXComEmojiKeyButton : public lx::Button {
 public:
     KXComEmojiKeyButton();
@@ -40,7 +42,9 @@ public:
 private:
     static constexpr lx::Color kTitleColor = lx::Color::white();
 
-    bool drawsPicture(lx::Painter& painter, const lx::Rect& titleRect) const;
+    // Where the picture is copied to for the title at `titleRect`; nothing where the glyphs are
+    // drawn instead.
+    std::optional<lx::Rect> picturePlace(lx::Painter& painter, const lx::Rect& titleRect) const;
 
     std::string pictureEmoji_;
     lx::ImageRef picture_;
