@@ -19,6 +19,7 @@
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditViewController.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
+#include "community/editors/KXComEmojiPictures.h"
 #include "community/feeds/KXComFeedDetailViewController.h"
 #include "community/feeds/KXComHomeFeedViewController.h"
 #include "community/foundation/KXComHorizonCollectionView.h"
@@ -395,6 +396,70 @@ Opening emoji_pages(double step) {
     };
 }
 
+// The post editor opened afresh, as a player opens it, and the 60 frames after, each with a
+// frame's time passing on the host's clock: `open_ms` is the frame that loads the editor and
+// first draws it; `frame_ms` and `worst_ms` are the frames after, in which the editor's emoji
+// keyboard makes its keys' pictures (three a frame from the editor's loading on) and then
+// pushes cairo's holdovers out. The editor before is closed first, and its pictures go with it,
+// so every opening makes them all; a run in which they outlive it, or are not all made within
+// the 60 frames, stops with an error.
+void editor_opening(benchmark::State& state) {
+    RunningApp app;
+    if (!app.failure().empty()) {
+        state.SkipWithError(app.failure().c_str());
+        return;
+    }
+    auto& window = app.window();
+    lx::ImageSurface surface(window.bounds().size, 2);
+    auto draw = [&] {
+        lx::RunLoop::main().drain();
+        window.layout_if_needed();
+        lx::ViewRenderer::render_into(window, surface);
+    };
+    draw();
+    std::weak_ptr<KXComEmojiPictures> previous;
+    double opening = 0, frames = 0, worst = 0;
+    int64_t openings = 0, frame_count = 0;
+    for (auto _ : state) {
+        if (app.shell().presented_view_controller()) {
+            app.shell().dismiss(false);
+            app.pass();
+        }
+        if (!previous.expired()) {
+            state.SkipWithError("the emoji pictures outlived their editor");
+            return;
+        }
+        double start = thread_cpu_ms();
+        pass_a_frame();
+        auto editor = KXComEditViewController::init();
+        app.shell().present(lx::ViewController::make<KXComNavigationController>(editor), false);
+        draw();
+        opening += thread_cpu_ms() - start;
+        ++openings;
+        for (int i = 0; i < kFrames; ++i) {
+            start = thread_cpu_ms();
+            pass_a_frame();
+            draw();
+            const double took = thread_cpu_ms() - start;
+            frames += took;
+            worst = std::max(worst, took);
+            ++frame_count;
+        }
+        auto pictures = KXComEmojiPictures::shared(2);
+        previous = pictures;
+        auto keyboard = editor->emojiKeyboardView();
+        const auto& emoji = keyboard->emojis().at(keyboard->category());
+        if (std::any_of(emoji.begin(), emoji.end(),
+                        [&](const std::string& one) { return !pictures->picture(one); })) {
+            state.SkipWithError("the emoji pictures were not all made in 60 frames");
+            return;
+        }
+    }
+    state.counters["open_ms"] = opening / static_cast<double>(std::max<int64_t>(openings, 1));
+    state.counters["frame_ms"] = frames / static_cast<double>(std::max<int64_t>(frame_count, 1));
+    state.counters["worst_ms"] = worst;
+}
+
 std::function<void()> scroll_main_list(RunningApp& app) {
     auto* scroll = main_scroll_view(app.driver(), app.window());
     return scroll ? scroll_down(*scroll) : std::function<void()>();
@@ -542,6 +607,9 @@ void register_screens() {
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_EveryScreen/editor_opening", editor_opening)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
 }
 
 const bool registered = (register_screens(), true);

@@ -174,6 +174,8 @@ void KXComEditViewController::view_did_load() {
     initPrePostingData();
     if (!isForward())
         createEmojiKeyboardView();
+    else
+        emojiPictures_ = KXComEmojiKeyboardView::preparedPictures();
 }
 
 void KXComEditViewController::view_will_appear(bool animated) {

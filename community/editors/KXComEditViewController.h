@@ -29,6 +29,7 @@ class KXComEditForwardView;
 class KXComEditTextView;
 class KXComEditTopicsViewController;
 class KXComEmojiKeyboardView;
+class KXComEmojiPictures;
 class KXComFeedOperationFinishDelegate;
 class KXComHorizonMenuView;
 class KXComLocationView;
@@ -272,6 +273,9 @@ private:
     std::shared_ptr<lx::ImageView> topicNoticeBgView_;
     std::shared_ptr<lx::Button> emojiBtn_;
     std::shared_ptr<KXComEmojiKeyboardView> emojiKeyboardView_;
+    // A forward makes its keyboard only when 表情 is first tapped: the keys' pictures are made
+    // from its loading on all the same, so that keyboard shows them from its first frame.
+    std::shared_ptr<KXComEmojiPictures> emojiPictures_;
     double visibleViewHeight_ = 0;
     int addImgViewHeightWithkeyboard_ = 0;
     int addImgViewItemSize_ = 0;

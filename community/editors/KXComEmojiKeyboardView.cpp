@@ -133,20 +133,35 @@ std::string KXComEmojiKeyboardView::emojiListPath() {
     return (lx::AppPaths::resource_dir() / "KXComSDKResources.bundle" / "EmojisList.json").string();
 }
 
-const std::map<std::string, std::vector<std::string>>& KXComEmojiKeyboardView::emojis() {
-    if (emojisLoaded_)
-        return emojis_;
-    emojisLoaded_ = true;
+std::map<std::string, std::vector<std::string>> KXComEmojiKeyboardView::readEmojis() {
+    std::map<std::string, std::vector<std::string>> emojis;
     const auto text = lx::FileSystem::read_file(emojiListPath(), kMaxEmojiListBytes);
     if (!text)
-        return emojis_;
+        return emojis;
     const auto list = lx::JsonReader::parse(*text);
     if (!list || !list->is_object())
-        return emojis_;
+        return emojis;
     const auto people = list->find("People");
     if (people != list->end() && people->is_string())
-        emojis_["People"] = split_at_blanks(people->get<std::string>());
+        emojis["People"] = split_at_blanks(people->get<std::string>());
+    return emojis;
+}
+
+const std::map<std::string, std::vector<std::string>>& KXComEmojiKeyboardView::emojis() {
+    if (!emojisLoaded_) {
+        emojisLoaded_ = true;
+        emojis_ = readEmojis();
+    }
     return emojis_;
+}
+
+std::shared_ptr<KXComEmojiPictures> KXComEmojiKeyboardView::preparedPictures() {
+    auto pictures = KXComEmojiPictures::shared(lx::Screen::scale());
+    const auto emojis = readEmojis();
+    const auto found = emojis.find(categoryNameAtIndex(0));
+    if (found != emojis.end())
+        pictures->rasterise(found->second, kEmojisPerPage);
+    return pictures;
 }
 
 long KXComEmojiKeyboardView::numberOfPagesForCategory_inFrameSize(const std::string& category,

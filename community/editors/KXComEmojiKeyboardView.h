@@ -24,10 +24,12 @@ class KXComEmojiPageView;
 // EmojisList" (its "People" entry, one text of emoji separated by single blanks), 20 emoji and a
 // backspace key a page, with a page control below, and reports each tapped emoji and each
 // backspace to its delegate. At most the current page and its two neighbours exist as page
-// views; paging reuses the one that fell out of reach. Every key's picture is rasterised a few a
-// frame from the keyboard's making on (KXComEmojiPictures), so a page that slides in copies
-// pictures whatever the paging speed; every keyboard at a screen scale shares one set, kept
-// while any of them lives.
+// views; paging reuses the one that fell out of reach, and a page turn never carries the pages
+// past the one it lands on (ScrollView), so whatever the paging speed, what the pages show has
+// its page view. Every key's picture is rasterised a few a frame from the keyboard's making on
+// (KXComEmojiPictures), so a page that slides in copies pictures whatever the paging speed;
+// every keyboard at a screen scale shares one set, kept while any of them (or an editor that
+// has not made its keyboard yet, preparedPictures) holds it.
 class KXComEmojiKeyboardView : public lx::View,
                                public lx::ScrollViewDelegate,
                                public KXComEmojiPageViewDelegate {
@@ -66,6 +68,10 @@ public:
 
     // The emoji list file in the bundle's resource folder.
     static std::string emojiListPath();
+    // The shared pictures of the keys a keyboard with no data source shows, asked for now: what
+    // an editor that makes its keyboard only when it is first shown holds from its loading, so
+    // that the keyboard finds them made.
+    static std::shared_ptr<KXComEmojiPictures> preparedPictures();
 
     void layout_subviews() override;
     void scroll_view_did_scroll(lx::ScrollView& scrollView) override;
@@ -81,6 +87,8 @@ public:
     static constexpr double kKeyHeight = 50;
 
 private:
+    // The emoji by category as the list file gives them; none when it is missing or unreadable.
+    static std::map<std::string, std::vector<std::string>> readEmojis();
     void setUp();
     void makePictures();
     void rasteriseAll();

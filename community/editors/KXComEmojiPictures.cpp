@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "community/editors/KXComEmojiKeyButton.h"
+#include "platform/graphics/FontMap.h"
+#include "platform/graphics/ScaledFontHoldovers.h"
 #include "platform/ui/Ticker.h"
 
 KXComEmojiPictures::KXComEmojiPictures(double scale) : scale_(scale) {}
@@ -46,14 +48,34 @@ void KXComEmojiPictures::rasterise(std::vector<std::string> emoji, size_t batchS
 }
 
 bool KXComEmojiPictures::step() {
+    if (!asked_.empty())
+        makeAFramesPictures();
+    else
+        pushOutAFramesHoldovers();
+    return !asked_.empty() || holdoversToPush_ > 0;
+}
+
+void KXComEmojiPictures::makeAFramesPictures() {
+    if (!fonts_)
+        fonts_ = std::make_unique<lx::FontMap>();
     for (size_t made = 0; made < kPerFrame && !asked_.empty(); ++made) {
         Asked next = std::move(asked_.front());
         asked_.pop_front();
-        batch_.emplace_back(next.emoji, KXComEmojiKeyButton::rasterise(next.emoji, scale_));
+        batch_.emplace_back(next.emoji,
+                            KXComEmojiKeyButton::rasterise(next.emoji, scale_, fonts_.get()));
         if (batch_.size() >= next.batchSize || asked_.empty())
             take(std::exchange(batch_, {}));
     }
-    return !asked_.empty();
+    if (asked_.empty()) {
+        fonts_.reset();
+        holdoversToPush_ = lx::ScaledFontHoldovers::kCount;
+    }
+}
+
+void KXComEmojiPictures::pushOutAFramesHoldovers() {
+    const size_t count = std::min(holdoversToPush_, kHoldoversPerFrame);
+    lx::ScaledFontHoldovers::push_out(count);
+    holdoversToPush_ -= count;
 }
 
 lx::ImageRef KXComEmojiPictures::picture(const std::string& emoji) const {

@@ -13,8 +13,9 @@
 #include "platform/graphics/Image.h"
 
 namespace lx {
+class FontMap;
 class Ticker;
-}
+}  // namespace lx
 
 // The pictures of emoji keys at one screen scale (KXComEmojiKeyButton::rasterise), made in the
 // order asked and handed over a batch at a time. Text is laid out on the main thread only
@@ -24,6 +25,12 @@ class Ticker;
 // however much one turn runs (a drain that runs what its tasks post) it makes a frame's share.
 // Lives on the main thread; the steps hold only a weak reference, so the pictures of a set that
 // has gone are not made.
+//
+// What making them costs goes once they are made, and the pictures alone stay: they are drawn
+// with a font map of their own, released when the last asked for is made, and the glyphs cairo
+// keeps of the fonts drawn with (some 2.3 MB for the hundred at scale 2, ScaledFontHoldovers)
+// are pushed out a few holdovers a frame in the frames after. A set that goes before its
+// pictures are made leaves its glyphs among the holdovers until the next set's pushing.
 class KXComEmojiPictures : public std::enable_shared_from_this<KXComEmojiPictures> {
 public:
     using Batch = std::vector<std::pair<std::string, lx::ImageRef>>;
@@ -36,6 +43,9 @@ public:
     // makes them keeps most of its 8 ms, and a keyboard's hundred are made in some 34 frames,
     // before a player who opens an editor can have paged to them.
     static constexpr size_t kPerFrame = 3;
+    // cairo's holdovers pushed out in one frame once the pictures are made: all of them in nine
+    // frames, a fraction of a millisecond each.
+    static constexpr size_t kHoldoversPerFrame = 32;
 
     explicit KXComEmojiPictures(double scale);
     ~KXComEmojiPictures();
@@ -62,9 +72,12 @@ private:
         size_t batchSize;
     };
 
-    // Makes a frame's pictures; hands the batch over when it is full or nothing is left.
-    // Answers whether any are left to make.
+    // A frame's work: pictures while any are asked for, then the pushing-out. Answers whether
+    // any is left.
     bool step();
+    // Makes a frame's pictures; hands the batch over when it is full or nothing is left.
+    void makeAFramesPictures();
+    void pushOutAFramesHoldovers();
     void take(const Batch& batch);
 
     double scale_;
@@ -74,6 +87,9 @@ private:
     std::set<std::string> known_;
     std::deque<Asked> asked_;
     Batch batch_;
+    // While pictures are being made.
+    std::unique_ptr<lx::FontMap> fonts_;
+    size_t holdoversToPush_ = 0;
     // Made with the first request, when a weak reference to this can be had.
     std::unique_ptr<lx::Ticker> ticker_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/graphics/FontMap.h"
 #include "platform/graphics/StreamedFontFace.h"
 
 #include <fontconfig/fcfreetype.h>
@@ -232,39 +233,6 @@ FcConfig* listed_config() {
     return listed;
 }
 
-// The main thread's Pango state, over the configuration it alone lays out with.
-struct ThreadPango {
-    PangoFontMap* font_map = nullptr;
-    PangoContext* context = nullptr;
-
-    ThreadPango() {
-        // Both configurations are built before the font map: the font map starts fontconfig's
-        // default configuration on a thread of pango's, and fontconfig's global state, which
-        // building a configuration reads, is handed between the two behind GLib's futexes.
-        FcConfig* config = FontSystem::config();
-        listed_config();
-        font_map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), config);
-        context = pango_font_map_create_context(font_map);
-
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-
-        pango_context_set_round_glyph_positions(context, FALSE);
-        pango_context_set_language(context, pango_language_from_string("zh-cn"));
-    }
-    ~ThreadPango() {
-        g_object_unref(context);
-        g_object_unref(font_map);
-    }
-    ThreadPango(const ThreadPango&) = delete;
-    ThreadPango& operator=(const ThreadPango&) = delete;
-};
-
 // The first face of the set that answers the pattern and that a text may ask for by name:
 // among the installed faces only the pinned ones, among the bundle's every one.
 std::optional<FontSystem::Resolved> first_named(FcConfig* config,
@@ -321,13 +289,43 @@ FcConfig* FontSystem::config() {
     return shared;
 }
 
-PangoContext* FontSystem::thread_context() {
+void FontSystem::require_main_thread() {
     if (!RunLoop::main().is_loop_thread()) {
         std::fputs("FontSystem: text laid out off the main thread (docs/threads.md)\n", stderr);
         std::abort();
     }
-    thread_local ThreadPango pango;
-    return pango.context;
+}
+
+PangoContext* FontSystem::thread_context() {
+    require_main_thread();
+    thread_local FontMap thread_fonts;
+    return thread_fonts.context();
+}
+
+PangoFontMap* FontSystem::new_font_map() {
+    require_main_thread();
+    // Both configurations are built before the font map: the font map starts fontconfig's
+    // default configuration on a thread of pango's, and fontconfig's global state, which
+    // building a configuration reads, is handed between the two behind GLib's futexes.
+    FcConfig* configuration = config();
+    listed_config();
+    PangoFontMap* font_map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), configuration);
+    return font_map;
+}
+
+PangoContext* FontSystem::new_context(PangoFontMap* font_map) {
+    PangoContext* context = pango_font_map_create_context(font_map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    return context;
 }
 
 FontSystem::DescriptionPtr FontSystem::description(const Font& font) {

@@ -37,6 +37,11 @@ public:
     // thread but the main run loop's, it stops the process with a message: that is a fault.
     static PangoContext* thread_context();
 
+    // A new font map over the configuration pango lays out with, and a context in it that lays
+    // out as the thread's does (FontMap holds the pair). Main thread only, as thread_context.
+    static PangoFontMap* new_font_map();
+    static PangoContext* new_context(PangoFontMap* font_map);
+
     // A description of the font for Pango; never null.
     using DescriptionPtr =
         std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
@@ -53,6 +58,10 @@ public:
     // The folder that may hold extra font files: "fonts" in the bundle's resource folder
     // (AppPaths), as it is when the configuration is first built.
     static std::string resource_fonts_dir();
+
+private:
+    // Stops the process with a message on any thread but the main run loop's.
+    static void require_main_thread();
 };
 
 }  // namespace lx

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/graphics/FontMap.h"
 #include "platform/graphics/FontSystem.h"
 
 namespace lx {
@@ -14,8 +15,11 @@ double from_units(int value) {
     return double(value) / PANGO_SCALE;
 }
 
-PangoLayout* new_layout(std::string_view text, const Font& font, PangoAttrList* attributes) {
-    PangoLayout* layout = pango_layout_new(FontSystem::thread_context());
+PangoLayout* new_layout(const FontMap* fonts,
+                        std::string_view text,
+                        const Font& font,
+                        PangoAttrList* attributes) {
+    PangoLayout* layout = pango_layout_new(fonts ? fonts->context() : FontSystem::thread_context());
     auto desc = FontSystem::description(font);
     pango_layout_set_font_description(layout, desc.get());
     pango_layout_set_text(layout, text.data(), int(text.size()));
@@ -67,13 +71,14 @@ TextBlock::Line make_line(PangoLayoutIter* iter, std::size_t byte_offset, double
 TextBlock::TextBlock(std::string_view text,
                      const Font& font,
                      PangoAttrList* attributes,
-                     const TextContainer& any)
-    : container_(any.normalized()) {
+                     const TextContainer& any,
+                     const FontMap* fonts)
+    : fonts_(fonts), container_(any.normalized()) {
     const TextContainer& container = container_;
     if (text.empty())
         return;
 
-    PangoLayout* layout = new_layout(text, font, attributes);
+    PangoLayout* layout = new_layout(fonts_, text, font, attributes);
     layouts_.push_back(layout);
     if (container.width > 0) {
         pango_layout_set_width(layout, pango_units_from_double(container.width));
@@ -145,7 +150,7 @@ void TextBlock::lay_out_rest_on_last_line(std::string_view text,
         rest_attributes = pango_attr_list_copy(attributes);
         pango_attr_list_update(rest_attributes, 0, int(cut.start_byte), 0);
     }
-    PangoLayout* layout = new_layout(rest, font, rest_attributes);
+    PangoLayout* layout = new_layout(fonts_, rest, font, rest_attributes);
     if (rest_attributes)
         pango_attr_list_unref(rest_attributes);
     layouts_.push_back(layout);

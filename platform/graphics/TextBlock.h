@@ -13,6 +13,8 @@
 
 namespace lx {
 
+class FontMap;
+
 // A text laid out by Pango on the calling thread, with the lines that the container shows.
 // When lines are cut off in a clipping or truncating mode, the last shown line holds the rest
 // of the text on one line, clipped or with an ellipsis.
@@ -35,11 +37,13 @@ public:
     };
 
     // `text` must be valid UTF-8 (see sanitized_utf8); `attributes` (may be null) index it
-    // in bytes.
+    // in bytes. Laid out with the fonts of `fonts`, or of the thread's font map when none; the
+    // map must outlive the block.
     TextBlock(std::string_view text,
               const Font& font,
               PangoAttrList* attributes,
-              const TextContainer& container);
+              const TextContainer& container,
+              const FontMap* fonts = nullptr);
     ~TextBlock();
     TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;
@@ -76,6 +80,7 @@ private:
                                    const Font& font,
                                    PangoAttrList* attributes);
 
+    const FontMap* fonts_;
     TextContainer container_;
     std::vector<PangoLayout*> layouts_;
     std::vector<Line> lines_;

@@ -26,6 +26,16 @@ void put(Point& p, int axis, double value) {
     (axis == 0 ? p.x : p.y) = value;
 }
 
+// The release speed a page turn keeps: towards the page only, and no more than the spring can
+// bring to rest there without passing it (a critically damped spring started `distance` away
+// at kSpring x distance reaches its rest without overshooting). A whole page moved in one
+// pointer event, its events read microseconds apart, measures millions of points a second, and
+// would otherwise fling the content pages past its end before the spring brought it back.
+double towards_page(double velocity, double distance) {
+    const double most = kSpring * distance;
+    return std::clamp(velocity, std::min(0.0, most), std::max(0.0, most));
+}
+
 }  // namespace
 
 ScrollView::ScrollView(Rect frame)
@@ -299,6 +309,7 @@ void ScrollView::end_drag(Point finger_velocity) {
             else if (v < -kPagingSpeed)
                 index = std::ceil(x / page) - 1;
             page_target_[axis] = std::clamp(index * page, lo, hi);
+            velocity_[axis] = towards_page(v, page_target_[axis] - x);
             if (can_scroll(axis) && std::abs(page_target_[axis] - x) > kRestDistance)
                 will_decelerate = true;
         } else if (x < lo || x > hi || std::abs(v) > kMinFlingSpeed) {

@@ -7,7 +7,9 @@
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditTopicsViewController.h"
 #include "community/editors/KXComEditViewController.h"
+#include "community/editors/KXComEmojiKeyButton.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
+#include "community/editors/KXComEmojiPageView.h"
 #include "community/editors/KXComLocationListController.h"
 #include "community/editors/KXComLocationView.h"
 #include "community/editors/KXImagePickerController.h"
@@ -677,6 +679,25 @@ TEST_F(KXComEditViewControllerTest, FiveToolsForAPostThreeForAForwardAndATipAski
     EXPECT_EQ(forward->editMenuView()->menuItems().size(), 3u);
     EXPECT_FALSE(forward->topicNoticeBgView());
     EXPECT_EQ(forward->emojiBtn(), forward->editMenuView()->viewWithIndex(2));
+}
+
+// A forward makes its emoji keyboard only when 表情 is first tapped; the keys' pictures are made
+// from the editor's loading all the same, so that keyboard copies them from its first frame.
+TEST_F(KXComEditViewControllerTest, AForwardsEmojiKeyboardShowsPicturesFromItsFirstFrame) {
+    auto forward = open(KXComEditViewController::initWithForwardFeed(root_post()));
+    EXPECT_FALSE(forward->emojiKeyboardView());
+    driver().advance(1);
+    ASSERT_TRUE(driver().tap(forward->emojiBtn()));
+    ASSERT_TRUE(forward->emojiKeyboardView());
+    window().layout_if_needed();
+    const auto& pages = forward->emojiKeyboardView()->pageViews();
+    ASSERT_FALSE(pages.empty());
+    for (const auto& page : pages) {
+        for (size_t i = 0; i + 1 < page->buttons().size(); ++i) {
+            const auto key = std::static_pointer_cast<KXComEmojiKeyButton>(page->buttons()[i]);
+            EXPECT_TRUE(key->picture()) << key->current_title();
+        }
+    }
 }
 
 TEST_F(KXComEditViewControllerTest, AToolTapHidesTheTipAndATopicInTheTextKeepsItHidden) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "community/editors/KXComEmojiKeyButton.h"
+#include "platform/graphics/FontMap.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -48,28 +50,39 @@ protected:
     std::shared_ptr<KXComEmojiKeyButton> key;
 };
 
-// Copying the picture gives the very pixels the glyphs give, wherever the key is drawn, and
-// wherever a copy cannot (half device pixels, another scale) the glyphs are drawn.
+// On whole device pixels copying the picture gives the very pixels the glyphs give, a picture
+// made through a font map of its own too; between device pixels the picture is copied at the
+// nearest whole pixels.
 TEST_F(KXComEmojiKeyButtonTest, APictureDrawsThePixelsTheGlyphsDraw) {
-    for (const double scale : {2.0, 3.0}) {
-        for (const Point origin : {Point{0, 0}, Point{3, 5}, Point{0.5, 0.5}, Point{0.25, 0}}) {
-            key->setPicture(kSmile, nullptr);
-            const auto glyphs = drawn(origin, scale);
-            key->setPicture(kSmile, KXComEmojiKeyButton::rasterise(kSmile, scale));
-            ASSERT_TRUE(glyphs);
-            EXPECT_EQ(drawn(origin, scale), glyphs) << "scale " << scale << " at " << origin.x;
+    const FontMap own;
+    for (const FontMap* fonts : {static_cast<const FontMap*>(nullptr), &own}) {
+        for (const double scale : {2.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << (fonts ? "own fonts, " : "") << "scale " << scale);
+            const auto picture = KXComEmojiKeyButton::rasterise(kSmile, scale, fonts);
+            for (const Point origin : {Point{0, 0}, Point{3, 5}, Point{1, 2}}) {
+                key->setPicture(kSmile, nullptr);
+                const auto glyphs = drawn(origin, scale);
+                key->setPicture(kSmile, picture);
+                ASSERT_TRUE(glyphs);
+                EXPECT_EQ(drawn(origin, scale), glyphs) << "at " << origin.x;
+            }
+            for (const Point origin : {Point{0.25, 0}, Point{0.4, 2.3}}) {
+                const Point nearest{std::round(origin.x * scale) / scale,
+                                    std::round(origin.y * scale) / scale};
+                EXPECT_EQ(drawn(origin, scale), drawn(nearest, scale)) << "at " << origin.x;
+            }
         }
     }
 }
 
 // A key copies its picture only while its title is the picture's emoji, at the picture's
-// scale, on whole device pixels.
+// scale, on whole device pixels or off them.
 TEST_F(KXComEmojiKeyButtonTest, APictureShowsOnlyForItsOwnEmoji) {
     const Color red = Color::rgb(1, 0, 0);
     key->setPicture(kSmile, red_picture(2));
     EXPECT_EQ(centre_of_title({0, 0}, 2), red);
     EXPECT_EQ(centre_of_title({1.5, 2}, 2), red);
-    EXPECT_NE(centre_of_title({0.25, 0}, 2), red);
+    EXPECT_EQ(centre_of_title({0.25, 0}, 2), red);
     EXPECT_NE(centre_of_title({0, 0}, 3), red);
     // A reused key with another emoji draws that emoji, not the picture it still holds.
     key->set_title("😁");

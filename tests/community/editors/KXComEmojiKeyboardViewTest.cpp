@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -16,11 +19,15 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/ImageSurface.h"
+#include "platform/graphics/Painter.h"
 #include "platform/host/Driver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "tests/support/UiTest.h"
 
@@ -80,6 +87,67 @@ protected:
         std::string text;
         Text::append_utf8(text, U'\U0001F600' + static_cast<char32_t>(i));
         return text;
+    }
+
+    // Down in the middle of the pages, one move of `dx` points, up: one touch sequence whose
+    // events come 5 µs apart.
+    void flick(ScrollView& pages, double dx) {
+        const Point middle =
+            pages.convert_to({pages.bounds().mid_x(), pages.bounds().mid_y()}, nullptr);
+        const Point from{middle.x - dx / 2, middle.y};
+        const Point to{middle.x + dx / 2, middle.y};
+        double time = clock().now();
+        for (const auto& [phase, at] :
+             {std::pair{TouchPhase::Began, from}, std::pair{TouchPhase::Moved, to},
+              std::pair{TouchPhase::Ended, to}}) {
+            window().send_touch(Touch{phase, at, time, {}});
+            time += 0.000'005;
+        }
+        driver().drain();
+    }
+    // What the pages show lies on page views whose keys hold their pictures, and in a frame
+    // drawn now, each key in sight whose picture is coloured at its middle is coloured there.
+    void expect_keys_in_sight(KXComEmojiKeyboardView& view) {
+        window().layout_if_needed();
+        const ScrollView& pages = *view.emojiPagesScrollView();
+        const Rect shown = pages.bounds();
+        const double width = shown.width();
+        const long count = view.pageControl()->number_of_pages();
+        EXPECT_GE(shown.min_x(), 0);
+        EXPECT_LE(shown.max_x(), count * width);
+        for (long index = static_cast<long>(std::floor(shown.min_x() / width));
+             index * width < shown.max_x(); ++index) {
+            const auto page =
+                std::find_if(view.pageViews().begin(), view.pageViews().end(),
+                             [&](const auto& p) { return p->frame().x() == index * width; });
+            ASSERT_NE(page, view.pageViews().end()) << "no page view for page " << index;
+            for (size_t i = 0; i + 1 < (*page)->buttons().size(); ++i) {
+                const auto key =
+                    std::static_pointer_cast<KXComEmojiKeyButton>((*page)->buttons()[i]);
+                EXPECT_TRUE(key->picture()) << key->current_title();
+            }
+        }
+
+        ImageSurface frame(window().bounds().size, Screen::scale());
+        ViewRenderer::render_into(window(), frame);
+        const Rect sight = pages.convert_rect_to(pages.bounds(), nullptr);
+        int coloured = 0;
+        for (const auto& page : view.pageViews()) {
+            for (size_t i = 0; i + 1 < page->buttons().size(); ++i) {
+                const auto key = std::static_pointer_cast<KXComEmojiKeyButton>(page->buttons()[i]);
+                const Rect title = key->convert_rect_to(key->title_rect(), nullptr);
+                if (!key->picture() || !sight.contains(title.center()))
+                    continue;
+                ImageSurface alone(key->picture()->size(), key->picture()->scale());
+                alone.painter().draw_image(*key->picture(), Rect({0, 0}, alone.size()));
+                if (alone.color_at({alone.size().width / 2, alone.size().height / 2}) ==
+                    Color::white())
+                    continue;
+                ++coloured;
+                EXPECT_NE(frame.color_at(title.center()), Color::white()) << key->current_title();
+            }
+        }
+        EXPECT_GT(coloured, 0) << "no key in sight";
     }
 
     std::shared_ptr<Typist> typist = std::make_shared<Typist>();
@@ -193,6 +261,38 @@ TEST_F(KXComEmojiKeyboardViewTest, EveryPageIsReadyBeforeAFlickCanReachIt) {
                 break;
         }
         view->remove_from_superview();
+    }
+}
+
+// A flick of a whole page in one move of the pointer, its three events read in one turn of a
+// window's loop, a few microseconds apart. From the release on, every page the keyboard can land
+// on shows its keys: in the view tree, page views cover what the pages show, their keys holding
+// their pictures; in a frame drawn after each step, the keys in sight show their emoji. The page
+// control ends on the page landed on.
+TEST_F(KXComEmojiKeyboardViewTest, AOneMoveFlickShowsTheKeysOfEveryPageItLandsOn) {
+    write_list(100);
+    auto view = keyboard();
+    driver().advance(2);
+    auto& pages = *view->emojiPagesScrollView();
+    const long count = view->pageControl()->number_of_pages();
+    ASSERT_EQ(count, 5);
+    for (long start = 0; start < count; ++start) {
+        for (const double dx : {-310.0, 310.0}) {
+            SCOPED_TRACE(testing::Message() << "from page " << start << " by " << dx);
+            pages.set_content_offset({start * 375.0, 0});
+            view->layout_if_needed();
+            flick(pages, dx);
+            for (int frame = 0; frame < 60 && !HasFailure(); ++frame) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame);
+                expect_keys_in_sight(*view);
+                driver().advance(Driver::kFrame);
+            }
+            const long landed = std::clamp<long>(start + (dx < 0 ? 1 : -1), 0, count - 1);
+            EXPECT_EQ(pages.content_offset().x, landed * 375.0);
+            EXPECT_EQ(view->pageControl()->current_page(), landed);
+            if (HasFailure())
+                return;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -163,6 +165,40 @@ TEST_F(ScrollFixture, PagingSettlesOnAPage) {
     touches.up({100, 200});
     advance(2);
     EXPECT_EQ(scroll->content_offset().x, 320);
+}
+
+// A whole page in one move of the pointer, released a few microseconds later (a window that
+// reads the three events in one turn of its loop): the speed measured is millions of points a
+// second. The page turns, or stays at an end, without the content ever leaving its pages.
+TEST_F(ScrollFixture, AOneMoveFlickLandsOnItsPageWithoutLeavingTheContent) {
+    scroll->set_content_size({960, 480});
+    scroll->set_paging_enabled(true);
+    struct Case {
+        double start;
+        double dx;
+        double lands;
+    };
+    for (const Case& c : {Case{0, -310, 320}, Case{320, -310, 640}, Case{640, -310, 640},
+                          Case{640, 310, 320}, Case{0, 310, 0}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << " by " << c.dx);
+        scroll->set_content_offset({c.start, 0});
+        const Point from{160 - c.dx / 2, 200};
+        touches.down(from);
+        touches.time += 0.000'005;
+        touches.move({from.x + c.dx, 200});
+        touches.time += 0.000'005;
+        touches.up({from.x + c.dx, 200});
+        double lowest = c.start;
+        double highest = c.start;
+        for (int frame = 0; frame < 120; ++frame) {
+            advance(1.0 / 60);
+            lowest = std::min(lowest, scroll->content_offset().x);
+            highest = std::max(highest, scroll->content_offset().x);
+        }
+        EXPECT_EQ(scroll->content_offset().x, c.lands);
+        EXPECT_GE(lowest, std::min(c.start, c.lands) - 0.5);
+        EXPECT_LE(highest, std::max(c.start, c.lands) + 0.5);
+    }
 }
 
 TEST_F(ScrollFixture, AnimatedOffsetArrivesOnTheClock) {
