@@ -5,6 +5,22 @@ bombs, and many large pictures at once.
     bench/pictures/peak.py build/release/lingxi all [--jobs N] [--only TEXT] [--out DIR]
     bench/pictures/peak.py build/release/lingxi WALK [PICTURE] [--out DIR]
     bench/pictures/peak.py build/release/lingxi WALK [--jpeg] [--side N]
+    bench/pictures/peak.py build/release/lingxi WALK [PICTURE] --pairs N
+
+Every row names the heap rules it ran with (`--heap app`, the default, or `glibc`):
+
+    app     the app's own (HeapSettings: one arena, each block of 1 MiB or more a mapping
+            of its own, given back when freed; a progressive JPEG's coefficients from
+            mappings kept while decodes follow one another, DecodeMappings), and any MALLOC_*
+            or GLIBC_TUNABLES of the environment the benchmark runs in, which the app leaves
+            alone
+    glibc   the same program with glibc's own thresholds: glibc_heap.c, preloaded, makes the
+            app's mallopt(M_MMAP_THRESHOLD), mallopt(M_TRIM_THRESHOLD) and malloc_trim do
+            nothing (built with `cc` once a run)
+
+`--pairs N` runs one walk N times under each, interleaved (each pair's two walks side by side,
+so both see the same load on a shared machine), and ends with the CPU of each pair's app walk
+over its glibc walk, their median, and the highest peak and resident set after of each.
 
 `all` runs every walk of the table below, `--jobs` at a time (2 by default; each walk's CPU and
 peak are its own), and prints one row a walk: its status (0 when every `expect` held, the look of
@@ -76,6 +92,7 @@ resident set once it is out of them, after `wait 3`.
 """
 import concurrent.futures
 import http.server
+import statistics
 import json
 import os
 import re
@@ -193,6 +210,7 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [(walk, "photos-mixed") for walk in ("show", "guides", "mixed")]
          + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")])
 TIMEOUT_SECONDS = 600
+HEAPS = ("app", "glibc")
 _made = {}
 _made_lock = threading.Lock()
 
@@ -202,6 +220,39 @@ def made(name):
         if name not in _made:
             _made[name] = MAKERS[name]()
         return _made[name]
+
+
+_shim = None
+_shim_lock = threading.Lock()
+
+
+def glibc_heap_shim():
+    """glibc_heap.c built into a library of this run's own."""
+    global _shim
+    with _shim_lock:
+        if _shim is None:
+            here = os.path.dirname(os.path.realpath(__file__))
+            library = os.path.join(tempfile.mkdtemp(prefix="lingxi-glibc-heap-"), "glibc_heap.so")
+            subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", library,
+                            os.path.join(here, "glibc_heap.c"), "-ldl"], check=True)
+            _shim = library
+        return _shim
+
+
+def heap_environment(heap):
+    """The environment a walk runs in under `heap`'s rules."""
+    environment = dict(os.environ)
+    if heap == "glibc":
+        preload = environment.get("LD_PRELOAD")
+        environment["LD_PRELOAD"] = glibc_heap_shim() + (f":{preload}" if preload else "")
+    return environment
+
+
+def heap_name(heap):
+    """The heap rules a row ran with, the user's own settings of glibc's among them."""
+    own = sorted(key for key in os.environ
+                 if key.startswith("MALLOC_") or key == "GLIBC_TUNABLES")
+    return heap + "".join(f", {key}={os.environ[key]}" for key in own)
 
 
 def content_type(data):
@@ -425,8 +476,8 @@ def resident_once_left(run, mark):
     return None
 
 
-def run_walk(lingxi, walk, picture_name, picture, out=None):
-    """One walk: its row of the table, as a dict."""
+def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
+    """One walk under `heap`'s rules: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
     article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1}.get(walk, 8)
     asked = []
@@ -437,7 +488,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
     if outcome and (walk == "drip" or (walk == "show" and isinstance(picture, bytes)
                                        and content_type(picture) == "text/html")):
         outcome = FAILED
-    row = {"walk": walk, "picture": picture_name,
+    row = {"walk": walk, "picture": picture_name, "heap": heap_name(heap),
            "bytes": sum(map(len, picture)) if isinstance(picture, list) else len(picture),
            "outcome": outcome or "not checked"}
     try:
@@ -456,7 +507,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None):
         # which /usr/bin/time ignores while it waits) and its figures are still printed.
         run = subprocess.Popen(["/usr/bin/time", "-v"] + command, cwd=out or home,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                               start_new_session=True)
+                               start_new_session=True, env=heap_environment(heap))
         after = {}
         if walk in LEAVE:
             watcher = threading.Thread(
@@ -508,12 +559,37 @@ def left(row):
 
 def print_row(row):
     picked = f", {row['picked']} picked" if "picked" in row else ""
-    print(f"| {row['walk']} | {row['picture']} | {row['status']} | {row['outcome']} | "
+    print(f"| {row['walk']} | {row['picture']} | {row['heap']} | {row['status']} | "
+          f"{row['outcome']} | "
           f"{row['wall']} | "
           f"{row['cpu']:.1f} s | {row['peak'] / 1024:.1f} MiB{left(row)} | "
           f"{row['asked']} at {row['addresses']}{picked} |", flush=True)
     if row.get("failure"):
         print("    " + row["failure"].replace("\n", "\n    "), file=sys.stderr)
+
+
+def run_pairs(lingxi, walk, name, picture, pairs, out):
+    """`pairs` walks under each heap's rules, each pair side by side; its exit status."""
+    if out:
+        sys.exit("--pairs keeps each walk's folder apart: no --out")
+    jobs = [heap for _ in range(pairs) for heap in HEAPS]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(HEAPS)) as pool:
+        rows = list(pool.map(lambda heap: run_walk(lingxi, walk, name, picture, None, heap),
+                             jobs))
+    for row in rows:
+        print_row(row)
+    ratios = [app["cpu"] / glibc["cpu"] for app, glibc in zip(rows[0::2], rows[1::2])
+              if glibc["cpu"]]
+    print(f"CPU app / glibc, pair by pair: {', '.join(f'{r:.2f}' for r in ratios)}; "
+          f"median {statistics.median(ratios):.2f}")
+    for heap in HEAPS:
+        mine = [row for row in rows if row["heap"].split(",")[0] == heap]
+        afters = [row["after"] / 1024 for row in mine if row.get("after")]
+        cpus = ", ".join(f"{row['cpu']:.1f}" for row in mine)
+        print(f"{heap}: CPU {cpus} s; highest peak "
+              f"{max(row['peak'] for row in mine) / 1024:.1f} MiB"
+              + (f", after {', '.join(f'{a:.1f}' for a in afters)} MiB" if afters else ""))
+    return 0 if all(row.get("status") == 0 for row in rows) else 1
 
 
 def option(name, default=None):
@@ -525,8 +601,11 @@ def main():
         sys.exit(__doc__)
     lingxi = os.path.realpath(sys.argv[1])
     out = os.path.realpath(option("--out")) if option("--out") else None
-    print("| walk | picture | status | should | wall | CPU | peak | pictures asked |")
-    print("|---|---|---|---|---|---|---|---|")
+    heap = option("--heap", "app")
+    if heap not in HEAPS:
+        sys.exit(__doc__)
+    print("| walk | picture | heap | status | should | wall | CPU | peak | pictures asked |")
+    print("|---|---|---|---|---|---|---|---|---|")
     if sys.argv[2] != "all":
         named = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] in MAKERS else None
         if named:
@@ -538,7 +617,9 @@ def main():
             name += "" if side == 8192 else f" {side}"
             picture = (pictures.jpeg_bomb(side, side) if jpeg else
                        pictures.png_bomb(side, side))
-        row = run_walk(lingxi, sys.argv[2], name, picture, out)
+        if option("--pairs"):
+            sys.exit(run_pairs(lingxi, sys.argv[2], name, picture, int(option("--pairs")), out))
+        row = run_walk(lingxi, sys.argv[2], name, picture, out, heap)
         print_row(row)
         sys.exit(0 if row.get("status") == 0 else 1)
     only = option("--only")
@@ -546,8 +627,8 @@ def main():
     jobs = int(option("--jobs", "2"))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for row in pool.map(lambda job: run_walk(lingxi, job[0], job[1], made(job[1]), out),
-                            rows):
+        for row in pool.map(
+                lambda job: run_walk(lingxi, job[0], job[1], made(job[1]), out, heap), rows):
             print_row(row)
             failed += row.get("status") != 0
     sys.exit(1 if failed else 0)

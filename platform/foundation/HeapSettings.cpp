@@ -2,16 +2,44 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace lx {
+
+namespace {
+
+// Whether the user gave glibc a setting in the environment, by its own variable or among the
+// tunables: glibc has read it already, and it stands.
+bool set_by_user(const char* variable, std::string_view tunable) {
+    if (std::getenv(variable))
+        return true;
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (!tunables)
+        return false;
+    std::string_view rest = tunables;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(':');
+        const std::string_view item = rest.substr(0, end);
+        if (item.starts_with(tunable) && item.substr(tunable.size()).starts_with('='))
+            return true;
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return false;
+}
+
+}  // namespace
 
 void HeapSettings::apply() {
     // An arena of its own would keep what each burst on a pool thread freed (decoding, the
     // seed, pages of posts), over a megabyte at the peak, and the threads are too few for the
     // shared lock to show.
-    ::mallopt(M_ARENA_MAX, 1);
+    if (!set_by_user("MALLOC_ARENA_MAX", "glibc.malloc.arena_max"))
+        ::mallopt(M_ARENA_MAX, 1);
     // Setting the threshold also stops glibc from moving it. Below it, the blocks a list churns
     // (thumbnails, rows) are reused from the heap rather than mapped and touched afresh.
-    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlockBytes));
+    if (!set_by_user("MALLOC_MMAP_THRESHOLD_", "glibc.malloc.mmap_threshold"))
+        ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlockBytes));
 }
 
 }  // namespace lx

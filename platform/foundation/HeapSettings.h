@@ -9,7 +9,10 @@ namespace lx {
 // mapping of its own that goes back to the system when it is freed. glibc would otherwise raise
 // that threshold to the size of every large mapped block freed (up to 32 MiB): after one
 // progressive JPEG's coefficients, later buffers of that size come from the heap and stay
-// resident once freed.
+// resident once freed. A setting the user gave glibc in the environment (MALLOC_ARENA_MAX,
+// MALLOC_MMAP_THRESHOLD_ or the same in GLIBC_TUNABLES) stands. The largest blocks of all, a
+// progressive JPEG's coefficients, come from mappings the decodes keep while they follow one
+// another (DecodeMappings), not from malloc.
 class HeapSettings {
 public:
     HeapSettings() = delete;

@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "platform/graphics/DecodeMappings.h"
+#include "platform/graphics/JpegCoefficientArrays.h"
 #include "platform/graphics/RowFold.h"
 
 namespace lx {
@@ -124,10 +126,12 @@ struct JpegRead {
 bool read_jpeg_rows(jpeg_decompress_struct& info,
                     JpegErrors& errors,
                     jpeg_progress_mgr& progress,
+                    JpegCoefficientArrays& coefficients,
                     const JpegRead& read) {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&info);
+    coefficients.serve(info);
     info.progress = &progress;
     jpeg_mem_src(&info, read.data.data(), static_cast<unsigned long>(read.data.size()));
     jpeg_read_header(&info, TRUE);
@@ -215,6 +219,10 @@ ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
     const int eighths = eighths_for(header.size(), part, kept);
     const PixelSize decoded = eighths_of(header.size(), eighths);
     const PixelRect decoded_part = part_at(header.size(), part, eighths);
+    // Declared first, so that the coefficients go back before the burst ends: they are kept for
+    // the next decode while another one is on its way.
+    const DecodeMappings::Burst burst = DecodeMappings::shared().start_burst();
+    JpegCoefficientArrays coefficients(DecodeMappings::shared());
     RowFold fold(decoded_part, kept, true);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(decoded.width) * jpeg_row_channels);
     JpegErrors errors{};
@@ -224,7 +232,7 @@ ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
     errors.manager.output_message = on_jpeg_message;
     jpeg_progress_mgr progress{};
     progress.progress_monitor = on_jpeg_progress;
-    const bool read = read_jpeg_rows(info, errors, progress,
+    const bool read = read_jpeg_rows(info, errors, progress, coefficients,
                                      {.data = data,
                                       .header = header,
                                       .eighths = eighths,

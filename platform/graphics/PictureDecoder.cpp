@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/graphics/DecodeBudget.h"
+#include "platform/graphics/DecodeMappings.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/JpegHeader.h"
 #include "platform/graphics/JpegRowDecoder.h"
@@ -156,6 +157,9 @@ ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, ShownPixels 
     const auto plan = plan_decode(data, shown);
     if (!plan || plan->bytes > kMaxDecodeBytes)
         return nullptr;
+    // From before the wait for the budget: the coefficients the decodes ahead leave are kept
+    // for this one.
+    const DecodeMappings::Burst burst = DecodeMappings::shared().start_burst();
     const auto grant = DecodeBudget::shared().take(plan->bytes);
     if (!grant)
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -44,20 +45,71 @@ INSTANTIATE_TEST_SUITE_P(Sizes,
                          LargeBlockTest,
                          testing::Values(lx::HeapSettings::kMappedBlockBytes, 4u << 20, 24u << 20));
 
+// The arenas' part of glibc's own report on its heap.
+std::string heap_report() {
+    char* report = nullptr;
+    std::size_t length = 0;
+    FILE* stream = ::open_memstream(&report, &length);
+    if (!stream)
+        return {};
+    ::malloc_info(0, stream);
+    std::fclose(stream);
+    std::string text(report, length);
+    std::free(report);
+    return text;
+}
+
+bool has_second_arena() {
+    return heap_report().find("<heap nr=\"1\">") != std::string::npos;
+}
+
 TEST(HeapSettingsTest, AnotherThreadAllocatesFromTheOneArena) {
     lx::HeapSettings::apply();
     std::thread([] { std::free(allocate(64)); }).join();
 
-    char* report = nullptr;
-    std::size_t length = 0;
-    FILE* stream = ::open_memstream(&report, &length);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(::malloc_info(0, stream), 0);
-    std::fclose(stream);
-    const std::string text(report, length);
-    std::free(report);
-    EXPECT_NE(text.find("<heap nr=\"0\">"), std::string::npos);
-    EXPECT_EQ(text.find("<heap nr=\"1\">"), std::string::npos);
+    EXPECT_NE(heap_report().find("<heap nr=\"0\">"), std::string::npos);
+    EXPECT_FALSE(has_second_arena());
+}
+
+// What the user told glibc in the environment stands: glibc reads it as the process starts, so
+// each case runs in a program started afresh with it (a death test re-executes this one).
+TEST(HeapSettingsTest, LeavesWhatTheUserSetInTheEnvironmentAlone) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        // Whether the process still follows the user's setting after apply().
+        std::function<bool()> holds;
+    };
+    // A block well under the user's threshold of 32 MiB comes from the heap, not a mapping.
+    const auto heap_block = [] {
+        const std::size_t before = mapped_bytes();
+        void* block = allocate(4u << 20);
+        const bool from_heap = mapped_bytes() == before;
+        std::free(block);
+        return from_heap;
+    };
+    const auto another_arena = [] {
+        std::thread([] { std::free(allocate(64)); }).join();
+        return has_second_arena();
+    };
+    const Case cases[] = {
+        {"MALLOC_MMAP_THRESHOLD_", "33554432", heap_block},
+        {"GLIBC_TUNABLES", "glibc.malloc.check=0:glibc.malloc.mmap_threshold=33554432", heap_block},
+        {"MALLOC_ARENA_MAX", "4", another_arena},
+        {"GLIBC_TUNABLES", "glibc.malloc.arena_max=4", another_arena},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ASSERT_EQ(::setenv(c.variable, c.value, 1), 0);
+        EXPECT_EXIT(
+            {
+                lx::HeapSettings::apply();
+                std::_Exit(c.holds() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        ::unsetenv(c.variable);
+    }
 }
 
 }  // namespace
