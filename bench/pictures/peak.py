@@ -56,6 +56,11 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
                 its end, then back out of both to 视频
     slow        攻略, then a guide of one <img> sent at 100 KB/s (a slow mobile link)
     drip        the same sent at a byte a second: the picture ends, the article stays readable
+    lengthless  攻略: a list page of 12 whose first two thumbnails come without a length at
+                1.1 KB/s (just over the stall pace); looked at 25 s in, the other thumbnails
+                on screen show (`control`: the same list without the slow two)
+    leave       攻略: a list page of 30 thumbnails of 6 MB at 50 KB/s, left after 6 s for the
+                first guide, whose photo comes at 100 KB/s; looked at 45 s after it opened
 
 The pictures (made by pictures.py, once a run):
 
@@ -86,6 +91,7 @@ The pictures (made by pictures.py, once a run):
     photos-mixed         six progressive photos of 4.4 to 19.7 MP at 4:4:4, 4:2:2 and 4:2:0,
                          a list's neighbours and an article's pictures each of another kind
     photo-2.5mb          1600 x 1200 JPEG padded to 2.5 MB (the slow link's photo)
+    photo-6mb            the same padded to 6 MB (`leave`'s thumbnails)
 
 Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
 resident set once it is out of them, after `wait 3`.
@@ -139,6 +145,7 @@ BOMBS = {
 LARGE = {
     "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
     "photo-2.5mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 2_500_000),
+    "photo-6mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 6_000_000),
 }
 MIXES = {
     "photos-mixed": lambda: [
@@ -174,8 +181,11 @@ OUTCOMES = {
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
-    "article100": (280, 180), "mixed": (280, 100), "slow": (280, 100),
+    "article100": (280, 180), "mixed": (280, 100), "slow": (280, 100), "leave": (280, 100),
 }
+# The thumbnails on the screen of a list looked at unscrolled, past its slow ones: each must
+# show (`lengthless`, `control`).
+THUMBNAILS_AT = {"lengthless": ((355, 300), (355, 390), (355, 480), (355, 570))}
 # Where a refused picture leaves its view's look on the walk's last screen, and that look: the
 # box of a missing picture (an article's, where a picture narrower than the page shows too, and
 # the lists' image views'), the skin's own card.
@@ -191,7 +201,7 @@ FAILED_AT = {"show": ((110, 436), (238, 238, 240)), "drip": ((60, 200), BOX_LOOK
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
-         "article100", "mixed", "slow", "drip")
+         "article100", "mixed", "slow", "drip", "lengthless", "control", "leave")
 # What a walk adds after its look is checked to leave its lists, and the screenshot that marks
 # the moment its resident set is read (the app still running, in the `wait` after it).
 LEAVE = {
@@ -199,7 +209,17 @@ LEAVE = {
 }
 LEFT_MARK = "left.png"
 # The bytes a second each picture of a walk on a slow link is sent at.
-PACE = {"slow": 100_000, "drip": 1}
+PACE = {"slow": 100_000, "drip": 1, "leave": 100_000}
+# Pictures of a walk sent otherwise, by the start of their path: their pace and whether their
+# length is said.
+PACED = {
+    "lengthless": {"/bomb/gl0.": (1_100, False), "/bomb/gl1.": (1_100, False)},
+    "leave": {"/bomb/gl": (50_000, True)},
+}
+# A walk's list thumbnails, where they are not its picture.
+THUMBNAIL = {"leave": "photo-6mb"}
+# The guides a walk's list page names (30 otherwise).
+GUIDES = {"lengthless": 12, "control": 12}
 # The walks of `all`: every photo where a player meets it, every bomb where the lists and
 # articles meet it (and the two first bombs everywhere), and the large pictures of many.
 TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "article", "picker")]
@@ -208,7 +228,9 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [("padded", "photo-padded"), ("article150", "jpeg-bomb"),
             ("article100", "portrait-exif")]
          + [(walk, "photos-mixed") for walk in ("show", "guides", "mixed")]
-         + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")])
+         + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")]
+         + [("lengthless", "photo-progressive"), ("control", "photo-progressive"),
+            ("leave", "photo-2.5mb")])
 TIMEOUT_SECONDS = 600
 HEAPS = ("app", "glibc")
 _made = {}
@@ -311,11 +333,11 @@ def feeds(address, ext, posts, start, count):
             "server_time": 1700000000000}
 
 
-def guide_page(address, ext):
+def guide_page(address, ext, count=30):
     item = ('<li><a href="{a}/article/{i}.shtml"><img src="{a}/bomb/gl{i}.{e}">'
             '<p class="title-text-color">攻略{i}</p>&nbsp;<span>01-0{d}</span></a></li>')
     return "<ul>" + "".join(item.format(a=address, i=i, e=ext, d=i % 9 + 1)
-                            for i in range(30)) + "</ul>"
+                            for i in range(count)) + "</ul>"
 
 
 def news_page(address, ext):
@@ -341,8 +363,10 @@ def send_paced(wfile, body, pace):
         time.sleep(piece / pace)
 
 
-def serve(picture, posts, article_pictures, asked, pace=None):
+def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbnail=None,
+          guides=30):
     ext = extension(picture)
+    paced = paced or {}
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def answer(self):
@@ -352,7 +376,8 @@ def serve(picture, posts, article_pictures, asked, pace=None):
             address = f"http://127.0.0.1:{self.server.server_address[1]}"
             if path.startswith("/bomb/") or path.startswith("/skins/"):
                 asked.append(path)
-                body = served(picture, path)
+                body = served(thumbnail if thumbnail and path.startswith("/bomb/gl")
+                              else picture, path)
                 kind = content_type(body)
             elif path == "/api/v1/list":
                 try:
@@ -368,7 +393,8 @@ def serve(picture, posts, article_pictures, asked, pace=None):
             # One page of each list, the pages after it empty: the list ends after its first
             # page, where the walk looks at its last pictures.
             elif "/list_" in path:
-                page = guide_page(address, ext) if path.endswith("/list_1.shtml") else "<ul></ul>"
+                page = (guide_page(address, ext, guides) if path.endswith("/list_1.shtml")
+                        else "<ul></ul>")
                 body, kind = page.encode("gb18030"), "text/html; charset=gbk"
             elif path.startswith("/zq/wzlm/Zone/ajax/ArticleListPage"):
                 first = self.path.split("?")[-1].startswith("page=1&")
@@ -382,13 +408,17 @@ def serve(picture, posts, article_pictures, asked, pace=None):
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
+            pace_here, declared = next(
+                (sent for start, sent in paced.items() if path.startswith(start)), (pace, True))
             self.send_response(200)
             self.send_header("Content-Type", kind)
-            self.send_header("Content-Length", str(len(body)))
+            # Without a length the body ends with the connection (HTTP/1.0).
+            if declared:
+                self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             try:
-                if pace and path.startswith("/bomb/"):
-                    send_paced(self.wfile, body, pace)
+                if pace_here and path.startswith("/bomb/"):
+                    send_paced(self.wfile, body, pace_here)
                 else:
                     self.wfile.write(body)
             except OSError:
@@ -422,7 +452,8 @@ def settings_for(walk, address):
 
 
 def script_for(walk):
-    return {"article100": "article150", "drip": "slow"}.get(walk, walk) + ".lingxi"
+    return {"article100": "article150", "drip": "slow",
+            "control": "lengthless"}.get(walk, walk) + ".lingxi"
 
 
 def look_check(walk, outcome):
@@ -431,6 +462,9 @@ def look_check(walk, outcome):
     their own."""
     if outcome == NOISE:
         return ""
+    if walk in THUMBNAILS_AT or walk == "control":
+        return "".join(f"expect-pixel {x} {y} {pictures.BAND[0]} {pictures.BAND[1]} "
+                       f"{pictures.BAND[2]} 32\n" for x, y in THUMBNAILS_AT["lengthless"])
     if outcome in (TOO_LARGE, NOT_A_PICTURE, FAILED):
         (x, y), colour = (FAILED_AT if outcome == FAILED else REFUSED_AT)[walk]
         tolerance = 4
@@ -479,9 +513,12 @@ def resident_once_left(run, mark):
 def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
     """One walk under `heap`'s rules: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
-    article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1}.get(walk, 8)
+    article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1,
+                        "leave": 1}.get(walk, 8)
     asked = []
-    server = serve(picture, posts, article_pictures, asked, PACE.get(walk))
+    thumbnail = made(THUMBNAIL[walk]) if walk in THUMBNAIL else None
+    server = serve(picture, posts, article_pictures, asked, PACE.get(walk), PACED.get(walk),
+                   thumbnail, GUIDES.get(walk, 30))
     address = f"http://127.0.0.1:{server.server_address[1]}"
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None

@@ -140,6 +140,8 @@ WebPage::WebPage(const std::string& html,
 }
 
 WebPage::~WebPage() {
+    // Nobody will see the pictures on their way: their downloads end.
+    pictures_->demand->set_level(PictureDemand::Level::Gone);
     runs_.clear();
     // The document hands its fonts back through delete_font while it goes.
     document_.reset();
@@ -436,9 +438,24 @@ void WebPage::Pictures::start_fetches(const std::shared_ptr<Pictures>& pictures)
         pictures->queued.pop_front();
         ++pictures->fetching;
         std::weak_ptr<Pictures> weak = pictures;
+        // Whether the fetch holds one of the page's turns still (main thread): one found slow
+        // gives its turn to the next picture, and goes on.
+        auto holds_turn = std::make_shared<bool>(true);
+        auto slow = [weak, holds_turn] {
+            main_async([weak, holds_turn] {
+                auto pictures = weak.lock();
+                if (!pictures || !*holds_turn)
+                    return;
+                *holds_turn = false;
+                --pictures->fetching;
+                start_fetches(pictures);
+            });
+        };
         run_blocking_fetch<Fetched>(
-            [url, shown = picture_pixels()] {
-                Fetched fetched{RemoteImageCache::shared().load(url, shown)};
+            [url, shown = picture_pixels(),
+             demand = std::shared_ptr<const PictureDemand>(pictures->demand), slow] {
+                Fetched fetched{RemoteImageCache::shared().load(
+                    url, shown, RemoteImageCache::kDefaultMaxBytes, demand, slow)};
                 if (!fetched.image) {
                     const auto refusal = RemoteImageCache::refusal(url, shown);
                     fetched.failure =
@@ -446,11 +463,12 @@ void WebPage::Pictures::start_fetches(const std::shared_ptr<Pictures>& pictures)
                 }
                 return fetched;
             },
-            [weak, url](Fetched fetched) {
+            [weak, url, holds_turn](Fetched fetched) {
                 auto pictures = weak.lock();
                 if (!pictures)
                     return;
-                --pictures->fetching;
+                if (*holds_turn)
+                    --pictures->fetching;
                 pictures->land(url, std::move(fetched.image), fetched.failure);
                 if (pictures->on_picture)
                     pictures->on_picture();

@@ -15,6 +15,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/widgets/PictureDemand.h"
 
 namespace lx {
 
@@ -151,6 +152,8 @@ private:
         // The fetches waiting for their turn, and those under way.
         std::deque<std::string> queued;
         int fetching = 0;
+        // Who wants the fetches: the page, while it lives; its fetches end once it goes.
+        std::shared_ptr<PictureDemand> demand = std::make_shared<PictureDemand>();
 
         // Starts the fetches waiting, as many as may run at once.
         static void start_fetches(const std::shared_ptr<Pictures>& pictures);

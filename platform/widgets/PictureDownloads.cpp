@@ -113,68 +113,104 @@ void remember_outcome(const std::string& url, const HttpResult& result, std::siz
         refused().remember_failure(url);
 }
 
+// What a body that has received `received` bytes of a reply declaring `total` (0: not said)
+// holds: those bytes and a step more, within what the reply may bring.
+std::int64_t held_for(std::uint64_t received, std::uint64_t total, std::int64_t cap) {
+    const auto came = static_cast<std::int64_t>(std::min<std::uint64_t>(received, cap));
+    const std::int64_t step =
+        std::clamp(came / 4, PictureDownloads::kBodyStep, PictureDownloads::kMaxBodyStep);
+    const std::int64_t most =
+        total > 0 ? static_cast<std::int64_t>(std::min<std::uint64_t>(total, cap)) : cap;
+    return std::max(came, std::min(came + step, most));
+}
+
 }  // namespace
 
-DecodeBudget& PictureDownloads::body_budget() {
-    static auto* budget = new DecodeBudget(kBodyBytes);
+PictureBodies& PictureDownloads::body_budget() {
+    static auto* budget = new PictureBodies(kBodyBytes);
     return *budget;
 }
 
-PictureDownloads::Download PictureDownloads::get(std::string_view url, HttpOptions options) {
+DecodeBudget& PictureDownloads::stored_budget() {
+    static auto* budget = new DecodeBudget(kStoredBytes);
+    return *budget;
+}
+
+PictureDownloads::Download PictureDownloads::get(std::string_view url,
+                                                 HttpOptions options,
+                                                 PictureBodies::Demand demand,
+                                                 std::function<void()> slow) {
     const auto cap = static_cast<std::int64_t>(
         std::min<std::size_t>(options.max_body_bytes, static_cast<std::size_t>(kBodyBytes)));
     options.max_body_bytes = static_cast<std::size_t>(cap);
     Download download;
     auto& grant = download.grant;
-    // The room a transfer found missing once its length was known.
+    // The room a transfer found missing, to be held before it is sent again.
     std::int64_t missing = 0;
+    // When the transfer under way was sent (Clock seconds).
+    double sent_at = 0;
+    const auto steady = static_cast<double>(options.steady_bytes_per_second);
     auto reported = std::move(options.progress);
-    options.progress = [&grant, &missing, cap, &reported](std::uint64_t received,
-                                                          std::uint64_t total) {
-        // Before the headers nothing is known and nothing is held. A reply that does not say
-        // its length may take the whole cap.
-        const std::int64_t needed =
-            total > 0 ? static_cast<std::int64_t>(std::min(total, static_cast<std::uint64_t>(cap)))
-            : received > 0 ? cap
-                           : 0;
-        // A redirect's reply may have declared less than the one that follows: its grant goes
-        // before the larger one is taken, so no transfer holds part of the budget while it
-        // waits for more.
-        if (needed > (grant ? grant->bytes() : 0)) {
-            grant.reset();
-            auto taken = body_budget().try_take(needed);
-            if (!taken) {
-                missing = needed;
+    options.progress = [&grant, &missing, &demand, cap, &reported, &slow, &sent_at, steady](
+                           std::uint64_t received, std::uint64_t total) {
+        // Nobody will see it: the transfer ends, and says nothing of the address.
+        if (demand && demand() == PictureDemand::Level::Gone)
+            return false;
+        if (slow) {
+            const double running = Clock::now_seconds() - sent_at;
+            if (running >= kSlowSeconds && static_cast<double>(received) < running * steady)
+                std::exchange(slow, nullptr)();
+        }
+        const std::int64_t held = grant ? grant->bytes() : 0;
+        if (static_cast<std::uint64_t>(held) < received) {
+            const std::int64_t needed = held_for(received, total, cap);
+            if (!grant) {
+                auto taken = body_budget().try_take(needed, demand);
+                if (!taken) {
+                    missing = needed;
+                    return false;
+                }
+                grant.emplace(std::move(*taken));
+            } else if (!grant->grow_to(needed)) {
+                // Sent again holding twice what came, so a body that keeps meeting a full
+                // budget is sent again a few times at most, each time holding what it showed
+                // it needs; none holds what it has not shown.
+                missing = std::max(needed, held_for(2 * received, total, cap));
+                grant.reset();
                 return false;
             }
-            grant.emplace(std::move(*taken));
         }
         return !reported || reported(received, total);
     };
     for (;;) {
         missing = 0;
+        sent_at = Clock::now_seconds();
         download.result = HttpClient::get(url, options);
-        if (missing == 0) {
-            remember_outcome(std::string(url), download.result, options.max_body_bytes);
-            return download;
-        }
+        if (missing == 0)
+            break;
         // The wait for other bodies to be let go is no part of the transfer: its time-out counts
-        // from when it is sent again, holding the room. Each time round it holds more, up to
-        // the cap, which every reply fits.
-        auto taken = body_budget().take(missing);
+        // from when it is sent again, holding the room. A body whose views went meanwhile is
+        // not sent again.
+        auto taken = body_budget().take(missing, demand);
         if (!taken)
             return download;
         grant.emplace(std::move(*taken));
     }
+    remember_outcome(std::string(url), download.result, options.max_body_bytes);
+    if (!download.result.ok())
+        grant.reset();
+    else if (grant)
+        grant->shrink_to(static_cast<std::int64_t>(download.result.response->body.size()));
+    return download;
 }
 
 std::optional<PictureDownloads::Stored> PictureDownloads::read(const std::filesystem::path& file,
                                                                std::size_t max_bytes) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > max_bytes || size > static_cast<std::uintmax_t>(kBodyBytes))
+    if (error || size > max_bytes || size > static_cast<std::uintmax_t>(kStoredBytes))
         return std::nullopt;
-    auto grant = body_budget().take(static_cast<std::int64_t>(size));
+    auto grant = stored_budget().take(static_cast<std::int64_t>(size));
     if (!grant)
         return std::nullopt;
     // Read no further than the room taken, should the file have grown since.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,22 +13,28 @@
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ShownPixels.h"
+#include "platform/widgets/PictureBodies.h"
 
 namespace lx {
 
 // What the picture caches (RemoteImageCache, CommunityImageCache) share about the bodies they
 // fetch. A body is held from its first byte until its picture is decoded and stored, and a page
-// may name a hundred pictures of up to 16 MB: the bodies held at once take their bytes from a
-// budget of their own (kBodyBytes), apart from DecodeBudget, so a decode that needs the whole
-// decode budget never waits for the body it decodes. And a body that arrived but gave no
-// picture is remembered by its address while the app runs in the same home, so a cell that
-// shows it again does not download it again: one too large for the decode budget at the size a
-// view asked for is refused to views of that size only (a thumbnail may still decode what a
-// screen cannot), one that is no picture, or too large even for the smallest view, to every
-// view. A body larger than a download's cap is remembered likewise, too large for every view
-// of a load that takes no more; and a download that brought no body (no reply, a stall, a
-// status other than 200) is not sent again for kFailedSeconds, so a list that shows the address
-// on each pass asks it once. Safe from any thread.
+// may name a hundred pictures of up to 16 MB: the bodies downloading take their bytes from a
+// budget of their own (kBodyBytes, PictureBodies), apart from DecodeBudget, so a decode that
+// needs the whole decode budget never waits for the body it decodes. A body holds what it has
+// received, a step ahead, never the length it says or may reach: a picture that takes minutes
+// on a slow link holds its few bytes, and every other picture has its room meanwhile. A
+// download whose views are gone is cancelled, and one whose views are all hidden gives way to
+// those on screen (PictureDemand). A body read back from the disk takes from a budget of its
+// own (kStoredBytes), so a stored picture never waits behind the network. And a body that
+// arrived but gave no picture is remembered by its address while the app runs in the same
+// home, so a cell that shows it again does not download it again: one too large for the decode
+// budget at the size a view asked for is refused to views of that size only (a thumbnail may
+// still decode what a screen cannot), one that is no picture, or too large even for the
+// smallest view, to every view. A body larger than a download's cap is remembered likewise, too
+// large for every view of a load that takes no more; and a download that brought no body (no
+// reply, a stall, a status other than 200) is not sent again for kFailedSeconds, so a list that
+// shows the address on each pass asks it once. Safe from any thread.
 class PictureDownloads {
 public:
     enum class Refusal { TooLarge, NotAPicture, Failed };
@@ -35,24 +42,33 @@ public:
     // A reply, and the bytes its body holds of the budget while the grant lives.
     struct Download {
         HttpResult result;
-        std::optional<DecodeBudget::Grant> grant;
+        std::optional<PictureBodies::Grant> grant;
     };
-    // A GET whose body is counted: once the reply's length is known (its Content-Length, or
-    // options.max_body_bytes at the first byte of a reply that does not say) it needs that much
-    // room. A transfer that finds none stops there, waits for it off its clock, and is sent
-    // again holding it, so waiting for other bodies to be let go never runs out
-    // options.timeout. The grant goes with the result; keep it until the body is let go. A reply
-    // over the cap, or one that failed, is remembered for the address (refusal). Blocks: never
-    // call it on the main thread.
-    static Download get(std::string_view url, HttpOptions options);
+    // A GET whose body is counted as it comes: it holds what it has received and a step more
+    // (kBodyStep, a quarter of what came, up to kMaxBodyStep; never past its declared length or
+    // options.max_body_bytes). A transfer that finds no room for its next step stops there,
+    // waits for room for twice what it had off its clock, and is sent again holding it, so
+    // waiting for other bodies to be let go never runs out options.timeout. The demand (none:
+    // a picture on screen) is asked as bytes come: once it is gone the transfer is cancelled,
+    // and while it is hidden the transfer gives way to bodies on screen. `slow` is called once,
+    // on this thread, when the transfer has run kSlowSeconds (on the current Clock) below
+    // options.steady_bytes_per_second on average: it goes on, and its caller may let another
+    // picture have its turn. The grant goes with the result, as large as its body; keep it
+    // until the body is let go. A reply over the cap, or one that failed, is remembered for the
+    // address (refusal). Blocks: never call it on the main thread.
+    static Download get(std::string_view url,
+                        HttpOptions options,
+                        PictureBodies::Demand demand = {},
+                        std::function<void()> slow = {});
 
     // A stored body, and its grant.
     struct Stored {
         std::string bytes;
         DecodeBudget::Grant grant;
     };
-    // The file read whole within the budget (its size taken before a byte is read); nothing for
-    // a file missing, unreadable or larger than max_bytes. Blocks.
+    // The file read whole within the stored bodies' budget (its size taken before a byte is
+    // read), whatever the downloads hold; nothing for a file missing, unreadable or larger than
+    // max_bytes. Blocks.
     static std::optional<Stored> read(const std::filesystem::path& file, std::size_t max_bytes);
 
     // Remembers that the address's body gave no picture for a view of `shown` pixels, and why:
@@ -85,13 +101,26 @@ public:
     static constexpr const char* error_domain = "lx.picture";
     enum Code { TooLargeCode = 1, NotAPictureCode, FailedCode };
 
-    static DecodeBudget& body_budget();
+    // The bodies downloading, and waiting for their decode.
+    static PictureBodies& body_budget();
+    // The bodies read back from the disk, and waiting for their decode.
+    static DecodeBudget& stored_budget();
 
     // The view that asks least of a picture: a side of 0 asks nothing of it.
     static constexpr ShownPixels kSmallestView{};
 
     // Two of the largest bodies a web page's picture may have (16 MB), or many small ones.
     static constexpr std::int64_t kBodyBytes = 32LL * 1024 * 1024;
+    // The largest stored body (a web page's picture), or many small ones: reads are quick, and
+    // the decodes they wait for bound how many are held.
+    static constexpr std::int64_t kStoredBytes = 16LL * 1024 * 1024;
+    // How far ahead of its bytes a body's grant grows: at least a small picture's worth, at most
+    // a quarter of what came, up to kMaxBodyStep.
+    static constexpr std::int64_t kBodyStep = 64 * 1024;
+    static constexpr std::int64_t kMaxBodyStep = 1024 * 1024;
+    // How long a transfer runs below its steady pace before it is slow: a picture's turn is
+    // for one that comes, and one that crawls for minutes must not hold it (get's `slow`).
+    static constexpr double kSlowSeconds = 10;
     // The refused addresses remembered, the least recently asked forgotten first.
     static constexpr std::size_t kMaxRefused = 4096;
     // How long a failed download is not sent again: a list's passes while a player reads it ask

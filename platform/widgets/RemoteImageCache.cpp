@@ -1,5 +1,6 @@
 #include "platform/widgets/RemoteImageCache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <system_error>
@@ -132,7 +133,11 @@ ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
     return load(url, Device::current().screen_pixels(), max_bytes);
 }
 
-ImageRef RemoteImageCache::load(const std::string& url, ShownPixels shown, std::size_t max_bytes) {
+ImageRef RemoteImageCache::load(const std::string& url,
+                                ShownPixels shown,
+                                std::size_t max_bytes,
+                                std::shared_ptr<const PictureDemand> demand,
+                                std::function<void()> slow) {
     if (!is_web_address(url))
         return nullptr;
     // Here rather than at the cache's making: a load is off the main thread and may block.
@@ -151,8 +156,10 @@ ImageRef RemoteImageCache::load(const std::string& url, ShownPixels shown, std::
         if (!image && refusal(url, shown, max_bytes))
             return nullptr;
         bool waited = false;
+        if (!image && demand && demand->level() == PictureDemand::Level::Gone)
+            return nullptr;
         if (!image)
-            image = download(url, shown, max_bytes, waited);
+            image = download(url, shown, max_bytes, demand, slow, waited);
         if (waited)
             continue;
         if (image)
@@ -164,10 +171,14 @@ ImageRef RemoteImageCache::load(const std::string& url, ShownPixels shown, std::
 ImageRef RemoteImageCache::download(const std::string& url,
                                     ShownPixels shown,
                                     std::size_t max_bytes,
+                                    const std::shared_ptr<const PictureDemand>& demand,
+                                    std::function<void()> slow,
                                     bool& waited) {
     {
         std::unique_lock lock(downloads_mutex_);
-        if (!downloading_.insert(url).second) {
+        const auto [entry, first] = downloading_.try_emplace(url);
+        entry->second.push_back(demand);
+        if (!first) {
             ThreadPool::BlockingScope waiting;
             download_ended_.wait(lock, [&] { return !downloading_.contains(url); });
             waited = true;
@@ -188,7 +199,8 @@ ImageRef RemoteImageCache::download(const std::string& url,
 
     HttpOptions options;
     options.max_body_bytes = max_bytes;
-    auto download = PictureDownloads::get(url, options);
+    auto download = PictureDownloads::get(
+        url, options, [this, url] { return demand_for(url); }, std::move(slow));
     auto body = std::move(download.result).body_if_ok();
     if (!body || body->empty())
         return nullptr;
@@ -199,6 +211,16 @@ ImageRef RemoteImageCache::download(const std::string& url,
     if ((image || too_large_for(*body, shown)) && FileSystem::create_directories(folder()))
         FileSystem::write_file_atomic(file_for(url), *body);
     return image;
+}
+
+PictureDemand::Level RemoteImageCache::demand_for(const std::string& url) {
+    std::lock_guard lock(downloads_mutex_);
+    auto level = PictureDemand::Level::Gone;
+    if (auto entry = downloading_.find(url); entry != downloading_.end()) {
+        for (const auto& demand : entry->second)
+            level = std::max(level, demand ? demand->level() : PictureDemand::Level::OnScreen);
+    }
+    return level;
 }
 
 }  // namespace lx

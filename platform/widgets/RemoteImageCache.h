@@ -5,14 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ShownPixels.h"
+#include "platform/widgets/PictureDemand.h"
 #include "platform/widgets/PictureDownloads.h"
 
 namespace lx {
@@ -32,7 +36,8 @@ namespace lx {
 // for the size refused and not fetched again for it, as one whose body was over the load's cap
 // or whose download failed is (PictureDownloads). An address is downloaded by one load at a
 // time: a load of it meanwhile waits for that download, then finds its picture as any later
-// load does.
+// load does. A load may say who wants its picture (PictureDemand): the download goes on while
+// any load of the address wants it, on screen before hidden, and is cancelled once none does.
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
@@ -47,11 +52,15 @@ public:
     // downloaded (HttpOptions' time-outs: the first bytes within 10 seconds, then for as long as
     // they keep coming; status 200, a non-empty body of at most max_bytes that decodes as an
     // image within the budget) and stored. Nothing on failure, for an address that is not
-    // http(s) or for one refused before to such a load (refusal). Blocks: never call it on the
-    // main thread.
+    // http(s), for one refused before to such a load (refusal), or once the demand is gone
+    // (none: a picture on screen). `slow` is called, on the loading thread, when its
+    // download turns out slow (PictureDownloads::get). Blocks: never call it on the main
+    // thread.
     ImageRef load(const std::string& url,
                   ShownPixels shown,
-                  std::size_t max_bytes = kDefaultMaxBytes);
+                  std::size_t max_bytes = kDefaultMaxBytes,
+                  std::shared_ptr<const PictureDemand> demand = nullptr,
+                  std::function<void()> slow = {});
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
 
@@ -84,17 +93,24 @@ private:
     static std::string memory_key(const std::string& url, ShownPixels shown);
     void remove_cut_writes();
     // Downloads the address's picture for a view of `shown` pixels and stores it, unless another
-    // load is downloading it: then waits for that download to end and answers nothing.
+    // load is downloading it: then adds its demand to that download's, waits for it to end and
+    // answers nothing.
     ImageRef download(const std::string& url,
                       ShownPixels shown,
                       std::size_t max_bytes,
+                      const std::shared_ptr<const PictureDemand>& demand,
+                      std::function<void()> slow,
                       bool& waited);
+    // The highest level of the demands of the loads of the address downloading or waiting
+    // for its download.
+    PictureDemand::Level demand_for(const std::string& url);
 
     ImageCache memory_;
     std::mutex downloads_mutex_;
     std::condition_variable download_ended_;
-    // The addresses a load is downloading now.
-    std::set<std::string> downloading_;
+    // The addresses a load is downloading now, and the demands of the loads that wait for
+    // each (a null one: on screen).
+    std::map<std::string, std::vector<std::shared_ptr<const PictureDemand>>> downloading_;
     // The home whose folder was last swept of cut writes (AppPaths::home_generation).
     std::atomic<uint64_t> swept_generation_ = 0;
 };

@@ -10,7 +10,9 @@ namespace lx {
 
 RemoteImageView::RemoteImageView(Rect frame) : ImageView(frame) {}
 
-RemoteImageView::~RemoteImageView() = default;
+RemoteImageView::~RemoteImageView() {
+    drop_demand();
+}
 
 void RemoteImageView::set_placeholder_image(ImageRef placeholder) {
     placeholder_ = std::move(placeholder);
@@ -30,6 +32,7 @@ void RemoteImageView::set_image_url(std::string url) {
     const std::uint64_t generation = ++generation_;
     url_ = std::move(url);
     loading_ = false;
+    drop_demand();
     auto parsed = Url::parse(url_);
     if (!parsed || !parsed->is_web()) {
         finish(nullptr);
@@ -49,10 +52,12 @@ void RemoteImageView::set_image_url(std::string url) {
     show_missing(nullptr);
     set_image(placeholder_);
     loading_ = true;
+    demand_ = std::make_shared<PictureDemand>(demand_level());
     std::weak_ptr<RemoteImageView> weak =
         std::static_pointer_cast<RemoteImageView>(shared_from_this());
-    DispatchQueue::blocking()->async([weak, generation, url = url_, shown, max = max_bytes_] {
-        ImageRef image = RemoteImageCache::shared().load(url, shown, max);
+    DispatchQueue::blocking()->async([weak, generation, url = url_, shown, max = max_bytes_,
+                                      demand = std::shared_ptr<const PictureDemand>(demand_)] {
+        ImageRef image = RemoteImageCache::shared().load(url, shown, max, demand);
         const auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, max);
         main_async([weak, generation, image = std::move(image), refusal]() mutable {
             auto view = weak.lock();
@@ -65,10 +70,28 @@ void RemoteImageView::set_image_url(std::string url) {
 void RemoteImageView::cancel() {
     ++generation_;
     loading_ = false;
+    drop_demand();
+}
+
+void RemoteImageView::drop_demand() {
+    if (demand_)
+        demand_->set_level(PictureDemand::Level::Gone);
+    demand_.reset();
+}
+
+PictureDemand::Level RemoteImageView::demand_level() const {
+    return window() ? PictureDemand::Level::OnScreen : PictureDemand::Level::Hidden;
+}
+
+void RemoteImageView::did_move_to_window() {
+    ImageView::did_move_to_window();
+    if (demand_)
+        demand_->set_level(demand_level());
 }
 
 void RemoteImageView::finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal) {
     loading_ = false;
+    demand_.reset();
     shows_loaded_ = image != nullptr;
     // A download that failed may come another time; a refused body will not.
     const bool refused = !image && refusal && *refusal != PictureDownloads::Refusal::Failed;

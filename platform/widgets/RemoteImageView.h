@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ui/ImageView.h"
+#include "platform/widgets/PictureDemand.h"
 #include "platform/widgets/RemoteImageCache.h"
 
 namespace lx {
@@ -19,7 +21,10 @@ namespace lx {
 // will not come, and looks so: the view draws a MissingPicture box saying why in place of the
 // placeholder. Any other failed load (no such picture, a download that failed, a bad or
 // non-http(s) address) leaves the placeholder. A newer address, or cancel(), makes the older
-// load's result be dropped. Main thread only.
+// load's result be dropped. What is on screen goes first: a load the view no longer wants (it
+// went, took another address or was cancelled) is cancelled, and one whose view is out of every
+// window (under a pushed screen, in a reuse pool) gives way to the pictures on screen
+// (PictureDemand). Main thread only.
 class RemoteImageView : public ImageView {
 public:
     // Called on the main thread once per address set: whether the picture came.
@@ -51,6 +56,7 @@ public:
 
     std::string visible_text() const override { return missing_text_ ? missing_text_ : ""; }
     void draw(Painter& painter) override;
+    void did_move_to_window() override;
 
     void set_completion(Completion completion) { completion_ = std::move(completion); }
     // The largest download accepted, in bytes.
@@ -61,6 +67,10 @@ private:
     void finish(ImageRef image, std::optional<PictureDownloads::Refusal> refusal = std::nullopt);
     // Shows the box of a picture that will not come, saying `text`, or takes it away (null).
     void show_missing(const char* text);
+    // Tells the load under way, if any, that the view wants it no more.
+    void drop_demand();
+    // How much the view wants its picture now: on screen while it is in a window.
+    PictureDemand::Level demand_level() const;
 
     ImageRef placeholder_;
     std::string url_;
@@ -68,6 +78,8 @@ private:
     std::size_t max_bytes_ = RemoteImageCache::kDefaultMaxBytes;
     // Counts addresses set and cancels, so only the newest load's result is shown.
     std::uint64_t generation_ = 0;
+    // Who wants the load under way: this view, as it stands.
+    std::shared_ptr<PictureDemand> demand_;
     bool loading_ = false;
     bool shows_loaded_ = false;
     const char* missing_text_ = nullptr;

@@ -135,10 +135,14 @@ void CommunityImageCache::join(const std::string& url, double max_age, Waiter wa
 }
 
 void CommunityImageCache::cancel(Ticket ticket) {
-    std::lock_guard lock(mutex_);
-    for (auto& [url, job] : jobs_) {
-        std::erase_if(job.waiters, [ticket](const Waiter& w) { return w.ticket == ticket; });
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [url, job] : jobs_) {
+            std::erase_if(job.waiters, [ticket](const Waiter& w) { return w.ticket == ticket; });
+        }
     }
+    // A download waiting for room that no view waits for any more stops waiting.
+    lx::PictureDownloads::body_budget().demand_changed();
 }
 
 void CommunityImageCache::start_next() {
@@ -167,6 +171,12 @@ void CommunityImageCache::remove_cut_writes() {
 
 void CommunityImageCache::run(const std::string& url, double max_age) {
     remove_cut_writes();
+    // Every view that asked went before its turn: nothing is fetched for nobody. One that
+    // joins meanwhile starts a load of its own (finish).
+    if (demand(url) == lx::PictureDemand::Level::Gone) {
+        finish(url, {}, std::nullopt);
+        return;
+    }
     // A body that gave no picture for the views waiting is not fetched again.
     if (refused_to_waiters(url)) {
         finish(url, {}, std::nullopt);
@@ -228,8 +238,23 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         return true;
     };
     // The body's grant is held until its pictures are decoded and it is stored.
-    auto download = lx::PictureDownloads::get(url, options);
+    // A download found slow gives its turn to the next address, and goes on.
+    auto slow = [this, url] {
+        {
+            std::lock_guard lock(mutex_);
+            gave_turn_.insert(url);
+            --running_;
+        }
+        start_next();
+    };
+    auto download = lx::PictureDownloads::get(
+        url, options, [this, url] { return demand(url); }, slow);
     const auto& result = download.result;
+    // Cancelled once no view waited for it: as above.
+    if (!result.ok() && result.error.code == lx::HttpClient::Cancelled) {
+        finish(url, {}, std::nullopt);
+        return;
+    }
     if (!result.ok() && result.error.code == lx::HttpClient::TooLarge) {
         finish(url, {}, lx::PictureDownloads::error(lx::PictureDownloads::Refusal::TooLarge));
         return;
@@ -266,6 +291,13 @@ void CommunityImageCache::report_progress(const std::string& url, double fractio
                 listener(std::min(1.0, fraction));
         }
     });
+}
+
+lx::PictureDemand::Level CommunityImageCache::demand(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    auto job = jobs_.find(url);
+    return job != jobs_.end() && !job->second.waiters.empty() ? lx::PictureDemand::Level::OnScreen
+                                                              : lx::PictureDemand::Level::Gone;
 }
 
 std::vector<lx::ShownPixels> CommunityImageCache::waiting_sizes(const std::string& url) {
@@ -337,7 +369,8 @@ void CommunityImageCache::finish(const std::string& url,
     }
     {
         std::lock_guard lock(mutex_);
-        --running_;
+        if (!gave_turn_.erase(url))
+            --running_;
     }
     start_next();
     lx::main_async([this, url, decoded = std::move(decoded), error] {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,23 +18,26 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ShownPixels.h"
+#include "platform/widgets/PictureDemand.h"
 
 // The community's pictures: decoded in an 8 MB in-memory LRU (a picture a view still shows is
 // found beyond it, see lx::ImageCache), and as fetched in a 200 MB disk
 // cache ("<home>/Library/Caches/community_images/<sha256(url)>", aged from the download).
 // http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, four
-// at a time and one per address; "community-image://" addresses come from the backend. Files
-// are read and decoded off the main thread, each picture for the views waiting for it
-// (lx::PictureDecoder): no larger than a view's pixels, within the decode budget, and refused as
-// a body that is no picture is when no budget allows it: such an address fails at once from then
-// on for views of that size (for every view when it is no picture, or too large for the
+// at a time (one slower than a steady pace for long gives its turn to the next, and goes on:
+// lx::PictureDownloads::kSlowSeconds) and one per address; "community-image://" addresses come from
+// the backend. Files are read and decoded off the main thread, each picture for the views waiting
+// for it (lx::PictureDecoder): no larger than a view's pixels, within the decode budget, and
+// refused as a body that is no picture is when no budget allows it: such an address fails at once
+// from then on for views of that size (for every view when it is no picture, or too large for the
 // smallest), with a lx::PictureDownloads error saying why, and is not fetched again for them; a
 // picture only too large for its view stays on disk for smaller ones. A size no view waits for
-// any more by its turn is not decoded. A body downloading or read from the disk is held within
-// the budget of picture bodies until its pictures are decoded. Memory keeps an address once per
-// size and fit asked for. Files are written through a temporary
-// file, which a process that dies mid-write leaves behind; the first load in a home removes those
-// older than a minute. Callbacks run on the main thread.
+// any more by its turn is not decoded, and a download no view waits for any more (each view
+// drops its interest when it leaves its window) is cancelled. A body downloading or read from
+// the disk is held within the budget of picture bodies until its pictures are decoded. Memory keeps
+// an address once per size and fit asked for. Files are written through a temporary file, which a
+// process that dies mid-write leaves behind; the first load in a home removes those older than a
+// minute. Callbacks run on the main thread.
 class CommunityImageCache {
 public:
     using Progress = std::function<void(double fraction)>;
@@ -95,6 +99,8 @@ private:
     // Adds the waiter to the address's load, starting one when none is under way.
     void join(const std::string& url, double max_age, Waiter waiter);
     void run(const std::string& url, double max_age);
+    // Whether a view still waits for the address's load: a download nobody waits for ends.
+    lx::PictureDemand::Level demand(const std::string& url);
     // The sizes the address's waiters ask for now, each once.
     std::vector<lx::ShownPixels> waiting_sizes(const std::string& url);
     // Whether the address's picture was refused before to every view waiting for it (to every
@@ -124,6 +130,8 @@ private:
     std::map<std::string, Job> jobs_;
     std::deque<std::string> pending_;
     int running_ = 0;
+    // The addresses whose download under way gave its turn up for being slow.
+    std::set<std::string> gave_turn_;
     Ticket next_ticket_ = 1;
     // The home whose folder was last swept of cut writes (lx::AppPaths::home_generation).
     std::atomic<uint64_t> swept_generation_ = 0;

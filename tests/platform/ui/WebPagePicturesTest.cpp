@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/dispatch/RunLoop.h"
@@ -12,7 +13,9 @@
 #include "platform/widgets/RemoteImageCache.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ManualClockScope.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/TrickledBody.h"
 
 namespace lx {
 namespace {
@@ -130,6 +133,51 @@ TEST_F(WebPagePicturesTest, APageFetchesSixPicturesAtOnce) {
     EXPECT_EQ(asked(), WebPage::kMaxFetches);
     ASSERT_TRUE(RunLoop::main().run_until([&] { return arrived == kPictures; }, 30));
     EXPECT_EQ(asked(), kPictures);
+}
+
+// A page closed while its pictures come on a slow link takes their downloads with it.
+TEST_F(WebPagePicturesTest, AClosedPageEndsItsDownloads) {
+    test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(20));
+    // Stopped before the body it sends goes.
+    test::FixtureServer slow_server;
+    slow_server.handle("/slow.jpg", [&slow](const auto& request, auto& response) {
+        slow.handle(request, response);
+    });
+    auto page =
+        std::make_unique<WebPage>(R"(<img src="/slow.jpg">)", slow_server.url("/a.html"), [] {});
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return slow.sent() > 0; }, 30));
+    page.reset();
+    EXPECT_TRUE(slow.wait_until_dropped(10));
+    slow.finish();
+}
+
+// Six pictures on a slow link do not hold the page's other pictures back for minutes: a fetch
+// slower than a steady pace for long lets the next one start, and goes on.
+TEST_F(WebPagePicturesTest, ASlowPictureLetsTheNextOneStart) {
+    test::ManualClockScope clock;
+    test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(50));
+    // Stopped before the body it sends goes.
+    test::FixtureServer site;
+    std::string html;
+    for (int i = 0; i < WebPage::kMaxFetches; ++i) {
+        const std::string path = "/slow" + std::to_string(i) + ".jpg";
+        site.handle(
+            path, [&slow](const auto& request, auto& response) { slow.handle(request, response); });
+        html += "<img src=\"" + path + "\">";
+    }
+    site.serve("/next.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
+    html += R"(<img src="/next.jpg">)";
+    int arrived = 0;
+    auto page = std::make_unique<WebPage>(html, site.url("/a.html"), [&arrived] { ++arrived; });
+    ASSERT_TRUE(RunLoop::main().run_until(
+        [&] { return slow.sent() >= 2 * 1024 * WebPage::kMaxFetches; }, 30));
+    EXPECT_EQ(site.request_count("/next.jpg"), 0);
+    clock.advance(60);
+    EXPECT_TRUE(RunLoop::main().run_until([&] { return arrived == 1; }, 30));
+    EXPECT_TRUE(RemoteImageCache::shared().cached(site.url("/next.jpg"),
+                                                  {Device::current().screen_pixels().width, 0}));
+    page.reset();
+    slow.finish();
 }
 
 // An article of a hundred photos holds the pictures near the screen, not all it ever decoded:

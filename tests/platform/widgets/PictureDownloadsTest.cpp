@@ -10,11 +10,14 @@
 #include <httplib.h>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/widgets/PictureDownloads.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/SilentListener.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrickledBody.h"
 
 namespace lx {
 namespace {
@@ -95,6 +98,92 @@ TEST_F(PictureDownloadsTest, AWaitForRoomIsNoPartOfTheTransfersTimeOut) {
     EXPECT_EQ(download->result.response->body, body);
     ASSERT_TRUE(download->grant);
     EXPECT_EQ(download->grant->bytes(), static_cast<std::int64_t>(body.size()));
+}
+
+// A download that goes on in the background until the test lets it go.
+class BackgroundDownload {
+public:
+    explicit BackgroundDownload(std::string url) {
+        HttpOptions options;
+        options.max_body_bytes = 16 * 1024 * 1024;
+        options.progress = [this](std::uint64_t received, std::uint64_t) {
+            received_ = received;
+            return !stopped_;
+        };
+        thread_ = std::thread([this, url = std::move(url), options] {
+            result_ = PictureDownloads::get(url, options).result;
+        });
+    }
+    ~BackgroundDownload() {
+        stopped_ = true;
+        thread_.join();
+    }
+    std::uint64_t received() const { return received_; }
+    const HttpResult& result() const { return result_; }
+
+private:
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<bool> stopped_{false};
+    HttpResult result_;
+    std::thread thread_;
+};
+
+// Two pictures on a slow link, one declaring 16 MB and one saying nothing of its length (up to
+// the cap), hold what they have received, not the cap they might reach: a small picture asked
+// meanwhile comes at once, and the slow ones go on.
+TEST_F(PictureDownloadsTest, ASlowBodyHoldsWhatItReceivedNotItsCap) {
+    constexpr std::size_t kLarge = 16 * 1024 * 1024;
+    test::TrickledBody declared(kLarge, true, 4096, std::chrono::milliseconds(20));
+    test::TrickledBody lengthless(kLarge, false, 4096, std::chrono::milliseconds(20));
+    test::FixtureServer server;
+    server.handle("/declared.jpg",
+                  [&](const auto& request, auto& response) { declared.handle(request, response); });
+    server.handle("/lengthless.jpg", [&](const auto& request, auto& response) {
+        lengthless.handle(request, response);
+    });
+    const std::string small(64 * 1024, 's');
+    server.serve("/small.jpg", small, 200, "image/jpeg");
+    auto& bodies = PictureDownloads::body_budget();
+    {
+        BackgroundDownload first(server.url("/declared.jpg"));
+        BackgroundDownload second(server.url("/lengthless.jpg"));
+        ASSERT_TRUE(RunLoop::main().run_until(
+            [&] { return first.received() > 0 && second.received() > 0; }, 30));
+        EXPECT_LT(bodies.in_use(), 4 * 1024 * 1024);
+
+        std::atomic<bool> done{false};
+        HttpResult result;
+        std::thread third([&] {
+            result = PictureDownloads::get(server.url("/small.jpg"), {}).result;
+            done = true;
+        });
+        EXPECT_TRUE(RunLoop::main().run_until([&] { return done.load(); }, 10));
+        declared.finish();
+        lengthless.finish();
+        third.join();
+        ASSERT_TRUE(result.ok()) << result.error.message;
+        EXPECT_EQ(result.response->body, small);
+    }
+    EXPECT_EQ(bodies.in_use(), 0);
+}
+
+// A picture on the disk is read whatever the downloads hold: they may be slow for minutes.
+TEST_F(PictureDownloadsTest, AStoredBodyIsReadWhateverTheDownloadsHold) {
+    const auto file = home() / "stored.jpg";
+    ASSERT_TRUE(FileSystem::write_file_atomic(file, std::string(64 * 1024, 'x')));
+    auto& bodies = PictureDownloads::body_budget();
+    auto held = std::make_optional(*bodies.take(bodies.capacity()));
+    std::atomic<bool> done{false};
+    std::optional<std::size_t> stored;
+    std::thread reader([&] {
+        if (auto read = PictureDownloads::read(file, test::kMaxTestFileBytes))
+            stored = read->bytes.size();
+        done = true;
+    });
+    EXPECT_TRUE(RunLoop::main().run_until([&] { return done.load(); }, 10));
+    held.reset();
+    reader.join();
+    EXPECT_EQ(stored, 64u * 1024);
 }
 
 }  // namespace

@@ -220,31 +220,37 @@ TEST_F(RemoteImageCacheTest, ARefusalForOneSizeLeavesSmallerViewsTheirPicture) {
     EXPECT_EQ(server.request_count("/large.jpg"), 1);
 }
 
-// Bodies count against a budget of their own while they download or are read from the disk,
-// and until they are decoded: apart from the decode budget, so a decode that needs the whole
-// decode budget never waits for its own body.
+// Holds the budget whole while the load runs on a thread of its own, then the decode budget
+// once the load waits for the first: the body is held, its size, until it is decoded.
+template <class Budget>
+void expect_held_until_decoded(Budget& budget, const std::string& url, std::int64_t size) {
+    auto& decodes = DecodeBudget::shared();
+    RemoteImageCache::shared().clear_memory();
+    auto held_bodies = std::make_optional(*budget.take(budget.capacity()));
+    auto held_decodes = std::make_optional(*decodes.take(decodes.capacity()));
+    ImageRef image;
+    std::thread loader([&] { image = RemoteImageCache::shared().load(url); });
+    EXPECT_TRUE(RunLoop::main().run_until([&] { return budget.waiting() == 1; }, 30));
+    held_bodies.reset();
+    EXPECT_TRUE(RunLoop::main().run_until([&] { return decodes.waiting() == 1; }, 30));
+    EXPECT_EQ(budget.in_use(), size);
+    held_decodes.reset();
+    loader.join();
+    EXPECT_TRUE(image);
+    EXPECT_EQ(budget.in_use(), 0);
+}
+
+// Bodies count against a budget of their own while they download, and those read from the disk
+// against another, until they are decoded: apart from the decode budget, so a decode that needs
+// the whole decode budget never waits for its own body, and a stored picture never waits for
+// the downloads.
 TEST_F(RemoteImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) {
     test::FixtureServer server;
     const std::string jpeg = test::PictureBomb::jpeg(64, 64);
     server.serve("/a.jpg", jpeg, 200, "image/jpeg");
-    auto& bodies = PictureDownloads::body_budget();
-    auto& decodes = DecodeBudget::shared();
-    // Downloaded, then read back from the disk.
-    for (int time = 0; time < 2; ++time) {
-        RemoteImageCache::shared().clear_memory();
-        auto held_bodies = std::make_optional(*bodies.take(bodies.capacity()));
-        auto held_decodes = std::make_optional(*decodes.take(decodes.capacity()));
-        ImageRef image;
-        std::thread loader([&] { image = RemoteImageCache::shared().load(server.url("/a.jpg")); });
-        EXPECT_TRUE(RunLoop::main().run_until([&] { return bodies.waiting() == 1; }, 30));
-        held_bodies.reset();
-        EXPECT_TRUE(RunLoop::main().run_until([&] { return decodes.waiting() == 1; }, 30));
-        EXPECT_EQ(bodies.in_use(), static_cast<std::int64_t>(jpeg.size()));
-        held_decodes.reset();
-        loader.join();
-        EXPECT_TRUE(image);
-        EXPECT_EQ(bodies.in_use(), 0);
-    }
+    const auto size = static_cast<std::int64_t>(jpeg.size());
+    expect_held_until_decoded(PictureDownloads::body_budget(), server.url("/a.jpg"), size);
+    expect_held_until_decoded(PictureDownloads::stored_budget(), server.url("/a.jpg"), size);
     // Sent again once it had room, then read back from the disk.
     EXPECT_EQ(server.request_count("/a.jpg"), 2);
 }

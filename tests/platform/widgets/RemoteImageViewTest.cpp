@@ -15,6 +15,7 @@
 #include "tests/support/PictureBomb.h"
 #include "tests/support/SerialProbe.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TrickledBody.h"
 
 namespace lx {
 namespace {
@@ -181,10 +182,9 @@ TEST_F(RemoteImageViewTest, OnlyTheNewestAddressShows) {
     view->set_image_url(server.url("/a.png"));
     wait(*view);
     EXPECT_EQ(view->image()->size(), (Size{30, 20}));
-    // The slow answer arrives later and is dropped.
-    RunLoop::main().run_until(
-        [&] { return RemoteImageCache::shared().is_cached(server.url("/slow.png")); }, 5);
-    RunLoop::main().run_until([] { return false; }, 0.2);
+    // The slow load ends later, and what it brings is dropped.
+    EXPECT_TRUE(ThreadPool::blocking().wait_until_idle(10));
+    RunLoop::main().drain();
     EXPECT_EQ(view->image()->size(), (Size{30, 20}));
     EXPECT_EQ(outcomes, std::vector<bool>{true});
 
@@ -195,11 +195,37 @@ TEST_F(RemoteImageViewTest, OnlyTheNewestAddressShows) {
     view->set_image_url(server.url("/slow.png"));
     view->cancel();
     EXPECT_FALSE(view->is_loading());
-    RunLoop::main().run_until(
-        [&] { return RemoteImageCache::shared().is_cached(server.url("/slow.png")); }, 5);
-    RunLoop::main().run_until([] { return false; }, 0.2);
+    EXPECT_TRUE(ThreadPool::blocking().wait_until_idle(10));
+    RunLoop::main().drain();
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
+// A picture nobody will see is not downloaded on: the view released (its screen closed), given
+// another address (its cell reused) or cancelled drops its download, which a slow link would
+// otherwise keep going for minutes.
+TEST_F(RemoteImageViewTest, ALoadNoViewWantsIsCancelled) {
+    const std::function<void(std::shared_ptr<RemoteImageView>&)> leaves[] = {
+        [](auto& view) { view.reset(); },
+        [this](auto& view) { view->set_image_url(server.url("/a.png")); },
+        [](auto& view) { view->cancel(); },
+    };
+    for (std::size_t i = 0; i < std::size(leaves); ++i) {
+        SCOPED_TRACE(i);
+        test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(20));
+        // Stopped before the body it sends goes.
+        test::FixtureServer slow_server;
+        slow_server.handle("/slow.jpg", [&slow](const auto& request, auto& response) {
+            slow.handle(request, response);
+        });
+        auto view = make_view();
+        view->set_image_url(slow_server.url("/slow.jpg"));
+        ASSERT_TRUE(RunLoop::main().run_until([&] { return slow.sent() > 0; }, 30));
+        leaves[i](view);
+        EXPECT_TRUE(slow.wait_until_dropped(10));
+        slow.finish();
+        EXPECT_TRUE(ThreadPool::blocking().wait_until_idle(30));
+    }
 }
 
 TEST_F(RemoteImageViewTest, HangingLoadsHoldNoSerialTaskBack) {

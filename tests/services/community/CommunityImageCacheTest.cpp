@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sha256.h"
@@ -15,9 +16,11 @@
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ForeignFolder.h"
+#include "tests/support/ManualClockScope.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TrickledBody.h"
 
 namespace {
 
@@ -151,39 +154,69 @@ TEST_F(CommunityImageCacheTest, ARefusedAddressIsDownloadedOnce) {
 
 // A 20-megapixel progressive photo holds 62 MB of coefficients while it decodes: with a
 // screen's pixels beside them it is over the budget, with an avatar's it fits. Refused to the
-// screen, it still shows as an avatar; downloaded once its cell scrolled away, it is kept for the
-// view that asks next, at that view's size.
+// screen, its bytes are kept, and it still shows as an avatar, from the disk.
 TEST_F(CommunityImageCacheTest, ARefusalForOneSizeLeavesSmallerViewsTheirPicture) {
     lx::test::FixtureServer server;
     server.serve("/photo.jpg", lx::test::ProgressiveJpeg{5200, 4000, 2}.bytes(), 200, "image/jpeg");
     const std::string url = server.url("/photo.jpg");
     const lx::PixelSize avatar{80, 80};
     const lx::PixelSize screen{750, 1334};
-    auto& bodies = lx::PictureDownloads::body_budget();
-    auto held_bodies = std::make_optional(*bodies.take(bodies.capacity()));
-    Outcome gone;
-    const auto ticket = load(url, avatar, gone);
-    ASSERT_TRUE(wait_for([&] { return bodies.waiting() == 1; }));
-    CommunityImageCache::shared().cancel(ticket);
-    held_bodies.reset();
-    ASSERT_TRUE(wait_for([&] {
-        return lx::FileSystem::exists(CommunityImageCache::file_for(url)) ||
-               lx::PictureDownloads::refusal(url, avatar);
-    }));
 
     Outcome full, small;
     load(url, screen, full);
     ASSERT_TRUE(wait_for([&] { return full.done; }));
     load(url, avatar, small);
     ASSERT_TRUE(wait_for([&] { return small.done; }));
-    EXPECT_FALSE(gone.done);
     EXPECT_FALSE(full.image);
     ASSERT_TRUE(full.error);
     EXPECT_EQ(full.error->code, lx::PictureDownloads::TooLargeCode);
     ASSERT_TRUE(small.image);
     EXPECT_EQ(small.image->pixel_height(), 80);
-    // Sent again once it had room; nothing after.
-    EXPECT_EQ(server.request_count("/photo.jpg"), 2);
+    EXPECT_EQ(server.request_count("/photo.jpg"), 1);
+}
+
+// A download every view left goes no further: a picture nobody will see holds no connection,
+// and no room, on a slow link; a view that asks again starts it anew.
+TEST_F(CommunityImageCacheTest, ADownloadNoViewWaitsForIsCancelled) {
+    lx::test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(20));
+    lx::test::FixtureServer server;
+    server.handle("/slow.jpg",
+                  [&slow](const auto& request, auto& response) { slow.handle(request, response); });
+    Outcome gone;
+    const auto ticket = load(server.url("/slow.jpg"), {64, 64}, gone);
+    ASSERT_TRUE(wait_for([&] { return slow.sent() > 0; }));
+    CommunityImageCache::shared().cancel(ticket);
+    EXPECT_TRUE(slow.wait_until_dropped(10));
+    slow.finish();
+    settle_background_work();
+    EXPECT_FALSE(gone.done);
+}
+
+// Four avatars on a slow link do not hold the other posts' pictures back for minutes: a
+// download slower than a steady pace for long lets the next one start, and goes on.
+TEST_F(CommunityImageCacheTest, ASlowDownloadLetsTheNextOneStart) {
+    lx::test::ManualClockScope clock;
+    lx::test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(50));
+    lx::test::FixtureServer server;
+    std::vector<Outcome> slow_outcomes(CommunityImageCache::max_downloads);
+    for (int i = 0; i < CommunityImageCache::max_downloads; ++i) {
+        const std::string path = "/slow" + std::to_string(i) + ".jpg";
+        server.handle(
+            path, [&slow](const auto& request, auto& response) { slow.handle(request, response); });
+        load(server.url(path), {64, 64}, slow_outcomes[i]);
+    }
+    server.serve("/next.jpg", lx::test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
+    Outcome next;
+    const auto ticket = load(server.url("/next.jpg"), {64, 64}, next);
+    ASSERT_TRUE(
+        wait_for([&] { return slow.sent() >= 2 * 1024 * CommunityImageCache::max_downloads; }));
+    EXPECT_EQ(server.request_count("/next.jpg"), 0);
+    clock.advance(60);
+    ASSERT_TRUE(wait_for([&] { return next.done; }));
+    EXPECT_TRUE(next.image);
+    CommunityImageCache::shared().cancel(ticket);
+    slow.finish();
+    settle_background_work();
 }
 
 // Bodies count against a budget of their own while they download and until they are decoded,

@@ -1,0 +1,12 @@
+#include "platform/widgets/PictureDemand.h"
+
+#include "platform/widgets/PictureDownloads.h"
+
+namespace lx {
+
+void PictureDemand::set_level(Level level) {
+    if (level_.exchange(level) != level)
+        PictureDownloads::body_budget().demand_changed();
+}
+
+}  // namespace lx
