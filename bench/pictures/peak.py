@@ -185,7 +185,7 @@ PICTURE_AT = {
 }
 # The thumbnails on the screen of a list looked at unscrolled, past its slow ones: each must
 # show (`lengthless`, `control`).
-THUMBNAILS_AT = {"lengthless": ((355, 300), (355, 390), (355, 480), (355, 570))}
+THUMBNAILS_AT = {"lengthless": ((337, 197), (337, 267), (337, 337), (337, 407))}
 # Where a refused picture leaves its view's look on the walk's last screen, and that look: the
 # box of a missing picture (an article's, where a picture narrower than the page shows too, and
 # the lists' image views'), the skin's own card.
