@@ -210,6 +210,9 @@ void FixtureServer::dispatch_post(const httplib::Request& request,
         whole.body.append(data, length);
         return true;
     });
+    // As the server does for a body it reads itself: a form's fields become parameters.
+    if (whole.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        httplib::detail::parse_query_text(whole.body, whole.params);
     dispatch(whole, response);
 }
 
