@@ -99,9 +99,7 @@ double scale_from_name(const std::filesystem::path& path) {
 
 Image::Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets)
     : surface_(surface), scale_(scale > 0 ? scale : 1), cap_insets_(cap_insets), id_(next_id()) {
-#if LINGXI_PICTURE_OWNERS
-    owner_ = PictureOwner::of(surface_);
-#endif
+    owner_ = OwnerCheck(surface_);
     if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
     // Whatever drawing made the pixels is finished here, on the thread handing them over, so
@@ -213,9 +211,7 @@ std::shared_ptr<Image> Image::sharing(double scale, EdgeInsets cap_insets) const
     auto made = std::make_shared<Image>(nullptr, scale, cap_insets);
     if (surface_)
         made->surface_ = cairo_surface_reference(surface_);
-#if LINGXI_PICTURE_OWNERS
     made->owner_ = owner_;
-#endif
     made->pixels_ = pixels_;
     made->format_ = format_;
     made->pixel_width_ = pixel_width_;
@@ -269,44 +265,29 @@ std::unique_ptr<const Image> Image::reading_view() const {
     return std::make_unique<const Image>(view, scale_, cap_insets_);
 }
 
-#if LINGXI_PICTURE_OWNERS
-cairo_surface_t* Image::part_surface(const Rect& pixels, CodePlace where) const {
-#else
-cairo_surface_t* Image::part_surface(const Rect& pixels) const {
-#endif
+cairo_surface_t* Image::part_surface(const Rect& pixels, OwnerCheck::Place where) const {
     if (pixels != Rect(0, 0, pixel_width_, pixel_height_)) {
         cairo_surface_t* part = cairo_surface_create_for_rectangle(surface_, pixels.x(), pixels.y(),
                                                                    pixels.width(), pixels.height());
-#if LINGXI_PICTURE_OWNERS
-        if (owner_)
-            owner_->tie(part, surface_, where);
-#endif
+        owner_.tie(part, surface_, where);
         return part;
     }
-#if LINGXI_PICTURE_OWNERS
-    // A surface of its own over the picture's bytes carries the tie, which goes when the caller
-    // lets go of it: a reference on the picture's own surface would not tell when that is.
-    if (owner_) {
+    // In the builds that check, a surface of its own over the picture's bytes carries the tie,
+    // which goes when the caller lets go of it: a reference on the picture's own surface would
+    // not tell when that is.
+    if (owner_.checks()) {
         if (cairo_surface_t* whole = surface_over_pixels()) {
-            owner_->tie(whole, surface_, where);
+            owner_.tie(whole, surface_, where);
             return whole;
         }
-        owner_->use(where);
+        owner_.use(where);
     }
-#endif
     return cairo_surface_reference(surface_);
 }
 
-#if LINGXI_PICTURE_OWNERS
-cairo_pattern_t* Image::pattern(CodePlace where) const {
-#else
-cairo_pattern_t* Image::pattern() const {
-#endif
+cairo_pattern_t* Image::pattern(OwnerCheck::Place where) const {
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface_);
-#if LINGXI_PICTURE_OWNERS
-    if (owner_)
-        owner_->tie(pattern, surface_, where);
-#endif
+    owner_.tie(pattern, surface_, where);
     return pattern;
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/graphics/PictureOwner.h"
+#include "platform/graphics/OwnerCheck.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_pattern cairo_pattern_t;
@@ -96,28 +96,14 @@ public:
     // and sanitizer builds every call is a use by the calling thread (PictureOwner::use): a
     // thread using a surface another thread owns stops the process with a message naming both
     // places. cairo's own accesses to the surface are out of the sanitizers' sight.
-#if LINGXI_PICTURE_OWNERS
-    cairo_surface_t* surface(CodePlace where = {}) const {
-        if (owner_)
-            owner_->use(where);
+    cairo_surface_t* surface(OwnerCheck::Place where = {}) const {
+        owner_.use(where);
         return surface_;
     }
-#else
-    cairo_surface_t* surface() const {
-        return surface_;
-    }
-#endif
     // The calling thread, which used the surface, lets another thread have it (a worker that
     // drew from the picture, handing it to the main thread). Every image over the surface
     // goes with it. Nothing in the builds that do not check.
-#if LINGXI_PICTURE_OWNERS
-    void hand_over(CodePlace where = {}) const {
-        if (owner_)
-            owner_->hand_over(where);
-    }
-#else
-    void hand_over() const {}
-#endif
+    void hand_over(OwnerCheck::Place where = {}) const { owner_.hand_over(where); }
     // A surface of `pixels` of the picture, and a surface pattern of it, each a reference the
     // caller lets go of. Both read the picture whenever they are drawn, so a subsurface or a
     // pattern keeps the picture in the calling thread's use as long as it lives (a hand-over
@@ -125,22 +111,13 @@ public:
     // the picture's bytes as they are, never a subsurface, which would be copied whole at
     // every scaled draw: the picture's own surface, with a reference, or in the builds that
     // check a surface of its own over the same bytes, which carries the tie.
-#if LINGXI_PICTURE_OWNERS
-    cairo_surface_t* part_surface(const Rect& pixels, CodePlace where = {}) const;
-    cairo_pattern_t* pattern(CodePlace where = {}) const;
-#else
-    cairo_surface_t* part_surface(const Rect& pixels) const;
-    cairo_pattern_t* pattern() const;
-#endif
+    cairo_surface_t* part_surface(const Rect& pixels, OwnerCheck::Place where = {}) const;
+    cairo_pattern_t* pattern(OwnerCheck::Place where = {}) const;
     // The bytes of the pixels (rows with their padding), noted when the image is made.
-    std::size_t pixel_bytes() const {
-        return std::size_t(stride_) * std::size_t(pixel_height_);
-    }
+    std::size_t pixel_bytes() const { return std::size_t(stride_) * std::size_t(pixel_height_); }
     // Unique to this image for the process's life (addresses are reused, ids are not), so
     // caches of things drawn from it can key by it.
-    std::uint64_t id() const {
-        return id_;
-    }
+    std::uint64_t id() const { return id_; }
 
     // Takes ownership of the surface.
     Image(cairo_surface_t* surface, double scale, EdgeInsets cap_insets = {});
@@ -153,10 +130,7 @@ private:
     cairo_surface_t* surface_over_pixels() const;
 
     cairo_surface_t* surface_ = nullptr;
-#if LINGXI_PICTURE_OWNERS
-    // The surface's record, which lives as long as the surface.
-    PictureOwner* owner_ = nullptr;
-#endif
+    [[no_unique_address]] OwnerCheck owner_;
     // The surface's pixels and their layout, as cairo_image_surface_get_* answered when the
     // image was made.
     unsigned char* pixels_ = nullptr;

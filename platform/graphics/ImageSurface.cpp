@@ -87,7 +87,7 @@ int ImageSurface::pixel_height() const {
 }
 
 ImageRef ImageSurface::image() const {
-    use();
+    owner_.use();
     cairo_surface_flush(surface_);
     cairo_surface_t* copy =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixel_width(), pixel_height());
@@ -101,7 +101,7 @@ ImageRef ImageSurface::image() const {
 }
 
 bool ImageSurface::write_png(const std::string& path) const {
-    use();
+    owner_.use();
     cairo_surface_flush(surface_);
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
@@ -109,7 +109,7 @@ bool ImageSurface::write_png(const std::string& path) const {
 Color ImageSurface::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= pixel_width() || y >= pixel_height())
         return Color::clear();
-    use();
+    owner_.use();
     cairo_surface_flush(surface_);
     const unsigned char* row =
         cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);

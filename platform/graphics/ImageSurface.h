@@ -5,6 +5,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/OwnerCheck.h"
 #include "platform/graphics/Painter.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -40,47 +41,22 @@ public:
     // The colour of the pixel under a point.
     Color color_at(Point point) const;
 
-#if LINGXI_PICTURE_OWNERS
-    cairo_surface_t* surface(CodePlace where = {}) const {
-        use(where);
+    cairo_surface_t* surface(OwnerCheck::Place where = {}) const {
+        owner_.use(where);
         return surface_;
     }
-#else
-    cairo_surface_t* surface() const {
-        return surface_;
-    }
-#endif
     // The calling thread, which drew on the bitmap, lets another thread have it (a worker
     // handing what it drew to the main thread). Nothing in the builds that do not check.
-#if LINGXI_PICTURE_OWNERS
-    void hand_over(CodePlace where = {}) const {
-        if (owner_)
-            owner_->hand_over(where);
-    }
-#else
-    void hand_over() const {}
-#endif
+    void hand_over(OwnerCheck::Place where = {}) const { owner_.hand_over(where); }
 
 private:
-    // The calling thread uses the bitmap (PictureOwner::use).
-#if LINGXI_PICTURE_OWNERS
-    void use(CodePlace where = {}) const {
-        if (owner_)
-            owner_->use(where);
-    }
-#else
-    void use() const {}
-#endif
-
     Size size_;
     double scale_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
     Painter painter_;
-#if LINGXI_PICTURE_OWNERS
-    // The surface's record, which lives as long as the surface.
-    PictureOwner* owner_ = PictureOwner::of(surface_);
-#endif
+    // Every read of the bitmap is a use by the calling thread.
+    [[no_unique_address]] OwnerCheck owner_{surface_};
 };
 
 }  // namespace lx

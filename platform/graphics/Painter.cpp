@@ -71,20 +71,16 @@ bool holds_with_margin(cairo_t* cr, const Rect& pixels, const Rect& rect) {
 
 }  // namespace
 
-Painter::Painter(cairo_t* cr) : cr_(cr) {
-#if LINGXI_PICTURE_OWNERS
-    owner_ = PictureOwner::of(cairo_get_target(cr_));
-#endif
-}
+Painter::Painter(cairo_t* cr) : cr_(cr), owner_(cairo_get_target(cr)) {}
 
 void Painter::save() {
-    use();
+    owner_.use();
     cairo_save(cr_);
     saved_whole_clips_.push_back(whole_clip_);
 }
 
 void Painter::restore() {
-    use();
+    owner_.use();
     cairo_restore(cr_);
     if (!saved_whole_clips_.empty()) {
         whole_clip_ = saved_whole_clips_.back();
@@ -93,26 +89,26 @@ void Painter::restore() {
 }
 
 void Painter::translate(double dx, double dy) {
-    use();
+    owner_.use();
     cairo_translate(cr_, dx, dy);
 }
 
 void Painter::clip_rect(const Rect& rect) {
-    use();
+    owner_.use();
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr_);
     narrow_clip(rect);
 }
 
 Rect Painter::clip_bounds() const {
-    use();
+    owner_.use();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Painter::clip_rounded_rect(const Rect& rect, double radius) {
-    use();
+    owner_.use();
     // Where no corner reaches into the current clip, the rounded rect clips exactly as its
     // plain rect, which Cairo keeps as whole pixels: a rounded clip is a mask that every text
     // run drawn inside it is composited through (a long card's text, run by run).
@@ -141,18 +137,18 @@ void Painter::narrow_clip(const Rect& rect) {
 }
 
 bool Painter::clip_holds_whole(const Rect& rect) const {
-    use();
+    owner_.use();
     return !whole_clip_.clipped || holds_with_margin(cr_, whole_clip_.pixels, rect);
 }
 
 void Painter::begin_layer(double alpha) {
-    use();
+    owner_.use();
     cairo_push_group(cr_);
     layer_alphas_.push_back(std::clamp(alpha, 0.0, 1.0));
 }
 
 void Painter::end_layer() {
-    use();
+    owner_.use();
     if (layer_alphas_.empty())
         return;
     double alpha = layer_alphas_.back();
@@ -181,14 +177,14 @@ void Painter::add_rounded_rect_path(cairo_t* cr, const Rect& rect, double radius
 }
 
 void Painter::fill_rect(const Rect& rect, Color color) {
-    use();
+    owner_.use();
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     set_color(color);
     cairo_fill(cr_);
 }
 
 void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
-    use();
+    owner_.use();
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     set_color(color);
     cairo_set_line_width(cr_, line_width);
@@ -196,7 +192,7 @@ void Painter::stroke_rect(const Rect& rect, Color color, double line_width) {
 }
 
 void Painter::fill_rounded_rect(const Rect& rect, double radius, Color color) {
-    use();
+    owner_.use();
     // Cairo rasterises a rounded path anew for every fill, a menu of rounded tiles every
     // frame: a small tile is a copy of its colour cut to its corners, kept like a round
     // icon's. Larger ones (cards) are filled as they stand, so that they do not take the
@@ -240,7 +236,7 @@ void Painter::fill_rounded_rect_around(const Rect& rect,
                                        double radius,
                                        const std::vector<Rect>& covered,
                                        Color color) {
-    use();
+    owner_.use();
     add_rounded_rect_path(cr_, rect, radius);
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
@@ -289,7 +285,7 @@ ImageRef Painter::solid_image(Color color) {
 }
 
 void Painter::stroke_rounded_rect(const Rect& rect, double radius, Color color, double line_width) {
-    use();
+    owner_.use();
     add_rounded_rect_path(cr_, rect, radius);
     set_color(color);
     cairo_set_line_width(cr_, line_width);
@@ -307,7 +303,7 @@ void Painter::add_ellipse_path(const Rect& rect) {
 }
 
 void Painter::fill_ellipse(const Rect& rect, Color color) {
-    use();
+    owner_.use();
     if (rect.is_empty())
         return;
     add_ellipse_path(rect);
@@ -316,7 +312,7 @@ void Painter::fill_ellipse(const Rect& rect, Color color) {
 }
 
 void Painter::stroke_ellipse(const Rect& rect, Color color, double line_width) {
-    use();
+    owner_.use();
     if (rect.is_empty())
         return;
     add_ellipse_path(rect);
@@ -331,7 +327,7 @@ void Painter::stroke_arc(Point center,
                          double end,
                          Color color,
                          double line_width) {
-    use();
+    owner_.use();
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, center.x, center.y, radius, start, end);
     set_color(color);
@@ -344,7 +340,7 @@ void Painter::draw_line(Point from,
                         Color color,
                         double line_width,
                         const std::vector<double>& dashes) {
-    use();
+    owner_.use();
     cairo_save(cr_);
     cairo_move_to(cr_, from.x, from.y);
     cairo_line_to(cr_, to.x, to.y);
@@ -385,13 +381,13 @@ void Painter::draw_image_part(const Image& image,
 }
 
 void Painter::draw_nine_slice(const Image& image, const Rect& rect, double alpha) {
-    use();
+    owner_.use();
     for (const NineSlice::Part& part : NineSlice::parts(image, rect))
         draw_image_part(image, part.source_pixels, part.destination, alpha);
 }
 
 void Painter::draw_image(const Image& image, const Rect& rect, double alpha, double corner_radius) {
-    use();
+    owner_.use();
     if (!image.surface() || rect.is_empty() || image.pixel_width() == 0 ||
         image.pixel_height() == 0)
         return;
@@ -462,7 +458,7 @@ void Painter::draw_text_block(const TextBlock& block,
                               const Rect& rect,
                               LineBreakMode mode,
                               Color color) {
-    use();
+    owner_.use();
     const Rect ink = block.ink_rect().translated(rect.x(), rect.y());
     cairo_save(cr_);
     // Text inside the whole pixels of every clip comes out as it would clipped, but cairo
@@ -486,7 +482,7 @@ void Painter::draw_text(const std::string& text,
                         TextAlignment alignment,
                         LineBreakMode mode,
                         int max_lines) {
-    use();
+    owner_.use();
     if (text.empty() || color.is_clear())
         return;
     TextContainer container = container_for(rect, alignment, mode, max_lines);
@@ -503,7 +499,7 @@ void Painter::draw_attributed_text(const AttributedText& text,
                                    TextAlignment alignment,
                                    LineBreakMode mode,
                                    int max_lines) {
-    use();
+    owner_.use();
     if (text.text().empty())
         return;
     auto block = text.lay_out(container_for(rect, alignment, mode, max_lines));

@@ -7,6 +7,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/OwnerCheck.h"
 #include "platform/graphics/TextLayout.h"
 
 typedef struct _cairo cairo_t;
@@ -27,16 +28,10 @@ class Painter {
 public:
     explicit Painter(cairo_t* cr);
 
-#if LINGXI_PICTURE_OWNERS
-    cairo_t* context(CodePlace where = {}) const {
-        use(where);
+    cairo_t* context(OwnerCheck::Place where = {}) const {
+        owner_.use(where);
         return cr_;
     }
-#else
-    cairo_t* context() const {
-        return cr_;
-    }
-#endif
 
     void save();
     void restore();
@@ -113,15 +108,6 @@ public:
     void draw_nine_slice(const Image& image, const Rect& rect, double alpha);
 
 private:
-    // The calling thread draws on the surface (PictureOwner::use).
-#if LINGXI_PICTURE_OWNERS
-    void use(CodePlace where = {}) const {
-        if (owner_)
-            owner_->use(where);
-    }
-#else
-    void use() const {}
-#endif
     void add_ellipse_path(const Rect& rect);
     void set_color(Color color);
     void draw_image_part(const Image& image,
@@ -147,10 +133,8 @@ private:
     void narrow_clip(const Rect& rect);
 
     cairo_t* cr_;
-#if LINGXI_PICTURE_OWNERS
-    // The record of the surface the context draws on, which lives as long as the surface.
-    PictureOwner* owner_ = nullptr;
-#endif
+    // The surface the context draws on: every call is a use of it by the calling thread.
+    [[no_unique_address]] OwnerCheck owner_;
     std::vector<double> layer_alphas_;
     // What the clips set so far let through at full strength, in device pixels: a rect inside
     // each, and so inside all of them. Saved and restored with the rest of the state.

@@ -15,9 +15,12 @@ namespace lx {
 // stays ignored. The earlier handling of both comes back when it goes. One at a time; main thread.
 //
 // Writes that an end must not cut in two (the unsent post's, from the tap on 发送 until its
-// record is on the disk) take a Hold: while one lives, taken before the first signal, a second
-// signal waits for the last hold to go and then ends the process as it would have. A third ends
-// it at once, so a stuck disk cannot keep it alive.
+// record is on the disk) take a Hold: while one lives, a second signal waits for the last hold
+// to go and then ends the process as it would have. A hold taken after the first signal (a tap
+// in the turn the signal came in, before the loop looked) protects its write as one taken
+// before does: it takes the signals back from their default action. A second signal that came
+// before it ended the process already. A third ends it at once, so a stuck disk cannot keep it
+// alive.
 class StopSignals {
 public:
     // Any thread.

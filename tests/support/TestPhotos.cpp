@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/graphics/ImageSurface.h"
@@ -104,6 +106,30 @@ ImageRef TestPhotos::quarters(int width, int height) {
         }
     }
     return surface.image();
+}
+
+ImageRef TestPhotos::ramps(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto level = [](double value) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Color color = ramps_at({width, height}, x + 0.5, y + 0.5);
+            // Cairo keeps each pixel as one native-endian word, 0xXXRRGGBB.
+            const std::uint32_t word =
+                0xFF000000u | level(color.r) << 16 | level(color.g) << 8 | level(color.b);
+            std::memcpy(pixels + std::ptrdiff_t{y} * stride + std::ptrdiff_t{x} * 4, &word, 4);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return std::make_shared<const Image>(surface, 1);
+}
+
+Color TestPhotos::ramps_at(PixelSize whole, double x, double y) {
+    return Color::rgb(x / whole.width, y / whole.height, 0.5);
 }
 
 std::string TestPhotos::jpeg(const Image& picture, int subsampling, bool progressive) {

@@ -16,6 +16,12 @@ public:
 
     // A bitmap of `width` x `height` showing the quarters.
     static ImageRef quarters(int width, int height);
+    // A bitmap of `width` x `height` whose colour says where each pixel stands: red rises from
+    // left to right and green from top to bottom, each from 0 to 1 across the picture (blue a
+    // half), so that any part of it, cut or shrunk, shows which part it is.
+    static ImageRef ramps(int width, int height);
+    // The colour `ramps` has at a point of the picture, in its pixels.
+    static Color ramps_at(PixelSize whole, double x, double y);
     // `picture` as a JPEG at `subsampling` (TJSAMP_*), progressive or baseline.
     static std::string jpeg(const Image& picture, int subsampling, bool progressive);
     // `picture` as an Adobe CMYK JPEG (YCCK, the inks stored inverted), as Photoshop writes.

@@ -222,50 +222,83 @@ TEST(PictureDecoderTest, ShowsALongGuidePictureAsAJpeg) {
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
 }
 
+// Whether `picture` shows the middle `part` of a TestPhotos::ramps picture of `whole` pixels,
+// upright: each pixel looked at, on a grid away from the edges, has the colour the ramps have
+// where it stands in the part. The whole picture squashed into the part's shape would show the
+// ramps' ends where the part shows only their middle.
+::testing::AssertionResult shows_middle_of_ramps(const Image& picture,
+                                                 PixelSize whole,
+                                                 PixelSize part) {
+    const int w = picture.pixel_width();
+    const int h = picture.pixel_height();
+    ImageSurface surface({static_cast<double>(w), static_cast<double>(h)}, 1);
+    surface.painter().draw_image(picture, Rect(0, 0, w, h));
+    const double left = (whole.width - part.width) / 2.0;
+    const double top = (whole.height - part.height) / 2.0;
+    for (int i = 1; i < 5; ++i) {
+        for (int j = 1; j < 5; ++j) {
+            const int x = w * i / 5;
+            const int y = h * j / 5;
+            const Color seen = surface.pixel(x, y);
+            const Color wanted = test::TestPhotos::ramps_at(
+                whole, left + (x + 0.5) * part.width / w, top + (y + 0.5) * part.height / h);
+            if (std::abs(seen.r - wanted.r) > 0.04 || std::abs(seen.g - wanted.g) > 0.04 ||
+                std::abs(seen.b - wanted.b) > 0.04)
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << " shows " << seen.r << "," << seen.g << ","
+                       << seen.b << ", not " << wanted.r << "," << wanted.g << "," << wanted.b;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A view that fills and crops (a square tile, an avatar) shows only the middle of a picture of
 // another shape: only that part is kept, at the view's pixels, so a tile costs its own pixels
 // whatever the picture's shape. The part lays out at its own size in points and shows the
-// picture's middle, upright.
+// picture's middle, upright, cut from it and not the whole squashed.
 TEST(PictureDecoderTest, KeepsOnlyWhatACroppingViewShows) {
-    const auto quarters_jpeg = [](int width, int height) {
-        return test::TestPhotos::jpeg(*test::TestPhotos::quarters(width, height), TJSAMP_420,
-                                      false);
+    const auto ramps_jpeg = [](int width, int height) {
+        return test::TestPhotos::jpeg(*test::TestPhotos::ramps(width, height), TJSAMP_420, false);
     };
-    const auto quarters_png = [](int width, int height) {
-        return test::TestPhotos::png(*test::TestPhotos::quarters(width, height));
+    const auto ramps_png = [](int width, int height) {
+        return test::TestPhotos::png(*test::TestPhotos::ramps(width, height));
     };
     // Stored lying on its side, tagged to turn clockwise: 400 x 1600 upright.
     const std::string turned = test::ExifJpeg::with_orientation(
         test::TestPhotos::jpeg(
-            *OrientedImage{test::TestPhotos::quarters(400, 1600), ImageOrientation::Left}.upright(),
+            *OrientedImage{test::TestPhotos::ramps(400, 1600), ImageOrientation::Left}.upright(),
             TJSAMP_420, false),
         6);
     struct Case {
         const char* name;
         std::string file;
+        // The upright picture's pixels.
+        PixelSize whole;
         PixelSize view;
         // The part shown, in the upright picture's pixels, and what is kept of it.
         PixelSize part;
         PixelSize kept;
     };
     const Case cases[] = {
-        {"long JPEG", quarters_jpeg(1080, 8000), {188, 188}, {1080, 1080}, {188, 188}},
-        {"long PNG", quarters_png(600, 4000), {100, 100}, {600, 600}, {100, 100}},
-        {"wide JPEG", quarters_jpeg(4000, 600), {150, 100}, {900, 600}, {150, 100}},
-        {"wide PNG", quarters_png(2000, 300), {90, 90}, {300, 300}, {90, 90}},
-        {"turned JPEG", turned, {100, 100}, {400, 400}, {100, 100}},
+        {"long JPEG", ramps_jpeg(1080, 8000), {1080, 8000}, {188, 188}, {1080, 1080}, {188, 188}},
+        {"long PNG", ramps_png(600, 4000), {600, 4000}, {100, 100}, {600, 600}, {100, 100}},
+        {"wide JPEG", ramps_jpeg(4000, 600), {4000, 600}, {150, 100}, {900, 600}, {150, 100}},
+        {"wide PNG", ramps_png(2000, 300), {2000, 300}, {90, 90}, {300, 300}, {90, 90}},
+        {"turned JPEG", turned, {400, 1600}, {100, 100}, {400, 400}, {100, 100}},
         {"progressive JPEG",
-         test::TestPhotos::jpeg(*test::TestPhotos::quarters(1200, 300), TJSAMP_444, true),
+         test::TestPhotos::jpeg(*test::TestPhotos::ramps(1200, 300), TJSAMP_444, true),
+         {1200, 300},
          {90, 90},
          {300, 300},
          {90, 90}},
         {"CMYK JPEG",
-         test::TestPhotos::cmyk_jpeg(*test::TestPhotos::quarters(1200, 300)),
+         test::TestPhotos::cmyk_jpeg(*test::TestPhotos::ramps(1200, 300)),
+         {1200, 300},
          {90, 90},
          {300, 300},
          {90, 90}},
         // Smaller than the view: its middle at its own pixels, never enlarged.
-        {"small JPEG", quarters_jpeg(64, 320), {188, 188}, {64, 64}, {64, 64}},
+        {"small JPEG", ramps_jpeg(64, 320), {64, 320}, {188, 188}, {64, 64}, {64, 64}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,7 +316,7 @@ TEST(PictureDecoderTest, KeepsOnlyWhatACroppingViewShows) {
         // Exactly along its longer side; the other rounds with the kept pixels.
         EXPECT_NEAR(picture->size().width, c.part.width, c.part.width / 100.0);
         EXPECT_NEAR(picture->size().height, c.part.height, c.part.height / 100.0);
-        EXPECT_TRUE(upright_quarters(*picture));
+        EXPECT_TRUE(shows_middle_of_ramps(*picture, c.whole, c.part));
     }
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
 }

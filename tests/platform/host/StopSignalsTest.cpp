@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -78,36 +79,49 @@ TEST(StopSignalsTest, ASecondSignalEndsTheProcessAtOnce) {
 
 // Writes that must not be cut in two hold the signals back: a second signal waits for the last
 // hold to go and then ends the process, and a third does not wait, so a stuck write cannot keep
-// the process alive.
+// the process alive. A hold taken after the first signal (a tap on 发送 in the turn the signal
+// came in, when no hold lived) holds them back as one taken before does.
 TEST(StopSignalsTest, ASecondSignalWaitsForTheHoldsAndAThirdDoesNot) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const SignalHandlingScope inherited(signal, SIG_DFL);
-        EXPECT_EXIT(
-            {
-                const StopSignals stop;
+        for (bool taken_after_first : {false, true}) {
+            SCOPED_TRACE(
+                std::to_string(signal) +
+                (taken_after_first ? ", the first hold taken after the first signal" : ""));
+            const SignalHandlingScope inherited(signal, SIG_DFL);
+            EXPECT_EXIT(
                 {
-                    const StopSignals::Hold first_write;
-                    auto second_write = std::make_unique<StopSignals::Hold>();
+                    const StopSignals stop;
+                    {
+                        std::optional<StopSignals::Hold> first_write;
+                        if (!taken_after_first)
+                            first_write.emplace();
+                        std::raise(signal);
+                        if (taken_after_first)
+                            first_write.emplace();
+                        auto second_write = std::make_unique<StopSignals::Hold>();
+                        std::raise(signal);
+                        second_write.reset();
+                        std::fputs("the writes ended\n", stderr);
+                    }
+                    std::_Exit(0);
+                },
+                testing::KilledBySignal(signal), "the writes ended");
+            EXPECT_EXIT(
+                {
+                    const StopSignals stop;
+                    std::optional<StopSignals::Hold> stuck_write;
+                    if (!taken_after_first)
+                        stuck_write.emplace();
+                    std::raise(signal);
+                    if (taken_after_first)
+                        stuck_write.emplace();
                     std::raise(signal);
                     std::raise(signal);
-                    second_write.reset();
-                    std::fputs("the writes ended\n", stderr);
-                }
-                std::_Exit(0);
-            },
-            testing::KilledBySignal(signal), "the writes ended");
-        EXPECT_EXIT(
-            {
-                const StopSignals stop;
-                const StopSignals::Hold stuck_write;
-                std::raise(signal);
-                std::raise(signal);
-                std::raise(signal);
-                std::_Exit(0);
-            },
-            testing::KilledBySignal(signal), "");
+                    std::_Exit(0);
+                },
+                testing::KilledBySignal(signal), "");
+        }
     }
 }
 

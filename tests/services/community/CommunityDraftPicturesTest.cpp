@@ -182,7 +182,9 @@ TEST_F(CommunityDraftPicturesTest, AnEndAtAnyStepLeavesTheLastPostOrTheNewOneWho
 
 // Two Ctrl+C while a post's pictures are written, the first post kept: the first ends the run
 // through the exit, which finishes the set; the second waits for its record, so the post is
-// whole however soon it comes. Neither the post nor its absence is lost between them.
+// whole however soon it comes. Neither the post nor its absence is lost between them. So too
+// for a post given after the first (a tap on 发送 in the turn the first came in, when no write
+// held the signals back).
 TEST_F(CommunityDraftPicturesTest, TwoSignalsWhileAPostIsWrittenLeaveItWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     share_folder_with_children();
@@ -190,28 +192,35 @@ TEST_F(CommunityDraftPicturesTest, TwoSignalsWhileAPostIsWrittenLeaveItWhole) {
     const std::vector<Picture> post = {jpeg({0, 0, 1, 1}), image({1, 1, 0, 1}), jpeg({0, 1, 1, 1})};
     // Its folder, each picture, the record.
     constexpr int steps = 5;
-    for (int step = 0; step < steps; ++step) {
-        SCOPED_TRACE("two signals at step " + std::to_string(step));
-        const auto root = folder() / std::to_string(step);
-        EXPECT_EXIT(
-            {
-                const lx::StopSignals stop;
-                auto& pictures = CommunityDraftPictures::shared();
-                std::atomic<int> taken = 0;
-                pictures.set_step_hook([&taken, step] {
-                    if (taken++ == step) {
+    for (bool given_after_first : {false, true}) {
+        for (int step = 0; step < steps; ++step) {
+            SCOPED_TRACE((given_after_first ? "given after the first signal, " : "") +
+                         std::string("the second signal at step ") + std::to_string(step));
+            const auto root =
+                folder() / ((given_after_first ? "after-" : "") + std::to_string(step));
+            EXPECT_EXIT(
+                {
+                    const lx::StopSignals stop;
+                    auto& pictures = CommunityDraftPictures::shared();
+                    std::atomic<int> taken = 0;
+                    pictures.set_step_hook([&taken, step, given_after_first] {
+                        if (taken++ == step) {
+                            if (!given_after_first)
+                                std::raise(SIGINT);
+                            std::raise(SIGINT);
+                        }
+                    });
+                    if (given_after_first)
                         std::raise(SIGINT);
-                        std::raise(SIGINT);
-                    }
-                });
-                pictures.write(root / "draft", post, record_in(root, "post"));
-                pictures.finish();
-                std::_Exit(0);
-            },
-            testing::KilledBySignal(SIGINT), "");
-        const auto stored = stored_post(root);
-        EXPECT_EQ(stored.name, "post");
-        expect_same(stored.pictures, post);
+                    pictures.write(root / "draft", post, record_in(root, "post"));
+                    pictures.finish();
+                    std::_Exit(0);
+                },
+                testing::KilledBySignal(SIGINT), "");
+            const auto stored = stored_post(root);
+            EXPECT_EQ(stored.name, "post");
+            expect_same(stored.pictures, post);
+        }
     }
 }
 
