@@ -21,7 +21,7 @@ protected:
             0);
         ASSERT_TRUE(root_->present(viewer_, false));
         settle();
-        page_ = viewer_->contentViews()[0];
+        page_ = viewer_->contentViews()[KXComGridViewerController::kCurrentPlace];
         ASSERT_TRUE(wait_until([&] { return page_->imageView()->loadedImage() != nullptr; }));
     }
     void TearDown() override {
