@@ -99,7 +99,8 @@ DecodeMappings::Block::~Block() {
         mappings_->give_back(mapping_);
 }
 
-std::optional<DecodeMappings::Mapping> DecodeMappings::take_kept(std::size_t size) {
+std::optional<DecodeMappings::Mapping> DecodeMappings::take_kept(std::size_t size,
+                                                                 std::vector<Mapping>& dropped) {
     // Whether `a` serves `size` better than `b`: holding it over not, then the closer.
     const auto better = [size](const Mapping& a, const Mapping& b) {
         const bool a_holds = a.size >= size;
@@ -108,18 +109,29 @@ std::optional<DecodeMappings::Mapping> DecodeMappings::take_kept(std::size_t siz
         return a_holds ? a.size < b.size : a.size > b.size;
     };
     std::lock_guard lock(mutex_);
+    std::optional<Mapping> mapping;
     const auto chosen = std::min_element(kept_.begin(), kept_.end(), better);
-    if (chosen == kept_.end())
-        return std::nullopt;
-    const Mapping mapping = *chosen;
-    kept_.erase(chosen);
-    kept_bytes_ -= mapping.size;
+    if (chosen != kept_.end()) {
+        mapping = *chosen;
+        kept_.erase(chosen);
+        kept_bytes_ -= mapping->size;
+    }
+    // Idle pages beside the blocks in use count against the bound too: the decodes in flight
+    // already hold what the budget grants them.
+    while (!kept_.empty() && block_bytes_ + kept_bytes_ + size > most_kept_bytes_) {
+        dropped.push_back(kept_.back());
+        kept_bytes_ -= kept_.back().size;
+        kept_.pop_back();
+    }
     return mapping;
 }
 
 std::optional<DecodeMappings::Block> DecodeMappings::take(std::size_t bytes) {
     const std::size_t size = page_rounded(bytes);
-    std::optional<Mapping> mapping = take_kept(size);
+    std::vector<Mapping> dropped;
+    std::optional<Mapping> mapping = take_kept(size, dropped);
+    for (const Mapping& idle : dropped)
+        unmap(idle);
     if (mapping)
         mapping = resized(*mapping, size);
     if (mapping) {
@@ -140,7 +152,7 @@ void DecodeMappings::give_back(Mapping mapping) {
     {
         std::lock_guard lock(mutex_);
         block_bytes_ -= mapping.size;
-        if (bursts_ > 0 && kept_bytes_ + mapping.size <= most_kept_bytes_) {
+        if (bursts_ > 0 && block_bytes_ + kept_bytes_ + mapping.size <= most_kept_bytes_) {
             kept_.push_back(mapping);
             kept_bytes_ += mapping.size;
             return;

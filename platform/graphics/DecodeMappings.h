@@ -13,8 +13,9 @@ namespace lx {
 // page by page and handed back whole after it, which cost a photo walk more CPU than the
 // decoding itself; one kept only needs its used part zeroed again. A decode holds a Burst from
 // before it waits for its budget until it ends, so the mappings stay while pictures queue for
-// decoding and go when the last one is done. What is kept idle stays within `most_kept_bytes`;
-// a mapping is cut to each block it serves, so what a decode holds is what it asked for.
+// decoding and go when the last one is done. What is kept idle, with the blocks in use, stays
+// within `most_kept_bytes`: idle pages never add to what the decodes in flight hold past it. A
+// mapping is cut to each block it serves, so what a decode holds is what it asked for.
 // Safe from any thread.
 class DecodeMappings {
 public:
@@ -83,8 +84,9 @@ private:
     void give_back(Mapping mapping);
     void end_burst();
     // A kept mapping for `size` bytes, taken from those kept: the smallest that holds them,
-    // else the largest.
-    std::optional<Mapping> take_kept(std::size_t size);
+    // else the largest. Those left idle past the bound, with the blocks in use and this one,
+    // are moved to `dropped`, for the caller to unmap outside the lock.
+    std::optional<Mapping> take_kept(std::size_t size, std::vector<Mapping>& dropped);
 
     const std::size_t most_kept_bytes_;
     mutable std::mutex mutex_;

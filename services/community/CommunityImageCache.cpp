@@ -266,7 +266,9 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         finish(url, {}, url_error(code, "image download failed"));
         return;
     }
-    auto body = result.body_if_ok();
+    // Moved out, not copied: a photo's body is megabytes, and the download (its grant) stays
+    // until it is stored.
+    auto body = std::move(download.result).body_if_ok();
     if (!body || body->empty() || !is_image_type(result.response->header("Content-Type"))) {
         lx::PictureDownloads::fail(url);
         finish(url, {}, url_error(-1011, "bad image response"));

@@ -61,8 +61,9 @@ TEST(DecodeMappingsTest, ABurstReusesItsMappingsZeroedAndHandsThemBackAtItsEnd) 
     EXPECT_FALSE(mapped(start, size));
 }
 
-// Outside a burst nothing is kept; within one, what is kept idle stays within the bound, and
-// the smallest mapping that holds a block serves it.
+// Outside a burst nothing is kept; within one, what is kept idle together with the blocks in
+// use stays within the bound (idle pages never come on top of what the decodes in flight hold),
+// and the smallest mapping that holds a block serves it.
 TEST(DecodeMappingsTest, KeepsNothingOutsideABurstAndNoMoreThanItsBoundWithin) {
     DecodeMappings mappings(50 * kMiB);
     {
@@ -78,16 +79,24 @@ TEST(DecodeMappingsTest, KeepsNothingOutsideABurstAndNoMoreThanItsBoundWithin) {
         auto third = mappings.take(30 * kMiB);
         ASSERT_TRUE(first && second && third);
         EXPECT_EQ(mappings.mapped_bytes(), 78 * kMiB);
+        // 40 beside the 38 still in use would pass 50; 8 and then 30 are kept.
         first.reset();
+        EXPECT_EQ(mappings.mapped_bytes(), 38 * kMiB);
         second.reset();
         third.reset();
     }
-    // 40 and 8 kept, 30 more would pass 50.
-    EXPECT_EQ(mappings.kept_bytes(), 48 * kMiB);
-    const auto block = mappings.take(5 * kMiB);
+    EXPECT_EQ(mappings.kept_bytes(), 38 * kMiB);
+    {
+        const auto block = mappings.take(5 * kMiB);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(mappings.kept_bytes(), 30 * kMiB);
+        EXPECT_EQ(mappings.mapped_bytes(), 35 * kMiB);
+    }
+    // The 30 grown to 46 serves it; the idle 5 beside it would pass 50 and goes.
+    const auto block = mappings.take(46 * kMiB);
     ASSERT_TRUE(block);
-    EXPECT_EQ(mappings.kept_bytes(), 40 * kMiB);
-    EXPECT_EQ(mappings.mapped_bytes(), 45 * kMiB);
+    EXPECT_EQ(mappings.kept_bytes(), 0u);
+    EXPECT_EQ(mappings.mapped_bytes(), 46 * kMiB);
 }
 
 }  // namespace
