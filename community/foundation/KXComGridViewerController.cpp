@@ -54,11 +54,14 @@ void KXComGridViewerController::view_will_appear(bool animated) {
     lx::ViewController::view_will_appear(animated);
     scroll_view_->set_delegate(
         std::static_pointer_cast<KXComGridViewerController>(shared_from_this()));
+    markPageOnScreen(true);
 }
 
 void KXComGridViewerController::view_will_disappear(bool animated) {
     lx::ViewController::view_will_disappear(animated);
     scroll_view_->set_delegate({});
+    // A load that ends after the viewer has gone says nothing over the screen below.
+    markPageOnScreen(false);
 }
 
 void KXComGridViewerController::setArray_index(std::vector<CommunityImageUrl> images, long index) {
@@ -158,6 +161,13 @@ void KXComGridViewerController::configContentView() {
     }
     scroll_view_->set_content_offset(lx::Point{view()->bounds().width(), 0});
     configuring_ = false;
+    markPageOnScreen(true);
+}
+
+void KXComGridViewerController::markPageOnScreen(bool viewer_shown) {
+    for (size_t k = 0; k < content_views_.size(); ++k)
+        content_views_[k]->imageView()->setOnScreen(viewer_shown &&
+                                                    static_cast<int>(k) == kCurrentPlace);
 }
 
 void KXComGridViewerController::scroll_view_did_scroll(lx::ScrollView& scroll_view) {

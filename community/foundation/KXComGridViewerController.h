@@ -17,12 +17,15 @@ class KXZoomScrollView;
 
 // A list of pictures full screen on black, one at a time, swiped through without end (after
 // the last comes the first). Three pages only, for the previous, the current and the next
-// picture, are refilled after every move with the current one back in the middle; a page whose
-// picture failed says why on itself (KXImageProgressView). A page control shows where the user is
-// for up to nine pictures; a tap closes the viewer. Main thread only.
+// picture, are refilled after every move with the current one back in the middle. A page whose
+// picture failed says why on itself (KXImageProgressView); only the middle one toasts it too. A
+// page control shows where the user is for up to nine pictures; a tap closes the viewer. Main
+// thread only.
 class KXComGridViewerController : public lx::ViewController, public lx::ScrollViewDelegate {
 public:
     static constexpr int kPages = 3;
+    // The place of the page on screen, between the previous and the next picture's.
+    static constexpr int kCurrentPlace = 1;
     static constexpr int kMaxDots = 9;
     static constexpr double kPageControlHeight = 20;
 
@@ -67,6 +70,9 @@ protected:
     void view_will_disappear(bool animated) override;
 
 private:
+    // Lets the middle page alone say why its picture failed, and none while the viewer is away.
+    void markPageOnScreen(bool viewer_shown);
+
     std::shared_ptr<lx::PageControl> page_control_;
     std::shared_ptr<lx::ScrollView> scroll_view_;
     std::vector<CommunityImageUrl> image_models_;

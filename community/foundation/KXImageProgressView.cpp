@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "community/foundation/KXComProgressView.h"
+#include "community/foundation/KXComShowToast.h"
 #include "community/foundation/KXZoomScrollView.h"
 #include "platform/graphics/PictureDecoder.h"
 #include "platform/ui/MissingPicture.h"
@@ -110,6 +111,10 @@ void KXImageProgressView::loadForZoom() {
     startImageLoad();
 }
 
+void KXImageProgressView::setOnScreen(bool on_screen) {
+    on_screen_ = on_screen;
+}
+
 void KXImageProgressView::setFailureText(std::string text) {
     if (text == failure_text_)
         return;
@@ -172,7 +177,13 @@ void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
     if (thum_image_view_)
         thum_image_view_->set_hidden(true);
     // A picture that came but was refused says why: the network worked.
-    setFailureText(error.domain == lx::PictureDownloads::error_domain
-                       ? error.message
-                       : lx::PictureDownloads::kFailedText);
+    const bool refused = error.domain == lx::PictureDownloads::error_domain;
+    // The box is the page's lasting word; the toast, from the page on screen only, comes and goes.
+    setFailureText(refused ? error.message : lx::PictureDownloads::kFailedText);
+    if (!on_screen_)
+        return;
+    if (refused)
+        KXComShowToast::fetchFailWithNoticeMessage(error.message);
+    else
+        KXComShowToast::showFetchResultTipWithError(error);
 }

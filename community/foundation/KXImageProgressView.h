@@ -13,7 +13,8 @@ class KXComProgressView;
 // fits it to the page and lets the page zoom up to 5; a failed load leaves the page unzoomable
 // and says why on the page, for as long as the page shows it: a box in the middle of the page
 // (lx::MissingPicture, as every view of a picture that will not come draws it), the thumbnail
-// and the ring taken away. Its own loader delegate. Main thread only.
+// and the ring taken away. The page on screen also toasts the error as it fails. Its own loader
+// delegate. Main thread only.
 class KXImageProgressView : public KXComImageView, public KXComImageViewDelegate {
 public:
     static constexpr double kThumbSide = 80;
@@ -37,6 +38,12 @@ public:
     // loads it again, sharper, for its zoomed size. What shows stays until the sharper one comes,
     // and the page stays zoomed where it is.
     void loadForZoom();
+
+    // Whether the page is the one the player sees (a page on its own is): only that one toasts
+    // why its picture failed. The viewer loads the pages beside it too, and loads a page again
+    // when it is paged to, so a failure off screen is toasted there and then.
+    bool isOnScreen() const { return on_screen_; }
+    void setOnScreen(bool on_screen);
 
     // Why the picture failed, while the page says so (PictureDownloads::text); empty otherwise.
     const std::string& failureText() const { return failure_text_; }
@@ -68,4 +75,5 @@ private:
     std::shared_ptr<KXComImageView> thum_image_view_;
     std::shared_ptr<KXComProgressView> progress_view_;
     std::string failure_text_;
+    bool on_screen_ = true;
 };

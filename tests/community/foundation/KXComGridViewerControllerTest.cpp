@@ -225,10 +225,11 @@ TEST_F(KXComGridViewerControllerTest, APictureIsSavedAsItCameNotAsThePagesSliver
     }
 }
 
-// A page whose picture failed says why on itself, once and in sight (no toast repeats it, the
-// small picture and the ring leave it), for as long as it shows: a download that failed, and a
-// body the viewer refuses. The pages beside the one on screen fail unseen: nothing is said over
-// the photo shown.
+// A page whose picture failed says why on itself, once, in a box that stays while the page
+// shows it (the small picture and the ring leave it): a download that failed, and a body the
+// viewer refuses. Only the page on screen toasts the error as well, for a while: the pages beside
+// it fail unseen and say nothing over the photo shown, nor does a reply that comes after the
+// viewer has closed.
 TEST_F(KXComGridViewerControllerTest, APageSaysWhyItsPictureFailedOnceInSight) {
     serve_picture("/okl.png", lx::Color::red(), {40, 30});
     serve_picture("/bombs.png", lx::Color::blue(), {40, 30});
@@ -239,6 +240,8 @@ TEST_F(KXComGridViewerControllerTest, APageSaysWhyItsPictureFailedOnceInSight) {
         std::string name;
         std::string says;
     };
+    // The toast says what the box says: the download that failed was the page beside's, and an
+    // address that failed is not asked again for a while.
     const std::vector<Case> cases = {
         {"/bomb", "图片过大"}, {"/page", "图片无法显示"}, {"/gone", "图片加载失败"}};
     std::vector<CommunityImageUrl> list{{server().url("/oks.png"), {}, server().url("/okl.png")}};
@@ -254,8 +257,8 @@ TEST_F(KXComGridViewerControllerTest, APageSaysWhyItsPictureFailedOnceInSight) {
         }
         return true;
     };
-    // The views in sight that say the text, a toast among them.
-    const auto said = [&](const std::string& text) {
+    // The views of the viewer in sight that say the text; toasts sit on the window, apart.
+    const auto on_pages = [&](const std::string& text) {
         int count = 0;
         std::function<void(const lx::View&)> walk = [&](const lx::View& view) {
             if (view.visible_text() == text && driver().is_visible(view))
@@ -263,31 +266,48 @@ TEST_F(KXComGridViewerControllerTest, APageSaysWhyItsPictureFailedOnceInSight) {
             for (const auto& subview : view.subviews())
                 walk(*subview);
         };
-        walk(window());
-        if (auto toast = lx::ToastView::current(); toast && !toast->superview())
-            count += toast->text() == text ? 1 : 0;
+        walk(*viewer_->view());
         return count;
     };
     ASSERT_TRUE(wait_until(loads_ended));
     EXPECT_NE(viewer_->contentViews()[1]->imageView()->loadedImage(), nullptr);
     for (const Case& c : cases)
-        EXPECT_EQ(said(c.says), 0) << c.says;
+        EXPECT_EQ(on_pages(c.says), 0) << c.says;
+    EXPECT_EQ(lx::ToastView::current(), nullptr);
 
     for (const Case& c : cases) {
         swipe(+1);
         ASSERT_TRUE(wait_until(loads_ended)) << c.name;
         const auto& page = viewer_->contentViews()[1]->imageView();
         ASSERT_EQ(page->imageURL(), server().url(c.name + "l.png"));
-        EXPECT_EQ(said(c.says), 1) << c.name;
+        EXPECT_EQ(on_pages(c.says), 1) << c.name;
         EXPECT_EQ(page->visible_text(), c.says) << c.name;
         EXPECT_TRUE(driver().is_visible(*page)) << c.name;
         if (page->thumImageView())
             EXPECT_FALSE(driver().is_visible(*page->thumImageView())) << c.name;
         EXPECT_FALSE(driver().is_visible(*page->progressView())) << c.name;
-        // It stays said.
+        // One toast, the page on screen's: the pages beside it, refilled and failing too, wait
+        // behind it with none.
+        ASSERT_TRUE(lx::ToastView::current()) << c.name;
+        EXPECT_EQ(lx::ToastView::current()->text(), c.says) << c.name;
+        EXPECT_EQ(lx::ToastView::waiting_count(), 0u) << c.name;
+        // The toast goes; the page's box stays.
         driver().advance(5);
-        EXPECT_EQ(said(c.says), 1) << c.name;
+        EXPECT_EQ(lx::ToastView::current(), nullptr) << c.name;
+        EXPECT_EQ(on_pages(c.says), 1) << c.name;
     }
+
+    server().serve_held("/held.png", "<html>no picture</html>");
+    list[1].large_url_string = server().url("/held.png");
+    viewer_->setArray_index(list, 1);
+    driver().tap_at(lx::Point{100, 100});
+    settle();
+    ASSERT_EQ(root_->presented_view_controller(), nullptr);
+    // The closed viewer's pages have left the window and dropped their loads; the held reply
+    // still arrives, and whatever it leads to has run once the pools are idle.
+    server().release_held();
+    ASSERT_TRUE(lx::test::await_background_work());
+    EXPECT_EQ(lx::ToastView::current(), nullptr);
 }
 
 TEST_F(KXComGridViewerControllerTest, SavesOnlyALoadedPictureToTheAlbum) {

@@ -80,10 +80,11 @@ TEST_F(KXImageProgressViewTest, AZoomedPageKeepsItsZoomWhenThePictureArrives) {
     EXPECT_EQ(page_->zoomScale(), KXZoomScrollView::kMaximumZoom);
 }
 
-// The page says why its picture is not there, on itself and once: no toast says it again and
-// comes and goes. A download that failed says so; a picture that came but is refused says why,
-// not that the network failed: a header that promises more than any decode budget, or a body
-// that is no picture. The next picture that comes takes the words away.
+// The page says why its picture is not there, on itself, and toasts the error as it fails (a
+// page on its own is on screen); the toast goes, the page's words stay. A download that failed
+// says so; a picture that came but is refused says why, not that the network failed: a header
+// that promises more than any decode budget, or a body that is no picture. The next picture that
+// comes takes the words away.
 TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndSaysWhyOnThePage) {
     server().serve("/gone.png", "", 404, "image/png");
     server().serve("/bomb.png", lx::test::PictureBomb::png(8192, 8192), 200, "image/png");
@@ -92,9 +93,11 @@ TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndSaysWhyOnTh
     struct Case {
         const char* path;
         const char* text;
+        const char* toast;
     };
-    for (const Case& c : {Case{"/gone.png", "图片加载失败"}, Case{"/bomb.png", "图片过大"},
-                          Case{"/junk.png", "图片无法显示"}}) {
+    for (const Case& c : {Case{"/gone.png", "图片加载失败", "网络请求失败"},
+                          Case{"/bomb.png", "图片过大", "图片过大"},
+                          Case{"/junk.png", "图片无法显示", "图片无法显示"}}) {
         page_->setMaximumZoomScale(KXZoomScrollView::kMaximumZoom);
         show(server().url(c.path), small);
         bool failed = false;
@@ -107,9 +110,13 @@ TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndSaysWhyOnTh
         EXPECT_EQ(page_->maximumZoomScale(), 1) << c.path;
         page_->setZoomScale(3);
         EXPECT_EQ(page_->zoomScale(), 1) << c.path;
-        EXPECT_EQ(picture().visible_text(), c.text);
+        EXPECT_EQ(picture().visible_text(), c.text) << c.path;
         EXPECT_EQ(picture().failureBox(), lx::Rect(50, 125, 200, 150)) << c.path;
+        ASSERT_TRUE(lx::ToastView::current()) << c.path;
+        EXPECT_EQ(lx::ToastView::current()->text(), c.toast) << c.path;
+        driver().advance(5);  // the toast goes
         EXPECT_EQ(lx::ToastView::current(), nullptr) << c.path;
+        EXPECT_EQ(picture().visible_text(), c.text) << c.path;
     }
 
     show(small, small);
