@@ -66,9 +66,14 @@ TEST_F(KXComEmojiKeyButtonTest, APictureDrawsThePixelsTheGlyphsDraw) {
                 ASSERT_TRUE(glyphs);
                 EXPECT_EQ(drawn(origin, scale), glyphs) << "at " << origin.x;
             }
+            // The key moved so that its title lies on the nearest whole device pixels.
+            const Point title = key->title_rect().origin;
+            auto to_whole = [scale](double at) {
+                return (std::round(at * scale) - at * scale) / scale;
+            };
             for (const Point origin : {Point{0.25, 0}, Point{0.4, 2.3}}) {
-                const Point nearest{std::round(origin.x * scale) / scale,
-                                    std::round(origin.y * scale) / scale};
+                const Point nearest{origin.x + to_whole(origin.x + title.x),
+                                    origin.y + to_whole(origin.y + title.y)};
                 EXPECT_EQ(drawn(origin, scale), drawn(nearest, scale)) << "at " << origin.x;
             }
         }

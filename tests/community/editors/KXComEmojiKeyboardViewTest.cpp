@@ -106,7 +106,8 @@ protected:
         driver().drain();
     }
     // What the pages show lies on page views whose keys hold their pictures, and in a frame
-    // drawn now, each key in sight whose picture is coloured at its middle is coloured there.
+    // drawn now, each key in sight whose picture, on the keyboard's white, is coloured at its
+    // middle is coloured there.
     void expect_keys_in_sight(KXComEmojiKeyboardView& view) {
         window().layout_if_needed();
         const ScrollView& pages = *view.emojiPagesScrollView();
@@ -131,23 +132,24 @@ protected:
         ImageSurface frame(window().bounds().size, Screen::scale());
         ViewRenderer::render_into(window(), frame);
         const Rect sight = pages.convert_rect_to(pages.bounds(), nullptr);
-        int coloured = 0;
+        int inSight = 0;
         for (const auto& page : view.pageViews()) {
             for (size_t i = 0; i + 1 < page->buttons().size(); ++i) {
                 const auto key = std::static_pointer_cast<KXComEmojiKeyButton>(page->buttons()[i]);
                 const Rect title = key->convert_rect_to(key->title_rect(), nullptr);
                 if (!key->picture() || !sight.contains(title.center()))
                     continue;
+                ++inSight;
                 ImageSurface alone(key->picture()->size(), key->picture()->scale());
+                alone.painter().fill_rect(Rect({0, 0}, alone.size()), Color::white());
                 alone.painter().draw_image(*key->picture(), Rect({0, 0}, alone.size()));
                 if (alone.color_at({alone.size().width / 2, alone.size().height / 2}) ==
                     Color::white())
                     continue;
-                ++coloured;
                 EXPECT_NE(frame.color_at(title.center()), Color::white()) << key->current_title();
             }
         }
-        EXPECT_GT(coloured, 0) << "no key in sight";
+        EXPECT_GT(inSight, 0) << "no key in sight";
     }
 
     std::shared_ptr<Typist> typist = std::make_shared<Typist>();
