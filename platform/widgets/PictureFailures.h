@@ -11,9 +11,10 @@ namespace lx {
 // connection refused or reset, a stall, a server that failed (5xx, 408, 429). Such a failure
 // may pass in a moment, so nothing app-wide remembers it (PictureDownloads keeps only the
 // definite answers); the view keeps it for its own passes over the address, so a list drawn
-// again and again asks once and shows the picture failed meanwhile. A view made anew (a new
-// cell, a screen opened again) remembers nothing, and ask_again() makes every view forget, for
-// a list the player asks for anew (a pull to refresh). Main thread only.
+// again and again asks once and shows the picture failed meanwhile. The views of one list may
+// share one (their cells take one another's rows as the list is drawn again). A view made anew
+// (a new cell, a screen opened again) remembers nothing of its own, and ask_again() makes every
+// view forget, for a list the player asks for anew (a pull to refresh). Main thread only.
 class PictureFailures {
 public:
     // Whether the address failed for the view since the last ask_again().

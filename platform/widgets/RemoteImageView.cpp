@@ -46,7 +46,7 @@ void RemoteImageView::set_image_url(std::string url) {
         return;
     }
     // Nor, on this view's passes, one the link or the server failed it on, until asked again.
-    if (failures_.contains(url_)) {
+    if (failures_->contains(url_)) {
         finish(nullptr);
         return;
     }
@@ -65,10 +65,14 @@ void RemoteImageView::set_image_url(std::string url) {
                 return;
             // Nothing else remembers a failure that may pass in a moment.
             if (!image && !refusal)
-                view->failures_.remember(view->url_);
+                view->failures_->remember(view->url_);
             view->finish(std::move(image), refusal);
         });
     });
+}
+
+void RemoteImageView::set_failures(std::shared_ptr<PictureFailures> failures) {
+    failures_ = std::move(failures);
 }
 
 void RemoteImageView::cancel() {

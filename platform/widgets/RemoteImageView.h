@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,9 @@ public:
     // returns. The address of the load under way changes nothing.
     void set_image_url(std::string url);
     void set_image_url_placeholder(std::string url, ImageRef placeholder);
+    // Shares what the view remembers of addresses that failed it with other views: a list's
+    // cells, reused for one another's rows as the list is drawn again.
+    void set_failures(std::shared_ptr<PictureFailures> failures);
     // Drops the load under way; what shows stays.
     void cancel();
     bool is_loading() const { return loading_; }
@@ -74,7 +78,7 @@ private:
     bool loading_ = false;
     bool shows_loaded_ = false;
     const char* missing_text_ = nullptr;
-    PictureFailures failures_;
+    std::shared_ptr<PictureFailures> failures_ = std::make_shared<PictureFailures>();
 };
 
 }  // namespace lx
