@@ -37,7 +37,7 @@ a refused picture leaves its view's look for a picture that will not come (the b
 picture saying why, in an article and in the lists' image views), so a picture that does not
 show, or shows on its side, fails its walk, and a refusal is one only where the table expects
 it. A picture that failed (`drip`; an HTML body in 秀秀, which takes image types only) leaves
-an article's box, and 秀秀's placeholder.
+the same box, saying 图片加载失败, in an article and in 秀秀.
 
 A loopback server answers every outside address of a fresh home (settings.json) and names the
 picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
@@ -195,9 +195,9 @@ REFUSED_AT = {
     "news": ((350, 541), BOX_LOOK), "skin": ((187, 300), (137, 36, 54)),
     "article": ((60, 200), BOX_LOOK),
 }
-# The same for a picture whose download failed: 秀秀's grey placeholder (the community takes
-# image types only, so an HTML body fails there), an article's box.
-FAILED_AT = {"show": ((110, 436), (238, 238, 240)), "drip": ((60, 200), BOX_LOOK)}
+# The same for a picture whose download failed: the box in 秀秀 (the community takes image
+# types only, so an HTML body fails there) and in an article.
+FAILED_AT = {"show": ((110, 436), BOX_LOOK), "drip": ((60, 200), BOX_LOOK)}
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",

@@ -13,6 +13,7 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/widgets/PictureFailures.h"
 #include "platform/widgets/RefreshControl.h"
 
 namespace {
@@ -281,6 +282,8 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
     }
     if (!isLoadFinish)
         return;
+    // The player asks for the list anew: its pictures that failed are asked again too.
+    lx::PictureFailures::ask_again();
     if (refresh_) {
         refresh_->set_title(refreshing_title());
         refresh_->begin_refreshing();

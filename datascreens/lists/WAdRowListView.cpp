@@ -7,6 +7,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/RemoteImageView.h"
 #include "services/AdvertisingIdentifier.h"
 #include "services/AnalyticsService.h"
 #include "toolkit/WHFTableView.h"
@@ -59,6 +60,8 @@ void WAdRowListView::hide_status() {
 }
 
 std::uint64_t WAdRowListView::begin_refresh(WHFTableView& table) {
+    // The player asks for the list anew: its pictures that failed are asked again too.
+    lx::PictureFailures::ask_again();
     table.o_hasMore = true;
     table.o_isLoading = false;
     table.o_isRefreshing = true;
@@ -100,6 +103,7 @@ std::shared_ptr<lx::TableViewCell> WAdRowListView::get_ad_cell(lx::TableView& ta
     if (!cell) {
         cell = lx::View::make<WMobiAdCell>();
         cell->init_cell(table.bounds().width());
+        cell->image_view()->set_failures(picture_failures());
     }
     const nlohmann::json& ad = dic_mobi_ad_info_ ? *dic_mobi_ad_info_ : nlohmann::json::object();
     cell->ad_title = lx::Record::string(ad, "name").value_or("");

@@ -101,15 +101,27 @@ RefusedAddresses& refused() {
     return *addresses;
 }
 
-// A body over the cap is as large whenever it is asked; a reply that brought no body may come
-// another time. A cancelled one (the process ending) says nothing of the address.
+// Whether a download that brought no picture's body said something of the address that
+// holds a while: the server answered it has none (404 and the other statuses, an empty body),
+// or the address leads nowhere a picture comes from. A failure of the link or of the server
+// (no reply, refused, reset, a stall, a 5xx, 408 or 429) may pass in a moment, and a cancelled
+// one (the process ending) says nothing.
+bool is_definite(const HttpResult& result) {
+    if (!result.ok())
+        return result.error.code == HttpClient::InvalidUrl ||
+               result.error.code == HttpClient::BadScheme ||
+               result.error.code == HttpClient::TooManyRedirects;
+    const int status = result.response->status;
+    return status < 500 && status != 408 && status != 429;
+}
+
+// A body over the cap is as large whenever it is asked; a definite failure stands a while.
 void remember_outcome(const std::string& url, const HttpResult& result, std::size_t cap) {
-    if (result.ok() ? result.response->status == 200 && !result.response->body.empty()
-                    : result.error.code == HttpClient::Cancelled)
+    if (result.ok() && result.response->status == 200 && !result.response->body.empty())
         return;
     if (!result.ok() && result.error.code == HttpClient::TooLarge)
         refused().remember_over_cap(url, cap);
-    else
+    else if (is_definite(result))
         refused().remember_failure(url);
 }
 

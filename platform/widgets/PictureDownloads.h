@@ -32,9 +32,11 @@ namespace lx {
 // budget at the size a view asked for is refused to views of that size only (a thumbnail may
 // still decode what a screen cannot), one that is no picture, or too large even for the
 // smallest view, to every view. A body larger than a download's cap is remembered likewise, too
-// large for every view of a load that takes no more; and a download that brought no body (no
-// reply, a stall, a status other than 200) is not sent again for kFailedSeconds, so a list that
-// shows the address on each pass asks it once. Safe from any thread.
+// large for every view of a load that takes no more; and an address the server answered has no
+// picture (a status other than 200 but a 5xx, 408 or 429; an empty body) is not sent again for
+// kFailedSeconds, so a list that shows it on each pass asks it once. A failure of the link or
+// of the server (no reply, a stall, a 5xx) may pass in a moment: only the view that asked
+// remembers it (PictureFailures). Safe from any thread.
 class PictureDownloads {
 public:
     enum class Refusal { TooLarge, NotAPicture, Failed };
@@ -54,8 +56,8 @@ public:
     // on this thread, when the transfer has run kSlowSeconds (on the current Clock) below
     // options.steady_bytes_per_second on average: it goes on, and its caller may let another
     // picture have its turn. The grant goes with the result, as large as its body; keep it
-    // until the body is let go. A reply over the cap, or one that failed, is remembered for the
-    // address (refusal). Blocks: never call it on the main thread.
+    // until the body is let go. A reply over the cap, or one that says the address has no picture, is
+    // remembered for the address (refusal). Blocks: never call it on the main thread.
     static Download get(std::string_view url,
                         HttpOptions options,
                         PictureBodies::Demand demand = {},
@@ -82,11 +84,11 @@ public:
     static std::optional<Refusal> refusal(const std::string& url, ShownPixels shown);
     // The same for a view as large as the screen (Device::screen_pixels).
     static std::optional<Refusal> refusal(const std::string& url);
-    // Remembers that the download of the address failed, as of now (Clock).
+    // Remembers that the address's reply holds no picture (as a 404 says), as of now (Clock).
     static void fail(const std::string& url);
     // Why the address is not downloaded again by a load that takes at most `max_bytes`, when it
-    // is not: its body was over a cap as large (TooLarge), or its download failed less than
-    // kFailedSeconds ago (Failed).
+    // is not: its body was over a cap as large (TooLarge), or its server said it has no picture
+    // less than kFailedSeconds ago (Failed).
     static std::optional<Refusal> download_refusal(const std::string& url, std::size_t max_bytes);
     // Whether the body's header prices its decode for a view of `shown` pixels within the
     // decode budget; for kSmallestView, whether any view may decode it at all.
@@ -123,8 +125,9 @@ public:
     static constexpr double kSlowSeconds = 10;
     // The refused addresses remembered, the least recently asked forgotten first.
     static constexpr std::size_t kMaxRefused = 4096;
-    // How long a failed download is not sent again: a list's passes while a player reads it ask
-    // once; coming back to it later asks again, as the link may be back.
+    // How long an address the server said has no picture is not sent again: a list's passes
+    // while a player reads it ask once; coming back to it later asks again, as the page may
+    // have been mended.
     static constexpr double kFailedSeconds = 300;
     static constexpr const char* kTooLargeText = "图片过大";
     static constexpr const char* kNotAPictureText = "图片无法显示";

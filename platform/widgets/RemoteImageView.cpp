@@ -43,9 +43,14 @@ void RemoteImageView::set_image_url(std::string url) {
         finish(std::move(image));
         return;
     }
-    // A picture refused, or whose download failed a moment ago, is not asked again.
+    // A picture refused, or that the server said it has not, is not asked again.
     if (auto refusal = RemoteImageCache::refusal(url_, shown, max_bytes_)) {
         finish(nullptr, refusal);
+        return;
+    }
+    // Nor, on this view's passes, one the link or the server failed it on, until asked again.
+    if (failures_->contains(url_)) {
+        finish(nullptr);
         return;
     }
     shows_loaded_ = false;
@@ -61,10 +66,18 @@ void RemoteImageView::set_image_url(std::string url) {
         const auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, max);
         main_async([weak, generation, image = std::move(image), refusal]() mutable {
             auto view = weak.lock();
-            if (view && view->generation_ == generation)
-                view->finish(std::move(image), refusal);
+            if (!view || view->generation_ != generation)
+                return;
+            // Nothing else remembers a failure that may pass in a moment.
+            if (!image && !refusal)
+                view->failures_->remember(view->url_);
+            view->finish(std::move(image), refusal);
         });
     });
+}
+
+void RemoteImageView::set_failures(std::shared_ptr<PictureFailures> failures) {
+    failures_ = std::move(failures);
 }
 
 void RemoteImageView::cancel() {
@@ -93,10 +106,14 @@ void RemoteImageView::finish(ImageRef image, std::optional<PictureDownloads::Ref
     loading_ = false;
     demand_.reset();
     shows_loaded_ = image != nullptr;
-    // A download that failed may come another time; a refused body will not.
-    const bool refused = !image && refusal && *refusal != PictureDownloads::Refusal::Failed;
-    show_missing(refused ? PictureDownloads::text(*refusal) : nullptr);
-    set_image(image ? std::move(image) : refused ? nullptr : placeholder_);
+    // A picture named that did not come looks so, not as if still loading; a view that names
+    // none keeps its placeholder.
+    const char* missing =
+        image || url_.empty()
+            ? nullptr
+            : PictureDownloads::text(refusal.value_or(PictureDownloads::Refusal::Failed));
+    show_missing(missing);
+    set_image(image ? std::move(image) : missing ? nullptr : placeholder_);
     // The completion may set a new address: call a copy.
     if (auto completion = completion_)
         completion(*this, shows_loaded_);

@@ -9,6 +9,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/widgets/PictureDemand.h"
+#include "platform/widgets/PictureFailures.h"
 #include "platform/widgets/RemoteImageCache.h"
 
 namespace lx {
@@ -17,14 +18,16 @@ namespace lx {
 // once; otherwise the placeholder shows while a blocking-lane task reads it from the disk cache
 // or downloads it (RemoteImageCache), decoded for the view's size when the address is set (the
 // screen's for a view with no size yet), and the picture replaces the placeholder on the main
-// thread. A picture refused to the view (too large for it, or no picture: PictureDownloads)
-// will not come, and looks so: the view draws a MissingPicture box saying why in place of the
-// placeholder. Any other failed load (no such picture, a download that failed, a bad or
-// non-http(s) address) leaves the placeholder. A newer address, or cancel(), makes the older
-// load's result be dropped. What is on screen goes first: a load the view no longer wants (it
-// went, took another address or was cancelled) is cancelled, and one whose view is out of every
-// window (under a pushed screen, in a reuse pool) gives way to the pictures on screen
-// (PictureDemand). Main thread only.
+// thread. A picture that did not come looks so: the view draws a MissingPicture box saying why
+// in place of the placeholder (too large for it, or no picture: PictureDownloads; 图片加载失败
+// for no such picture, a download that failed, a bad or non-http(s) address). Only an empty
+// address keeps the placeholder. A download the link or the server failed is remembered by the
+// view alone (PictureFailures): its passes over the address show it failed without asking,
+// until PictureFailures::ask_again. A newer address, or cancel(), makes the older load's result
+// be dropped. What is on screen goes first: a load the view no longer wants (it went, took
+// another address or was cancelled) is cancelled, and one whose view is out of every window
+// (under a pushed screen, in a reuse pool) gives way to the pictures on screen (PictureDemand).
+// Main thread only.
 class RemoteImageView : public ImageView {
 public:
     // Called on the main thread once per address set: whether the picture came.
@@ -41,17 +44,20 @@ public:
 
     const std::string& image_url() const { return url_; }
     // Starts showing the address. An outcome known at once (a picture in memory, an empty or
-    // non-http(s) address, an address refused or whose download failed lately) is shown and
-    // reported before this returns. The address of the load
-    // under way changes nothing.
+    // non-http(s) address, an address refused, one its server said it has not, or one whose
+    // download failed this view since the last ask_again) is shown and reported before this
+    // returns. The address of the load under way changes nothing.
     void set_image_url(std::string url);
     void set_image_url_placeholder(std::string url, ImageRef placeholder);
+    // Shares what the view remembers of addresses that failed it with other views: a list's
+    // cells, reused for one another's rows as the list is drawn again.
+    void set_failures(std::shared_ptr<PictureFailures> failures);
     // Drops the load under way; what shows stays.
     void cancel();
     bool is_loading() const { return loading_; }
     // Whether the picture shown came from the address (not the placeholder).
     bool shows_loaded_image() const { return shows_loaded_; }
-    // Why the address's picture was refused to the view, while its box shows in its place.
+    // Why the address's picture did not come, while its box shows in its place.
     const char* missing_text() const { return missing_text_; }
 
     std::string visible_text() const override { return missing_text_ ? missing_text_ : ""; }
@@ -83,6 +89,7 @@ private:
     bool loading_ = false;
     bool shows_loaded_ = false;
     const char* missing_text_ = nullptr;
+    std::shared_ptr<PictureFailures> failures_ = std::make_shared<PictureFailures>();
 };
 
 }  // namespace lx

@@ -270,7 +270,10 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
     // until it is stored.
     auto body = std::move(download.result).body_if_ok();
     if (!body || body->empty() || !is_image_type(result.response->header("Content-Type"))) {
-        lx::PictureDownloads::fail(url);
+        // A reply whose status failed is remembered by get() when it says the address has no
+        // picture; a 200 whose body is none of a picture does.
+        if (body)
+            lx::PictureDownloads::fail(url);
         finish(url, {}, url_error(-1011, "bad image response"));
         return;
     }

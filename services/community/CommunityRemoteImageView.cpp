@@ -69,6 +69,17 @@ void CommunityRemoteImageView::startImageLoad() {
         });
         return;
     }
+    // On this view's passes, an address the link or the server failed it on is not asked
+    // again until the player asks (lx::PictureFailures::ask_again).
+    if (failures_.contains(url_)) {
+        showFailed(lx::PictureDownloads::kFailedText);
+        lx::main_async([weak, generation] {
+            if (auto view = weak.lock())
+                view->loaded(generation, nullptr,
+                             lx::PictureDownloads::error(lx::PictureDownloads::Refusal::Failed));
+        });
+        return;
+    }
     ticket_ = CommunityImageCache::shared().load(
         url_, shown, cache_seconds_,
         [weak, generation](double fraction) {
@@ -118,12 +129,13 @@ void CommunityRemoteImageView::loaded(uint64_t generation,
     ticket_ = 0;
     auto observer = delegate.lock();
     if (!image) {
-        // A download that failed may come another time; a refused body will not.
-        if (error && error->domain == lx::PictureDownloads::error_domain &&
-            error->code != lx::PictureDownloads::FailedCode) {
-            showMissing(error->message);
-            set_image(nullptr);
-        }
+        const bool refused = error && error->domain == lx::PictureDownloads::error_domain;
+        // Nothing else remembers a failure that may pass in a moment.
+        if (!refused)
+            failures_.remember(url_);
+        // A picture named that did not come looks so, not as if still loading.
+        if (!url_.empty())
+            showFailed(refused ? error->message : lx::PictureDownloads::kFailedText);
         if (observer)
             observer->imageViewFailedToLoadImage_error(
                 *this,
@@ -141,6 +153,11 @@ void CommunityRemoteImageView::showMissing(std::string text) {
         return;
     missing_text_ = std::move(text);
     set_needs_display();
+}
+
+void CommunityRemoteImageView::showFailed(std::string text) {
+    showMissing(std::move(text));
+    set_image(nullptr);
 }
 
 void CommunityRemoteImageView::draw(lx::Painter& painter) {

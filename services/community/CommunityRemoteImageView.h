@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/ui/ImageView.h"
+#include "platform/widgets/PictureFailures.h"
 #include "services/community/CommunityImageCache.h"
 
 class CommunityRemoteImageView;
@@ -25,9 +26,11 @@ public:
 // an earlier address are ignored, so a reused cell never shows another row's picture. A view
 // taken out of its window (a cell scrolled into the reuse pool, a screen left) drops its load,
 // so no picture is decoded for it while nobody sees it, and starts it again once back in a
-// window. A picture refused to the view (too large for it, or no picture: lx::PictureDownloads)
-// will not come, and looks so: the view draws an lx::MissingPicture box saying why in place of
-// the placeholder; any other failure leaves the placeholder. Main thread.
+// window. A picture that did not come looks so: the view draws an lx::MissingPicture box saying
+// why in place of the placeholder (too large for it, or no picture: lx::PictureDownloads;
+// 图片加载失败 for any other failure). A failure of the link or of the server is remembered by
+// the view alone (lx::PictureFailures): its passes over the address fail at once without
+// asking, until lx::PictureFailures::ask_again; a view made anew asks. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -59,8 +62,8 @@ public:
     // Drops this view's interest in the load; the picture shown stays.
     void cancelImageLoad();
 
-    // Why the address's picture was refused to the view, while its box shows in its place;
-    // empty otherwise.
+    // Why the address's picture did not come, while its box shows in its place; empty
+    // otherwise.
     const std::string& missingText() const { return missing_text_; }
 
     std::string visible_text() const override { return missing_text_; }
@@ -76,6 +79,8 @@ private:
     void progressed(uint64_t generation, double fraction);
     // Shows the box of a picture that will not come, saying `text`, or takes it away (empty).
     void showMissing(std::string text);
+    // Shows the box saying `text` in place of any picture.
+    void showFailed(std::string text);
     // The pixels the view covers on the device, and how it shows its picture: cropped when it
     // cuts it off, fitted within it as an aspect-fit view (a page of the picture viewer).
     lx::ShownPixels shownPixels() const;
@@ -91,4 +96,5 @@ private:
     CommunityImageCache::Ticket ticket_ = 0;
     // The load was dropped when the view left its window.
     bool load_dropped_ = false;
+    lx::PictureFailures failures_;
 };

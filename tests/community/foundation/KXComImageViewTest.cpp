@@ -6,6 +6,7 @@
 #include "community/foundation/KXComImageView.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "services/community/CommunityImageCache.h"
 #include "services/community/CommunityService.h"
 #include "tests/support/PictureTest.h"
@@ -94,14 +95,16 @@ TEST_F(KXComImageViewTest, APictureOnDiskCountsOnlyWithinTheCacheTime) {
     EXPECT_NE(fresh->loadedImage(), nullptr);
 }
 
-TEST_F(KXComImageViewTest, FailuresKeepThePlaceholderAndABadAddressIsNeverFetched) {
+TEST_F(KXComImageViewTest, FailuresLookFailedAndABadAddressIsNeverFetched) {
     server().serve("/missing.png", "", 404, "image/png");
     struct Case {
         std::string address;
         int code;
+        bool named;
     };
-    for (const Case& c : {Case{server().url("/missing.png"), -1011}, Case{"not an address", -1000},
-                          Case{"javascript:alert(1)", -1000}}) {
+    for (const Case& c :
+         {Case{server().url("/missing.png"), -1011, true}, Case{"not an address", -1000, false},
+          Case{"javascript:alert(1)", -1000, true}}) {
         journal_ = std::make_shared<Journal>();
         auto view = make_view();
         view->setImageURL_placeHolderImage(c.address, placeholder_);
@@ -111,7 +114,10 @@ TEST_F(KXComImageViewTest, FailuresKeepThePlaceholderAndABadAddressIsNeverFetche
         EXPECT_EQ(journal_->failures[0].domain, CommunityService::urlErrorDomain);
         EXPECT_EQ(journal_->failures[0].code, c.code) << c.address;
         EXPECT_EQ(journal_->events.back(), "failed block");
-        EXPECT_EQ(view->image(), placeholder_);
+        // A picture named that did not come looks failed; one that is no address at all names
+        // none (the view's address is left empty) and keeps the placeholder.
+        EXPECT_EQ(view->image(), c.named ? nullptr : placeholder_) << c.address;
+        EXPECT_EQ(view->missingText(), c.named ? lx::PictureDownloads::kFailedText : "");
         EXPECT_EQ(view->loadedImage(), nullptr);
     }
     EXPECT_EQ(server().request_count("/missing.png"), 1);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/RemoteImageView.h"
 #include "services/AdvertisingIdentifier.h"
@@ -215,6 +217,73 @@ TEST_F(WGLListViewTest, AFailedPageSaysNetworkErrorAndKeepsTheList) {
     wait_loaded(list);
     EXPECT_EQ(hud_text(), "暂无数据");
     EXPECT_TRUE(list->array().empty());
+}
+
+// Thumbnails whose server failed (a 503 while it restarts) look failed, not still loading, and
+// the list's own passes over them (a reload, a page more) do not ask again; a pull-down does,
+// and brings them.
+TEST_F(WGLListViewTest, FailedThumbnailsLookFailedAndComeBackWithAPullDown) {
+    const std::string page1 = kGl + "m13450/list_1.shtml";
+    server_.serve(page1, gl_page("a", 3), 200, "text/html");
+    for (int i = 0; i < 3; ++i)
+        server_.serve("/i/a" + std::to_string(i) + ".jpg", "", 503, "image/png");
+    show_guides_tab();
+    auto list = tab_->gl_view()->list_view();
+    wait_loaded(list);
+    auto thumbnails = [&] {
+        std::vector<std::shared_ptr<lx::RemoteImageView>> views;
+        for (int row = 0; row < 3; ++row) {
+            auto cell = std::dynamic_pointer_cast<WMainGLCell>(
+                list->table()->cell_for_row_at(lx::IndexPath::for_row(row, 0)));
+            if (cell)
+                views.push_back(cell->image_view());
+        }
+        return views;
+    };
+    auto all = [&](auto&& shows) {
+        const auto views = thumbnails();
+        return views.size() == 3 && std::all_of(views.begin(), views.end(), shows);
+    };
+    const auto failed = [](const auto& view) {
+        return !view->is_loading() && view->missing_text() &&
+               std::string(view->missing_text()) == lx::PictureDownloads::kFailedText;
+    };
+    ASSERT_TRUE(wait_until([&] { return all(failed); }));
+    for (const auto& view : thumbnails()) {
+        EXPECT_EQ(view->image(), nullptr);
+        EXPECT_FALSE(view->shows_loaded_image());
+    }
+    EXPECT_NE(driver().dump_tree().find(lx::PictureDownloads::kFailedText), std::string::npos);
+    write_png("guides-tab-thumbnails-failed.png");
+
+    // The server is back; the list passes over its rows again: still failed, nothing asked.
+    lx::ImageSurface picture(lx::Size{65, 65}, 1);
+    picture.painter().fill_rect(lx::Rect(0, 0, 65, 65), lx::Color::rgb(0, 0.5, 1));
+    const auto png = home_ / "thumbnail.png";
+    ASSERT_TRUE(picture.write_png(png.string()));
+    const std::string bytes =
+        lx::FileSystem::read_file(png, lx::test::kMaxTestFileBytes).value_or("");
+    for (int i = 0; i < 3; ++i)
+        server_.serve("/i/a" + std::to_string(i) + ".jpg", bytes, 200, "image/png");
+    for (int pass = 0; pass < 3; ++pass) {
+        list->table()->reload_data();
+        settle();
+    }
+    EXPECT_TRUE(all(failed));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(server_.request_count("/i/a" + std::to_string(i) + ".jpg"), 1) << i;
+
+    // A pull-down asks them again.
+    const lx::Rect shown = driver().visible_rect(*list->table()).value();
+    driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
+    wait_loaded(list);
+    EXPECT_EQ(server_.request_count(page1), 2);
+    ASSERT_TRUE(wait_until(
+        [&] { return all([](const auto& view) { return view->shows_loaded_image(); }); }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(server_.request_count("/i/a" + std::to_string(i) + ".jpg"), 2) << i;
+    EXPECT_EQ(driver().dump_tree().find(lx::PictureDownloads::kFailedText), std::string::npos);
+    write_png("guides-tab-thumbnails-back.png");
 }
 
 // A page over the 2 MB a list page may take did come: the list says it is too large, as a

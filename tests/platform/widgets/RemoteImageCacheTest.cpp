@@ -130,26 +130,47 @@ TEST_F(RemoteImageCacheTest, ARefusedAddressIsDownloadedOnce) {
     }
 }
 
-// A list shows its thumbnails again on every pass: one whose download failed is asked once
-// while the player reads it, and again only once the link may be back.
-TEST_F(RemoteImageCacheTest, AFailedDownloadIsAskedAgainOnlyAfterAWhile) {
+// A definite answer that the server has no picture (a 404) stands for a while, for every view:
+// an address a list shows on each pass is asked once, and again once it may have one. A failure
+// of the link or the server (a 503 while it restarts, nothing listening, a reset) says nothing
+// of the address: the app does not remember it, so the next load asks again (a view remembers
+// it for its own passes, RemoteImageViewTest).
+TEST_F(RemoteImageCacheTest, OnlyADefiniteFailureIsNotAskedAgainForAWhile) {
     test::ManualClockScope time;
     test::FixtureServer server;
-    server.serve("/photo.jpg", "", 503, "image/jpeg");
-    const std::string url = server.url("/photo.jpg");
     const PixelSize thumbnail{160, 160};
-    for (int pass = 0; pass < 3; ++pass)
-        EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail));
-    EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail), PictureDownloads::Refusal::Failed);
+    struct Case {
+        const char* path;
+        int status;
+        std::optional<PictureDownloads::Refusal> refusal;
+    };
+    for (const Case& c :
+         {Case{"/gone.jpg", 404, PictureDownloads::Refusal::Failed},
+          Case{"/forbidden.jpg", 403, PictureDownloads::Refusal::Failed},
+          Case{"/empty.jpg", 200, PictureDownloads::Refusal::Failed},
+          Case{"/restarting.jpg", 503, std::nullopt}, Case{"/broken.jpg", 500, std::nullopt},
+          Case{"/busy.jpg", 429, std::nullopt}}) {
+        SCOPED_TRACE(c.path);
+        server.serve(c.path, "", c.status, "image/jpeg");
+        const std::string url = server.url(c.path);
+        for (int pass = 0; pass < 3; ++pass)
+            EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail));
+        EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail), c.refusal);
+        EXPECT_EQ(server.request_count(c.path), c.refusal ? 1 : 3);
+    }
+    const std::string silent = "http://127.0.0.1:1/photo.jpg";  // nothing listens
+    EXPECT_FALSE(RemoteImageCache::shared().load(silent, thumbnail));
+    EXPECT_EQ(RemoteImageCache::refusal(silent, thumbnail), std::nullopt);
+
+    const std::string url = server.url("/gone.jpg");
     time.advance(PictureDownloads::kFailedSeconds - 1);
     EXPECT_FALSE(RemoteImageCache::shared().load(url, thumbnail));
-    EXPECT_EQ(server.request_count("/photo.jpg"), 1);
-
-    server.serve("/photo.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
+    EXPECT_EQ(server.request_count("/gone.jpg"), 1);
+    server.serve("/gone.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
     time.advance(1);
     EXPECT_EQ(RemoteImageCache::refusal(url, thumbnail), std::nullopt);
     EXPECT_TRUE(RemoteImageCache::shared().load(url, thumbnail));
-    EXPECT_EQ(server.request_count("/photo.jpg"), 2);
+    EXPECT_EQ(server.request_count("/gone.jpg"), 2);
 }
 
 // A body over the load's cap is as large the next time: refused at once to loads that take no

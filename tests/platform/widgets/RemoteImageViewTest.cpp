@@ -9,6 +9,7 @@
 #include "platform/host/Driver.h"
 #include "platform/ui/Device.h"
 #include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/PictureFailures.h"
 #include "platform/widgets/RemoteImageView.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
@@ -91,10 +92,10 @@ TEST_F(RemoteImageViewTest, APictureIsDecodedForTheViewNotTheScreen) {
     EXPECT_EQ(view->image()->size(), (Size{2048, 2048}));
 }
 
-// A picture refused to the view will not come, and looks so, in the tree as on the screen: the
-// box of a missing picture saying why, in place of the placeholder a loading picture shows.
-// Any other failure keeps the placeholder.
-TEST_F(RemoteImageViewTest, FailedLoadsShowWhyOrKeepThePlaceholder) {
+// A picture that will not come looks so, in the tree as on the screen: the box of a missing
+// picture saying why (refused, or failed), in place of the placeholder a loading picture shows.
+// Only a view that names no picture keeps the placeholder.
+TEST_F(RemoteImageViewTest, FailedLoadsShowWhy) {
     server.serve("/text", "not a picture");
     server.serve_bytes("/huge.png", 64 * 1024, true);
     struct Case {
@@ -104,12 +105,12 @@ TEST_F(RemoteImageViewTest, FailedLoadsShowWhyOrKeepThePlaceholder) {
     const Case cases[] = {
         {server.url("/text"), PictureDownloads::kNotAPictureText},
         {server.url("/huge.png"), PictureDownloads::kTooLargeText},
-        {server.url("/missing.png"), nullptr},  // 404
+        {server.url("/missing.png"), PictureDownloads::kFailedText},  // 404
         {"", nullptr},
-        {"not an address", nullptr},
-        {"ftp://127.0.0.1/a.png", nullptr},
-        {"file:///etc/passwd", nullptr},
-        {"http://127.0.0.1:1/a.png", nullptr},  // nothing listens
+        {"not an address", PictureDownloads::kFailedText},
+        {"ftp://127.0.0.1/a.png", PictureDownloads::kFailedText},
+        {"file:///etc/passwd", PictureDownloads::kFailedText},
+        {"http://127.0.0.1:1/a.png", PictureDownloads::kFailedText},  // nothing listens
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -137,6 +138,44 @@ TEST_F(RemoteImageViewTest, FailedLoadsShowWhyOrKeepThePlaceholder) {
     for (const char* path : {"/text", "/huge.png", "/missing.png"})
         EXPECT_EQ(server.request_count(path), 1) << path;
     EXPECT_FALSE(FileSystem::exists(RemoteImageCache::folder()));
+}
+
+// A server that failed (a 503 while it restarts) may answer the next time. The view remembers
+// the failure for its own passes over the address (a list drawn again), showing it failed at
+// once; a view made anew (a new cell, a screen opened again) asks, and so does every view once
+// the player asks for its list anew (a pull to refresh).
+TEST_F(RemoteImageViewTest, ANetworkFailureIsRememberedByTheViewUntilAskedAgain) {
+    server.serve("/flaky.png", "", 503, "image/png");
+    const std::string url = server.url("/flaky.png");
+    auto view = make_view();
+    view->set_image_url(url);
+    wait(*view);
+    EXPECT_STREQ(view->missing_text(), PictureDownloads::kFailedText);
+    server.serve("/flaky.png", png(30, 20), 200, "image/png");
+    for (int pass = 0; pass < 2; ++pass) {
+        view->set_image_url(url);
+        EXPECT_FALSE(view->is_loading());
+        EXPECT_STREQ(view->missing_text(), PictureDownloads::kFailedText);
+    }
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(server.request_count("/flaky.png"), 1);
+
+    auto made_anew = make_view();
+    made_anew->set_image_url(url);
+    wait(*made_anew);
+    EXPECT_TRUE(made_anew->shows_loaded_image());
+    EXPECT_EQ(server.request_count("/flaky.png"), 2);
+
+    RemoteImageCache::shared().clear_memory();
+    FileSystem::remove_all(RemoteImageCache::folder());
+    view->set_image_url(url);
+    EXPECT_STREQ(view->missing_text(), PictureDownloads::kFailedText);
+    PictureFailures::ask_again();
+    view->set_image_url(url);
+    wait(*view);
+    EXPECT_TRUE(view->shows_loaded_image());
+    EXPECT_EQ(view->missing_text(), nullptr);
+    EXPECT_EQ(server.request_count("/flaky.png"), 3);
 }
 
 TEST_F(RemoteImageViewTest, CachedPicturesComeFromMemoryThenDisk) {

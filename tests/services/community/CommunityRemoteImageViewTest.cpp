@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/PictureFailures.h"
 #include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunityService.h"
 #include "services/community/CommunityWriteRequests.h"
@@ -191,7 +192,9 @@ TEST_F(CommunityRemoteImageViewTest, FailuresAreReportedAndTheBadAddressIsNeverR
         ASSERT_TRUE(wait_for([&] { return !recorder->failures.empty(); })) << c.url;
         EXPECT_EQ(recorder->failures.front().code, c.code) << c.url;
         EXPECT_EQ(recorder->failures.front().domain, CommunityService::urlErrorDomain);
-        EXPECT_EQ(view->image(), placeholder_);
+        // A picture named that will not come looks failed, not still loading.
+        EXPECT_EQ(view->image(), nullptr);
+        EXPECT_EQ(view->missingText(), lx::PictureDownloads::kFailedText);
     }
     auto idle = make_view(std::make_shared<Recorder>());
     idle->setAutoStart(false);
@@ -238,6 +241,41 @@ TEST_F(CommunityRemoteImageViewTest, ARefusedPictureShowsWhyInPlaceOfThePlacehol
         ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
         EXPECT_NE(view->image(), placeholder_);
     }
+}
+
+// A server that failed (a 503 while it restarts) may answer the next time. A tile or an avatar
+// looks failed, and remembers it for its own passes (a list drawn again); a view made anew (a
+// new cell, a screen opened again) asks, and so does every view once the player asks for its
+// list anew (a pull to refresh).
+TEST_F(CommunityRemoteImageViewTest, ANetworkFailureLooksFailedAndIsAskedAgainWhenAsked) {
+    server_.serve("/flaky.png", "", 503, "image/png");
+    const std::string url = server_.url("/flaky.png");
+    auto recorder = std::make_shared<Recorder>();
+    auto tile = make_view(recorder);
+    tile->setNeedCutOff(true);
+    tile->setImageURL(url);
+    ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == 1; }));
+    EXPECT_EQ(tile->image(), nullptr);
+    EXPECT_EQ(tile->missingText(), lx::PictureDownloads::kFailedText);
+    EXPECT_NE(lx::Driver::dump_tree(*tile).find(lx::PictureDownloads::kFailedText),
+              std::string::npos);
+
+    server_.serve("/flaky.png", png_, 200, "image/png");
+    tile->setImageURL(url);
+    EXPECT_EQ(tile->missingText(), lx::PictureDownloads::kFailedText);
+    ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == 2; }));
+    EXPECT_EQ(server_.request_count("/flaky.png"), 1);
+
+    auto made_anew = make_view(recorder);
+    made_anew->setImageURL(url);
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
+    EXPECT_EQ(server_.request_count("/flaky.png"), 2);
+
+    lx::PictureFailures::ask_again();
+    tile->setImageURL(url);
+    EXPECT_EQ(tile->missingText(), "");
+    ASSERT_TRUE(wait_for([&] { return recorder->loaded == 2; }));
+    EXPECT_NE(tile->image(), nullptr);
 }
 
 TEST_F(CommunityRemoteImageViewTest, EmbeddedPicturesComeFromTheBackend) {
