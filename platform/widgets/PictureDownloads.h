@@ -56,8 +56,8 @@ public:
     // on this thread, when the transfer has run kSlowSeconds (on the current Clock) below
     // options.steady_bytes_per_second on average: it goes on, and its caller may let another
     // picture have its turn. The grant goes with the result, as large as its body; keep it
-    // until the body is let go. A reply over the cap, or one that says the address has no picture, is
-    // remembered for the address (refusal). Blocks: never call it on the main thread.
+    // until the body is let go. A reply over the cap, or one that says the address has no picture,
+    // is remembered for the address (refusal). Blocks: never call it on the main thread.
     static Download get(std::string_view url,
                         HttpOptions options,
                         PictureBodies::Demand demand = {},
