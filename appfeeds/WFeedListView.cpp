@@ -26,6 +26,7 @@
 #include "services/AnalyticsService.h"
 #include "services/community/CommunityFeed.h"
 #include "services/community/CommunityListRequests.h"
+#include "services/community/CommunityRemoteImageView.h"
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "toolkit/WHFTableView.h"
@@ -88,12 +89,20 @@ void WFeedListView::setup_view() {
     refreshData(*table_);
 }
 
+void WFeedListView::will_display_cell(lx::TableView&,
+                                      lx::TableViewCell& cell,
+                                      const lx::IndexPath&) {
+    CommunityRemoteImageView::shareFailures(cell, picture_failures_);
+}
+
 void WFeedListView::refreshData(WHFTableView& table) {
     table.o_hasMore = true;
     table.o_isLoading = false;
     table.o_isRefreshing = true;
     if (&table != table_.get())
         return;
+    // The player asks for the list anew: its pictures that failed are asked again too.
+    picture_failures_->clear();
     rows_.clear();
     received_ = false;
     refresh_load_ = load_ + 1;

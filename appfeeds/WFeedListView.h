@@ -12,6 +12,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
+#include "platform/widgets/PictureFailures.h"
 #include "toolkit/WHFTableViewDelegate.h"
 
 class CommunityFeed;
@@ -86,6 +87,10 @@ public:
                                             const lx::IndexPath& index_path) override;
     void scroll_view_did_scroll(lx::ScrollView& scroll_view) override;
     void scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool decelerate) override;
+    // The cell's pictures share the list's memory of the addresses that failed them.
+    void will_display_cell(lx::TableView& table,
+                           lx::TableViewCell& cell,
+                           const lx::IndexPath& index_path) override;
 
     // WHFTableViewDelegate
     void refreshData(WHFTableView& table) override;
@@ -176,4 +181,9 @@ private:
     std::uint64_t refresh_load_ = 0;
     std::optional<std::uint64_t> hud_load_;
     std::optional<lx::NotificationCenter::Token> profile_observer_;
+    // What the pictures of the list's cells remember of the addresses that failed them, shared
+    // by every cell, so the list's passes (its rows handed to other cells on each reload) ask
+    // each once; cleared at a refresh.
+    std::shared_ptr<lx::PictureFailures> picture_failures_ =
+        std::make_shared<lx::PictureFailures>();
 };

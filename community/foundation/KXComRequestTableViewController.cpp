@@ -13,8 +13,8 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/widgets/PictureFailures.h"
 #include "platform/widgets/RefreshControl.h"
+#include "services/community/CommunityRemoteImageView.h"
 
 namespace {
 
@@ -80,8 +80,11 @@ void KXComRequestTableViewController::view_did_load() {
     refresh_->set_title(pull_title());
     std::weak_ptr<KXComRequestTableViewController> weak = weak_self();
     refresh_->set_action([weak] {
-        if (auto self = weak.lock())
+        // The player asks for the list anew: the pictures that failed are asked again too.
+        if (auto self = weak.lock()) {
+            self->picture_failures_->clear();
             self->refreshData();
+        }
     });
     refresh_->attach(table_);
 
@@ -282,8 +285,6 @@ void KXComRequestTableViewController::refreshNewDataFromServer(PageCompletion co
     }
     if (!isLoadFinish)
         return;
-    // The player asks for the list anew: its pictures that failed are asked again too.
-    lx::PictureFailures::ask_again();
     if (refresh_) {
         refresh_->set_title(refreshing_title());
         refresh_->begin_refreshing();
@@ -544,6 +545,12 @@ void KXComRequestTableViewController::refreshScrollViewDidEndDragging_haveNextPa
     }
     if (!n)
         footer.setLoadStatus(3);
+}
+
+void KXComRequestTableViewController::will_display_cell(lx::TableView&,
+                                                        lx::TableViewCell& cell,
+                                                        const lx::IndexPath&) {
+    CommunityRemoteImageView::shareFailures(cell, picture_failures_);
 }
 
 void KXComRequestTableViewController::scroll_view_did_end_decelerating(

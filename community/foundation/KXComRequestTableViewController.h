@@ -11,6 +11,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "platform/widgets/PictureFailures.h"
 #include "services/community/CommunityListRequest.h"
 
 class KXComStatusView;
@@ -124,6 +125,10 @@ public:
     void scroll_view_did_scroll(lx::ScrollView& scroll_view) override;
     void scroll_view_did_end_dragging(lx::ScrollView& scroll_view, bool will_decelerate) override;
     void scroll_view_did_end_decelerating(lx::ScrollView& scroll_view) override;
+    // The cell's pictures share the list's memory of the addresses that failed them.
+    void will_display_cell(lx::TableView& table,
+                           lx::TableViewCell& cell,
+                           const lx::IndexPath& index_path) override;
 
     // Default data hooks.
     void handleCoreDataDataWithData_error_dataHandleFinish(
@@ -174,6 +179,11 @@ private:
     std::vector<std::weak_ptr<CommunityListRequest>> loaded_requests_;
     // Tells the answer of a load whether it was abandoned since it started.
     uint64_t load_generation_ = 0;
+    // What the pictures of the list's cells remember of the addresses that failed them, shared
+    // by every cell, so the list's passes (its rows handed to other cells on each reload) ask
+    // each once; cleared at a pull to refresh.
+    std::shared_ptr<lx::PictureFailures> picture_failures_ =
+        std::make_shared<lx::PictureFailures>();
     // The tip's own text while it shows a failed page's reason.
     std::optional<std::string> tip_text_;
 };

@@ -61,7 +61,7 @@ void WAdRowListView::hide_status() {
 
 std::uint64_t WAdRowListView::begin_refresh(WHFTableView& table) {
     // The player asks for the list anew: its pictures that failed are asked again too.
-    lx::PictureFailures::ask_again();
+    picture_failures_->clear();
     table.o_hasMore = true;
     table.o_isLoading = false;
     table.o_isRefreshing = true;
@@ -92,9 +92,13 @@ int WAdRowListView::number_of_rows_in_section(lx::TableView&, int) {
 std::shared_ptr<lx::TableViewCell> WAdRowListView::cell_for_row_at(
     lx::TableView& table,
     const lx::IndexPath& index_path) {
-    if (auto index = entry_index(index_path.row))
-        return entry_cell(table, *index);
-    return get_ad_cell(table);
+    auto index = entry_index(index_path.row);
+    auto cell = index ? entry_cell(table, *index) : get_ad_cell(table);
+    // A cell made anew asks for its picture with a memory of its own; from then on it shares
+    // the list's, as the table hands it other rows.
+    if (auto row = std::dynamic_pointer_cast<WPictureRowCell>(cell))
+        row->image_view()->set_failures(picture_failures_);
+    return cell;
 }
 
 std::shared_ptr<lx::TableViewCell> WAdRowListView::get_ad_cell(lx::TableView& table) {
@@ -103,7 +107,6 @@ std::shared_ptr<lx::TableViewCell> WAdRowListView::get_ad_cell(lx::TableView& ta
     if (!cell) {
         cell = lx::View::make<WMobiAdCell>();
         cell->init_cell(table.bounds().width());
-        cell->image_view()->set_failures(picture_failures());
     }
     const nlohmann::json& ad = dic_mobi_ad_info_ ? *dic_mobi_ad_info_ : nlohmann::json::object();
     cell->ad_title = lx::Record::string(ad, "name").value_or("");

@@ -77,7 +77,7 @@ protected:
     void show_status_when_empty(const std::string& text);
     void hide_status();
     // The start of a refresh: the table may load again, the next ad of the rotation is taken,
-    // and the pictures that failed on the network are asked again (lx::PictureFailures).
+    // and the pictures that failed the list's views on the network are asked again.
     // Answers the new generation.
     std::uint64_t begin_refresh(WHFTableView& table);
     // On a later turn of the main loop: nothing more when the table offers no more rows;
@@ -85,13 +85,6 @@ protected:
     // thread unless a newer refresh came first. The list stays alive until then.
     template <class Result>
     void load_page(std::function<Result()> work, std::function<void(Result)> take);
-
-    // What the list's picture views remember of the addresses that failed them, shared by
-    // every cell, so the list's passes ask each once whichever cell shows it (set it on each
-    // cell made).
-    const std::shared_ptr<lx::PictureFailures>& picture_failures() const {
-        return picture_failures_;
-    }
 
     virtual std::size_t entry_count() const = 0;
     virtual std::shared_ptr<lx::TableViewCell> entry_cell(lx::TableView& table,
@@ -110,6 +103,8 @@ private:
     std::shared_ptr<WListStatusLabel> label_status_;
     std::optional<nlohmann::json> dic_mobi_ad_info_;
     std::uint64_t generation_ = 0;
+    // What the pictures of the list's cells remember of the addresses that failed them, shared
+    // by every cell, so the list's passes ask each once whichever cell shows it.
     std::shared_ptr<lx::PictureFailures> picture_failures_ =
         std::make_shared<lx::PictureFailures>();
 };

@@ -5,7 +5,6 @@
 #include "gamedata/WSourceSetting.h"
 #include "platform/foundation/Record.h"
 #include "platform/widgets/ProgressHUD.h"
-#include "platform/widgets/RemoteImageView.h"
 #include "toolkit/WComWebViewController.h"
 #include "toolkit/WHFTableView.h"
 
@@ -116,7 +115,6 @@ std::shared_ptr<lx::TableViewCell> WGLListView::entry_cell(lx::TableView& table,
         else
             cell = lx::View::make<WMainGLCell>();
         cell->init_cell(table.bounds().width());
-        cell->image_view()->set_failures(picture_failures());
     }
     cell->para = array_.at(index);
     cell->draw_cell();

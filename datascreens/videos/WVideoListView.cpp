@@ -4,7 +4,6 @@
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/widgets/ProgressHUD.h"
-#include "platform/widgets/RemoteImageView.h"
 #include "services/AnalyticsService.h"
 #include "toolkit/WComWebViewController.h"
 #include "toolkit/WHFTableView.h"
@@ -156,7 +155,6 @@ std::shared_ptr<lx::TableViewCell> WVideoListView::entry_cell(lx::TableView& tab
     if (!cell) {
         cell = lx::View::make<WVideoListCell>();
         cell->init_cell(table.bounds().width());
-        cell->image_view()->set_failures(picture_failures());
     }
     const auto& video = array_.at(index);
     cell->video_title = get_name(video);

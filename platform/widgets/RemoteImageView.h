@@ -23,11 +23,11 @@ namespace lx {
 // for no such picture, a download that failed, a bad or non-http(s) address). Only an empty
 // address keeps the placeholder. A download the link or the server failed is remembered by the
 // view alone (PictureFailures): its passes over the address show it failed without asking,
-// until PictureFailures::ask_again. A newer address, or cancel(), makes the older load's result
-// be dropped. What is on screen goes first: a load the view no longer wants (it went, took
-// another address or was cancelled) is cancelled, and one whose view is out of every window
-// (under a pushed screen, in a reuse pool) gives way to the pictures on screen (PictureDemand).
-// Main thread only.
+// until the memory, which a list may share among its cells, is cleared. A newer address, or
+// cancel(), makes the older load's result be dropped. What is on screen goes first: a load the
+// view no longer wants (it went, took another address or was cancelled) is cancelled, and one
+// whose view is out of every window (under a pushed screen, in a reuse pool) gives way to the
+// pictures on screen (PictureDemand). Main thread only.
 class RemoteImageView : public ImageView {
 public:
     // Called on the main thread once per address set: whether the picture came.
@@ -45,8 +45,8 @@ public:
     const std::string& image_url() const { return url_; }
     // Starts showing the address. An outcome known at once (a picture in memory, an empty or
     // non-http(s) address, an address refused, one its server said it has not, or one whose
-    // download failed this view since the last ask_again) is shown and reported before this
-    // returns. The address of the load under way changes nothing.
+    // download failed while the view's PictureFailures remember it) is shown and reported before
+    // this returns. The address of the load under way changes nothing.
     void set_image_url(std::string url);
     void set_image_url_placeholder(std::string url, ImageRef placeholder);
     // Shares what the view remembers of addresses that failed it with other views: a list's

@@ -70,8 +70,8 @@ void CommunityRemoteImageView::startImageLoad() {
         return;
     }
     // On this view's passes, an address the link or the server failed it on is not asked
-    // again until the player asks (lx::PictureFailures::ask_again).
-    if (failures_.contains(url_)) {
+    // again until its memory (its list's) is cleared.
+    if (failures_->contains(url_)) {
         showFailed(lx::PictureDownloads::kFailedText);
         lx::main_async([weak, generation] {
             if (auto view = weak.lock())
@@ -108,6 +108,18 @@ lx::ShownPixels CommunityRemoteImageView::shownPixels() const {
     return lx::shown_pixels_of(*this);
 }
 
+void CommunityRemoteImageView::setFailures(std::shared_ptr<lx::PictureFailures> failures) {
+    failures_ = std::move(failures);
+}
+
+void CommunityRemoteImageView::shareFailures(lx::View& root,
+                                             const std::shared_ptr<lx::PictureFailures>& failures) {
+    if (auto* picture = dynamic_cast<CommunityRemoteImageView*>(&root))
+        picture->setFailures(failures);
+    for (const auto& child : root.subviews())
+        shareFailures(*child, failures);
+}
+
 void CommunityRemoteImageView::cancelImageLoad() {
     if (ticket_ != 0)
         CommunityImageCache::shared().cancel(ticket_);
@@ -132,7 +144,7 @@ void CommunityRemoteImageView::loaded(uint64_t generation,
         const bool refused = error && error->domain == lx::PictureDownloads::error_domain;
         // Nothing else remembers a failure that may pass in a moment.
         if (!refused)
-            failures_.remember(url_);
+            failures_->remember(url_);
         // A picture named that did not come looks so, not as if still loading.
         if (!url_.empty())
             showFailed(refused ? error->message : lx::PictureDownloads::kFailedText);

@@ -29,8 +29,8 @@ public:
 // window. A picture that did not come looks so: the view draws an lx::MissingPicture box saying
 // why in place of the placeholder (too large for it, or no picture: lx::PictureDownloads;
 // 图片加载失败 for any other failure). A failure of the link or of the server is remembered by
-// the view alone (lx::PictureFailures): its passes over the address fail at once without
-// asking, until lx::PictureFailures::ask_again; a view made anew asks. Main thread.
+// the view, or the views of its list (lx::PictureFailures): their passes over the address fail
+// at once without asking, until the memory is cleared; a view made anew asks. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -61,6 +61,11 @@ public:
     void startImageLoad();
     // Drops this view's interest in the load; the picture shown stays.
     void cancelImageLoad();
+    // Shares what the view remembers of addresses that failed it with the other views of its
+    // list, whose cells take one another's rows as the list is drawn again.
+    void setFailures(std::shared_ptr<lx::PictureFailures> failures);
+    // Gives every such view under `root` (a list's cell) the list's memory.
+    static void shareFailures(lx::View& root, const std::shared_ptr<lx::PictureFailures>& failures);
 
     // Why the address's picture did not come, while its box shows in its place; empty
     // otherwise.
@@ -96,5 +101,5 @@ private:
     CommunityImageCache::Ticket ticket_ = 0;
     // The load was dropped when the view left its window.
     bool load_dropped_ = false;
-    lx::PictureFailures failures_;
+    std::shared_ptr<lx::PictureFailures> failures_ = std::make_shared<lx::PictureFailures>();
 };

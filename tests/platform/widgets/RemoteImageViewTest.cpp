@@ -140,24 +140,29 @@ TEST_F(RemoteImageViewTest, FailedLoadsShowWhy) {
     EXPECT_FALSE(FileSystem::exists(RemoteImageCache::folder()));
 }
 
-// A server that failed (a 503 while it restarts) may answer the next time. The view remembers
-// the failure for its own passes over the address (a list drawn again), showing it failed at
-// once; a view made anew (a new cell, a screen opened again) asks, and so does every view once
-// the player asks for its list anew (a pull to refresh).
-TEST_F(RemoteImageViewTest, ANetworkFailureIsRememberedByTheViewUntilAskedAgain) {
+// A server that failed (a 503 while it restarts) may answer the next time. The views of a list
+// remember the failure for their passes over the address (the list drawn again, its rows
+// handed to other cells), showing it failed at once; a view made anew (a new cell, a screen
+// opened again) asks, and so does every view of the list once the player asks for it anew (a
+// pull to refresh clears the list's memory).
+TEST_F(RemoteImageViewTest, ANetworkFailureIsRememberedByTheViewsOfAListUntilAskedAgain) {
     server.serve("/flaky.png", "", 503, "image/png");
     const std::string url = server.url("/flaky.png");
+    auto list = std::make_shared<PictureFailures>();
     auto view = make_view();
+    auto other_cell = make_view();
+    view->set_failures(list);
+    other_cell->set_failures(list);
     view->set_image_url(url);
     wait(*view);
     EXPECT_STREQ(view->missing_text(), PictureDownloads::kFailedText);
     server.serve("/flaky.png", png(30, 20), 200, "image/png");
-    for (int pass = 0; pass < 2; ++pass) {
-        view->set_image_url(url);
-        EXPECT_FALSE(view->is_loading());
-        EXPECT_STREQ(view->missing_text(), PictureDownloads::kFailedText);
+    for (const auto& pass : {view, other_cell, view}) {
+        pass->set_image_url(url);
+        EXPECT_FALSE(pass->is_loading());
+        EXPECT_STREQ(pass->missing_text(), PictureDownloads::kFailedText);
     }
-    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(server.request_count("/flaky.png"), 1);
 
     auto made_anew = make_view();
@@ -170,7 +175,7 @@ TEST_F(RemoteImageViewTest, ANetworkFailureIsRememberedByTheViewUntilAskedAgain)
     FileSystem::remove_all(RemoteImageCache::folder());
     view->set_image_url(url);
     EXPECT_STREQ(view->missing_text(), PictureDownloads::kFailedText);
-    PictureFailures::ask_again();
+    list->clear();
     view->set_image_url(url);
     wait(*view);
     EXPECT_TRUE(view->shows_loaded_image());

@@ -244,14 +244,16 @@ TEST_F(CommunityRemoteImageViewTest, ARefusedPictureShowsWhyInPlaceOfThePlacehol
 }
 
 // A server that failed (a 503 while it restarts) may answer the next time. A tile or an avatar
-// looks failed, and remembers it for its own passes (a list drawn again); a view made anew (a
-// new cell, a screen opened again) asks, and so does every view once the player asks for its
-// list anew (a pull to refresh).
+// looks failed, and the views of its list remember it for their passes (the list drawn again,
+// its rows handed to other cells); a view made anew (a new cell, a screen opened again) asks,
+// and so does every view of the list once the player pulls it to refresh (its memory cleared).
 TEST_F(CommunityRemoteImageViewTest, ANetworkFailureLooksFailedAndIsAskedAgainWhenAsked) {
     server_.serve("/flaky.png", "", 503, "image/png");
     const std::string url = server_.url("/flaky.png");
     auto recorder = std::make_shared<Recorder>();
+    auto list = std::make_shared<lx::PictureFailures>();
     auto tile = make_view(recorder);
+    tile->setFailures(list);
     tile->setNeedCutOff(true);
     tile->setImageURL(url);
     ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == 1; }));
@@ -261,9 +263,13 @@ TEST_F(CommunityRemoteImageViewTest, ANetworkFailureLooksFailedAndIsAskedAgainWh
               std::string::npos);
 
     server_.serve("/flaky.png", png_, 200, "image/png");
-    tile->setImageURL(url);
-    EXPECT_EQ(tile->missingText(), lx::PictureDownloads::kFailedText);
-    ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == 2; }));
+    auto other_cell = make_view(recorder);
+    other_cell->setFailures(list);
+    for (const auto& pass : {tile, other_cell}) {
+        pass->setImageURL(url);
+        EXPECT_EQ(pass->missingText(), lx::PictureDownloads::kFailedText);
+    }
+    ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == 3; }));
     EXPECT_EQ(server_.request_count("/flaky.png"), 1);
 
     auto made_anew = make_view(recorder);
@@ -271,7 +277,7 @@ TEST_F(CommunityRemoteImageViewTest, ANetworkFailureLooksFailedAndIsAskedAgainWh
     ASSERT_TRUE(wait_for([&] { return recorder->loaded == 1; }));
     EXPECT_EQ(server_.request_count("/flaky.png"), 2);
 
-    lx::PictureFailures::ask_again();
+    list->clear();
     tile->setImageURL(url);
     EXPECT_EQ(tile->missingText(), "");
     ASSERT_TRUE(wait_for([&] { return recorder->loaded == 2; }));
