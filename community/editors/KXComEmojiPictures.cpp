@@ -5,6 +5,7 @@
 #include "community/editors/KXComEmojiKeyButton.h"
 #include "platform/graphics/FontMap.h"
 #include "platform/graphics/ScaledFontHoldovers.h"
+#include "platform/graphics/TextBlock.h"
 #include "platform/ui/Ticker.h"
 
 KXComEmojiPictures::KXComEmojiPictures(double scale) : scale_(scale) {}
@@ -56,9 +57,12 @@ bool KXComEmojiPictures::step() {
 }
 
 void KXComEmojiPictures::makeAFramesPictures() {
-    if (!fonts_)
-        fonts_ = std::make_unique<lx::FontMap>();
-    for (size_t made = 0; made < kPerFrame && !asked_.empty(); ++made) {
+    if (!fonts_) {
+        openFonts();
+        return;
+    }
+    const size_t count = std::exchange(fontsFresh_, false) ? 1 : kPerFrame;
+    for (size_t made = 0; made < count && !asked_.empty(); ++made) {
         Asked next = std::move(asked_.front());
         asked_.pop_front();
         batch_.emplace_back(next.emoji,
@@ -70,6 +74,14 @@ void KXComEmojiPictures::makeAFramesPictures() {
         fonts_.reset();
         holdoversToPush_ = lx::ScaledFontHoldovers::kCount;
     }
+}
+
+void KXComEmojiPictures::openFonts() {
+    fonts_ = std::make_unique<lx::FontMap>();
+    fontsFresh_ = true;
+    // A map opens its fonts at the first text laid out through it.
+    const lx::TextBlock opening("0", KXComEmojiKeyButton::font(), nullptr, lx::TextContainer{0, 1},
+                                fonts_.get());
 }
 
 void KXComEmojiPictures::pushOutAFramesHoldovers() {

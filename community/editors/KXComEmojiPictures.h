@@ -40,8 +40,11 @@ public:
     using Listening = std::shared_ptr<const Arrived>;
 
     // Emoji made in one frame: about half a millisecond each in a Release build, so a frame that
-    // makes them keeps most of its 8 ms, and a keyboard's hundred are made in some 34 frames,
-    // before a player who opens an editor can have paged to them.
+    // makes them keeps most of its 8 ms, and a keyboard's hundred are made in some 36 frames,
+    // before a player who opens an editor can have paged to them. Two frames come first, each
+    // with a few milliseconds of its own: the one that opens the font map (its fontconfig
+    // matches, the keys' face and its metrics) and the one that makes the first picture through
+    // it (the colour face, its metrics, its first glyph), alone.
     static constexpr size_t kPerFrame = 3;
     // cairo's holdovers pushed out in one frame once the pictures are made: all of them in nine
     // frames, a fraction of a millisecond each.
@@ -77,6 +80,7 @@ private:
     bool step();
     // Makes a frame's pictures; hands the batch over when it is full or nothing is left.
     void makeAFramesPictures();
+    void openFonts();
     void pushOutAFramesHoldovers();
     void take(const Batch& batch);
 
@@ -89,6 +93,8 @@ private:
     Batch batch_;
     // While pictures are being made.
     std::unique_ptr<lx::FontMap> fonts_;
+    // Until the first picture is made through fonts_.
+    bool fontsFresh_ = false;
     size_t holdoversToPush_ = 0;
     // Made with the first request, when a weak reference to this can be had.
     std::unique_ptr<lx::Ticker> ticker_;

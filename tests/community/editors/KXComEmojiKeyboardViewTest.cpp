@@ -334,7 +334,8 @@ TEST_F(KXComEmojiKeyboardViewTest, KeyboardsShareTheirPictures) {
 
 // A colour glyph's first drawing at a size costs about half a millisecond, and text is drawn on
 // the main thread only: the pictures come a few a frame, never a page of them in one turn of the
-// loop, however much the turn runs, and all of them in the order asked.
+// loop, however much the turn runs, and all of them in the order asked. Opening the font map and
+// the colour face cost a frame's few milliseconds each: neither frame makes more.
 TEST_F(KXComEmojiKeyboardViewTest, PicturesAreMadeAFewAFrame) {
     std::vector<std::string> arrived;
     auto pictures = std::make_shared<KXComEmojiPictures>(2);
@@ -347,15 +348,21 @@ TEST_F(KXComEmojiKeyboardViewTest, PicturesAreMadeAFewAFrame) {
     for (int i = 0; i < 40; ++i)
         asked.push_back(emoji(i));
     pictures->rasterise(asked, 1);
-    RunLoop::main().drain();
-    EXPECT_LE(arrived.size(), KXComEmojiPictures::kPerFrame);
+    std::vector<size_t> made;
     for (int frame = 0; frame < 100 && arrived.size() < asked.size(); ++frame) {
         const size_t before = arrived.size();
-        clock().advance(Driver::kFrame);
+        if (frame > 0)
+            clock().advance(Driver::kFrame);
         RunLoop::main().drain();
-        EXPECT_LE(arrived.size() - before, KXComEmojiPictures::kPerFrame) << "frame " << frame;
+        made.push_back(arrived.size() - before);
     }
     EXPECT_EQ(arrived, asked);
+    const auto firstMade = std::find_if(made.begin(), made.end(), [](size_t n) { return n > 0; });
+    ASSERT_NE(firstMade, made.end());
+    // The turn that asks, then the frame that opens the fonts.
+    EXPECT_EQ(firstMade - made.begin(), 2) << "the frame that opens the fonts makes no picture";
+    EXPECT_EQ(*firstMade, 1u) << "the first picture through the fonts is made alone";
+    EXPECT_LE(*std::max_element(made.begin(), made.end()), KXComEmojiPictures::kPerFrame);
 }
 
 TEST_F(KXComEmojiKeyboardViewTest, SmallAndMissingListsAndOtherCategories) {
