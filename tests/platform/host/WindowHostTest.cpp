@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -420,7 +421,10 @@ protected:
 
     // Runs the screen in a window, with the wait script or without; false when there is no
     // offscreen driver to open the window with.
-    bool run(const std::shared_ptr<InterruptedScreen>& screen, bool with_script, int* status) {
+    bool run(const std::shared_ptr<InterruptedScreen>& screen,
+             bool with_script,
+             int* status,
+             std::ostream* out = nullptr) {
         use_offscreen_driver();
         HostOptions options;
         options.window = true;
@@ -430,7 +434,7 @@ protected:
         std::string reason;
         if (!host.open(&reason))
             return false;
-        *status = host.run(screen, err);
+        *status = host.run(screen, out ? *out : err);
         return true;
     }
 
@@ -473,6 +477,36 @@ TEST_F(WindowHostStopTest, AnInterruptEndsTheRunAndAWaitingScriptFromTheFirstMom
     EXPECT_EQ(test::SignalHandlingScope::handler_of(SIGTERM), SIG_DFL);
 }
 
+// Keeps what is written and notes when the interrupt's report came: the run writes it as its
+// loop ends, before the window and the application are taken down, which a busy machine may take
+// its time over.
+class ReportClock : public std::streambuf {
+public:
+    const std::string& text() const { return text_; }
+    std::optional<std::chrono::steady_clock::time_point> reported() const { return reported_; }
+
+protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof())
+            note(std::string(1, static_cast<char>(c)));
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        note(std::string(s, static_cast<size_t>(n)));
+        return n;
+    }
+
+private:
+    void note(const std::string& more) {
+        text_ += more;
+        if (!reported_ && text_.find("lingxi: interrupted") != std::string::npos)
+            reported_ = std::chrono::steady_clock::now();
+    }
+
+    std::string text_;
+    std::optional<std::chrono::steady_clock::time_point> reported_;
+};
+
 // A person's window waits for input up to a second at a time when nothing else is due. Ctrl+C
 // from the terminal lands while it waits, on whichever thread the kernel picks; the run must not
 // wait that second out before it looks.
@@ -489,17 +523,20 @@ TEST_F(WindowHostStopTest, AnInterruptEndsAnIdleWindowWithoutWaitingOutItsWait) 
         });
     });
     int status = 0;
-    const bool ran = run(screen, /*with_script=*/false, &status);
-    const auto ended = std::chrono::steady_clock::now();
+    ReportClock report;
+    std::ostream out(&report);
+    const bool ran = run(screen, /*with_script=*/false, &status, &out);
     if (sender.joinable())
         sender.join();
     if (!ran)
         GTEST_SKIP() << "no offscreen SDL driver";
     EXPECT_EQ(status, 128 + SIGINT);
-    EXPECT_NE(err.str().find("lingxi: interrupted (SIGINT)"), std::string::npos) << err.str();
+    EXPECT_NE(report.text().find("lingxi: interrupted (SIGINT)"), std::string::npos)
+        << report.text();
     // Waking the wait takes a few milliseconds, however busy the machine; a run that looked
-    // only after its wait ran out ended most of a second after the signal.
-    EXPECT_LT(std::chrono::duration<double>(ended - sent).count(), 0.5);
+    // only after its wait ran out reported most of a second after the signal.
+    ASSERT_TRUE(report.reported());
+    EXPECT_LT(std::chrono::duration<double>(*report.reported() - sent).count(), 0.5);
 }
 
 TEST_F(WindowHostStopTest, ClosingTheWindowEndsARunningScript) {
