@@ -92,6 +92,26 @@ double thread_cpu_ms() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// This thread's CPU for a run of frames: their mean and the worst.
+class FrameTimes {
+public:
+    void time(const std::function<void()>& frame) {
+        const double start = thread_cpu_ms();
+        frame();
+        const double took = thread_cpu_ms() - start;
+        total_ += took;
+        worst_ = std::max(worst_, took);
+        ++count_;
+    }
+    double mean() const { return total_ / static_cast<double>(std::max<int64_t>(count_, 1)); }
+    double worst() const { return worst_; }
+
+private:
+    double total_ = 0;
+    double worst_ = 0;
+    int64_t count_ = 0;
+};
+
 // A post of 60 sections as a guide writer formats one: heading, paragraphs with bold words and
 // a link, a list; about 16 KB.
 std::string long_html() {
@@ -339,38 +359,35 @@ std::function<void()> scroll_down(lx::ScrollView& scroll) {
     };
 }
 
-// Draws the window the way a shown frame does: the motion, what it posted, layout and drawing,
-// all on this thread's clock.
-void measure(benchmark::State& state, RunningApp& app, std::function<void()> motion) {
+// Draws the window the way a shown frame does: what was posted, layout and drawing.
+std::function<void()> window_drawing(RunningApp& app) {
     auto& window = app.window();
-    lx::ImageSurface surface(window.bounds().size, 2);
-    auto draw = [&] {
+    auto surface = std::make_shared<lx::ImageSurface>(window.bounds().size, 2);
+    return [&window, surface] {
         lx::RunLoop::main().drain();
         window.layout_if_needed();
-        lx::ViewRenderer::render_into(window, surface);
+        lx::ViewRenderer::render_into(window, *surface);
     };
+}
+
+// Frames of the motion and its drawing, all on this thread's clock.
+void measure(benchmark::State& state, RunningApp& app, std::function<void()> motion) {
+    const auto draw = window_drawing(app);
     draw();
-    double redraw = 0, frames = 0, worst = 0;
-    int64_t redraws = 0, frame_count = 0;
+    FrameTimes redraws, frames;
     for (auto _ : state) {
-        double start = thread_cpu_ms();
-        draw();
-        redraw += thread_cpu_ms() - start;
-        ++redraws;
+        redraws.time(draw);
         for (int i = 0; i < kFrames; ++i) {
-            start = thread_cpu_ms();
-            if (motion)
-                motion();
-            draw();
-            const double took = thread_cpu_ms() - start;
-            frames += took;
-            worst = std::max(worst, took);
-            ++frame_count;
+            frames.time([&] {
+                if (motion)
+                    motion();
+                draw();
+            });
         }
     }
-    state.counters["redraw_ms"] = redraw / static_cast<double>(std::max<int64_t>(redraws, 1));
-    state.counters["frame_ms"] = frames / static_cast<double>(std::max<int64_t>(frame_count, 1));
-    state.counters["worst_ms"] = worst;
+    state.counters["redraw_ms"] = redraws.mean();
+    state.counters["frame_ms"] = frames.mean();
+    state.counters["worst_ms"] = frames.worst();
 }
 
 // Opens a screen in the running application and answers the motion of its frames.
@@ -409,17 +426,10 @@ void editor_opening(benchmark::State& state) {
         state.SkipWithError(app.failure().c_str());
         return;
     }
-    auto& window = app.window();
-    lx::ImageSurface surface(window.bounds().size, 2);
-    auto draw = [&] {
-        lx::RunLoop::main().drain();
-        window.layout_if_needed();
-        lx::ViewRenderer::render_into(window, surface);
-    };
+    const auto draw = window_drawing(app);
     draw();
     std::weak_ptr<KXComEmojiPictures> previous;
-    double opening = 0, frames = 0, worst = 0;
-    int64_t openings = 0, frame_count = 0;
+    FrameTimes openings, frames;
     for (auto _ : state) {
         if (app.shell().presented_view_controller()) {
             app.shell().dismiss(false);
@@ -429,21 +439,18 @@ void editor_opening(benchmark::State& state) {
             state.SkipWithError("the emoji pictures outlived their editor");
             return;
         }
-        double start = thread_cpu_ms();
-        pass_a_frame();
-        auto editor = KXComEditViewController::init();
-        app.shell().present(lx::ViewController::make<KXComNavigationController>(editor), false);
-        draw();
-        opening += thread_cpu_ms() - start;
-        ++openings;
-        for (int i = 0; i < kFrames; ++i) {
-            start = thread_cpu_ms();
+        std::shared_ptr<KXComEditViewController> editor;
+        openings.time([&] {
             pass_a_frame();
+            editor = KXComEditViewController::init();
+            app.shell().present(lx::ViewController::make<KXComNavigationController>(editor), false);
             draw();
-            const double took = thread_cpu_ms() - start;
-            frames += took;
-            worst = std::max(worst, took);
-            ++frame_count;
+        });
+        for (int i = 0; i < kFrames; ++i) {
+            frames.time([&] {
+                pass_a_frame();
+                draw();
+            });
         }
         auto pictures = KXComEmojiPictures::shared(2);
         previous = pictures;
@@ -455,9 +462,9 @@ void editor_opening(benchmark::State& state) {
             return;
         }
     }
-    state.counters["open_ms"] = opening / static_cast<double>(std::max<int64_t>(openings, 1));
-    state.counters["frame_ms"] = frames / static_cast<double>(std::max<int64_t>(frame_count, 1));
-    state.counters["worst_ms"] = worst;
+    state.counters["open_ms"] = openings.mean();
+    state.counters["frame_ms"] = frames.mean();
+    state.counters["worst_ms"] = frames.worst();
 }
 
 std::function<void()> scroll_main_list(RunningApp& app) {
