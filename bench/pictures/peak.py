@@ -97,7 +97,6 @@ Where a walk leaves its lists (`mixed`), its row also says what the process held
 resident set once it is out of them, after `wait 3`.
 """
 import concurrent.futures
-import http.server
 import statistics
 import json
 import os
@@ -110,6 +109,7 @@ import tempfile
 import threading
 import time
 
+import loopback
 import pictures
 
 PHOTOS = {
@@ -368,12 +368,11 @@ def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbn
     ext = extension(picture)
     paced = paced or {}
 
-    class Handler(http.server.BaseHTTPRequestHandler):
+    class Handler(loopback.Handler):
         def answer(self):
             path = self.path.split("?")[0]
-            length = int(self.headers.get("Content-Length") or 0)
-            request = self.rfile.read(length) if length else b""
-            address = f"http://127.0.0.1:{self.server.server_address[1]}"
+            request = self.request_body()
+            address = self.address()
             if path.startswith("/bomb/") or path.startswith("/skins/"):
                 asked.append(path)
                 body = served(thumbnail if thumbnail and path.startswith("/bomb/gl")
@@ -424,15 +423,7 @@ def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbn
             except OSError:
                 pass
 
-        do_GET = answer
-        do_POST = answer
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return loopback.start(Handler)
 
 
 def settings_for(walk, address):
@@ -443,12 +434,7 @@ def settings_for(walk, address):
                 "news_site_url": closed, "video_api_url": closed,
                 "video_client_id": "0123456789abcdef", "content_server_url": closed,
                 "weibo_redirect_url": closed, "qq_page_url": closed}
-    settings = {key: address for key in
-                ("official_site_url", "news_site_url", "content_server_url",
-                 "community_server_url", "online_config_url")}
-    for key in ("video_api_url", "baidu_ad_url", "qq_ad_url", "community_token_verify_url"):
-        settings[key] = "http://127.0.0.1:9"
-    return settings
+    return loopback.settings_for(address)
 
 
 def script_for(walk):
@@ -519,7 +505,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
     thumbnail = made(THUMBNAIL[walk]) if walk in THUMBNAIL else None
     server = serve(picture, posts, article_pictures, asked, PACE.get(walk), PACED.get(walk),
                    thumbnail, GUIDES.get(walk, 30))
-    address = f"http://127.0.0.1:{server.server_address[1]}"
+    address = loopback.address_of(server)
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
     if outcome and (walk == "drip" or (walk == "show" and isinstance(picture, bytes)
@@ -629,16 +615,12 @@ def run_pairs(lingxi, walk, name, picture, pairs, out):
     return 0 if all(row.get("status") == 0 for row in rows) else 1
 
 
-def option(name, default=None):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
-
-
 def main():
     if len(sys.argv) < 3 or (sys.argv[2] != "all" and sys.argv[2] not in WALKS):
         sys.exit(__doc__)
     lingxi = os.path.realpath(sys.argv[1])
-    out = os.path.realpath(option("--out")) if option("--out") else None
-    heap = option("--heap", "app")
+    out = os.path.realpath(loopback.option("--out")) if loopback.option("--out") else None
+    heap = loopback.option("--heap", "app")
     if heap not in HEAPS:
         sys.exit(__doc__)
     print("| walk | picture | heap | status | should | wall | CPU | peak | pictures asked |")
@@ -648,20 +630,21 @@ def main():
         if named:
             name, picture = named, made(named)
         else:
-            side = int(option("--side", "8192"))
+            side = int(loopback.option("--side", "8192"))
             jpeg = "--jpeg" in sys.argv
             name = f"{'jpeg' if jpeg else 'png'}-bomb"
             name += "" if side == 8192 else f" {side}"
             picture = (pictures.jpeg_bomb(side, side) if jpeg else
                        pictures.png_bomb(side, side))
-        if option("--pairs"):
-            sys.exit(run_pairs(lingxi, sys.argv[2], name, picture, int(option("--pairs")), out))
+        if loopback.option("--pairs"):
+            pairs = int(loopback.option("--pairs"))
+            sys.exit(run_pairs(lingxi, sys.argv[2], name, picture, pairs, out))
         row = run_walk(lingxi, sys.argv[2], name, picture, out, heap)
         print_row(row)
         sys.exit(0 if row.get("status") == 0 else 1)
-    only = option("--only")
+    only = loopback.option("--only")
     rows = [(walk, name) for walk, name in TABLE if not only or only in walk or only in name]
-    jobs = int(option("--jobs", "2"))
+    jobs = int(loopback.option("--jobs", "2"))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for row in pool.map(

@@ -14,15 +14,14 @@ failed (the lists' passes over it ask nothing more), once after the pull. `--win
 scripts/virtual-display), else headless.
 """
 import collections
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 
+import loopback
 import pictures
 
 THUMBNAILS = 12
@@ -54,12 +53,11 @@ def feeds(address, posts):
 
 
 def serve(photo, asked):
-    class Handler(http.server.BaseHTTPRequestHandler):
+    class Handler(loopback.Handler):
         def answer(self):
             path = self.path.split("?")[0]
-            length = int(self.headers.get("Content-Length") or 0)
-            request = self.rfile.read(length) if length else b""
-            address = f"http://127.0.0.1:{self.server.server_address[1]}"
+            request = self.request_body()
+            address = self.address()
             status = 200
             if path.startswith("/pictures/"):
                 asked[path] += 1
@@ -79,37 +77,9 @@ def serve(photo, asked):
                 body, kind = page.encode("gb18030"), "text/html; charset=gbk"
             else:
                 status, body, kind = 404, b"", "text/plain"
-            self.send_response(status)
-            self.send_header("Content-Type", kind)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            try:
-                self.wfile.write(body)
-            except OSError:
-                pass
+            self.reply(status, body, kind)
 
-        do_GET = answer
-        do_POST = answer
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def settings_for(address):
-    settings = {key: address for key in
-                ("official_site_url", "news_site_url", "content_server_url",
-                 "community_server_url", "online_config_url")}
-    for key in ("video_api_url", "baidu_ad_url", "qq_ad_url", "community_token_verify_url"):
-        settings[key] = "http://127.0.0.1:9"
-    return settings
-
-
-def option(name, default=None):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
+    return loopback.start(Handler)
 
 
 def main():
@@ -117,14 +87,14 @@ def main():
         sys.exit(__doc__)
     lingxi = os.path.realpath(sys.argv[1])
     here = os.path.dirname(os.path.realpath(__file__))
-    out = os.path.realpath(option("--out")) if option("--out") else None
+    out = os.path.realpath(loopback.option("--out")) if loopback.option("--out") else None
     asked = collections.Counter()
     server = serve(pictures.png(240, 240), asked)
-    address = f"http://127.0.0.1:{server.server_address[1]}"
+    address = loopback.address_of(server)
     home = tempfile.mkdtemp(prefix="lingxi-pictures-retry-")
     try:
         with open(os.path.join(home, "settings.json"), "w") as file:
-            json.dump(settings_for(address), file)
+            json.dump(loopback.settings_for(address), file)
         host = "--window" if "--window" in sys.argv else "--headless"
         run = subprocess.run([lingxi, host, "--home", home, "--script",
                               os.path.join(here, "retry.lingxi")],

@@ -42,7 +42,6 @@ public:
     // Whether the page is the one the player sees (a page on its own is): only that one toasts
     // why its picture failed. The viewer loads the pages beside it too, and loads a page again
     // when it is paged to, so a failure off screen is toasted there and then.
-    bool isOnScreen() const { return on_screen_; }
     void setOnScreen(bool on_screen);
 
     // Why the picture failed, while the page says so (PictureDownloads::text); empty otherwise.

@@ -1,0 +1,61 @@
+"""What the picture walks share: a loopback server answering on a thread of its own, the
+settings that point a fresh home's outside addresses at it, and the scripts' options."""
+import http.server
+import sys
+import threading
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    """Answers GET and POST alike through answer(), quietly."""
+
+    def do_GET(self):
+        self.answer()
+
+    def do_POST(self):
+        self.answer()
+
+    def log_message(self, *args):
+        pass
+
+    def request_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def address(self):
+        return address_of(self.server)
+
+    def reply(self, status, body, kind):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            self.wfile.write(body)
+        except OSError:
+            pass  # the app stopped reading: it left the picture, or its cap was reached
+
+
+def start(handler):
+    """Serves with `handler` (a Handler) on a free loopback port until shut down."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def address_of(server):
+    return f"http://127.0.0.1:{server.server_address[1]}"
+
+
+def settings_for(address):
+    """A home's settings.json: the sites, the content and community servers and the online
+    configuration at `address`; the videos, ads and token checks at a closed port."""
+    settings = {key: address for key in
+                ("official_site_url", "news_site_url", "content_server_url",
+                 "community_server_url", "online_config_url")}
+    for key in ("video_api_url", "baidu_ad_url", "qq_ad_url", "community_token_verify_url"):
+        settings[key] = "http://127.0.0.1:9"
+    return settings
+
+
+def option(name, default=None):
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
