@@ -261,6 +261,12 @@ void PictureDownloads::fail(const std::string& url) {
     refused().remember_failure(url);
 }
 
+std::string PictureDownloads::memory_key(const std::string& url, ShownPixels shown) {
+    return std::to_string(AppPaths::home_generation()) + " " + std::to_string(shown.size.width) +
+           "x" + std::to_string(shown.size.height) + " " +
+           std::to_string(static_cast<int>(shown.fit)) + " " + url;
+}
+
 std::optional<PictureDownloads::Refusal> PictureDownloads::download_refusal(const std::string& url,
                                                                             std::size_t max_bytes) {
     const auto found = refused().find(url);

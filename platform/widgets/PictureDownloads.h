@@ -90,6 +90,9 @@ public:
     // is not: its body was over a cap as large (TooLarge), or its server said it has no picture
     // less than kFailedSeconds ago (Failed).
     static std::optional<Refusal> download_refusal(const std::string& url, std::size_t max_bytes);
+    // What the picture caches' memories key an address decoded for a view of `shown` pixels by:
+    // of the home it was decoded in, as another home is another cache (as for the refusals).
+    static std::string memory_key(const std::string& url, ShownPixels shown);
     // Whether the body's header prices its decode for a view of `shown` pixels within the
     // decode budget; for kSmallestView, whether any view may decode it at all.
     static bool fits(const std::string& body, ShownPixels shown);

@@ -66,13 +66,8 @@ std::filesystem::path RemoteImageCache::file_for(const std::string& url) {
     return folder() / Sha256::hex(url);
 }
 
-std::string RemoteImageCache::memory_key(const std::string& url, ShownPixels shown) {
-    return std::to_string(shown.size.width) + "x" + std::to_string(shown.size.height) + " " +
-           std::to_string(static_cast<int>(shown.fit)) + " " + url;
-}
-
 ImageRef RemoteImageCache::cached(const std::string& url, ShownPixels shown) {
-    return memory_.cached(memory_key(url, shown));
+    return memory_.cached(PictureDownloads::memory_key(url, shown));
 }
 
 ImageRef RemoteImageCache::cached(const std::string& url) {
@@ -142,7 +137,7 @@ ImageRef RemoteImageCache::load(const std::string& url,
         return nullptr;
     // Here rather than at the cache's making: a load is off the main thread and may block.
     remove_cut_writes();
-    const std::string key = memory_key(url, shown);
+    const std::string key = PictureDownloads::memory_key(url, shown);
     // Once round, or again after waiting for another load's download: it left the picture on
     // disk, or its refusal.
     for (;;) {

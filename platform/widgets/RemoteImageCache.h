@@ -89,8 +89,6 @@ private:
     // The stored picture decoded for a view of `shown` pixels, unless its file is larger than
     // the load may take.
     ImageRef from_disk(const std::string& url, ShownPixels shown, std::size_t max_bytes);
-    // The memory key of an address decoded for a view of `shown` pixels.
-    static std::string memory_key(const std::string& url, ShownPixels shown);
     void remove_cut_writes();
     // Downloads the address's picture for a view of `shown` pixels and stores it, unless another
     // load is downloading it: then adds its demand to that download's, waits for it to end and

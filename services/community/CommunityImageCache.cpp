@@ -77,13 +77,8 @@ std::filesystem::path CommunityImageCache::file_for(const std::string& url) {
     return folder() / lx::Sha256::hex(url);
 }
 
-std::string CommunityImageCache::memory_key(const std::string& url, lx::ShownPixels shown) {
-    return std::to_string(shown.size.width) + "x" + std::to_string(shown.size.height) + " " +
-           std::to_string(static_cast<int>(shown.fit)) + " " + url;
-}
-
 lx::ImageRef CommunityImageCache::cached(const std::string& url, lx::ShownPixels shown) {
-    return url.empty() ? nullptr : memory_.cached(memory_key(url, shown));
+    return url.empty() ? nullptr : memory_.cached(lx::PictureDownloads::memory_key(url, shown));
 }
 
 lx::ImageRef CommunityImageCache::cached(const std::string& url) {
@@ -370,7 +365,7 @@ void CommunityImageCache::finish(const std::string& url,
                                  std::optional<lx::Error> error) {
     for (const auto& decode : decoded) {
         if (decode.image)
-            memory_.insert(memory_key(url, decode.shown), decode.image);
+            memory_.insert(lx::PictureDownloads::memory_key(url, decode.shown), decode.image);
     }
     {
         std::lock_guard lock(mutex_);

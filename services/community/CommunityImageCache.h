@@ -123,7 +123,6 @@ private:
     // disk_bytes, through its folder as it stands at its name (lx::Folder): nothing through a
     // link there. One at a time.
     static void trim_disk(const lx::Folder& cache);
-    static std::string memory_key(const std::string& url, lx::ShownPixels shown);
 
     lx::ImageCache memory_;
     std::mutex mutex_;

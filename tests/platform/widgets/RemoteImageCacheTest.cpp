@@ -9,6 +9,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Sha256.h"
 #include "platform/graphics/DecodeBudget.h"
@@ -86,6 +87,21 @@ TEST_F(RemoteImageCacheTest, DecodesEachPictureForItsViewWithinTheBudget) {
     EXPECT_EQ(cache.cached(jpeg, {160, 160}), thumbnail);
     EXPECT_EQ(cache.cached(jpeg, {750, 1334}), screen);
     EXPECT_EQ(server.request_count("/bomb.jpg"), 1);
+}
+
+// Another home is another cache, in memory as on disk: a picture decoded in one is not shown in
+// the next from an address it shares (a server since gone, whose port another took).
+TEST_F(RemoteImageCacheTest, APictureInMemoryIsOfTheHomeItWasDecodedIn) {
+    test::FixtureServer server;
+    server.serve("/a.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
+    const std::string url = server.url("/a.jpg");
+    ASSERT_TRUE(RemoteImageCache::shared().load(url));
+    EXPECT_TRUE(RemoteImageCache::shared().cached(url));
+
+    const auto next = home() / "next";
+    ASSERT_TRUE(FileSystem::create_directories(next));
+    AppPaths::set_home(next);
+    EXPECT_FALSE(RemoteImageCache::shared().cached(url));
 }
 
 // However many loads run at once (the blocking lane runs 64), the memory of their decodes is
