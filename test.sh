@@ -14,13 +14,19 @@ build=build/test
 whole="${LINGXI_CI:-0}"
 product=OFF
 [ "$whole" = 1 ] && product=ON
+# A compiler cache, where one is installed, makes a rebuild after a small change quick.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DLINGXI_SANITIZE=ON \
   -DLINGXI_BENCH="$product" \
   -DLINGXI_FUZZ="$product" \
   -DLINGXI_WERROR="${LINGXI_WERROR:-$product}" \
-  -DLINGXI_UNITY="${LINGXI_UNITY:-OFF}"
+  -DLINGXI_UNITY="${LINGXI_UNITY:-OFF}" \
+  "${launcher[@]}"
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
