@@ -3,6 +3,26 @@ settings that point a fresh home's outside addresses at it, and the scripts' opt
 import http.server
 import sys
 import threading
+import time
+
+
+class SharedLink:
+    """One link every reply drawing from it shares, as a phone's mobile link: its bytes a
+    second are divided among the transfers at once. A sender takes each piece's time in turn
+    and sleeps until the piece has gone out."""
+
+    def __init__(self, bytes_per_second):
+        self.pace = bytes_per_second
+        self.lock = threading.Lock()
+        self.free_at = 0.0
+
+    def send(self, wfile, piece):
+        with self.lock:
+            self.free_at = max(self.free_at, time.monotonic()) + len(piece) / self.pace
+            gone_out = self.free_at
+        time.sleep(max(0.0, gone_out - time.monotonic()))
+        wfile.write(piece)
+        wfile.flush()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

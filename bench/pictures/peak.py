@@ -18,6 +18,12 @@ Every row names the heap rules it ran with (`--heap app`, the default, or `glibc
             app's mallopt(M_MMAP_THRESHOLD), mallopt(M_TRIM_THRESHOLD) and malloc_trim do
             nothing (built with `cc` once a run)
 
+`--link BYTES_PER_SECOND` sends every picture body over one link they all share (a phone's
+mobile link: each transfer's pace is the link's divided among those at once) in place of each
+connection's own pace; each row says which, and counts the most picture transfers at once, the
+most times one address was asked, and the bytes sent of an address past its body (received
+twice).
+
 `--pairs N` runs one walk N times under each, interleaved (each pair's two walks side by side,
 so both see the same load on a shared machine), and ends with the CPU of each pair's app walk
 over its glibc walk, their median, and the highest peak and resident set after of each.
@@ -354,17 +360,59 @@ def article(address, ext, count):
             "<h1>全文完</h1></body></html>")
 
 
-def send_paced(wfile, body, pace):
-    """The body at `pace` bytes a second, ten pieces a second (one a second when slower)."""
+def send_paced(wfile, body, pace, sent):
+    """The body at `pace` bytes a second, ten pieces a second (one a second when slower), or
+    over the shared link (--link) when one is given; `sent` counts the bytes gone out."""
+    if LINK:
+        for start in range(0, len(body), 4096):
+            LINK.send(wfile, body[start:start + 4096])
+            sent(len(body[start:start + 4096]))
+        return
     piece = max(1, pace // 10)
     for start in range(0, len(body), piece):
         wfile.write(body[start:start + piece])
         wfile.flush()
+        sent(len(body[start:start + piece]))
         time.sleep(piece / pace)
 
 
+# The one link every picture's body draws from (--link BYTES_PER_SECOND), or none: each
+# connection at its walk's pace.
+LINK = loopback.SharedLink(int(loopback.option("--link"))) if loopback.option("--link") else None
+
+
+class Transfers:
+    """The picture bodies sent: the most at once, and the bytes sent of each address past its
+    body's size (received twice)."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.now = 0
+        self.most = 0
+        self.sent = {}
+        self.sizes = {}
+
+    def begin(self, path, size):
+        with self.lock:
+            self.now += 1
+            self.most = max(self.most, self.now)
+            self.sizes[path] = size
+
+    def end(self):
+        with self.lock:
+            self.now -= 1
+
+    def count(self, path, bytes_sent):
+        with self.lock:
+            self.sent[path] = self.sent.get(path, 0) + bytes_sent
+
+    def twice(self):
+        with self.lock:
+            return sum(max(0, sent - self.sizes[path]) for path, sent in self.sent.items())
+
+
 def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbnail=None,
-          guides=30):
+          guides=30, transfers=None):
     ext = extension(picture)
     paced = paced or {}
 
@@ -415,13 +463,22 @@ def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbn
             if declared:
                 self.send_header("Content-Length", str(len(body)))
             self.end_headers()
+            picture_body = path.startswith("/bomb/") or path.startswith("/skins/")
+            if transfers and picture_body:
+                transfers.begin(path, len(body))
             try:
-                if pace_here and path.startswith("/bomb/"):
-                    send_paced(self.wfile, body, pace_here)
+                if (pace_here or LINK) and path.startswith("/bomb/"):
+                    send_paced(self.wfile, body, pace_here,
+                               lambda n: transfers and transfers.count(path, n))
                 else:
                     self.wfile.write(body)
+                    if transfers and picture_body:
+                        transfers.count(path, len(body))
             except OSError:
                 pass
+            finally:
+                if transfers and picture_body:
+                    transfers.end()
 
     return loopback.start(Handler)
 
@@ -502,9 +559,10 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
     article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1,
                         "leave": 1}.get(walk, 8)
     asked = []
+    transfers = Transfers()
     thumbnail = made(THUMBNAIL[walk]) if walk in THUMBNAIL else None
     server = serve(picture, posts, article_pictures, asked, PACE.get(walk), PACED.get(walk),
-                   thumbnail, GUIDES.get(walk, 30))
+                   thumbnail, GUIDES.get(walk, 30), transfers)
     address = loopback.address_of(server)
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
@@ -512,6 +570,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
                                        and content_type(picture) == "text/html")):
         outcome = FAILED
     row = {"walk": walk, "picture": picture_name, "heap": heap_name(heap),
+           "link": f"shared {LINK.pace // 1000} KB/s" if LINK else "each connection",
            "bytes": sum(map(len, picture)) if isinstance(picture, list) else len(picture),
            "outcome": outcome or "not checked"}
     try:
@@ -558,7 +617,10 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
                     times[key] = line.rsplit(": ", 1)[1].strip()
         row.update(status=status, wall=times.get("wall", "?"),
                    cpu=float(times.get("user", 0)) + float(times.get("system", 0)),
-                   peak=int(times.get("peak", 0)), asked=len(asked), addresses=len(set(asked)))
+                   peak=int(times.get("peak", 0)), asked=len(asked), addresses=len(set(asked)),
+                   most_in_flight=transfers.most,
+                   most_asks=max((asked.count(a) for a in set(asked)), default=0),
+                   twice=transfers.twice())
         if walk == "picker":
             # The strip's tiles, from the view tree the walk dumps before sending.
             tree = os.path.join(out or home, "picker.tree")
@@ -582,11 +644,12 @@ def left(row):
 
 def print_row(row):
     picked = f", {row['picked']} picked" if "picked" in row else ""
-    print(f"| {row['walk']} | {row['picture']} | {row['heap']} | {row['status']} | "
-          f"{row['outcome']} | "
+    print(f"| {row['walk']} | {row['picture']} | {row['heap']} | {row['link']} | "
+          f"{row['status']} | {row['outcome']} | "
           f"{row['wall']} | "
           f"{row['cpu']:.1f} s | {row['peak'] / 1024:.1f} MiB{left(row)} | "
-          f"{row['asked']} at {row['addresses']}{picked} |", flush=True)
+          f"{row['asked']} at {row['addresses']}{picked} | {row['most_in_flight']} | "
+          f"{row['most_asks']} | {row['twice'] / 1e6:.2f} MB |", flush=True)
     if row.get("failure"):
         print("    " + row["failure"].replace("\n", "\n    "), file=sys.stderr)
 
@@ -623,8 +686,9 @@ def main():
     heap = loopback.option("--heap", "app")
     if heap not in HEAPS:
         sys.exit(__doc__)
-    print("| walk | picture | heap | status | should | wall | CPU | peak | pictures asked |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| walk | picture | heap | link | status | should | wall | CPU | peak | pictures asked "
+          "| most in flight | most asks of an address | received twice |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     if sys.argv[2] != "all":
         named = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] in MAKERS else None
         if named:

@@ -40,6 +40,8 @@ struct Transfer {
     const HttpOptions* options = nullptr;
     HttpResponse response;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // How long the caller held the transfer in its progress callback: off every clock.
+    std::chrono::steady_clock::duration held{};
     TransferPace pace;
     // The redirects followed so far: each starts a request of its own.
     long redirects = 0;
@@ -49,12 +51,31 @@ struct Transfer {
     bool interim = false;
     bool too_large = false;
     bool cancelled = false;
+    bool too_long = false;
+    // HttpOptions::longest_transfer for this request.
+    std::chrono::milliseconds longest{0};
     TransferPace::Verdict ended_by = TransferPace::Verdict::Running;
 };
 
+// The transfer's time on its clocks: since it started, but for what its caller held it.
 std::chrono::milliseconds elapsed(const Transfer& transfer) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 transfer.started);
+                                                                 transfer.started - transfer.held);
+}
+
+// The body's length as the reply declares it, when that is what the body will hold: a body
+// sent compressed unpacks to more than it declares. 0 when not said.
+std::uint64_t declared_body_length(const HttpResponse& response) {
+    const auto encoding = response.header("Content-Encoding");
+    if (encoding && !equal_ignoring_case(trim(*encoding), "identity"))
+        return 0;
+    const auto declared = response.header("Content-Length");
+    std::uint64_t length = 0;
+    if (!declared ||
+        std::from_chars(declared->data(), declared->data() + declared->size(), length).ec !=
+            std::errc())
+        return 0;
+    return length;
 }
 
 // Curl follows a redirect by sending the next request on its own; the pace learns of it here,
@@ -129,15 +150,29 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 // Curl calls it as bytes move and, while none do, at least once a wait (NetworkTransfers), so
 // a silent or stalled transfer is looked at too.
-int on_progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t sent) {
+// The progress reports the body as the caller will hold it (unpacked) and its declared length,
+// and may hold the transfer where it is (the connection's flow control holds the server back):
+// that time is on no clock, so a picture held for its turn is not a stall. The whole transfer's
+// bound is kept here, off the held time, rather than by curl.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
     auto* transfer = static_cast<Transfer*>(user);
     note_redirects(*transfer);
-    transfer->ended_by = transfer->pace.update(elapsed(*transfer), static_cast<std::uint64_t>(sent),
-                                               transfer->received);
+    const auto now = elapsed(*transfer);
+    if (now > transfer->longest) {
+        transfer->too_long = true;
+        return 1;
+    }
+    transfer->ended_by =
+        transfer->pace.update(now, static_cast<std::uint64_t>(sent), transfer->received);
     if (transfer->ended_by != TransferPace::Verdict::Running)
         return 1;
-    if (transfer->options->progress && !transfer->options->progress(static_cast<uint64_t>(received),
-                                                                    static_cast<uint64_t>(total))) {
+    if (!transfer->options->progress)
+        return 0;
+    const auto asked = std::chrono::steady_clock::now();
+    const bool go_on = transfer->options->progress(transfer->response.body.size(),
+                                                   declared_body_length(transfer->response));
+    transfer->held += std::chrono::steady_clock::now() - asked;
+    if (!go_on) {
         transfer->cancelled = true;
         return 1;
     }
@@ -159,6 +194,8 @@ HttpResult failure_for(const CurlLibrary& curl,
         return failure(HttpClient::Timeout, "no reply within the time-out");
     if (transfer.ended_by == TransferPace::Verdict::Stalled)
         return failure(HttpClient::Timeout, "the reply stalled");
+    if (transfer.too_long)
+        return failure(HttpClient::Timeout, "the transfer ran past its longest time");
     if (transfer.cancelled || result == CURLE_ABORTED_BY_CALLBACK)
         return failure(HttpClient::Cancelled, "cancelled");
     switch (result) {
@@ -255,8 +292,7 @@ HttpResult HttpClient::perform(std::string_view url_text,
     curl->easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.max_redirects));
     curl->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                       static_cast<long>(options.timeout.count()));
-    curl->easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                      static_cast<long>(options.longest_transfer(body ? body->size() : 0).count()));
+    transfer.longest = options.longest_transfer(body ? body->size() : 0);
     curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment is used for the outside world, never for this machine.
     curl->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");

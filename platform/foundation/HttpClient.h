@@ -37,8 +37,11 @@ struct HttpOptions {
     // keeps any other reply, and what is read from it, within the memory budget.
     size_t max_body_bytes = 4 * 1024 * 1024;
     std::vector<std::pair<std::string, std::string>> headers;
-    // Called as bytes arrive with the bytes so far and the expected total (0 when unknown);
-    // answering false cancels the transfer.
+    // Called as bytes arrive, and at least once a second while none do, with the body's bytes
+    // so far as they will be held (unpacked when the reply is compressed) and its declared
+    // length (0 when unknown, or when compressed); answering false cancels the transfer. The
+    // call may block to hold the transfer where it is (a picture waiting for room or for its
+    // turn on the link): the time it holds counts on no clock of the transfer's.
     std::function<bool(uint64_t received, uint64_t total)> progress;
 
     // The first bytes' wait, then a body of max_body_bytes (and the request's, of

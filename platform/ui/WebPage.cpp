@@ -10,7 +10,7 @@
 #include <litehtml/url.h>
 #include <pango/pangocairo.h>
 
-#include "platform/dispatch/BlockingFetch.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/HtmlNestingLimiter.h"
 #include "platform/foundation/LineBreaking.h"
 #include "platform/foundation/Url.h"
@@ -419,62 +419,41 @@ ImageRef WebPage::picture(const char* src) {
 }
 
 void WebPage::fetch(const std::string& url, bool drawn) {
-    pictures_->by_url[url].pending = true;
-    // A picture drawn now goes before those the page named when it opened.
-    if (drawn)
-        pictures_->queued.push_front(url);
-    else
-        pictures_->queued.push_back(url);
-    Pictures::start_fetches(pictures_);
-}
-
-void WebPage::Pictures::start_fetches(const std::shared_ptr<Pictures>& pictures) {
     struct Fetched {
         ImageRef image;
         const char* failure = nullptr;
     };
-    while (pictures->fetching < kMaxFetches && !pictures->queued.empty()) {
-        std::string url = std::move(pictures->queued.front());
-        pictures->queued.pop_front();
-        ++pictures->fetching;
-        std::weak_ptr<Pictures> weak = pictures;
-        // Whether the fetch holds one of the page's turns still (main thread): one found slow
-        // gives its turn to the next picture, and goes on.
-        auto holds_turn = std::make_shared<bool>(true);
-        auto slow = [weak, holds_turn] {
-            main_async([weak, holds_turn] {
-                auto pictures = weak.lock();
-                if (!pictures || !*holds_turn)
-                    return;
-                *holds_turn = false;
-                --pictures->fetching;
-                start_fetches(pictures);
-            });
-        };
-        run_blocking_fetch<Fetched>(
-            [url, shown = picture_pixels(),
-             demand = std::shared_ptr<const PictureDemand>(pictures->demand), slow] {
-                Fetched fetched{RemoteImageCache::shared().load(
-                    url, shown, RemoteImageCache::kDefaultMaxBytes, demand, slow)};
-                if (!fetched.image) {
-                    const auto refusal = RemoteImageCache::refusal(url, shown);
-                    fetched.failure =
-                        refusal ? PictureDownloads::text(*refusal) : PictureDownloads::kFailedText;
-                }
-                return fetched;
-            },
-            [weak, url, holds_turn](Fetched fetched) {
+    pictures_->by_url[url].pending = true;
+    // A picture drawn now goes before those the page named when it opened, which go top first.
+    const std::int64_t order =
+        drawn ? -static_cast<std::int64_t>(pictures_->draws) : pictures_->named++;
+    std::weak_ptr<Pictures> weak = pictures_;
+    const ShownPixels shown = picture_pixels();
+    RemoteImageCache::shared().load_then(
+        url,
+        {shown, RemoteImageCache::kDefaultMaxBytes,
+         std::shared_ptr<const PictureDemand>(pictures_->demand), order},
+        [weak, url, shown](ImageRef image) {
+            Fetched fetched{std::move(image)};
+            if (!fetched.image) {
+                const auto refusal = RemoteImageCache::refusal(url, shown);
+                fetched.failure =
+                    refusal ? PictureDownloads::text(*refusal) : PictureDownloads::kFailedText;
+            }
+            main_async([weak, url, fetched = std::move(fetched)]() mutable {
                 auto pictures = weak.lock();
                 if (!pictures)
                     return;
-                if (*holds_turn)
-                    --pictures->fetching;
                 pictures->land(url, std::move(fetched.image), fetched.failure);
                 if (pictures->on_picture)
                     pictures->on_picture();
-                start_fetches(pictures);
             });
-    }
+        });
+}
+
+void WebPage::set_on_screen(bool on_screen) {
+    pictures_->demand->set_level(on_screen ? PictureDemand::Level::OnScreen
+                                           : PictureDemand::Level::Hidden);
 }
 
 void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw_on_ready*/) {

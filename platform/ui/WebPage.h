@@ -51,6 +51,9 @@ public:
     void draw(Painter& painter, const Rect& visible);
     // The absolute address of the link under the point (page coordinates, scaled), if any.
     std::optional<std::string> link_at(Point point);
+    // Whether the page is in a window: its pictures' transfers are held while it is not and
+    // something on screen wants the link.
+    void set_on_screen(bool on_screen);
     const std::string& title() const { return title_; }
     // Whether a picture has come or failed since the last layout, changing the layout; a
     // picture decoded again for a draw changes nothing but the pixels.
@@ -120,9 +123,6 @@ public:
     // phone's pixels (with the six fetches and the decodes in flight, an article of long
     // pictures stays well under 150 MB).
     static constexpr std::int64_t kPicturesBytes = 8LL * 1024 * 1024;
-    // The pictures a page fetches at once, as a browser's connections to a site: each one in
-    // flight holds a body, a decode and the picture on its way to the page.
-    static constexpr int kMaxFetches = 6;
     // The box of a picture that did not come, where the page gave no size for it.
     static constexpr int kMissingPictureWidth = 240;
     static constexpr int kMissingPictureHeight = 135;
@@ -149,14 +149,12 @@ private:
         std::uint64_t draws = 0;
         bool resized = false;
         std::function<void()> on_picture;
-        // The fetches waiting for their turn, and those under way.
-        std::deque<std::string> queued;
-        int fetching = 0;
-        // Who wants the fetches: the page, while it lives; its fetches end once it goes.
+        // Who wants the fetches: the page, on screen while it is in a window, hidden while it
+        // is not; its fetches end once it goes.
         std::shared_ptr<PictureDemand> demand = std::make_shared<PictureDemand>();
+        // The pictures the page named, in its order: the link takes them top first.
+        std::int64_t named = 0;
 
-        // Starts the fetches waiting, as many as may run at once.
-        static void start_fetches(const std::shared_ptr<Pictures>& pictures);
         // A fetch's outcome: the picture, or nothing with the refusal that kept it out.
         void land(const std::string& url, ImageRef image, const char* failure);
         // Lets the pixels of pictures the last draw did not show go, the longest undrawn
@@ -171,7 +169,8 @@ private:
     };
     // The decoded picture of a reference drawn now, fetched again when its pixels went.
     ImageRef picture(const char* src);
-    // Fetches the picture off the main thread, in its turn: first when it is drawn now.
+    // Fetches the picture off the main thread, in its turn on the link (PictureLink): one
+    // drawn now before those the page named when it opened, and those in the page's order.
     void fetch(const std::string& url, bool drawn);
     // The size a picture is decoded for: a page is never drawn wider than the screen.
     static PixelSize picture_pixels();

@@ -119,6 +119,12 @@ void WebView::start(const std::string& url, WebNavigationType type) {
         });
 }
 
+void WebView::did_move_to_window() {
+    ScrollView::did_move_to_window();
+    if (page_)
+        page_->set_on_screen(window() != nullptr);
+}
+
 void WebView::stop_loading() {
     ++generation_;
     loading_ = false;
@@ -140,6 +146,7 @@ void WebView::show(const std::string& html, std::uint64_t generation) {
         return;
     }
     page_ = std::move(page);
+    page_->set_on_screen(window() != nullptr);
     set_content_offset(Point{});
     relayout();
     loading_ = false;

@@ -64,6 +64,9 @@ public:
     Size size_that_fits(Size size) const override;
     void layout_subviews() override;
     void draw(Painter& painter) override;
+    // A page out of every window (under a pushed screen, on a tab switched away) lets what is
+    // on screen have the link first.
+    void did_move_to_window() override;
 
     // Follows the link under a point of the view's bounds, as a tap does; whether there was
     // one.

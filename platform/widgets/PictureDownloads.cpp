@@ -151,62 +151,72 @@ DecodeBudget& PictureDownloads::stored_budget() {
 PictureDownloads::Download PictureDownloads::get(std::string_view url,
                                                  HttpOptions options,
                                                  PictureBodies::Demand demand,
-                                                 std::function<void()> slow) {
+                                                 PictureLink::Turn* turn) {
     const auto cap = static_cast<std::int64_t>(
         std::min<std::size_t>(options.max_body_bytes, static_cast<std::size_t>(kBodyBytes)));
     options.max_body_bytes = static_cast<std::size_t>(cap);
     Download download;
     auto& grant = download.grant;
-    // The room a transfer found missing, to be held before it is sent again.
+    // The room a body of no declared length found missing, to be held before it is sent again.
     std::int64_t missing = 0;
-    // When the transfer under way was sent (Clock seconds).
-    double sent_at = 0;
-    const auto steady = static_cast<double>(options.steady_bytes_per_second);
+    // Waits, held where it is (off the transfer's clocks), for `bytes` of room in all.
+    auto wait_for_room = [&grant, &demand, turn](std::int64_t bytes) {
+        grant.reset();
+        if (turn)
+            turn->set_waiting_for_room(true);
+        auto taken = body_budget().take(bytes, demand);
+        if (turn)
+            turn->set_waiting_for_room(false);
+        if (taken)
+            grant.emplace(std::move(*taken));
+        return taken.has_value();
+    };
     auto reported = std::move(options.progress);
-    options.progress = [&grant, &missing, &demand, cap, &reported, &slow, &sent_at, steady](
+    options.progress = [&grant, &missing, &demand, cap, &reported, turn, &wait_for_room](
                            std::uint64_t received, std::uint64_t total) {
         // Nobody will see it: the transfer ends, and says nothing of the address.
+        if (turn && !turn->pass(received))
+            return false;
         if (demand && demand() == PictureDemand::Level::Gone)
             return false;
-        if (slow) {
-            const double running = Clock::now_seconds() - sent_at;
-            if (running >= kSlowSeconds && static_cast<double>(received) < running * steady)
-                std::exchange(slow, nullptr)();
-        }
         const std::int64_t held = grant ? grant->bytes() : 0;
-        if (static_cast<std::uint64_t>(held) < received) {
-            const std::int64_t needed = held_for(received, total, cap);
-            if (!grant) {
-                auto taken = body_budget().try_take(needed, demand);
-                if (!taken) {
-                    missing = needed;
-                    return false;
-                }
+        // A body that declares its length is given all of it before its first bytes are taken
+        // in, or waits for it where it is: it never meets a full budget midway, and no byte of
+        // it is received twice. One that does not say grows a step at a time.
+        const std::int64_t needed =
+            total > 0 ? std::min<std::int64_t>(static_cast<std::int64_t>(total), cap)
+            : static_cast<std::uint64_t>(held) < received ? held_for(received, 0, cap)
+                                                          : held;
+        if (needed <= held)
+            return !reported || reported(received, total);
+        const bool room = grant ? grant->grow_to(needed) : [&] {
+            auto taken = body_budget().try_take(needed, demand);
+            if (taken)
                 grant.emplace(std::move(*taken));
-            } else if (!grant->grow_to(needed)) {
-                // Sent again holding twice what came, so a body that keeps meeting a full
-                // budget is sent again a few times at most, each time holding what it showed
-                // it needs; none holds what it has not shown.
-                missing = std::max(needed, held_for(2 * received, total, cap));
-                grant.reset();
-                return false;
-            }
+            return taken.has_value();
+        }();
+        if (!room && total > 0 && !wait_for_room(needed))
+            return false;
+        if (!room && total == 0) {
+            // Sent again holding twice what came, so a body that keeps meeting a full budget
+            // is sent again a few times at most, each time holding what it showed it needs;
+            // none holds what it has not shown.
+            missing = std::max(needed, held_for(2 * received, total, cap));
+            grant.reset();
+            return false;
         }
         return !reported || reported(received, total);
     };
     for (;;) {
         missing = 0;
-        sent_at = Clock::now_seconds();
         download.result = HttpClient::get(url, options);
         if (missing == 0)
             break;
         // The wait for other bodies to be let go is no part of the transfer: its time-out counts
         // from when it is sent again, holding the room. A body whose views went meanwhile is
         // not sent again.
-        auto taken = body_budget().take(missing, demand);
-        if (!taken)
+        if (!wait_for_room(missing))
             return download;
-        grant.emplace(std::move(*taken));
     }
     remember_outcome(std::string(url), download.result, options.max_body_bytes);
     if (!download.result.ok())

@@ -14,6 +14,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ShownPixels.h"
 #include "platform/widgets/PictureBodies.h"
+#include "platform/widgets/PictureLink.h"
 
 namespace lx {
 
@@ -46,22 +47,24 @@ public:
         HttpResult result;
         std::optional<PictureBodies::Grant> grant;
     };
-    // A GET whose body is counted as it comes: it holds what it has received and a step more
-    // (kBodyStep, a quarter of what came, up to kMaxBodyStep; never past its declared length or
-    // options.max_body_bytes). A transfer that finds no room for its next step stops there,
-    // waits for room for twice what it had off its clock, and is sent again holding it, so
-    // waiting for other bodies to be let go never runs out options.timeout. The demand (none:
-    // a picture on screen) is asked as bytes come: once it is gone the transfer is cancelled,
-    // and while it is hidden the transfer gives way to bodies on screen. `slow` is called once,
-    // on this thread, when the transfer has run kSlowSeconds (on the current Clock) below
-    // options.steady_bytes_per_second on average: it goes on, and its caller may let another
-    // picture have its turn. The grant goes with the result, as large as its body; keep it
-    // until the body is let go. A reply over the cap, or one that says the address has no picture,
-    // is remembered for the address (refusal). Blocks: never call it on the main thread.
+    // A GET whose body is counted as it comes. One whose reply declares its length takes all
+    // of it from the budget before it takes in a byte, and waits for it held where it is (off
+    // its clocks) when the budget is full: it never meets a full budget midway, and none of its
+    // bytes is received twice. One that declares none (compressed, or sent in chunks) holds
+    // what it has received and a step more (kBodyStep, a quarter of what came, up to
+    // kMaxBodyStep; never past options.max_body_bytes); when it finds no room for its next
+    // step it stops there, waits for room for twice what it had, and is sent again holding it.
+    // The demand (none: a picture on screen) is asked as bytes come: once it is gone the
+    // transfer is cancelled, and while it is hidden the body gives way to bodies on screen.
+    // With a turn on the link (PictureLink), the transfer passes it as bytes come: held while
+    // hidden and something on screen wants the link, its turn given up when it only drips.
+    // The grant goes with the result, as large as its body; keep it until the body is let go.
+    // A reply over the cap, or one that says the address has no picture, is remembered for the
+    // address (refusal). Blocks: never call it on the main thread.
     static Download get(std::string_view url,
                         HttpOptions options,
                         PictureBodies::Demand demand = {},
-                        std::function<void()> slow = {});
+                        PictureLink::Turn* turn = nullptr);
 
     // A stored body, and its grant.
     struct Stored {
@@ -123,9 +126,6 @@ public:
     // a quarter of what came, up to kMaxBodyStep.
     static constexpr std::int64_t kBodyStep = 64 * 1024;
     static constexpr std::int64_t kMaxBodyStep = 1024 * 1024;
-    // How long a transfer runs below its steady pace before it is slow: a picture's turn is
-    // for one that comes, and one that crawls for minutes must not hold it (get's `slow`).
-    static constexpr double kSlowSeconds = 10;
     // The refused addresses remembered, the least recently asked forgotten first.
     static constexpr std::size_t kMaxRefused = 4096;
     // How long an address the server said has no picture is not sent again: a list's passes

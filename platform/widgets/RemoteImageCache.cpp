@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <span>
 #include <system_error>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -131,89 +134,174 @@ ImageRef RemoteImageCache::load(const std::string& url, std::size_t max_bytes) {
 ImageRef RemoteImageCache::load(const std::string& url,
                                 ShownPixels shown,
                                 std::size_t max_bytes,
-                                std::shared_ptr<const PictureDemand> demand,
-                                std::function<void()> slow) {
-    if (!is_web_address(url))
-        return nullptr;
-    // Here rather than at the cache's making: a load is off the main thread and may block.
-    remove_cut_writes();
-    const std::string key = PictureDownloads::memory_key(url, shown);
-    // Once round, or again after waiting for another load's download: it left the picture on
-    // disk, or its refusal.
-    for (;;) {
-        if (auto image = memory_.cached(key))
-            return image;
-        // A body that gave no picture for a view of this size is not fetched again, nor one
-        // over this load's cap or whose download failed lately; a copy on disk is still read.
-        if (PictureDownloads::refusal(url, shown))
-            return nullptr;
-        ImageRef image = from_disk(url, shown, max_bytes);
-        if (!image && refusal(url, shown, max_bytes))
-            return nullptr;
-        bool waited = false;
-        if (!image && demand && demand->level() == PictureDemand::Level::Gone)
-            return nullptr;
-        if (!image)
-            image = download(url, shown, max_bytes, demand, slow, waited);
-        if (waited)
-            continue;
-        if (image)
-            memory_.insert(key, image);
-        return image;
+                                std::shared_ptr<const PictureDemand> demand) {
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable came;
+        std::optional<ImageRef> image;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    load_then(url, {shown, max_bytes, std::move(demand), 0}, [outcome](ImageRef image) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->image = std::move(image);
+        outcome->came.notify_all();
+    });
+    std::unique_lock lock(outcome->mutex);
+    if (!outcome->image) {
+        ThreadPool::BlockingScope waiting;
+        outcome->came.wait(lock, [&outcome] { return outcome->image.has_value(); });
     }
+    return std::move(*outcome->image);
 }
 
-ImageRef RemoteImageCache::download(const std::string& url,
-                                    ShownPixels shown,
-                                    std::size_t max_bytes,
-                                    const std::shared_ptr<const PictureDemand>& demand,
-                                    std::function<void()> slow,
-                                    bool& waited) {
-    {
-        std::unique_lock lock(downloads_mutex_);
-        const auto [entry, first] = downloading_.try_emplace(url);
-        entry->second.push_back(demand);
-        if (!first) {
-            ThreadPool::BlockingScope waiting;
-            download_ended_.wait(lock, [&] { return !downloading_.contains(url); });
-            waited = true;
-            return nullptr;
-        }
+void RemoteImageCache::load_then(const std::string& url, Asked asked, Loaded loaded) {
+    if (!is_web_address(url)) {
+        loaded(nullptr);
+        return;
     }
-    struct Ended {
-        RemoteImageCache& cache;
-        const std::string& url;
-        ~Ended() {
-            {
-                std::lock_guard lock(cache.downloads_mutex_);
-                cache.downloading_.erase(url);
-            }
-            cache.download_ended_.notify_all();
-        }
-    } ended{*this, url};
+    if (auto image = memory_.cached(PictureDownloads::memory_key(url, asked.shown))) {
+        loaded(std::move(image));
+        return;
+    }
+    DispatchQueue::blocking()->async(
+        [this, url, waiter = Waiter{std::move(asked), std::move(loaded)}]() mutable {
+            look(url, std::move(waiter));
+        });
+}
 
+void RemoteImageCache::look(const std::string& url, Waiter waiter) {
+    // Here rather than at the cache's making: a load is off the main thread and may block.
+    remove_cut_writes();
+    const Asked& asked = waiter.asked;
+    const std::string key = PictureDownloads::memory_key(url, asked.shown);
+    if (auto image = memory_.cached(key))
+        return waiter.loaded(std::move(image));
+    // A body that gave no picture for a view of this size is not fetched again, nor one over
+    // this load's cap or whose download failed lately; a copy on disk is still read, before
+    // and whatever the network holds.
+    if (PictureDownloads::refusal(url, asked.shown))
+        return waiter.loaded(nullptr);
+    if (ImageRef image = from_disk(url, asked.shown, asked.max_bytes)) {
+        memory_.insert(key, image);
+        return waiter.loaded(std::move(image));
+    }
+    if (refusal(url, asked.shown, asked.max_bytes) ||
+        (asked.demand && asked.demand->level() == PictureDemand::Level::Gone))
+        return waiter.loaded(nullptr);
+    join(url, std::move(waiter));
+}
+
+void RemoteImageCache::join(const std::string& url, Waiter waiter) {
+    const std::int64_t order = waiter.asked.order;
+    {
+        std::lock_guard lock(downloads_mutex_);
+        auto [entry, first] = downloading_.try_emplace(url);
+        entry->second.push_back(std::move(waiter));
+        if (!first)
+            return;
+    }
+    PictureLink::shared().request(
+        [this, url] { return demand_for(url); }, order,
+        [this, url](std::optional<PictureLink::Turn> turn) { download(url, std::move(turn)); });
+}
+
+void RemoteImageCache::download(const std::string& url, std::optional<PictureLink::Turn> turn) {
+    std::size_t max_bytes = 0;
+    {
+        std::lock_guard lock(downloads_mutex_);
+        for (const auto& waiter : downloading_[url])
+            max_bytes = std::max(max_bytes, waiter.asked.max_bytes);
+    }
+    // Every load went before its turn, or the process is ending: nothing is fetched.
+    if (!turn)
+        return finish(url, {}, true);
+    if (demand_for(url) == PictureDemand::Level::Gone)
+        return finish(url, {}, false);
     HttpOptions options;
     options.max_body_bytes = max_bytes;
     auto download = PictureDownloads::get(
-        url, options, [this, url] { return demand_for(url); }, std::move(slow));
+        url, options, [this, url] { return demand_for(url); }, &*turn);
+    // The link is free for the next picture while this one decodes.
+    turn.reset();
     auto body = std::move(download.result).body_if_ok();
     if (!body || body->empty())
-        return nullptr;
-    ImageRef image = decode(*body, shown);
-    if (!image)
-        PictureDownloads::refuse(url, *body, shown);
-    // A picture only too large for this view is kept for smaller ones.
-    if ((image || too_large_for(*body, shown)) && FileSystem::create_directories(folder()))
+        return finish(url, {}, true);
+    std::vector<std::pair<ShownPixels, ImageRef>> decoded;
+    bool keep = false;
+    // Views go while the sizes before theirs decode; those joining meanwhile are decoded for.
+    for (;;) {
+        const auto sizes = wanted_sizes(url);
+        auto next = std::find_if(sizes.begin(), sizes.end(), [&decoded](ShownPixels shown) {
+            return std::none_of(decoded.begin(), decoded.end(),
+                                [shown](const auto& done) { return done.first == shown; });
+        });
+        if (next == sizes.end())
+            break;
+        ImageRef image = decode(*body, *next);
+        if (image)
+            memory_.insert(PictureDownloads::memory_key(url, *next), image);
+        else
+            PictureDownloads::refuse(url, *body, *next);
+        // A picture only too large for this view is kept for smaller ones.
+        keep = keep || image || too_large_for(*body, *next);
+        decoded.emplace_back(*next, std::move(image));
+    }
+    if ((keep ||
+         (decoded.empty() && PictureDownloads::fits(*body, PictureDownloads::kSmallestView))) &&
+        FileSystem::create_directories(folder()))
         FileSystem::write_file_atomic(file_for(url), *body);
-    return image;
+    finish(url, decoded, false);
+}
+
+void RemoteImageCache::finish(const std::string& url,
+                              const std::vector<std::pair<ShownPixels, ImageRef>>& decoded,
+                              bool failed) {
+    std::vector<Waiter> waiters;
+    {
+        std::lock_guard lock(downloads_mutex_);
+        auto entry = downloading_.find(url);
+        if (entry == downloading_.end())
+            return;
+        waiters = std::move(entry->second);
+        downloading_.erase(entry);
+    }
+    for (auto& waiter : waiters) {
+        auto found = std::find_if(decoded.begin(), decoded.end(), [&waiter](const auto& done) {
+            return done.first == waiter.asked.shown;
+        });
+        const bool gone =
+            waiter.asked.demand && waiter.asked.demand->level() == PictureDemand::Level::Gone;
+        if (found != decoded.end() || failed || gone)
+            waiter.loaded(found != decoded.end() ? found->second : nullptr);
+        else
+            look(url, std::move(waiter));  // joined for a size not decoded: from the disk copy
+    }
+}
+
+std::vector<ShownPixels> RemoteImageCache::wanted_sizes(const std::string& url) {
+    std::vector<ShownPixels> sizes;
+    std::lock_guard lock(downloads_mutex_);
+    auto entry = downloading_.find(url);
+    if (entry == downloading_.end())
+        return sizes;
+    for (const auto& waiter : entry->second) {
+        const auto& demand = waiter.asked.demand;
+        if (demand && demand->level() == PictureDemand::Level::Gone)
+            continue;
+        if (std::find(sizes.begin(), sizes.end(), waiter.asked.shown) == sizes.end())
+            sizes.push_back(waiter.asked.shown);
+    }
+    return sizes;
 }
 
 PictureDemand::Level RemoteImageCache::demand_for(const std::string& url) {
     std::lock_guard lock(downloads_mutex_);
     auto level = PictureDemand::Level::Gone;
     if (auto entry = downloading_.find(url); entry != downloading_.end()) {
-        for (const auto& demand : entry->second)
+        for (const auto& waiter : entry->second) {
+            const auto& demand = waiter.asked.demand;
             level = std::max(level, demand ? demand->level() : PictureDemand::Level::OnScreen);
+        }
     }
     return level;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/graphics/ShownPixels.h"
 #include "platform/widgets/PictureDemand.h"
 #include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/PictureLink.h"
 
 namespace lx {
 
@@ -34,10 +34,12 @@ namespace lx {
 // smaller view may still decode. A body is held, downloading and until its picture is decoded,
 // within the budget of picture bodies, and an address whose body gave no picture is remembered
 // for the size refused and not fetched again for it, as one whose body was over the load's cap
-// or whose download failed is (PictureDownloads). An address is downloaded by one load at a
-// time: a load of it meanwhile waits for that download, then finds its picture as any later
-// load does. A load may say who wants its picture (PictureDemand): the download goes on while
-// any load of the address wants it, on screen before hidden, and is cancelled once none does.
+// or whose download failed is (PictureDownloads). A load goes one way through: memory, the
+// disk (never behind the network), the link (PictureLink: in turns, on screen first), the
+// decode, the store. An address is downloaded by one load at a time: a load of it meanwhile
+// joins that download, holding no thread, and takes its outcome, failure included. A load may
+// say who wants its picture (PictureDemand): the download goes on while any load of the
+// address wants it, on screen before hidden, and is cancelled once none does.
 class RemoteImageCache {
 public:
     static RemoteImageCache& shared();
@@ -48,19 +50,30 @@ public:
     ImageRef cached(const std::string& url);
     // Whether the picture is in memory at the screen's size or in a fresh file on disk.
     bool is_cached(const std::string& url);
-    // For a view of `shown` pixels (PictureDecoder::decode): from memory, else from disk, else
-    // downloaded (HttpOptions' time-outs: the first bytes within 10 seconds, then for as long as
-    // they keep coming; status 200, a non-empty body of at most max_bytes that decodes as an
-    // image within the budget) and stored. Nothing on failure, for an address that is not
-    // http(s), for one refused before to such a load (refusal), or once the demand is gone
-    // (none: a picture on screen). `slow` is called, on the loading thread, when its
-    // download turns out slow (PictureDownloads::get). Blocks: never call it on the main
-    // thread.
+    // What a load asks: the view's pixels, the largest body it takes, who wants the picture
+    // (none: a picture on screen) and its place among the pictures on the link at its level
+    // (the lower first).
+    struct Asked {
+        ShownPixels shown;
+        std::size_t max_bytes = kDefaultMaxBytes;
+        std::shared_ptr<const PictureDemand> demand;
+        std::int64_t order = 0;
+    };
+    // Called once with the picture, or nothing: on a worker, or before load_then returns for a
+    // picture in memory or an address that is not http(s).
+    using Loaded = std::function<void(ImageRef)>;
+    // For a view of `asked.shown` pixels (PictureDecoder::decode): from memory, else from disk,
+    // else downloaded in its turn on the link (HttpOptions' time-outs: the first bytes within
+    // 10 seconds, then for as long as they keep coming; status 200, a non-empty body of at most
+    // max_bytes that decodes as an image within the budget) and stored. Nothing on failure, for
+    // an address that is not http(s), for one refused before to such a load (refusal), or once
+    // the demand is gone. Never blocks.
+    void load_then(const std::string& url, Asked asked, Loaded loaded);
+    // The same, waiting for the outcome. Blocks: never call it on the main thread.
     ImageRef load(const std::string& url,
                   ShownPixels shown,
                   std::size_t max_bytes = kDefaultMaxBytes,
-                  std::shared_ptr<const PictureDemand> demand = nullptr,
-                  std::function<void()> slow = {});
+                  std::shared_ptr<const PictureDemand> demand = nullptr);
     // The same for a view as large as the screen.
     ImageRef load(const std::string& url, std::size_t max_bytes = kDefaultMaxBytes);
 
@@ -86,29 +99,37 @@ public:
 private:
     RemoteImageCache();
 
+    // A load waiting for the download of its address.
+    struct Waiter {
+        Asked asked;
+        Loaded loaded;
+    };
     // The stored picture decoded for a view of `shown` pixels, unless its file is larger than
     // the load may take.
     ImageRef from_disk(const std::string& url, ShownPixels shown, std::size_t max_bytes);
     void remove_cut_writes();
-    // Downloads the address's picture for a view of `shown` pixels and stores it, unless another
-    // load is downloading it: then adds its demand to that download's, waits for it to end and
-    // answers nothing.
-    ImageRef download(const std::string& url,
-                      ShownPixels shown,
-                      std::size_t max_bytes,
-                      const std::shared_ptr<const PictureDemand>& demand,
-                      std::function<void()> slow,
-                      bool& waited);
-    // The highest level of the demands of the loads of the address downloading or waiting
-    // for its download.
+    // The load's way past memory, on a worker: the refusals, the disk, then the download.
+    void look(const std::string& url, Waiter waiter);
+    // Joins the download of the address, asking the link for a turn when none is under way.
+    void join(const std::string& url, Waiter waiter);
+    // Downloads the address in its turn, decodes it for each size its waiters ask, stores it
+    // and hands each waiter its outcome.
+    void download(const std::string& url, std::optional<PictureLink::Turn> turn);
+    // Hands the waiters of the address the pictures decoded for their sizes, or nothing when
+    // the download failed; those that joined for a size not decoded look again (the bytes
+    // are on disk by then, or their refusal).
+    void finish(const std::string& url,
+                const std::vector<std::pair<ShownPixels, ImageRef>>& decoded,
+                bool failed);
+    // The highest level of the demands of the loads waiting for the address's download.
     PictureDemand::Level demand_for(const std::string& url);
+    // The sizes the address's waiters that still want it ask for, each once.
+    std::vector<ShownPixels> wanted_sizes(const std::string& url);
 
     ImageCache memory_;
     std::mutex downloads_mutex_;
-    std::condition_variable download_ended_;
-    // The addresses a load is downloading now, and the demands of the loads that wait for
-    // each (a null one: on screen).
-    std::map<std::string, std::vector<std::shared_ptr<const PictureDemand>>> downloading_;
+    // The addresses downloading or waiting for their turn, and the loads waiting for each.
+    std::map<std::string, std::vector<Waiter>> downloading_;
     // The home whose folder was last swept of cut writes (AppPaths::home_generation).
     std::atomic<uint64_t> swept_generation_ = 0;
 };

@@ -60,20 +60,22 @@ void RemoteImageView::set_image_url(std::string url) {
     demand_ = std::make_shared<PictureDemand>(demand_level());
     std::weak_ptr<RemoteImageView> weak =
         std::static_pointer_cast<RemoteImageView>(shared_from_this());
-    DispatchQueue::blocking()->async([weak, generation, url = url_, shown, max = max_bytes_,
-                                      demand = std::shared_ptr<const PictureDemand>(demand_)] {
-        ImageRef image = RemoteImageCache::shared().load(url, shown, max, demand);
-        const auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, max);
-        main_async([weak, generation, image = std::move(image), refusal]() mutable {
-            auto view = weak.lock();
-            if (!view || view->generation_ != generation)
-                return;
-            // Nothing else remembers a failure that may pass in a moment.
-            if (!image && !refusal)
-                view->failures_->remember(view->url_);
-            view->finish(std::move(image), refusal);
+    // Joins a download of the address under way, or waits for its turn on the link, holding no
+    // thread meanwhile.
+    RemoteImageCache::shared().load_then(
+        url_, {shown, max_bytes_, std::shared_ptr<const PictureDemand>(demand_), 0},
+        [weak, generation, url = url_, shown, max = max_bytes_](ImageRef image) {
+            const auto refusal = image ? std::nullopt : RemoteImageCache::refusal(url, shown, max);
+            main_async([weak, generation, image = std::move(image), refusal]() mutable {
+                auto view = weak.lock();
+                if (!view || view->generation_ != generation)
+                    return;
+                // Nothing else remembers a failure that may pass in a moment.
+                if (!image && !refusal)
+                    view->failures_->remember(view->url_);
+                view->finish(std::move(image), refusal);
+            });
         });
-    });
 }
 
 void RemoteImageView::set_failures(std::shared_ptr<PictureFailures> failures) {

@@ -124,9 +124,8 @@ void CommunityImageCache::join(const std::string& url, double max_age, Waiter wa
         return;
     job->second.url = url;
     job->second.max_age = max_age;
-    pending_.push_back(url);
     lock.unlock();
-    start_next();
+    lx::DispatchQueue::blocking()->async([this, url, max_age] { run(url, max_age); });
 }
 
 void CommunityImageCache::cancel(Ticket ticket) {
@@ -135,24 +134,35 @@ void CommunityImageCache::cancel(Ticket ticket) {
         for (auto& [url, job] : jobs_) {
             std::erase_if(job.waiters, [ticket](const Waiter& w) { return w.ticket == ticket; });
         }
+        parked_.erase(ticket);
     }
-    // A download waiting for room that no view waits for any more stops waiting.
+    // A download waiting for room or for its turn that no view waits for any more stops
+    // waiting, and one under way ends at its next bytes.
     lx::PictureDownloads::body_budget().demand_changed();
+    lx::PictureLink::shared().demand_changed();
 }
 
-void CommunityImageCache::start_next() {
-    std::string url;
-    double max_age = 0;
+void CommunityImageCache::set_hidden(Ticket ticket, bool hidden) {
     {
-        std::lock_guard lock(mutex_);
-        if (running_ >= max_downloads || pending_.empty())
+        std::unique_lock lock(mutex_);
+        if (auto parked = parked_.find(ticket); parked != parked_.end() && !hidden) {
+            Parked back = std::move(parked->second);
+            parked_.erase(parked);
+            lock.unlock();
+            back.waiter.level = lx::PictureDemand::Level::OnScreen;
+            join(back.url, back.max_age, std::move(back.waiter));
             return;
-        url = pending_.front();
-        pending_.pop_front();
-        max_age = jobs_[url].max_age;
-        ++running_;
+        }
+        for (auto& [url, job] : jobs_) {
+            for (auto& waiter : job.waiters) {
+                if (waiter.ticket == ticket)
+                    waiter.level = hidden ? lx::PictureDemand::Level::Hidden
+                                          : lx::PictureDemand::Level::OnScreen;
+            }
+        }
     }
-    lx::DispatchQueue::global()->async([this, url, max_age] { run(url, max_age); });
+    lx::PictureDownloads::body_budget().demand_changed();
+    lx::PictureLink::shared().demand_changed();
 }
 
 void CommunityImageCache::remove_cut_writes() {
@@ -193,36 +203,29 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         finish(url, {}, lx::PictureDownloads::error(*refused));
         return;
     }
-    auto store = [this, url, path](const std::string& bytes) {
-        auto decoded = decode_for_waiters(url, bytes);
-        if (!worth_keeping(decoded, bytes)) {
-            finish(url, {},
-                   lx::PictureDownloads::error(lx::PictureDownloads::refuse(
-                       url, bytes, lx::PictureDownloads::kSmallestView)));
-            return;
-        }
-        refuse_failed(url, bytes, decoded);
-        lx::FileSystem::create_directories(path.parent_path());
-        // Only a folder the trim can reach is written to: through a link at its name the trim
-        // removes nothing, and the pictures would pile up without end where it leads.
-        if (const lx::Folder cache = lx::Folder::open(folder())) {
-            lx::FileSystem::write_file_atomic(path, bytes);
-            trim_disk(cache);
-        }
-        finish(url, std::move(decoded), std::nullopt);
-    };
     if (url.rfind("community-image://", 0) == 0) {
         CommunityService::backend()->fetch_blob(
-            url,
-            [this, url, store](std::optional<std::string> bytes, std::optional<lx::Error> error) {
+            url, [this, url](std::optional<std::string> bytes, std::optional<lx::Error> error) {
                 if (!bytes) {
                     finish(url, {}, error ? error : url_error(-1011, "no image"));
                     return;
                 }
                 // Decoding stays off the backend's queue.
                 lx::DispatchQueue::global()->async(
-                    [store, bytes = std::move(*bytes)] { store(bytes); });
+                    [this, url, bytes = std::move(*bytes)] { store(url, bytes); });
             });
+        return;
+    }
+    lx::PictureLink::shared().request(
+        [this, url] { return demand(url); }, 0,
+        [this, url](std::optional<lx::PictureLink::Turn> turn) { download(url, std::move(turn)); });
+}
+
+void CommunityImageCache::download(const std::string& url,
+                                   std::optional<lx::PictureLink::Turn> turn) {
+    // Every view went before the turn came, or the process is ending.
+    if (!turn || demand(url) == lx::PictureDemand::Level::Gone) {
+        finish(url, {}, std::nullopt);
         return;
     }
     lx::HttpOptions options;
@@ -233,17 +236,10 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         return true;
     };
     // The body's grant is held until its pictures are decoded and it is stored.
-    // A download found slow gives its turn to the next address, and goes on.
-    auto slow = [this, url] {
-        {
-            std::lock_guard lock(mutex_);
-            gave_turn_.insert(url);
-            --running_;
-        }
-        start_next();
-    };
     auto download = lx::PictureDownloads::get(
-        url, options, [this, url] { return demand(url); }, slow);
+        url, options, [this, url] { return demand(url); }, &*turn);
+    // The link is free for the next picture while this one decodes.
+    turn.reset();
     const auto& result = download.result;
     // Cancelled once no view waited for it: as above.
     if (!result.ok() && result.error.code == lx::HttpClient::Cancelled) {
@@ -272,7 +268,27 @@ void CommunityImageCache::run(const std::string& url, double max_age) {
         finish(url, {}, url_error(-1011, "bad image response"));
         return;
     }
-    store(*body);
+    store(url, *body);
+}
+
+void CommunityImageCache::store(const std::string& url, const std::string& bytes) {
+    auto decoded = decode_for_waiters(url, bytes);
+    if (!worth_keeping(decoded, bytes)) {
+        finish(url, {},
+               lx::PictureDownloads::error(
+                   lx::PictureDownloads::refuse(url, bytes, lx::PictureDownloads::kSmallestView)));
+        return;
+    }
+    refuse_failed(url, bytes, decoded);
+    const auto path = file_for(url);
+    lx::FileSystem::create_directories(path.parent_path());
+    // Only a folder the trim can reach is written to: through a link at its name the trim
+    // removes nothing, and the pictures would pile up without end where it leads.
+    if (const lx::Folder cache = lx::Folder::open(folder())) {
+        lx::FileSystem::write_file_atomic(path, bytes);
+        trim_disk(cache);
+    }
+    finish(url, std::move(decoded), std::nullopt);
 }
 
 void CommunityImageCache::report_progress(const std::string& url, double fraction) {
@@ -295,18 +311,24 @@ void CommunityImageCache::report_progress(const std::string& url, double fractio
 
 lx::PictureDemand::Level CommunityImageCache::demand(const std::string& url) {
     std::lock_guard lock(mutex_);
-    auto job = jobs_.find(url);
-    return job != jobs_.end() && !job->second.waiters.empty() ? lx::PictureDemand::Level::OnScreen
-                                                              : lx::PictureDemand::Level::Gone;
+    auto level = lx::PictureDemand::Level::Gone;
+    if (auto job = jobs_.find(url); job != jobs_.end()) {
+        for (const auto& waiter : job->second.waiters)
+            level = std::max(level, waiter.level);
+    }
+    return level;
 }
 
-std::vector<lx::ShownPixels> CommunityImageCache::waiting_sizes(const std::string& url) {
+std::vector<lx::ShownPixels> CommunityImageCache::waiting_sizes(const std::string& url,
+                                                                bool on_screen_only) {
     std::vector<lx::ShownPixels> sizes;
     std::lock_guard lock(mutex_);
     auto job = jobs_.find(url);
     if (job == jobs_.end())
         return sizes;
     for (const auto& waiter : job->second.waiters) {
+        if (on_screen_only && waiter.level != lx::PictureDemand::Level::OnScreen)
+            continue;
         if (std::find(sizes.begin(), sizes.end(), waiter.shown) == sizes.end())
             sizes.push_back(waiter.shown);
     }
@@ -325,10 +347,11 @@ bool CommunityImageCache::refused_to_waiters(const std::string& url) {
 CommunityImageCache::Decoded CommunityImageCache::decode_for_waiters(const std::string& url,
                                                                      const std::string& bytes) {
     Decoded decoded;
-    for (const auto& shown : waiting_sizes(url)) {
+    // Nobody sees a hidden view: its picture is decoded when it comes back, from the disk.
+    for (const auto& shown : waiting_sizes(url, true)) {
         // Views go while the sizes before theirs decode: a decode nobody waits for any more is
         // dropped, and its bytes stay on disk for when a view asks again.
-        const auto waiting = waiting_sizes(url);
+        const auto waiting = waiting_sizes(url, true);
         if (std::find(waiting.begin(), waiting.end(), shown) == waiting.end())
             continue;
         if (auto refusal = lx::PictureDownloads::refusal(url, shown)) {
@@ -367,12 +390,6 @@ void CommunityImageCache::finish(const std::string& url,
         if (decode.image)
             memory_.insert(lx::PictureDownloads::memory_key(url, decode.shown), decode.image);
     }
-    {
-        std::lock_guard lock(mutex_);
-        if (!gave_turn_.erase(url))
-            --running_;
-    }
-    start_next();
     lx::main_async([this, url, decoded = std::move(decoded), error] {
         std::vector<Waiter> waiters;
         double max_age = 0;
@@ -390,6 +407,13 @@ void CommunityImageCache::finish(const std::string& url,
                 return decode.shown == waiter.shown;
             });
             std::optional<lx::Error> failure = error;
+            if (found == decoded.end() && !error &&
+                waiter.level == lx::PictureDemand::Level::Hidden) {
+                // Decoded once its view is back in a window (set_hidden).
+                std::lock_guard lock(mutex_);
+                parked_.emplace(waiter.ticket, Parked{url, max_age, std::move(waiter)});
+                continue;
+            }
             if (found != decoded.end()) {
                 failure = found->refused;
             } else if (!failure) {

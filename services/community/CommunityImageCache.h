@@ -2,13 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,25 +17,27 @@
 #include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ShownPixels.h"
 #include "platform/widgets/PictureDemand.h"
+#include "platform/widgets/PictureLink.h"
 
 // The community's pictures: decoded in an 8 MB in-memory LRU (a picture a view still shows is
 // found beyond it, see lx::ImageCache), and as fetched in a 200 MB disk
 // cache ("<home>/Library/Caches/community_images/<sha256(url)>", aged from the download).
-// http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, four
-// at a time (one slower than a steady pace for long gives its turn to the next, and goes on:
-// lx::PictureDownloads::kSlowSeconds) and one per address; "community-image://" addresses come from
-// the backend. Files are read and decoded off the main thread, each picture for the views waiting
+// http(s) addresses download with a 10-second time-out, a 10 MB cap and image types only, one per
+// address, in their turns on the link every picture shares (lx::PictureLink: on screen first, a
+// hidden view's download held where it is while something on screen wants the link), after the
+// disk, which never waits behind the network; "community-image://" addresses come from the
+// backend. Files are read and decoded off the main thread, each picture for the views waiting
 // for it (lx::PictureDecoder): no larger than a view's pixels, within the decode budget, and
 // refused as a body that is no picture is when no budget allows it: such an address fails at once
 // from then on for views of that size (for every view when it is no picture, or too large for the
 // smallest), with a lx::PictureDownloads error saying why, and is not fetched again for them; a
 // picture only too large for its view stays on disk for smaller ones. A size no view waits for
-// any more by its turn is not decoded, and a download no view waits for any more (each view
-// drops its interest when it leaves its window) is cancelled. A body downloading or read from
-// the disk is held within the budget of picture bodies until its pictures are decoded. Memory keeps
-// an address once per size and fit asked for. Files are written through a temporary file, which a
-// process that dies mid-write leaves behind; the first load in a home removes those older than a
-// minute. Callbacks run on the main thread.
+// any more by its turn is not decoded, and a download no view waits for any more is cancelled; a
+// view out of its window waits as hidden (set_hidden), keeping what came. A body downloading or
+// read from the disk is held within the budget of picture bodies until its pictures are decoded.
+// Memory keeps an address once per size and fit asked for. Files are written through a temporary
+// file, which a process that dies mid-write leaves behind; the first load in a home removes those
+// older than a minute. Callbacks run on the main thread.
 class CommunityImageCache {
 public:
     using Progress = std::function<void(double fraction)>;
@@ -65,6 +65,9 @@ public:
     // The same for a view as large as the screen.
     Ticket load(const std::string& url, double max_age_seconds, Progress progress, Done done);
     void cancel(Ticket ticket);
+    // The view that took the ticket left its window (hidden) or came back: its download waits,
+    // held where it is, while something on screen wants the link.
+    void set_hidden(Ticket ticket, bool hidden);
 
     // Whether the address can be loaded at all (http, https or community-image).
     static bool is_loadable(const std::string& url);
@@ -73,7 +76,6 @@ public:
     static constexpr size_t memory_bytes = 8 * 1024 * 1024;
     static constexpr uintmax_t disk_bytes = 200 * 1024 * 1024;
     static constexpr size_t max_download_bytes = 10 * 1024 * 1024;
-    static constexpr int max_downloads = 4;
 
 private:
     struct Waiter {
@@ -81,6 +83,7 @@ private:
         lx::ShownPixels shown;
         Progress progress;
         Done done;
+        lx::PictureDemand::Level level = lx::PictureDemand::Level::OnScreen;
     };
     struct Job {
         std::string url;
@@ -98,11 +101,17 @@ private:
     CommunityImageCache();
     // Adds the waiter to the address's load, starting one when none is under way.
     void join(const std::string& url, double max_age, Waiter waiter);
+    // The load on a worker: the refusals, the disk, then a turn on the link.
     void run(const std::string& url, double max_age);
-    // Whether a view still waits for the address's load: a download nobody waits for ends.
+    // Downloads the address in its turn, stores and decodes it.
+    void download(const std::string& url, std::optional<lx::PictureLink::Turn> turn);
+    // Decodes the bytes for the waiting views and keeps them on disk when worth it.
+    void store(const std::string& url, const std::string& bytes);
+    // Whether a view still waits for the address's load, and as what: the highest level of
+    // its waiters; a download nobody waits for ends.
     lx::PictureDemand::Level demand(const std::string& url);
-    // The sizes the address's waiters ask for now, each once.
-    std::vector<lx::ShownPixels> waiting_sizes(const std::string& url);
+    // The sizes the address's waiters (those on screen only, when asked) ask for now, each once.
+    std::vector<lx::ShownPixels> waiting_sizes(const std::string& url, bool on_screen_only = false);
     // Whether the address's picture was refused before to every view waiting for it (to every
     // view at all, when none waits).
     bool refused_to_waiters(const std::string& url);
@@ -117,7 +126,6 @@ private:
     static bool worth_keeping(const Decoded& decoded, const std::string& bytes);
     void report_progress(const std::string& url, double fraction);
     void finish(const std::string& url, Decoded decoded, std::optional<lx::Error> error);
-    void start_next();
     void remove_cut_writes();
     // Removes the oldest of the cache's own files (the names it gives) until those left fit
     // disk_bytes, through its folder as it stands at its name (lx::Folder): nothing through a
@@ -127,10 +135,14 @@ private:
     lx::ImageCache memory_;
     std::mutex mutex_;
     std::map<std::string, Job> jobs_;
-    std::deque<std::string> pending_;
-    int running_ = 0;
-    // The addresses whose download under way gave its turn up for being slow.
-    std::set<std::string> gave_turn_;
+    // A hidden view's load whose picture came while it was hidden: decoded, from the disk,
+    // once the view is back in a window.
+    struct Parked {
+        std::string url;
+        double max_age = 0;
+        Waiter waiter;
+    };
+    std::map<Ticket, Parked> parked_;
     Ticket next_ticket_ = 1;
     // The home whose folder was last swept of cut writes (lx::AppPaths::home_generation).
     std::atomic<uint64_t> swept_generation_ = 0;

@@ -28,7 +28,6 @@ void CommunityRemoteImageView::setNeedCutOff(bool cut_off) {
 
 void CommunityRemoteImageView::setImageURL(const std::string& url) {
     cancelImageLoad();
-    load_dropped_ = false;
     ++generation_;
     url_ = url;
     showMissing({});
@@ -94,14 +93,11 @@ void CommunityRemoteImageView::startImageLoad() {
 
 void CommunityRemoteImageView::did_move_to_window() {
     lx::ImageView::did_move_to_window();
-    if (!window()) {
-        // Its picture would be decoded for no one; the bytes still come to the disk.
-        load_dropped_ = ticket_ != 0;
-        cancelImageLoad();
-    } else if (load_dropped_) {
-        load_dropped_ = false;
-        startImageLoad();
-    }
+    // Out of every window (under a pushed screen, on a tab switched away) its download waits,
+    // held with what came, while something on screen wants the link, and goes on when the
+    // view comes back.
+    if (ticket_ != 0)
+        CommunityImageCache::shared().set_hidden(ticket_, !window());
 }
 
 lx::ShownPixels CommunityRemoteImageView::shownPixels() const {

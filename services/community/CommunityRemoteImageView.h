@@ -24,13 +24,14 @@ public:
 // size when the load starts (the screen's for a view with no size yet). A picture in memory
 // shows at once; otherwise the placeholder shows and, with autoStart, the load starts. Results of
 // an earlier address are ignored, so a reused cell never shows another row's picture. A view
-// taken out of its window (a cell scrolled into the reuse pool, a screen left) drops its load,
-// so no picture is decoded for it while nobody sees it, and starts it again once back in a
-// window. A picture that did not come looks so: the view draws an lx::MissingPicture box saying
-// why in place of the placeholder (too large for it, or no picture: lx::PictureDownloads;
-// 图片加载失败 for any other failure). A failure of the link or of the server is remembered by
-// the view, or the views of its list (lx::PictureFailures): their passes over the address fail
-// at once without asking, until the memory is cleared; a view made anew asks. Main thread.
+// taken out of its window (a cell scrolled into the reuse pool, a screen under a pushed one, a
+// tab switched away) keeps its load as hidden: its download is held with what came while
+// something on screen wants the link, and goes on, never asked again from its first byte. A picture
+// that did not come looks so: the view draws an lx::MissingPicture box saying why in place of the
+// placeholder (too large for it, or no picture: lx::PictureDownloads; 图片加载失败 for any other
+// failure). A failure of the link or of the server is remembered by the view, or the views of its
+// list (lx::PictureFailures): their passes over the address fail at once without asking, until the
+// memory is cleared; a view made anew asks. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -99,7 +100,5 @@ private:
     std::string missing_text_;
     uint64_t generation_ = 0;
     CommunityImageCache::Ticket ticket_ = 0;
-    // The load was dropped when the view left its window.
-    bool load_dropped_ = false;
     std::shared_ptr<lx::PictureFailures> failures_ = std::make_shared<lx::PictureFailures>();
 };

@@ -1,5 +1,7 @@
 #include "tests/support/FixtureServer.h"
 
+#include "tests/support/SharedLink.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -126,6 +128,49 @@ void FixtureServer::serve_paced(const std::string& path,
                                               std::min(chunk, shared->size() - offset));
                                       });
     });
+}
+
+void FixtureServer::serve_on_link(const std::string& path,
+                                  std::string body,
+                                  std::shared_ptr<SharedLink> link,
+                                  std::string content_type) {
+    constexpr std::size_t kPiece = 4096;
+    auto shared = std::make_shared<const std::string>(std::move(body));
+    handle(path, [=, this](const httplib::Request&, httplib::Response& response) {
+        // Counted from the reply's first piece to its end or its cut.
+        auto counted = std::make_shared<bool>(false);
+        response.set_content_provider(
+            shared->size(), content_type,
+            [=, this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (!*counted) {
+                    *counted = true;
+                    const int now = ++sending_;
+                    int most = most_sending_;
+                    while (now > most && !most_sending_.compare_exchange_weak(most, now)) {
+                    }
+                }
+                const size_t piece = std::min(kPiece, shared->size() - offset);
+                const auto gone_out = link->take(piece);
+                if (!wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        gone_out - std::chrono::steady_clock::now())))
+                    return false;
+                if (!sink.write(shared->data() + offset, piece))
+                    return false;
+                std::lock_guard lock(mutex_);
+                sent_[path] += piece;
+                return true;
+            },
+            [this, counted](bool) {
+                if (*counted)
+                    --sending_;
+            });
+    });
+}
+
+std::size_t FixtureServer::bytes_sent(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = sent_.find(path);
+    return it == sent_.end() ? 0 : it->second;
 }
 
 void FixtureServer::take_paced(const std::string& path,

@@ -21,6 +21,8 @@ class ContentReader;
 
 namespace lx::test {
 
+class SharedLink;
+
 // A loopback HTTP server for tests that stands in for the outside sites. It listens on
 // 127.0.0.1 at a free port from construction on, answers on its own threads, and stops in its
 // destructor. Routes are matched by exact path (the query is ignored) and may be changed while
@@ -65,6 +67,12 @@ public:
                      size_t chunk,
                      std::chrono::milliseconds interval,
                      std::string content_type = "application/octet-stream");
+    // The body sent over a link it shares with every other reply on it (SharedLink), a few KB
+    // at a time, its length announced. Bytes sent are counted by path (bytes_sent).
+    void serve_on_link(const std::string& path,
+                       std::string body,
+                       std::shared_ptr<SharedLink> link,
+                       std::string content_type = "image/jpeg");
     // A POST whose body is read `chunk` bytes at a time, one every `interval`: a server on a
     // slow link, or busy elsewhere. It answers with the count of the bytes it read. After
     // `stop_after` bytes it reads no more and holds the request until the server stops: a body
@@ -79,6 +87,11 @@ public:
     void handle(const std::string& path, Handler handler);
 
     int request_count(const std::string& path) const;
+    // The body bytes sent for the path over a link, every request's.
+    std::size_t bytes_sent(const std::string& path) const;
+    // The replies over a link being sent now, and the most at once so far.
+    int sending() const { return sending_; }
+    int most_sending() const { return most_sending_; }
 
 private:
     void dispatch(const httplib::Request& request, httplib::Response& response);
@@ -98,6 +111,9 @@ private:
     std::map<std::string, Handler> routes_;
     std::map<std::string, ReadingHandler> reading_routes_;
     std::map<std::string, int> counts_;
+    std::map<std::string, std::size_t> sent_;
+    std::atomic<int> sending_{0};
+    std::atomic<int> most_sending_{0};
     std::condition_variable held_cv_;
     bool held_released_ = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/WebPage.h"
+#include "platform/widgets/PictureLink.h"
 #include "platform/widgets/RemoteImageCache.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
@@ -109,8 +110,9 @@ TEST_F(WebPagePicturesTest, APictureOfSixMegabytesShows) {
     EXPECT_EQ(size_of(page, "/large.png").width, 30);
 }
 
-// Each picture in flight holds a body, a decode and the picture on its way: a page fetches
-// six at once, as a browser's connections to a site, however many it names.
+// Each picture in flight holds a body, a decode and the picture on its way, and shares the
+// one link: a page's pictures go six at once, as a browser's connections to a site, however
+// many it names.
 TEST_F(WebPagePicturesTest, APageFetchesSixPicturesAtOnce) {
     constexpr int kPictures = 12;
     std::string html;
@@ -128,9 +130,9 @@ TEST_F(WebPagePicturesTest, APageFetchesSixPicturesAtOnce) {
     };
     int arrived = 0;
     WebPage page(html, server.url("/a.html"), [&arrived] { ++arrived; });
-    RunLoop::main().run_until([&] { return asked() >= WebPage::kMaxFetches; }, 30);
+    RunLoop::main().run_until([&] { return asked() >= PictureLink::kTurns; }, 30);
     RunLoop::main().run_until([] { return false; }, 0.2);
-    EXPECT_EQ(asked(), WebPage::kMaxFetches);
+    EXPECT_EQ(asked(), PictureLink::kTurns);
     ASSERT_TRUE(RunLoop::main().run_until([&] { return arrived == kPictures; }, 30));
     EXPECT_EQ(asked(), kPictures);
 }
@@ -148,35 +150,6 @@ TEST_F(WebPagePicturesTest, AClosedPageEndsItsDownloads) {
     ASSERT_TRUE(RunLoop::main().run_until([&] { return slow.sent() > 0; }, 30));
     page.reset();
     EXPECT_TRUE(slow.wait_until_dropped(10));
-    slow.finish();
-}
-
-// Six pictures on a slow link do not hold the page's other pictures back for minutes: a fetch
-// slower than a steady pace for long lets the next one start, and goes on.
-TEST_F(WebPagePicturesTest, ASlowPictureLetsTheNextOneStart) {
-    test::ManualClockScope clock;
-    test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(50));
-    // Stopped before the body it sends goes.
-    test::FixtureServer site;
-    std::string html;
-    for (int i = 0; i < WebPage::kMaxFetches; ++i) {
-        const std::string path = "/slow" + std::to_string(i) + ".jpg";
-        site.handle(
-            path, [&slow](const auto& request, auto& response) { slow.handle(request, response); });
-        html += "<img src=\"" + path + "\">";
-    }
-    site.serve("/next.jpg", test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
-    html += R"(<img src="/next.jpg">)";
-    int arrived = 0;
-    auto page = std::make_unique<WebPage>(html, site.url("/a.html"), [&arrived] { ++arrived; });
-    ASSERT_TRUE(RunLoop::main().run_until(
-        [&] { return slow.sent() >= 2 * 1024 * WebPage::kMaxFetches; }, 30));
-    EXPECT_EQ(site.request_count("/next.jpg"), 0);
-    clock.advance(60);
-    EXPECT_TRUE(RunLoop::main().run_until([&] { return arrived == 1; }, 30));
-    EXPECT_TRUE(RemoteImageCache::shared().cached(site.url("/next.jpg"),
-                                                  {Device::current().screen_pixels().width, 0}));
-    page.reset();
     slow.finish();
 }
 

@@ -66,7 +66,8 @@ private:
 // Thirty photos asked at once wait for each other's bodies to be decoded: a transfer waiting for
 // room must not run out its time-out meanwhile. Here the wait lasts longer than the whole
 // time-out (a request sent once the transfer waits, with the same time-out, has timed out
-// before the room comes), and the transfer still brings its body, holding its room.
+// before the room comes), and the transfer still brings its body, holding its room, on the
+// request it was waiting in.
 TEST_F(PictureDownloadsTest, AWaitForRoomIsNoPartOfTheTransfersTimeOut) {
     const std::string body(64 * 1024, 'x');
     FirstRequestHeld photo(body);
@@ -92,7 +93,10 @@ TEST_F(PictureDownloadsTest, AWaitForRoomIsNoPartOfTheTransfersTimeOut) {
     ASSERT_TRUE(RunLoop::main().run_until([&] { return bodies.waiting() == 1; }, 30));
     EXPECT_EQ(HttpClient::get(silent.url(), options).error.code, HttpClient::Timeout);
     held.reset();
+    photo.release();
     loader.join();
+    // Held where it was, with its first bytes: never sent again.
+    EXPECT_EQ(server.request_count("/photo.jpg"), 1);
 
     ASSERT_TRUE(download->result.ok()) << download->result.error.message;
     EXPECT_EQ(download->result.response->body, body);
@@ -128,9 +132,10 @@ private:
     std::thread thread_;
 };
 
-// Two pictures on a slow link, one declaring 16 MB and one saying nothing of its length (up to
-// the cap), hold what they have received, not the cap they might reach: a small picture asked
-// meanwhile comes at once, and the slow ones go on.
+// Two pictures on a slow link: one declaring 16 MB holds its length from its first byte, so it
+// never meets a full budget midway; one saying nothing of its length (up to the cap) holds what
+// it has received, not the cap it might reach. A small picture asked meanwhile comes at once,
+// and the slow ones go on.
 TEST_F(PictureDownloadsTest, ASlowBodyHoldsWhatItReceivedNotItsCap) {
     constexpr std::size_t kLarge = 16 * 1024 * 1024;
     test::TrickledBody declared(kLarge, true, 4096, std::chrono::milliseconds(20));
@@ -149,7 +154,7 @@ TEST_F(PictureDownloadsTest, ASlowBodyHoldsWhatItReceivedNotItsCap) {
         BackgroundDownload second(server.url("/lengthless.jpg"));
         ASSERT_TRUE(RunLoop::main().run_until(
             [&] { return first.received() > 0 && second.received() > 0; }, 30));
-        EXPECT_LT(bodies.in_use(), 4 * 1024 * 1024);
+        EXPECT_LT(bodies.in_use(), static_cast<std::int64_t>(kLarge) + 4 * 1024 * 1024);
 
         std::atomic<bool> done{false};
         HttpResult result;

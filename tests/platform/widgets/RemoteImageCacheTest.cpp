@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/SharedLink.h"
 #include "tests/support/TestFiles.h"
 
 namespace lx {
@@ -288,8 +290,8 @@ TEST_F(RemoteImageCacheTest, ABodyIsHeldWithinTheBodyBudgetUntilItIsDecoded) {
     const auto size = static_cast<std::int64_t>(jpeg.size());
     expect_held_until_decoded(PictureDownloads::body_budget(), server.url("/a.jpg"), size);
     expect_held_until_decoded(PictureDownloads::stored_budget(), server.url("/a.jpg"), size);
-    // Sent again once it had room, then read back from the disk.
-    EXPECT_EQ(server.request_count("/a.jpg"), 2);
+    // Waited for its room where it was, never sent again, then read back from the disk.
+    EXPECT_EQ(server.request_count("/a.jpg"), 1);
 }
 
 // A picture is kept as it was downloaded, so a file larger than the load may take was not
@@ -308,6 +310,95 @@ TEST_F(RemoteImageCacheTest, AFileOverWhatTheLoadMayTakeIsNotReadAndStays) {
     EXPECT_FALSE(RemoteImageCache::shared().load(url, png.size() - 1));
     EXPECT_EQ(FileSystem::read_file(file, png.size()), png);
     EXPECT_TRUE(RemoteImageCache::shared().load(url, png.size()));
+}
+
+}  // namespace
+}  // namespace lx
+
+namespace lx {
+namespace {
+
+// Loads of one address join the download under way, holding no thread, and take its outcome:
+// a failure of the server is one request, not one for each view that asked.
+TEST_F(RemoteImageCacheTest, LoadsOfOneAddressShareItsDownloadAndItsFailure) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    server.serve_slow("/busy.jpg", "busy", std::chrono::milliseconds(300), 503);
+    std::atomic<int> ended{0};
+    std::atomic<int> pictures{0};
+    for (int i = 0; i < 8; ++i)
+        RemoteImageCache::shared().load_then(
+            server.url("/busy.jpg"),
+            {PixelSize{64, 64}, RemoteImageCache::kDefaultMaxBytes, nullptr, 0},
+            [&](ImageRef image) {
+                pictures += image != nullptr;
+                ++ended;
+            });
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return ended == 8; }, 30));
+    EXPECT_EQ(pictures, 0);
+    EXPECT_EQ(server.request_count("/busy.jpg"), 1);
+}
+
+// A body whose length is declared takes all of it before it comes in, and waits for room where
+// it is when the bodies' budget is full: no byte is received twice for the budget.
+TEST_F(RemoteImageCacheTest, NoBodyIsAskedTwiceForTheBudget) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    auto link = std::make_shared<test::SharedLink>(64 * 1024 * 1024);
+    const std::string photo = test::PictureBomb::jpeg(64, 64) + std::string(6 * 1000 * 1000, '\0');
+    constexpr int kPhotos = 12;
+    std::atomic<int> ended{0};
+    std::atomic<int> pictures{0};
+    for (int i = 0; i < kPhotos; ++i) {
+        const std::string path = "/photo" + std::to_string(i) + ".jpg";
+        server.serve_on_link(path, photo, link);
+        RemoteImageCache::shared().load_then(
+            server.url(path), {PixelSize{64, 64}, RemoteImageCache::kDefaultMaxBytes, nullptr, 0},
+            [&](ImageRef image) {
+                pictures += image != nullptr;
+                ++ended;
+            });
+    }
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return ended == kPhotos; }, 60));
+    EXPECT_EQ(pictures, kPhotos);
+    for (int i = 0; i < kPhotos; ++i)
+        EXPECT_EQ(server.request_count("/photo" + std::to_string(i) + ".jpg"), 1) << i;
+    EXPECT_EQ(PictureDownloads::body_budget().in_use(), 0);
+}
+
+// On one link, a picture on screen goes first: a hidden view's download under way is held
+// with what came while the picture on screen takes the link, then goes on from there.
+TEST_F(RemoteImageCacheTest, AHiddenDownloadIsHeldWhileAPictureOnScreenTakesTheLink) {
+    RemoteImageCache::shared().clear_memory();
+    test::FixtureServer server;
+    auto link = std::make_shared<test::SharedLink>(400 * 1024);
+    const std::string thumbnail = test::PictureBomb::jpeg(64, 64) + std::string(1200 * 1024, '\0');
+    const std::string photo = test::PictureBomb::jpeg(64, 64) + std::string(200 * 1024, '\0');
+    server.serve_on_link("/thumbnail.jpg", thumbnail, link);
+    server.serve_on_link("/photo.jpg", photo, link);
+    auto list = std::make_shared<PictureDemand>();
+    std::atomic<bool> thumbnail_came{false};
+    std::atomic<bool> photo_came{false};
+    std::atomic<bool> photo_first{false};
+    RemoteImageCache::shared().load_then(
+        server.url("/thumbnail.jpg"),
+        {PixelSize{64, 64}, RemoteImageCache::kDefaultMaxBytes, list, 0},
+        [&](ImageRef image) { thumbnail_came = image != nullptr; });
+    ASSERT_TRUE(RunLoop::main().run_until(
+        [&] { return server.bytes_sent("/thumbnail.jpg") > 100 * 1024; }, 30));
+    // The player opens an article over the list.
+    list->set_level(PictureDemand::Level::Hidden);
+    RemoteImageCache::shared().load_then(
+        server.url("/photo.jpg"),
+        {PixelSize{64, 64}, RemoteImageCache::kDefaultMaxBytes, nullptr, 0}, [&](ImageRef image) {
+            photo_first = !thumbnail_came;
+            photo_came = image != nullptr;
+        });
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return photo_came.load(); }, 30));
+    EXPECT_TRUE(photo_first);
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return thumbnail_came.load(); }, 30));
+    EXPECT_EQ(server.request_count("/thumbnail.jpg"), 1);
+    EXPECT_EQ(server.bytes_sent("/thumbnail.jpg"), thumbnail.size());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
 #include "platform/widgets/PictureDownloads.h"
+#include "platform/widgets/PictureLink.h"
 #include "services/community/CommunityImageCache.h"
 #include "services/community/CommunityService.h"
 #include "tests/support/CommunityTest.h"
@@ -19,6 +22,7 @@
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/ProgressiveJpeg.h"
+#include "tests/support/SharedLink.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrickledBody.h"
 
@@ -192,31 +196,55 @@ TEST_F(CommunityImageCacheTest, ADownloadNoViewWaitsForIsCancelled) {
     EXPECT_FALSE(gone.done);
 }
 
-// Four avatars on a slow link do not hold the other posts' pictures back for minutes: a
-// download slower than a steady pace for long lets the next one start, and goes on.
-TEST_F(CommunityImageCacheTest, ASlowDownloadLetsTheNextOneStart) {
-    lx::test::ManualClockScope clock;
-    lx::test::TrickledBody slow(4 * 1024 * 1024, true, 1024, std::chrono::milliseconds(50));
+// A phone has one link that every picture shares: more transfers at once only slow each. A
+// screen of tiles goes a few at a time, each asked once, and every tile comes.
+TEST_F(CommunityImageCacheTest, TilesOnOneSharedLinkGoInBoundedTurns) {
     lx::test::FixtureServer server;
-    std::vector<Outcome> slow_outcomes(CommunityImageCache::max_downloads);
-    for (int i = 0; i < CommunityImageCache::max_downloads; ++i) {
-        const std::string path = "/slow" + std::to_string(i) + ".jpg";
-        server.handle(
-            path, [&slow](const auto& request, auto& response) { slow.handle(request, response); });
-        load(server.url(path), {64, 64}, slow_outcomes[i]);
+    auto link = std::make_shared<lx::test::SharedLink>(2 * 1024 * 1024);
+    const std::string tile = lx::test::PictureBomb::jpeg(64, 64) + std::string(80 * 1024, '\0');
+    constexpr int kTiles = 16;
+    std::vector<Outcome> outcomes(kTiles);
+    for (int i = 0; i < kTiles; ++i) {
+        const std::string path = "/tile" + std::to_string(i) + ".jpg";
+        server.serve_on_link(path, tile, link);
+        load(server.url(path), {64, 64}, outcomes[i]);
     }
-    server.serve("/next.jpg", lx::test::PictureBomb::jpeg(64, 64), 200, "image/jpeg");
-    Outcome next;
-    const auto ticket = load(server.url("/next.jpg"), {64, 64}, next);
+    ASSERT_TRUE(wait_for([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.done; });
+    }));
+    for (int i = 0; i < kTiles; ++i) {
+        EXPECT_TRUE(outcomes[i].image) << i;
+        EXPECT_EQ(server.request_count("/tile" + std::to_string(i) + ".jpg"), 1) << i;
+    }
+    EXPECT_LE(server.most_sending(), lx::PictureLink::kTurns);
+}
+
+// A picture on disk never waits behind the network: with every turn on the link held by
+// downloads that hang, a tile stored earlier shows as soon as its view asks.
+TEST_F(CommunityImageCacheTest, AStoredPictureShowsWhileEveryTurnIsTaken) {
+    lx::test::FixtureServer server;
+    const std::string stored = server.url("/stored.jpg");
     ASSERT_TRUE(
-        wait_for([&] { return slow.sent() >= 2 * 1024 * CommunityImageCache::max_downloads; }));
-    EXPECT_EQ(server.request_count("/next.jpg"), 0);
-    clock.advance(60);
-    ASSERT_TRUE(wait_for([&] { return next.done; }));
-    EXPECT_TRUE(next.image);
-    CommunityImageCache::shared().cancel(ticket);
-    slow.finish();
-    settle_background_work();
+        lx::FileSystem::create_directories(CommunityImageCache::file_for(stored).parent_path()));
+    ASSERT_TRUE(lx::FileSystem::write_file_atomic(CommunityImageCache::file_for(stored),
+                                                  lx::test::PictureBomb::jpeg(64, 64)));
+    std::vector<Outcome> hanging(lx::PictureLink::kTurns + 2);
+    for (std::size_t i = 0; i < hanging.size(); ++i) {
+        const std::string path = "/hang" + std::to_string(i) + ".jpg";
+        server.serve_held(path, lx::test::PictureBomb::jpeg(64, 64));
+        load(server.url(path), {64, 64}, hanging[i]);
+    }
+    ASSERT_TRUE(wait_for(
+        [&] { return lx::PictureLink::shared().turns_taken() == lx::PictureLink::kTurns; }));
+    Outcome outcome;
+    load(stored, {64, 64}, outcome);
+    EXPECT_TRUE(wait_for([&] { return outcome.done; }));
+    EXPECT_TRUE(outcome.image);
+    EXPECT_EQ(server.request_count("/stored.jpg"), 0);
+    server.release_held();
+    ASSERT_TRUE(wait_for([&] {
+        return std::all_of(hanging.begin(), hanging.end(), [](const auto& o) { return o.done; });
+    }));
 }
 
 // Bodies count against a budget of their own while they download and until they are decoded,

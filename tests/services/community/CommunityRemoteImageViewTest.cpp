@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "platform/dispatch/RunLoop.h"
@@ -17,6 +18,7 @@
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/SharedLink.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -157,6 +159,36 @@ TEST_F(CommunityRemoteImageViewTest, NoPictureIsDecodedForAViewThatLeftTheWindow
     window->add_subview(gone);
     ASSERT_TRUE(wait_for([&] { return gone_recorder->loaded == 1; }));
     EXPECT_EQ(gone->image()->pixel_width(), gone_pixels.width);
+}
+
+// A tile under a screen the player opened over 秀秀 keeps what came: its download is held while
+// the screen on top takes the link, and goes on from there once the player comes back, never
+// asked again from its first byte.
+TEST_F(CommunityRemoteImageViewTest, AViewThatLeavesItsWindowKeepsWhatCame) {
+    auto link = std::make_shared<lx::test::SharedLink>(400 * 1024);
+    const std::string tile = lx::test::PictureBomb::jpeg(64, 64) + std::string(600 * 1024, '\0');
+    server_.serve_on_link("/tile.jpg", tile, link);
+    server_.serve_on_link("/post.jpg", lx::test::PictureBomb::jpeg(64, 64), link);
+    auto window = lx::View::make<lx::Window>(lx::Rect(0, 0, 375, 667));
+    auto tile_recorder = std::make_shared<Recorder>();
+    auto post_recorder = std::make_shared<Recorder>();
+    auto tile_view = make_view(tile_recorder);
+    auto post_view = make_view(post_recorder);
+    window->add_subview(tile_view);
+    tile_view->setImageURL(server_.url("/tile.jpg"));
+    ASSERT_TRUE(wait_for([&] { return server_.bytes_sent("/tile.jpg") > 100 * 1024; }));
+
+    tile_view->remove_from_superview();
+    window->add_subview(post_view);
+    post_view->setImageURL(server_.url("/post.jpg"));
+    ASSERT_TRUE(wait_for([&] { return post_recorder->loaded == 1; }));
+    EXPECT_EQ(tile_recorder->loaded, 0);
+
+    post_view->remove_from_superview();
+    window->add_subview(tile_view);
+    ASSERT_TRUE(wait_for([&] { return tile_recorder->loaded == 1; }));
+    EXPECT_EQ(server_.request_count("/tile.jpg"), 1);
+    EXPECT_EQ(server_.bytes_sent("/tile.jpg"), tile.size());
 }
 
 TEST_F(CommunityRemoteImageViewTest, AReusedViewIgnoresTheEarlierAddress) {
