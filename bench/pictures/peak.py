@@ -60,6 +60,8 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
     article100  as article150, with 100 pictures
     mixed       攻略's list page to its end, then its last guide: an article of 6 <img> read to
                 its end, then back out of both to 视频
+    kinds       攻略, then the first guide: an article of 4 <img> read to its end (with
+                `photo-and-long`: a long picture and a photo, twice)
     slow        攻略, then a guide of one <img> sent at 100 KB/s (a slow mobile link)
     drip        the same sent at a byte a second: the picture ends, the article stays readable
     lengthless  攻略: a list page of 12 whose first two thumbnails come without a length at
@@ -96,6 +98,8 @@ The pictures (made by pictures.py, once a run):
     photo-padded         1600 x 1200 JPEG padded to 9.5 MB
     photos-mixed         six progressive photos of 4.4 to 19.7 MP at 4:4:4, 4:2:2 and 4:2:0,
                          a list's neighbours and an article's pictures each of another kind
+    photo-and-long       long-jpeg and a 3648 x 2736 progressive JPEG at 4:2:0 (10 MP), by
+                         turns
     photo-2.5mb          1600 x 1200 JPEG padded to 2.5 MB (the slow link's photo)
     photo-6mb            the same padded to 6 MB (`leave`'s thumbnails)
 
@@ -162,6 +166,10 @@ MIXES = {
         pictures.jpeg(4000, 3000, progressive=True, sampling="422"),
         pictures.jpeg(5120, 3840, progressive=True, sampling="420"),
     ],
+    "photo-and-long": lambda: [
+        pictures.jpeg(1080, 20000),
+        pictures.jpeg(3648, 2736, progressive=True, sampling="420"),
+    ],
 }
 MAKERS = {**PHOTOS, **BOMBS, **LARGE, **MIXES}
 
@@ -187,7 +195,8 @@ OUTCOMES = {
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
-    "article100": (280, 180), "mixed": (280, 100), "slow": (280, 100), "leave": (280, 100),
+    "article100": (280, 180), "mixed": (280, 100), "kinds": (280, 400), "slow": (280, 100),
+    "leave": (280, 100),
 }
 # The thumbnails on the screen of a list looked at unscrolled, past its slow ones: each must
 # show (`lengthless`, `control`).
@@ -207,7 +216,7 @@ FAILED_AT = {"show": ((110, 436), BOX_LOOK), "drip": ((60, 200), BOX_LOOK)}
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
-         "article100", "mixed", "slow", "drip", "lengthless", "control", "leave")
+         "article100", "mixed", "kinds", "slow", "drip", "lengthless", "control", "leave")
 # What a walk adds after its look is checked to leave its lists, and the screenshot that marks
 # the moment its resident set is read (the app still running, in the `wait` after it).
 LEAVE = {
@@ -234,6 +243,7 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [("padded", "photo-padded"), ("article150", "jpeg-bomb"),
             ("article100", "portrait-exif")]
          + [(walk, "photos-mixed") for walk in ("show", "guides", "mixed")]
+         + [("kinds", "photo-and-long")]
          + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")]
          + [("lengthless", "photo-progressive"), ("control", "photo-progressive"),
             ("leave", "photo-2.5mb")])
@@ -556,7 +566,7 @@ def resident_once_left(run, mark):
 def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
     """One walk under `heap`'s rules: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
-    article_pictures = {"article150": 150, "article100": 100, "slow": 1, "drip": 1,
+    article_pictures = {"article150": 150, "article100": 100, "kinds": 4, "slow": 1, "drip": 1,
                         "leave": 1}.get(walk, 8)
     asked = []
     transfers = Transfers()

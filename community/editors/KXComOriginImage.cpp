@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/graphics/DecodeBudget.h"
+#include "platform/graphics/DecodeMappings.h"
 #include "platform/graphics/JpegEncoder.h"
 
 namespace {
@@ -17,7 +18,11 @@ lx::ImageRef decoded(const std::vector<std::uint8_t>& jpeg, double scale) {
     const std::span<const std::uint8_t> data(jpeg);
     const auto cost = lx::Image::decode_bytes(data, std::numeric_limits<int>::max());
     const auto grant = cost ? lx::DecodeBudget::shared().take(*cost) : std::nullopt;
-    return grant ? lx::Image::from_data(data, scale) : nullptr;
+    if (!grant)
+        return nullptr;
+    // The room granted may be what coefficients kept idle stood on.
+    lx::DecodeMappings::shared().hand_back_idle();
+    return lx::Image::from_data(data, scale);
 }
 
 }  // namespace

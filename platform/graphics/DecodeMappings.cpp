@@ -17,30 +17,25 @@ std::size_t page_rounded(std::size_t bytes) {
     return std::max(page, (bytes + page - 1) / page * page);
 }
 
-std::optional<DecodeMappings::Mapping> map_fresh(std::size_t size) {
-    void* start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED)
-        return std::nullopt;
-    return DecodeMappings::Mapping{static_cast<std::byte*>(start), size, 0};
-}
-
 void unmap(const DecodeMappings::Mapping& mapping) {
-    ::munmap(mapping.start, mapping.size);
+    ::munmap(mapping.start, mapping.reserved);
 }
 
-// `mapping` at `size` bytes: cut, its tail handed back, or grown, its new pages not yet
-// touched (the kernel's zeroes); nothing when it cannot grow, its pages handed back.
+void unmap_all(const std::vector<DecodeMappings::Mapping>& mappings) {
+    for (const DecodeMappings::Mapping& mapping : mappings)
+        unmap(mapping);
+}
+
+// `mapping` at `size` bytes, where it stands: the pages past them handed back (they read as
+// zeroes again), or more of its addresses taken, their pages not yet touched; nothing when its
+// addresses do not reach that far, its pages handed back.
 std::optional<DecodeMappings::Mapping> resized(DecodeMappings::Mapping mapping, std::size_t size) {
-    if (mapping.size > size) {
-        ::munmap(mapping.start + size, mapping.size - size);
-    } else if (mapping.size < size) {
-        void* moved = ::mremap(mapping.start, mapping.size, size, MREMAP_MAYMOVE);
-        if (moved == MAP_FAILED) {
-            unmap(mapping);
-            return std::nullopt;
-        }
-        mapping.start = static_cast<std::byte*>(moved);
+    if (size > mapping.reserved) {
+        unmap(mapping);
+        return std::nullopt;
     }
+    if (mapping.written > size)
+        ::madvise(mapping.start + size, mapping.written - size, MADV_DONTNEED);
     mapping.size = size;
     mapping.written = std::min(mapping.written, size);
     return mapping;
@@ -48,11 +43,11 @@ std::optional<DecodeMappings::Mapping> resized(DecodeMappings::Mapping mapping, 
 
 }  // namespace
 
-DecodeMappings::DecodeMappings(std::size_t most_kept_bytes) : most_kept_bytes_(most_kept_bytes) {}
+DecodeMappings::DecodeMappings(std::size_t most_kept_bytes)
+    : most_kept_bytes_(page_rounded(most_kept_bytes)) {}
 
 DecodeMappings::~DecodeMappings() {
-    for (const Mapping& mapping : kept_)
-        unmap(mapping);
+    unmap_all(kept_);
 }
 
 DecodeMappings& DecodeMappings::shared() {
@@ -77,16 +72,12 @@ DecodeMappings::Burst DecodeMappings::start_burst() {
 }
 
 void DecodeMappings::end_burst() {
-    std::vector<Mapping> handed_back;
     {
         std::lock_guard lock(mutex_);
         if (--bursts_ > 0)
             return;
-        handed_back.swap(kept_);
-        kept_bytes_ = 0;
     }
-    for (const Mapping& mapping : handed_back)
-        unmap(mapping);
+    hand_back_idle();
 }
 
 DecodeMappings::Block::Block(Block&& other) noexcept
@@ -97,6 +88,18 @@ DecodeMappings::Block::Block(Block&& other) noexcept
 DecodeMappings::Block::~Block() {
     if (mappings_)
         mappings_->give_back(mapping_);
+}
+
+std::optional<DecodeMappings::Mapping> DecodeMappings::map_fresh(std::size_t size) const {
+    // Addresses for the largest block kept, so that the mapping grows where it stands; its
+    // pages count only once touched.
+    for (const std::size_t reserved : {std::max(size, most_kept_bytes_), size}) {
+        void* start = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (start != MAP_FAILED)
+            return Mapping{static_cast<std::byte*>(start), reserved, size, 0};
+    }
+    return std::nullopt;
 }
 
 std::optional<DecodeMappings::Mapping> DecodeMappings::take_kept(std::size_t size,
@@ -114,15 +117,10 @@ std::optional<DecodeMappings::Mapping> DecodeMappings::take_kept(std::size_t siz
     if (chosen != kept_.end()) {
         mapping = *chosen;
         kept_.erase(chosen);
-        kept_bytes_ -= mapping->size;
     }
-    // Idle pages beside the blocks in use count against the bound too: the decodes in flight
-    // already hold what the budget grants them.
-    while (!kept_.empty() && block_bytes_ + kept_bytes_ + size > most_kept_bytes_) {
-        dropped.push_back(kept_.back());
-        kept_bytes_ -= kept_.back().size;
-        kept_.pop_back();
-    }
+    // The others stand on room the budget may have granted to the decode taking this block.
+    dropped.swap(kept_);
+    kept_bytes_ = 0;
     return mapping;
 }
 
@@ -130,8 +128,7 @@ std::optional<DecodeMappings::Block> DecodeMappings::take(std::size_t bytes) {
     const std::size_t size = page_rounded(bytes);
     std::vector<Mapping> dropped;
     std::optional<Mapping> mapping = take_kept(size, dropped);
-    for (const Mapping& idle : dropped)
-        unmap(idle);
+    unmap_all(dropped);
     if (mapping)
         mapping = resized(*mapping, size);
     if (mapping) {
@@ -145,6 +142,16 @@ std::optional<DecodeMappings::Block> DecodeMappings::take(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     block_bytes_ += size;
     return Block(this, *mapping);
+}
+
+void DecodeMappings::hand_back_idle() {
+    std::vector<Mapping> idle;
+    {
+        std::lock_guard lock(mutex_);
+        idle.swap(kept_);
+        kept_bytes_ = 0;
+    }
+    unmap_all(idle);
 }
 
 void DecodeMappings::give_back(Mapping mapping) {

@@ -13,9 +13,16 @@ namespace lx {
 // page by page and handed back whole after it, which cost a photo walk more CPU than the
 // decoding itself; one kept only needs its used part zeroed again. A decode holds a Burst from
 // before it waits for its budget until it ends, so the mappings stay while pictures queue for
-// decoding and go when the last one is done. What is kept idle, with the blocks in use, stays
-// within `most_kept_bytes`: idle pages never add to what the decodes in flight hold past it. A
-// mapping is cut to each block it serves, so what a decode holds is what it asked for.
+// decoding and go when the last one is done.
+//
+// A mapping kept idle stands on room of the decode budget: the decode that used it gave its
+// bytes back, and the budget grants them to the next decode. So a decode granted its room
+// takes its block at once (the idle mapping that serves it best) and hands the other idle ones
+// back to the system (hand_back_idle when it takes none): idle pages never come on top of what
+// the decodes granted since hold. What is kept idle, with the blocks in use, also stays within
+// `most_kept_bytes`. A block holds the pages it asked for; its mapping reserves the addresses
+// a block of up to `most_kept_bytes` needs, so that it serves a larger block where it stands:
+// the system (and a sanitizer's shadow of it) sees every mapping made and unmapped, none moved.
 // Safe from any thread.
 class DecodeMappings {
 public:
@@ -45,9 +52,11 @@ public:
     };
     Burst start_burst();
 
-    // A mapping's pages, and how far they may have been written.
+    // A mapping's addresses, the pages a block of it holds, and how far they may have been
+    // written.
     struct Mapping {
         std::byte* start = nullptr;
+        std::size_t reserved = 0;
         std::size_t size = 0;
         std::size_t written = 0;
     };
@@ -71,9 +80,13 @@ public:
         DecodeMappings* mappings_;
         Mapping mapping_;
     };
-    // At least `bytes` bytes, every one zero: a kept mapping's when there is one, cut or grown
-    // to size, else a new one; nothing when the system has no room.
+    // At least `bytes` bytes, every one zero: the kept mapping that serves them best (the
+    // smallest that holds them, else the largest), cut or grown to size, else a new one;
+    // nothing when the system has no room. The other idle mappings go back to the system.
     std::optional<Block> take(std::size_t bytes);
+    // Hands every idle mapping back to the system: for a decode granted room that takes no
+    // block.
+    void hand_back_idle();
 
     // The bytes mapped now, in blocks and kept.
     std::size_t mapped_bytes() const;
@@ -83,9 +96,9 @@ public:
 private:
     void give_back(Mapping mapping);
     void end_burst();
-    // A kept mapping for `size` bytes, taken from those kept: the smallest that holds them,
-    // else the largest. Those left idle past the bound, with the blocks in use and this one,
-    // are moved to `dropped`, for the caller to unmap outside the lock.
+    std::optional<Mapping> map_fresh(std::size_t size) const;
+    // The kept mapping that serves `size` bytes best, taken from those kept; the others are
+    // moved to `dropped`, for the caller to unmap outside the lock.
     std::optional<Mapping> take_kept(std::size_t size, std::vector<Mapping>& dropped);
 
     const std::size_t most_kept_bytes_;

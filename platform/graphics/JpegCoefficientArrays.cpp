@@ -90,6 +90,12 @@ struct JpegCoefficientArrays::Hooks {
 };
 
 bool JpegCoefficientArrays::take_block(std::size_t bytes) {
+    if (taken_ && taken_->size() >= bytes) {
+        block_.emplace(std::move(*taken_));
+        taken_.reset();
+        return true;
+    }
+    taken_.reset();
     auto block = mappings_.take(bytes);
     if (block)
         block_.emplace(std::move(*block));

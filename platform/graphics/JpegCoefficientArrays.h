@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "platform/graphics/DecodeMappings.h"
 
@@ -18,7 +19,12 @@ namespace lx {
 // serves, on the caller's side of libjpeg's longjmp.
 class JpegCoefficientArrays {
 public:
-    explicit JpegCoefficientArrays(DecodeMappings& mappings) : mappings_(mappings) {}
+    // `taken`, when there is one, is the block the caller took for the arrays as its decode was
+    // granted its room (DecodeMappings::take); one too small for what libjpeg asks goes back,
+    // and a block is taken then.
+    explicit JpegCoefficientArrays(DecodeMappings& mappings,
+                                   std::optional<DecodeMappings::Block> taken = std::nullopt)
+        : mappings_(mappings), taken_(std::move(taken)) {}
     JpegCoefficientArrays(const JpegCoefficientArrays&) = delete;
     JpegCoefficientArrays& operator=(const JpegCoefficientArrays&) = delete;
 
@@ -36,6 +42,7 @@ private:
     bool take_block(std::size_t bytes);
 
     DecodeMappings& mappings_;
+    std::optional<DecodeMappings::Block> taken_;
     std::optional<DecodeMappings::Block> block_;
     // Requested and not yet given room; libjpeg's pool for the picture holds them.
     BlockArray* requested_ = nullptr;

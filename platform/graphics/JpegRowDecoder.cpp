@@ -213,7 +213,8 @@ ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
 ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
                                 const JpegHeader& header,
                                 PixelRect part,
-                                PixelSize kept) {
+                                PixelSize kept,
+                                std::optional<DecodeMappings::Block> coefficient_block) {
     if (!header.work_within_bounds(data))
         return nullptr;
     const int eighths = eighths_for(header.size(), part, kept);
@@ -222,7 +223,7 @@ ImageRef JpegRowDecoder::decode(std::span<const std::uint8_t> data,
     // Declared first, so that the coefficients go back before the burst ends: they are kept for
     // the next decode while another one is on its way.
     const DecodeMappings::Burst burst = DecodeMappings::shared().start_burst();
-    JpegCoefficientArrays coefficients(DecodeMappings::shared());
+    JpegCoefficientArrays coefficients(DecodeMappings::shared(), std::move(coefficient_block));
     RowFold fold(decoded_part, kept, true);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(decoded.width) * jpeg_row_channels);
     JpegErrors errors{};

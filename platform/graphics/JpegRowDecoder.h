@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "platform/graphics/DecodeMappings.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegHeader.h"
 #include "platform/graphics/PixelRect.h"
@@ -30,11 +32,13 @@ public:
                            PixelSize kept);
     // Only `part` of the picture, kept at `kept` (no larger than the part): libjpeg decodes the
     // columns of the part's blocks alone, passes over the rows above it without decoding them
-    // and stops after its last row.
+    // and stops after its last row. A progressive one's coefficients go in `coefficient_block`
+    // when the caller took one for them (from DecodeMappings::shared()).
     static ImageRef decode(std::span<const std::uint8_t> data,
                            const JpegHeader& header,
                            PixelRect part,
-                           PixelSize kept);
+                           PixelSize kept,
+                           std::optional<DecodeMappings::Block> coefficient_block = std::nullopt);
     // What `decode` allocates, from the header alone.
     static std::int64_t decode_bytes(const JpegHeader& header, PixelSize kept);
     static std::int64_t decode_bytes(const JpegHeader& header, PixelRect part, PixelSize kept);

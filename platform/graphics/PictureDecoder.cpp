@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/DecodeMappings.h"
@@ -98,6 +99,18 @@ std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, ShownP
     return plan;
 }
 
+// The block a decode granted its room holds its coefficients in, taken at once: the mappings
+// kept idle stand on room the budget had free, which this grant may be, so the one that serves
+// the block best becomes it and the others go (all of them for a decode that holds none).
+std::optional<DecodeMappings::Block> coefficient_block(const DecodePlan& plan) {
+    const std::int64_t bytes = plan.jpeg ? plan.jpeg->coefficient_bytes() : 0;
+    if (bytes == 0) {
+        DecodeMappings::shared().hand_back_idle();
+        return std::nullopt;
+    }
+    return DecodeMappings::shared().take(static_cast<std::size_t>(bytes));
+}
+
 }  // namespace
 
 PixelRect PictureDecoder::shown_part(PixelSize whole, ShownPixels shown) {
@@ -163,9 +176,10 @@ ImageRef PictureDecoder::decode(std::span<const std::uint8_t> data, ShownPixels 
     const auto grant = DecodeBudget::shared().take(plan->bytes);
     if (!grant)
         return nullptr;
-    ImageRef picture = plan->png
-                           ? PngDecoder::decode(data, *plan->png, plan->part, plan->kept)
-                           : JpegRowDecoder::decode(data, *plan->jpeg, plan->part, plan->kept);
+    auto coefficients = coefficient_block(*plan);
+    ImageRef picture = plan->png ? PngDecoder::decode(data, *plan->png, plan->part, plan->kept)
+                                 : JpegRowDecoder::decode(data, *plan->jpeg, plan->part, plan->kept,
+                                                          std::move(coefficients));
     if (!picture)
         return nullptr;
     picture = OrientedImage{picture, plan->turn.orientation}.upright();

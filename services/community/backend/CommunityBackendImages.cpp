@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "platform/graphics/DecodeMappings.h"
 #include "platform/graphics/Image.h"
 #include "services/community/backend/CommunityBackendArgs.h"
 #include "services/community/backend/CommunityBackendRecords.h"
@@ -89,6 +90,8 @@ std::optional<CommunityBackendImages::Encoded> CommunityBackendImages::encode(
     const auto grant = lx::DecodeBudget::shared().take(*cost);
     if (!grant)
         return std::nullopt;
+    // The room granted may be what coefficients kept idle stood on.
+    lx::DecodeMappings::shared().hand_back_idle();
     auto image = lx::Image::from_data_scaled(data, short_side);
     if (!image || image->pixel_width() <= 0 || image->pixel_height() <= 0)
         return std::nullopt;

@@ -28,9 +28,10 @@ bool mapped(std::byte* start, std::size_t size) {
     return ::mincore(start, size, resident.data()) == 0 || errno != ENOMEM;
 }
 
-// Within a burst a block given back serves the next one, cut or grown to its size and zeroed
-// again; when the burst ends its pages go back to the system.
-TEST(DecodeMappingsTest, ABurstReusesItsMappingsZeroedAndHandsThemBackAtItsEnd) {
+// Within a burst a block given back serves the next one where it stands, cut or grown to its
+// size and zeroed again (a mapping that moved would carry another's pages, unseen by a
+// sanitizer); when the burst ends its pages go back to the system.
+TEST(DecodeMappingsTest, ABurstReusesItsMappingsInPlaceZeroedAndHandsThemBackAtItsEnd) {
     DecodeMappings mappings(64 * kMiB);
     std::byte* start = nullptr;
     std::size_t size = 0;
@@ -41,18 +42,19 @@ TEST(DecodeMappingsTest, ABurstReusesItsMappingsZeroedAndHandsThemBackAtItsEnd) 
             ASSERT_TRUE(block);
             EXPECT_TRUE(all_zero(*block));
             scribble(*block);
+            start = block->data();
         }
         EXPECT_EQ(mappings.kept_bytes(), 10 * kMiB);
         for (const std::size_t bytes : {6 * kMiB, 12 * kMiB + 1}) {
             SCOPED_TRACE(bytes);
             const auto block = mappings.take(bytes);
             ASSERT_TRUE(block);
+            EXPECT_EQ(block->data(), start);
             EXPECT_GE(block->size(), bytes);
             EXPECT_EQ(mappings.kept_bytes(), 0u);
             EXPECT_EQ(mappings.mapped_bytes(), block->size());
             EXPECT_TRUE(all_zero(*block));
             scribble(*block);
-            start = block->data();
             size = block->size();
         }
         EXPECT_TRUE(mapped(start, size));
@@ -61,10 +63,11 @@ TEST(DecodeMappingsTest, ABurstReusesItsMappingsZeroedAndHandsThemBackAtItsEnd) 
     EXPECT_FALSE(mapped(start, size));
 }
 
-// Outside a burst nothing is kept; within one, what is kept idle together with the blocks in
-// use stays within the bound (idle pages never come on top of what the decodes in flight hold),
-// and the smallest mapping that holds a block serves it.
-TEST(DecodeMappingsTest, KeepsNothingOutsideABurstAndNoMoreThanItsBoundWithin) {
+// Outside a burst nothing is kept. Within one, what is kept idle with the blocks in use stays
+// within the bound, and a block taken comes from the idle mapping that serves it best while
+// the other idle ones go: they stood on room the budget had free, which the decode taking the
+// block may have been granted. A decode that takes no block hands them all back.
+TEST(DecodeMappingsTest, KeepsIdleOnlyWithinItsBoundAndUntilTheNextDecodeIsGranted) {
     DecodeMappings mappings(50 * kMiB);
     {
         const auto block = mappings.take(kMiB);
@@ -87,16 +90,15 @@ TEST(DecodeMappingsTest, KeepsNothingOutsideABurstAndNoMoreThanItsBoundWithin) {
     }
     EXPECT_EQ(mappings.kept_bytes(), 38 * kMiB);
     {
+        // The 8 serves it; the 30 goes.
         const auto block = mappings.take(5 * kMiB);
         ASSERT_TRUE(block);
-        EXPECT_EQ(mappings.kept_bytes(), 30 * kMiB);
-        EXPECT_EQ(mappings.mapped_bytes(), 35 * kMiB);
+        EXPECT_EQ(mappings.kept_bytes(), 0u);
+        EXPECT_EQ(mappings.mapped_bytes(), 5 * kMiB);
     }
-    // The 30 grown to 46 serves it; the idle 5 beside it would pass 50 and goes.
-    const auto block = mappings.take(46 * kMiB);
-    ASSERT_TRUE(block);
-    EXPECT_EQ(mappings.kept_bytes(), 0u);
-    EXPECT_EQ(mappings.mapped_bytes(), 46 * kMiB);
+    EXPECT_EQ(mappings.kept_bytes(), 5 * kMiB);
+    mappings.hand_back_idle();
+    EXPECT_EQ(mappings.mapped_bytes(), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/DecodeBudget.h"
+#include "platform/graphics/DecodeMappings.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/JpegEncoder.h"
 #include "platform/graphics/JpegHeader.h"
@@ -196,6 +197,36 @@ TEST(PictureDecoderTest, ShowsEveryOrdinaryPhotoUprightInEveryView) {
                         std::min(photo.upright.width, photo.upright.height) / 100.0);
             EXPECT_TRUE(upright_quarters(*picture));
         }
+    }
+    EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
+}
+
+// Within a burst of decodes the coefficients a progressive photo leaves are kept for the next
+// one, on room the decode budget has granted it back: the next decode granted its room takes
+// them for its own coefficients, or hands them back when it holds none (a sequential JPEG's
+// kept pixels, a PNG's), so they never sit beside what it holds.
+TEST(PictureDecoderTest, ADecodeGrantedItsRoomTakesOrHandsBackTheCoefficientsKept) {
+    const auto jpeg = [](int width, int height, bool progressive) {
+        return bytes_of(test::TestPhotos::jpeg(*test::TestPhotos::quarters(width, height),
+                                               TJSAMP_420, progressive));
+    };
+    const Bytes photo = jpeg(640, 480, true);
+    const Bytes smaller_photo = jpeg(320, 240, true);
+    const Bytes sequential = jpeg(640, 480, false);
+    const Bytes png = bytes_of(test::TestPhotos::png(*test::TestPhotos::quarters(64, 64)));
+    const ShownPixels shown{64, 64};
+    DecodeMappings& mappings = DecodeMappings::shared();
+    // Another decode on its way holds the burst.
+    const auto burst = mappings.start_burst();
+    for (const Bytes* after : {&sequential, &png}) {
+        ASSERT_TRUE(PictureDecoder::decode(photo, shown));
+        const std::size_t kept = mappings.kept_bytes();
+        EXPECT_GE(kept, 80u * 60 * 3 / 2 * 128);
+        ASSERT_TRUE(PictureDecoder::decode(smaller_photo, shown));
+        EXPECT_LT(mappings.kept_bytes(), kept);
+        EXPECT_GT(mappings.kept_bytes(), 0u);
+        ASSERT_TRUE(PictureDecoder::decode(*after, shown));
+        EXPECT_EQ(mappings.kept_bytes(), 0u);
     }
     EXPECT_EQ(DecodeBudget::shared().in_use(), 0);
 }
