@@ -1,5 +1,8 @@
 #include "platform/graphics/DecodeBudget.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace lx {
 
 DecodeBudget::DecodeBudget(std::int64_t capacity_bytes) : capacity_(capacity_bytes) {}
@@ -10,7 +13,8 @@ DecodeBudget& DecodeBudget::shared() {
     return *budget;
 }
 
-DecodeBudget::Grant::Grant(Grant&& other) noexcept : budget_(other.budget_), bytes_(other.bytes_) {
+DecodeBudget::Grant::Grant(Grant&& other) noexcept
+    : budget_(other.budget_), bytes_(other.bytes_), demand_(std::move(other.demand_)) {
     other.budget_ = nullptr;
 }
 
@@ -19,54 +23,122 @@ DecodeBudget::Grant::~Grant() {
         budget_->give_back(bytes_);
 }
 
-std::optional<DecodeBudget::Grant> DecodeBudget::take(std::int64_t bytes) {
+bool DecodeBudget::Grant::grow_to(std::int64_t bytes) {
+    if (bytes <= bytes_)
+        return true;
+    const Level level = level_of(demand_);
+    if (level == Level::Gone)
+        return false;
+    std::lock_guard lock(budget_->mutex_);
+    const std::int64_t more = bytes - bytes_;
+    const bool gives_way =
+        level == Level::Hidden && budget_->waits_at_or_above_locked(Level::OnScreen);
+    if (gives_way || budget_->in_use_ + more > budget_->capacity_)
+        return false;
+    budget_->in_use_ += more;
+    bytes_ = bytes;
+    return true;
+}
+
+void DecodeBudget::Grant::shrink_to(std::int64_t bytes) {
+    if (bytes >= bytes_ || bytes < 0)
+        return;
+    const std::int64_t less = bytes_ - bytes;
+    bytes_ = bytes;
+    budget_->give_back(less);
+}
+
+DecodeBudget::Level DecodeBudget::level_of(const Demand& demand) {
+    return demand ? demand() : Level::OnScreen;
+}
+
+bool DecodeBudget::waits_at_or_above_locked(Level level) const {
+    return std::any_of(waiters_.begin(), waiters_.end(),
+                       [level](const Waiter* waiter) { return waiter->level >= level; });
+}
+
+std::optional<DecodeBudget::Grant> DecodeBudget::try_take(std::int64_t bytes, Demand demand) {
     if (bytes < 0 || bytes > capacity_)
         return std::nullopt;
+    const Level level = level_of(demand);
+    if (level == Level::Gone)
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    if (waits_at_or_above_locked(level) || in_use_ + bytes > capacity_)
+        return std::nullopt;
+    in_use_ += bytes;
+    return Grant(this, bytes, std::move(demand));
+}
+
+std::optional<DecodeBudget::Grant> DecodeBudget::take(std::int64_t bytes, Demand demand) {
+    if (bytes < 0 || bytes > capacity_)
+        return std::nullopt;
+    const Level level = level_of(demand);
+    if (level == Level::Gone)
+        return std::nullopt;
     std::unique_lock lock(mutex_);
-    // Nobody passes those already waiting, so a large decode is never starved by small ones.
-    if (waiters_.empty() && in_use_ + bytes <= capacity_) {
+    // Nobody passes those already waiting at its level, so a large body is never starved by
+    // small ones.
+    if (!waits_at_or_above_locked(level) && in_use_ + bytes <= capacity_) {
         in_use_ += bytes;
-        return Grant(this, bytes);
+        return Grant(this, bytes, std::move(demand));
     }
     // Counted as waiting and queued in one step under the lock: no grant falls in between and
     // leaves the pool counting a thread as waiting that has its bytes.
     ThreadPool::BlockingScope blocking;
-    Waiter me{bytes, &blocking};
+    Waiter me{bytes, &demand, &blocking, level};
     waiters_.push_back(&me);
-    cv_.wait(lock, [&me] { return me.granted; });
-    return Grant(this, bytes);
+    cv_.wait(lock, [&me] { return me.granted || me.gone; });
+    if (me.gone)
+        return std::nullopt;
+    return Grant(this, bytes, std::move(demand));
 }
 
-std::optional<DecodeBudget::Grant> DecodeBudget::try_take(std::int64_t bytes) {
-    if (bytes < 0)
-        return std::nullopt;
+void DecodeBudget::demand_changed() {
     std::lock_guard lock(mutex_);
-    if (!waiters_.empty() || in_use_ + bytes > capacity_)
-        return std::nullopt;
-    in_use_ += bytes;
-    return Grant(this, bytes);
+    serve_waiters_locked();
 }
 
 void DecodeBudget::give_back(std::int64_t bytes) {
-    // Notifying under the lock lets a waiter go on at once with the budget still alive.
+    // Served under the lock: a waiter goes on at once with the budget still alive.
     std::lock_guard lock(mutex_);
     in_use_ -= bytes;
-    grant_waiters_locked();
+    serve_waiters_locked();
 }
 
-void DecodeBudget::grant_waiters_locked() {
-    bool granted = false;
-    while (!waiters_.empty() && in_use_ + waiters_.front()->bytes <= capacity_) {
-        // Handed over here rather than left for the waiter to take once it wakes, so its pool
+void DecodeBudget::serve_waiters_locked() {
+    bool woken = false;
+    auto wake = [&woken](Waiter* waiter) {
+        // Handed over here rather than left for the waiter to find once it wakes, so its pool
         // counts it as computing from now on.
-        Waiter* first = waiters_.front();
-        waiters_.pop_front();
-        in_use_ += first->bytes;
-        first->granted = true;
-        first->scope->end_wait();
-        granted = true;
+        waiter->scope->end_wait();
+        woken = true;
+    };
+    std::vector<Waiter*> turn;
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+        Waiter* waiter = *it;
+        waiter->level = level_of(*waiter->demand);
+        if (waiter->level == Level::Gone) {
+            waiter->gone = true;
+            wake(waiter);
+            it = waiters_.erase(it);
+            continue;
+        }
+        turn.push_back(waiter);
+        ++it;
     }
-    if (granted)
+    // On screen first; first come first within a level.
+    std::stable_sort(turn.begin(), turn.end(),
+                     [](const Waiter* a, const Waiter* b) { return a->level > b->level; });
+    for (Waiter* waiter : turn) {
+        if (in_use_ + waiter->bytes > capacity_)
+            break;
+        in_use_ += waiter->bytes;
+        waiter->granted = true;
+        waiters_.remove(waiter);
+        wake(waiter);
+    }
+    if (woken)
         cv_.notify_all();
 }
 

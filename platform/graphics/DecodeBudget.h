@@ -3,7 +3,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 
@@ -11,17 +12,27 @@
 
 namespace lx {
 
-// The memory the decodes of outside pictures may hold at once, in bytes. A decode takes what it
-// will allocate (PictureDecoder::cost) before it allocates anything and gives it back when it is
-// done, so however many workers decode at once (the blocking lane runs up to 64 loads), their
-// pixels in flight stay within the budget. A decode that does not fit beside those in flight
-// waits, first come first, marked as waiting (ThreadPool::BlockingScope) so that a pool worker
-// waiting here holds no other work up; a decode that ends hands its bytes on to the first ones
-// waiting, which their pools count as computing from then on, before their threads have woken
-// (a headless frame waits for them). What is more than the whole budget is never granted.
-// Safe from any thread.
+// Bytes that outside pictures may hold at once: the decodes' memory (shared(), what each will
+// allocate, PictureDecoder::cost, taken before it allocates anything), the bodies downloading and
+// waiting for their decode, the bodies read back from the disk (PictureDownloads). However many
+// workers take from it (the blocking lane runs up to 64 loads), what they hold stays within the
+// budget. A take that does not fit waits, marked as waiting (ThreadPool::BlockingScope) so that a
+// pool worker waiting here holds no other work up, in its turn: what views want on screen before
+// what only hidden views want, first come first within a level, and gone at once when nobody
+// wants it any more (a take with no demand is on screen, and never gone). Bytes given back are
+// handed on to the first waiters, which their pools count as computing from then on, before
+// their threads have woken (a headless frame waits for them). A grant may grow (a body as its
+// bytes come) past the waiters of its own level, never past a waiter of a higher one. What is
+// more than the whole budget is never granted. Safe from any thread; a demand must not take from
+// the budget.
 class DecodeBudget {
 public:
+    // Who wants what a take is for, in the order takes are served: nobody any more, only views
+    // out of every window, a view on screen.
+    enum class Level { Gone, Hidden, OnScreen };
+    // The level now; none: on screen.
+    using Demand = std::function<Level()>;
+
     explicit DecodeBudget(std::int64_t capacity_bytes);
     DecodeBudget(const DecodeBudget&) = delete;
     DecodeBudget& operator=(const DecodeBudget&) = delete;
@@ -39,20 +50,30 @@ public:
         ~Grant();
 
         std::int64_t bytes() const { return bytes_; }
+        // Holds `bytes` in all when the room for the rest is free now, and nothing waits at a
+        // higher level than its own; answers whether it holds them.
+        bool grow_to(std::int64_t bytes);
+        // Gives back what it holds beyond `bytes`.
+        void shrink_to(std::int64_t bytes);
 
     private:
         friend class DecodeBudget;
-        Grant(DecodeBudget* budget, std::int64_t bytes) : budget_(budget), bytes_(bytes) {}
+        Grant(DecodeBudget* budget, std::int64_t bytes, Demand demand)
+            : budget_(budget), bytes_(bytes), demand_(std::move(demand)) {}
 
         DecodeBudget* budget_;
         std::int64_t bytes_;
+        Demand demand_;
     };
 
-    // Waits until `bytes` fit beside the decodes in flight and takes them; nothing, at once,
-    // for more than the whole budget (or a negative count).
-    std::optional<Grant> take(std::int64_t bytes);
-    // Takes `bytes` when they fit at once, before anyone waiting; nothing otherwise.
-    std::optional<Grant> try_take(std::int64_t bytes);
+    // Waits until `bytes` are granted in their turn; nothing, at once, for more than the whole
+    // budget or a negative count, and as soon as the demand is gone.
+    std::optional<Grant> take(std::int64_t bytes, Demand demand = {});
+    // Takes `bytes` when they fit now and nothing waits at the demand's level or above; nothing
+    // otherwise, and for a demand gone.
+    std::optional<Grant> try_take(std::int64_t bytes, Demand demand = {});
+    // A demand changed: the waiters are looked at again.
+    void demand_changed();
 
     std::int64_t capacity() const { return capacity_; }
     // The bytes granted now.
@@ -67,18 +88,27 @@ public:
 private:
     struct Waiter {
         std::int64_t bytes;
+        const Demand* demand;
         ThreadPool::BlockingScope* scope;
+        // Looked at in each pass.
+        Level level = Level::OnScreen;
         bool granted = false;
+        bool gone = false;
     };
+    static Level level_of(const Demand& demand);
+    // Whether a waiter at `level` or above is waiting, as of the last pass.
+    bool waits_at_or_above_locked(Level level) const;
     void give_back(std::int64_t bytes);
-    // Grants the first waiters whose bytes fit, in order, stopping at the first that does not.
-    void grant_waiters_locked();
+    // Looks at the waiters' demands, sends those gone away, and grants the others in their
+    // turn while they fit, stopping at the first that does not.
+    void serve_waiters_locked();
 
     const std::int64_t capacity_;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::int64_t in_use_ = 0;
-    std::deque<Waiter*> waiters_;
+    // In the order they came.
+    std::list<Waiter*> waiters_;
 };
 
 }  // namespace lx

@@ -2,18 +2,20 @@
 
 #include <atomic>
 
+#include "platform/graphics/DecodeBudget.h"
+
 namespace lx {
 
 // Who wants a picture that is loading, as its views stand now: on screen, hidden (out of every
 // window: under a screen pushed over theirs, a cell in its reuse pool) or gone (released, given
 // another address, cancelled). What is on screen goes first: a download no view wants any more
 // is cancelled, and one whose views are all hidden gives its room and its turn to those on
-// screen (PictureBodies). The load's owner sets it, the workers loading the picture read it.
-// Safe from any thread.
+// screen (the bodies' DecodeBudget, PictureLink). The load's owner sets it, the workers loading the
+// picture read it. Safe from any thread.
 class PictureDemand {
 public:
-    // In the order a download is served.
-    enum class Level { Gone, Hidden, OnScreen };
+    // In the order a download is served: the budgets' and the link's levels.
+    using Level = DecodeBudget::Level;
 
     explicit PictureDemand(Level level = Level::OnScreen) : level_(level) {}
     PictureDemand(const PictureDemand&) = delete;

@@ -138,8 +138,8 @@ std::int64_t held_for(std::uint64_t received, std::uint64_t total, std::int64_t 
 
 }  // namespace
 
-PictureBodies& PictureDownloads::body_budget() {
-    static auto* budget = new PictureBodies(kBodyBytes);
+DecodeBudget& PictureDownloads::body_budget() {
+    static auto* budget = new DecodeBudget(kBodyBytes);
     return *budget;
 }
 
@@ -150,7 +150,7 @@ DecodeBudget& PictureDownloads::stored_budget() {
 
 PictureDownloads::Download PictureDownloads::get(std::string_view url,
                                                  HttpOptions options,
-                                                 PictureBodies::Demand demand,
+                                                 DecodeBudget::Demand demand,
                                                  PictureLink::Turn* turn) {
     const auto cap = static_cast<std::int64_t>(
         std::min<std::size_t>(options.max_body_bytes, static_cast<std::size_t>(kBodyBytes)));

@@ -13,7 +13,6 @@
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ShownPixels.h"
-#include "platform/widgets/PictureBodies.h"
 #include "platform/widgets/PictureLink.h"
 
 namespace lx {
@@ -21,8 +20,8 @@ namespace lx {
 // What the picture caches (RemoteImageCache, CommunityImageCache) share about the bodies they
 // fetch. A body is held from its first byte until its picture is decoded and stored, and a page
 // may name a hundred pictures of up to 16 MB: the bodies downloading take their bytes from a
-// budget of their own (kBodyBytes, PictureBodies), apart from DecodeBudget, so a decode that
-// needs the whole decode budget never waits for the body it decodes. A body holds what it has
+// budget of their own (kBodyBytes, a DecodeBudget of levels), apart from the decodes', so a decode
+// that needs the whole decode budget never waits for the body it decodes. A body holds what it has
 // received, a step ahead, never the length it says or may reach: a picture that takes minutes
 // on a slow link holds its few bytes, and every other picture has its room meanwhile. A
 // download whose views are gone is cancelled, and one whose views are all hidden gives way to
@@ -45,7 +44,7 @@ public:
     // A reply, and the bytes its body holds of the budget while the grant lives.
     struct Download {
         HttpResult result;
-        std::optional<PictureBodies::Grant> grant;
+        std::optional<DecodeBudget::Grant> grant;
     };
     // A GET whose body is counted as it comes. One whose reply declares its length takes all
     // of it from the budget before it takes in a byte, and waits for it held where it is (off
@@ -63,7 +62,7 @@ public:
     // address (refusal). Blocks: never call it on the main thread.
     static Download get(std::string_view url,
                         HttpOptions options,
-                        PictureBodies::Demand demand = {},
+                        DecodeBudget::Demand demand = {},
                         PictureLink::Turn* turn = nullptr);
 
     // A stored body, and its grant.
@@ -110,7 +109,7 @@ public:
     enum Code { TooLargeCode = 1, NotAPictureCode, FailedCode };
 
     // The bodies downloading, and waiting for their decode.
-    static PictureBodies& body_budget();
+    static DecodeBudget& body_budget();
     // The bodies read back from the disk, and waiting for their decode.
     static DecodeBudget& stored_budget();
 
