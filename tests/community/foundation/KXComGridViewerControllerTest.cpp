@@ -228,7 +228,8 @@ TEST_F(KXComGridViewerControllerTest, APictureIsSavedAsItCameNotAsThePagesSliver
         ASSERT_TRUE(save(*page)) << k;
         const auto file =
             lx::PhotoBrowser::photo_album_dir() / ("IMG_000" + std::to_string(k + 1) + ".jpg");
-        EXPECT_EQ(lx::FileSystem::read_file(file, 64 << 20), cases[k]) << k;
+        // Compared whole, not printed: the bodies are megabytes.
+        EXPECT_TRUE(lx::FileSystem::read_file(file, 64 << 20) == cases[k]) << k;
         swipe(+1);
     }
 }
@@ -249,9 +250,8 @@ TEST_F(KXComGridViewerControllerTest, APictureTheCacheKeepsNoFileOfIsFetchedAgai
     ASSERT_FALSE(lx::FileSystem::exists(CommunityImageCache::file_for(server().url("/p0l.png"))));
 
     ASSERT_TRUE(save(*page));
-    EXPECT_EQ(
-        lx::FileSystem::read_file(lx::PhotoBrowser::photo_album_dir() / "IMG_0001.jpg", 64 << 20),
-        body);
+    EXPECT_TRUE(lx::FileSystem::read_file(lx::PhotoBrowser::photo_album_dir() / "IMG_0001.jpg",
+                                          64 << 20) == body);
     EXPECT_EQ(server().request_count("/p0l.png"), 2);
     EXPECT_TRUE(outside.untouched());
 

@@ -264,7 +264,8 @@ TEST_F(PhotoBrowserTest, APictureFromAnAddressIsSavedAsItCame) {
         wait_for([&] { return photos[page]->state() == PhotoBrowserPhoto::State::Loaded; });
         const auto saved = save(*browser);
         ASSERT_TRUE(saved) << c.path;
-        EXPECT_EQ(FileSystem::read_file(*saved, 64 << 20), c.body) << c.path;
+        // Compared whole, not printed: the bodies are megabytes.
+        EXPECT_TRUE(FileSystem::read_file(*saved, 64 << 20) == c.body) << c.path;
         EXPECT_EQ(saved->extension(), c.path.substr(c.path.rfind('.'))) << c.path;
     }
     EXPECT_EQ(FileSystem::list_directory(PhotoBrowser::photo_album_dir()).size(), cases.size());
@@ -290,7 +291,7 @@ TEST_F(PhotoBrowserTest, APictureTheCacheKeptNoFileOfIsFetchedAgainOrNotSaved) {
     wait_for([&] { return photo->state() == PhotoBrowserPhoto::State::Loaded; });
     const auto saved = save(*browser);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(FileSystem::read_file(*saved, 64 << 20), body);
+    EXPECT_TRUE(FileSystem::read_file(*saved, 64 << 20) == body);
     EXPECT_EQ(server.request_count("/long.jpg"), 2);
     ASSERT_TRUE(FileSystem::remove_all(cache));
 
