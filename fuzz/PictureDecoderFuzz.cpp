@@ -6,12 +6,14 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/graphics/DecodeBudget.h"
 #include "platform/graphics/PictureDecoder.h"
+#include "platform/photos/CameraRoll.h"
 
 // A downloaded picture (a post's, an avatar, a guide's thumbnail, a page's <img>, a banner, a
 // skin, a library photo) decoded for a view of the size the first four bytes give, which shows
 // it as they also say (covering, cropped or fitted): what comes out is never more than the
 // view's pixels, costs no more than the budget, lays out at the upright size its header and
-// Exif segment declare (of the part shown, when the view crops it), and gives its bytes back.
+// Exif segment declare (of the part shown, when the view crops it), is known for the body's
+// picture by its header when it shows the whole, and gives its bytes back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lx::fuzz::FuzzInput input(data, size);
     // A side of 0 to 4095 pixels from two bytes, read in order; the low bits of the first
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool across = part.width >= part.height;
         const double points = across ? image->size().width : image->size().height;
         LX_FUZZ_CHECK(static_cast<int>(points) == std::max(part.width, part.height));
+        // A picture of the whole body is known for that body's by its header alone (a save
+        // copies the body of the picture a page shows).
+        if (part == *whole)
+            LX_FUZZ_CHECK(lx::CameraRoll::is_body_of(bytes, *image));
     }
     LX_FUZZ_CHECK(lx::DecodeBudget::shared().in_use() == 0);
     return 0;

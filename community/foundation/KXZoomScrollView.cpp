@@ -9,6 +9,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/widgets/PhotoBrowser.h"
+#include "services/community/CommunityImageBody.h"
 #include "services/community/CommunityImageCache.h"
 
 KXZoomScrollView::KXZoomScrollView(lx::Rect frame) : lx::ScrollView(frame) {
@@ -109,10 +110,12 @@ void KXZoomScrollView::action_sheet_clicked_button_at_index(lx::ActionSheet& she
     if (!shown)
         return;  // nothing loaded yet: nothing to save
     // The page keeps only what it shows fitted (a long picture a sliver wide): the album gets the
-    // picture as it came, from the body the cache stores.
+    // picture as it came, from the body the cache stores, else from the address again.
     std::weak_ptr<lx::View> weak = weak_from_this();
+    const std::string url = image_view_->imageURL();
     lx::PhotoBrowser::write_body_to_photo_album(
-        CommunityImageCache::file_for(image_view_->imageURL()), std::move(shown),
+        CommunityImageCache::file_for(url), [url] { return CommunityImageBody::fetch(url); },
+        std::move(shown),
         [weak](std::optional<std::filesystem::path> saved) {
             auto page = std::static_pointer_cast<KXZoomScrollView>(weak.lock());
             if (!page)

@@ -1,15 +1,14 @@
 #include "platform/photos/CameraRoll.h"
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/FileSystem.h"
-#include "platform/graphics/JpegEncoder.h"
 #include "platform/graphics/PictureDecoder.h"
 #include "platform/graphics/PngChunks.h"
-#include "platform/graphics/ShownPixels.h"
 #include "platform/photos/AssetsLibrary.h"
 
 namespace lx {
@@ -41,23 +40,6 @@ std::optional<std::filesystem::path> write_new_file(std::string_view bytes, cons
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> write_jpeg(const Image& picture) {
-    const auto jpeg = JpegEncoder::encode(picture, CameraRoll::kJpegQuality);
-    if (!jpeg)
-        return std::nullopt;
-    return write_new_file(
-        std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()), kJpeg);
-}
-
-// Whether a whole decode of the body fits the decode budget: a picture anyone may open whole.
-bool decodes_whole_within_budget(std::span<const std::uint8_t> body) {
-    const auto whole = PictureDecoder::upright_size(body);
-    if (!whole)
-        return false;
-    const auto cost = PictureDecoder::cost(body, ShownPixels{*whole});
-    return cost && *cost <= PictureDecoder::kMaxDecodeBytes;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> CameraRoll::write(const Image& picture) {
@@ -67,22 +49,23 @@ std::optional<std::filesystem::path> CameraRoll::write(const Image& picture) {
     return write_new_file(*png, kPng);
 }
 
-std::optional<std::filesystem::path> CameraRoll::write_body(std::span<const std::uint8_t> body,
-                                                            PixelSize screen) {
-    const bool png = PngChunks::is_png(body);
-    if (decodes_whole_within_budget(body)) {
-        // Decoded for the smallest view, every row or block of it is still read: the bytes are
-        // known to make a picture before they go to the album as they are.
-        if (!PictureDecoder::decode(body, ShownPixels{}))
-            return std::nullopt;
-        return write_new_file(
-            std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
-            png ? kPng : kJpeg);
-    }
-    const ImageRef shown = PictureDecoder::decode(body, ShownPixels{screen, PictureFit::Cover});
-    if (!shown)
+std::optional<std::filesystem::path> CameraRoll::write_body(std::span<const std::uint8_t> body) {
+    if (!Image::pixel_size(body))
         return std::nullopt;
-    return png ? write(*shown) : write_jpeg(*shown);
+    return write_new_file(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
+                          PngChunks::is_png(body) ? kPng : kJpeg);
+}
+
+bool CameraRoll::is_body_of(std::span<const std::uint8_t> body, const Image& shown) {
+    const auto upright = PictureDecoder::upright_size(body);
+    if (!upright)
+        return false;
+    // A picture shrunk as it decodes has whole pixels on each side: its size in points may
+    // pass the body's by less than one of them.
+    const double pixel = 1 / shown.scale();
+    const Size size = shown.size();
+    return std::abs(size.width - upright->width) <= pixel &&
+           std::abs(size.height - upright->height) <= pixel;
 }
 
 }  // namespace lx

@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 
-#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 namespace lx {
@@ -20,17 +19,16 @@ public:
 
     // The picture as a PNG file: its path, or nothing when it could not be written.
     static std::optional<std::filesystem::path> write(const Image& picture);
-    // A picture kept as it came to the app (`body`, the bytes its cache stores): the bytes
-    // themselves, once they are known to decode, when a whole decode of them fits the decode
-    // budget, so the album holds the picture's own pixels in its own file; otherwise decoded
-    // to cover the screen (`screen` pixels: a long picture keeps the screen's width) and written
-    // in its own kind, a JPEG as a JPEG. Nothing for a body that does not decode, or a write
-    // that failed.
-    static std::optional<std::filesystem::path> write_body(std::span<const std::uint8_t> body,
-                                                           PixelSize screen);
-
-    // A JPEG copy at the screen's size keeps what a viewer can see of the picture.
-    static constexpr int kJpegQuality = 92;
+    // A picture kept as it came to the app (`body`, the bytes of its download): the bytes
+    // themselves, in their own kind (a PNG as .png, a JPEG as .jpg), so the album holds the
+    // picture's own pixels, Exif and all, whatever a decode of them would cost. Nothing for
+    // bytes that are neither, or a write that failed.
+    static std::optional<std::filesystem::path> write_body(std::span<const std::uint8_t> body);
+    // Whether the body's header says it is a JPEG or PNG of `shown`, a picture decoded from
+    // it: a decoded picture keeps its body's upright size in points, whatever pixels it keeps
+    // (PictureDecoder), so the sizes agree within one of those pixels. A body another picture
+    // took the place of, or one that is no picture, is not.
+    static bool is_body_of(std::span<const std::uint8_t> body, const Image& shown);
 };
 
 }  // namespace lx

@@ -11,7 +11,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControllerView.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -41,6 +40,32 @@ private:
 
 constexpr double kMessageWidth = 160;
 constexpr double kMessageHeight = 40;
+
+std::span<const std::uint8_t> bytes_of(const std::string& bytes) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The body at the photo's address downloaded again, as its load downloads it.
+std::optional<std::string> download_body(const std::string& url) {
+    HttpOptions options;
+    options.max_body_bytes = PhotoBrowserPhoto::kMaxBytes;
+    return std::move(PictureDownloads::get(url, options).result).body_if_ok();
+}
+
+// Writes the body of the picture shown as it came: the cache's file of it, else the body
+// fetched again. The cache's file may be gone, or be another picture's by now (the address
+// answered anew); a body fetched again may no longer be the picture either.
+std::optional<std::filesystem::path> write_body(const std::filesystem::path& file,
+                                                const PhotoBrowser::BodyFetch& fetch,
+                                                const Image& shown) {
+    if (const auto stored = PictureDownloads::read(file, PhotoBrowser::kMaxBodyBytes);
+        stored && CameraRoll::is_body_of(bytes_of(stored->bytes), shown))
+        return CameraRoll::write_body(bytes_of(stored->bytes));
+    const auto fetched = fetch ? fetch() : std::nullopt;
+    if (fetched && CameraRoll::is_body_of(bytes_of(*fetched), shown))
+        return CameraRoll::write_body(bytes_of(*fetched));
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -176,7 +201,9 @@ bool PhotoBrowser::save_current_photo(SaveCompletion completion) {
         };
     // The page keeps the picture fitted to the screen; the album gets the picture itself.
     if (auto body = photo->body_file(); !body.empty())
-        write_body_to_photo_album(std::move(body), photo->image(), std::move(done));
+        write_body_to_photo_album(
+            std::move(body), [url = photo->url()] { return download_body(url); }, photo->image(),
+            std::move(done));
     else
         write_to_photo_album(photo->image(), std::move(done));
     return true;
@@ -200,22 +227,14 @@ void PhotoBrowser::write_to_photo_album(ImageRef image, SaveCompletion completio
 }
 
 void PhotoBrowser::write_body_to_photo_album(std::filesystem::path body,
+                                             BodyFetch fetch,
                                              ImageRef shown,
                                              SaveCompletion completion) {
-    const PixelSize screen = Device::current().screen_pixels();
-    DispatchQueue::blocking()->async([body = std::move(body), shown = std::move(shown), screen,
+    DispatchQueue::blocking()->async([body = std::move(body), fetch = std::move(fetch),
+                                      shown = std::move(shown),
                                       completion = std::move(completion)]() mutable {
-        std::optional<std::filesystem::path> saved;
-        const auto stored = PictureDownloads::read(body, kMaxBodyBytes);
-        if (stored)
-            saved = CameraRoll::write_body(
-                std::span(reinterpret_cast<const std::uint8_t*>(stored->bytes.data()),
-                          stored->bytes.size()),
-                screen);
-        // No body, or one that does not decode (another took its place): what the page shows.
-        if (!saved && shown)
-            saved = CameraRoll::write(*shown);
-        main_async([completion = std::move(completion), saved = std::move(saved)] {
+        const auto saved = shown ? write_body(body, fetch, *shown) : std::nullopt;
+        main_async([completion = std::move(completion), saved] {
             if (completion)
                 completion(saved);
         });

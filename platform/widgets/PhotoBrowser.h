@@ -30,11 +30,13 @@ class View;
 //
 // The photo album is the photo library's camera roll, the folder "Photos" in the app home
 // (AssetsLibrary, CameraRoll): pictures are written there named in sequence, each written whole
-// or not at all. A picture loaded from an address is saved as it came, its own pixels and not
-// the page's fitted copy (CameraRoll::write_body).
+// or not at all. A picture loaded from an address is saved as it came, its own bytes and never
+// the page's fitted copy (write_body_to_photo_album).
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
 public:
     using SaveCompletion = std::function<void(std::optional<std::filesystem::path> saved)>;
+    // Fetches the body of a picture from an address again: its bytes, or nothing. Blocks.
+    using BodyFetch = std::function<std::optional<std::string>()>;
 
     explicit PhotoBrowser(std::weak_ptr<PhotoBrowserDelegate> delegate);
     ~PhotoBrowser() override;
@@ -72,11 +74,14 @@ public:
 
     // The photo album folder, and the writers behind save_current_photo, each handing the new
     // file's path to the completion on the main thread (nothing on failure): the image as a
-    // PNG file; or the stored body of a picture from an address (a cache's file of it), as a
-    // player keeps it (CameraRoll::write_body), else, with no body that decodes, `shown`.
+    // PNG file; or the body of `shown`, a picture from an address, as it came
+    // (CameraRoll::write_body): the file its cache keeps of it (`body`), else, when the cache
+    // holds none that is the picture shown (CameraRoll::is_body_of), the body fetched again on
+    // the blocking lane. Never the page's copy: a body that is not at hand is not saved.
     static std::filesystem::path photo_album_dir();
     static void write_to_photo_album(ImageRef image, SaveCompletion completion);
     static void write_body_to_photo_album(std::filesystem::path body,
+                                          BodyFetch fetch,
                                           ImageRef shown,
                                           SaveCompletion completion);
 
@@ -88,7 +93,7 @@ public:
     // A picture that did not come; one that came and was refused says why instead
     // (PictureDownloads::text).
     static constexpr const char* kLoadFailedText = PictureDownloads::kFailedText;
-    // The largest stored body saved as it came: as large as a picture cache keeps.
+    // The largest stored body read to be saved: as large as a picture cache keeps.
     static constexpr std::size_t kMaxBodyBytes = RemoteImageCache::kDefaultMaxBytes;
     // How long the saved and failed messages stay, in seconds.
     static constexpr double kMessageDuration = 1.5;

@@ -13,9 +13,13 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/widgets/PhotoBrowser.h"
 #include "platform/widgets/ToastView.h"
+#include "services/community/CommunityImageCache.h"
 #include "tests/support/BackgroundWork.h"
+#include "tests/support/ExifJpeg.h"
+#include "tests/support/ForeignFolder.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/PictureTest.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace {
 
@@ -66,6 +70,26 @@ protected:
         viewer_->scrollView()->set_content_offset(lx::Point{w + direction * w, 0});
     }
     int dot() const { return viewer_->pageControl()->current_page(); }
+    // Saves the page's picture through its sheet, as a long press and 保存图片到相册 do, and
+    // waits for the toast, then for it to go: whether it said the picture was saved.
+    bool save(KXZoomScrollView& page) {
+        const lx::Point middle{187, 333};
+        driver().drag(middle, middle, 0.8);
+        auto sheet = page.actionSheet();
+        if (!sheet || !sheet->is_visible())
+            return false;
+        page.action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
+        sheet->dismiss_with_clicked_button_index(sheet->cancel_button_index(), false);
+        const auto said = [] {
+            auto toast = lx::ToastView::current();
+            return toast ? toast->text() : std::string();
+        };
+        EXPECT_TRUE(wait_until([&] { return !said().empty(); }));
+        const std::string text = said();
+        driver().advance(5);
+        EXPECT_EQ(lx::ToastView::current(), nullptr);
+        return text == "保存图片成功";
+    }
 
     std::shared_ptr<lx::ViewController> root_;
     std::shared_ptr<KXComGridViewerController> viewer_;
@@ -182,47 +206,59 @@ TEST_F(KXComGridViewerControllerTest, ALongPictureKeepsWhatThePageShowsAndMoreWh
     EXPECT_EQ(page->content_offset(), (lx::Point{10, 500}));
 }
 
-// The album gets the picture as it came (the body the cache stores), not the sliver the page
-// keeps of a long one; only one that no budget lets anyone decode whole is kept at the screen's
-// width.
+// The album gets the picture as it came, its own bytes, not the sliver the page keeps of a long
+// one, whatever a decode of it would cost: a phone's photo turned upright by its Exif tag, a
+// progressive photo whose coefficients alone fill most of the decode budget, a picture no
+// budget lets anyone decode whole.
 TEST_F(KXComGridViewerControllerTest, APictureIsSavedAsItCameNotAsThePagesSliver) {
-    const int screen_width = lx::Device::current().screen_pixels().width;
-    struct Case {
-        std::string body;
-        lx::PixelSize saved;
-        bool as_it_came;
-    };
-    const Case cases[] = {
-        {lx::test::PictureBomb::jpeg(1080, 8000), {1080, 8000}, true},
+    const std::string cases[] = {
+        lx::test::PictureBomb::jpeg(1080, 8000),
+        lx::test::ExifJpeg::with_orientation(lx::test::PictureBomb::jpeg(4032, 3024), 6),
+        lx::test::ProgressiveJpeg{.width = 5120, .height = 3840, .luma_sampling = 2}.bytes(),
         // 86 MB decoded whole, over the 64 MiB budget.
-        {lx::test::PictureBomb::jpeg(1080, 20000), {screen_width, 13889}, false},
+        lx::test::PictureBomb::jpeg(1080, 20000),
     };
-    server().serve("/p0l.png", cases[0].body, 200, "image/jpeg");
-    server().serve("/p1l.png", cases[1].body, 200, "image/jpeg");
-    open(2, 0);
-    for (int k = 0; k < 2; ++k) {
+    const int count = static_cast<int>(std::size(cases));
+    for (int k = 0; k < count; ++k)
+        server().serve("/p" + std::to_string(k) + "l.png", cases[k], 200, "image/jpeg");
+    open(count, 0);
+    for (int k = 0; k < count; ++k) {
         auto page = viewer_->contentViews()[1];
-        ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; }));
-        ASSERT_LT(page->imageView()->loadedImage()->pixel_width(), screen_width / 4);
-
-        const lx::Point middle{187, 333};
-        driver().drag(middle, middle, 0.8);
-        auto sheet = page->actionSheet();
-        ASSERT_NE(sheet, nullptr);
-        page->action_sheet_clicked_button_at_index(*sheet, sheet->destructive_button_index());
+        ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; })) << k;
+        ASSERT_TRUE(save(*page)) << k;
         const auto file =
             lx::PhotoBrowser::photo_album_dir() / ("IMG_000" + std::to_string(k + 1) + ".jpg");
-        ASSERT_TRUE(wait_until([&] { return lx::FileSystem::exists(file); })) << k;
-        const auto bytes = lx::FileSystem::read_file(file, 64 << 20);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(lx::Image::pixel_size(std::span(
-                      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())),
-                  cases[k].saved)
-            << k;
-        EXPECT_EQ(*bytes == cases[k].body, cases[k].as_it_came) << k;
-        sheet->dismiss_with_clicked_button_index(sheet->cancel_button_index(), false);
+        // Compared whole, not printed: the bodies are megabytes.
+        EXPECT_TRUE(lx::FileSystem::read_file(file, 64 << 20) == cases[k]) << k;
         swipe(+1);
     }
+}
+
+// Where the cache keeps no file of a picture (its folder a link, so pictures stay in memory
+// only), saving fetches the body again rather than write the page's fitted copy; when the
+// address no longer gives it, nothing is saved and the toast says so.
+TEST_F(KXComGridViewerControllerTest, APictureTheCacheKeepsNoFileOfIsFetchedAgainToBeSaved) {
+    const lx::test::ForeignFolder outside(home() / "outside");
+    const auto cache = CommunityImageCache::file_for(server().url("/p0l.png")).parent_path();
+    ASSERT_TRUE(lx::FileSystem::create_directories(cache.parent_path()));
+    std::filesystem::create_directory_symlink(outside.path(), cache);
+    const std::string body = lx::test::PictureBomb::jpeg(1080, 8000);
+    server().serve("/p0l.png", body, 200, "image/jpeg");
+    open(1, 0);
+    auto page = viewer_->contentViews()[1];
+    ASSERT_TRUE(wait_until([&] { return page->imageView()->loadedImage() != nullptr; }));
+    ASSERT_FALSE(lx::FileSystem::exists(CommunityImageCache::file_for(server().url("/p0l.png"))));
+
+    ASSERT_TRUE(save(*page));
+    EXPECT_TRUE(lx::FileSystem::read_file(lx::PhotoBrowser::photo_album_dir() / "IMG_0001.jpg",
+                                          64 << 20) == body);
+    EXPECT_EQ(server().request_count("/p0l.png"), 2);
+    EXPECT_TRUE(outside.untouched());
+
+    server().serve("/p0l.png", "gone", 404, "text/plain");
+    EXPECT_FALSE(save(*page));
+    EXPECT_EQ(lx::FileSystem::list_directory(lx::PhotoBrowser::photo_album_dir()),
+              std::vector<std::string>{"IMG_0001.jpg"});
 }
 
 // A page whose picture failed says why on itself, once, in a box that stays while the page

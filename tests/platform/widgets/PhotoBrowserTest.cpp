@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/support/ExifJpeg.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/SyncRecorder.h"
@@ -82,6 +83,19 @@ protected:
     void wait_for(const std::function<bool()>& done) {
         RunLoop::main().run_until(done, 10);
         ASSERT_TRUE(done());
+    }
+
+    // Saves the browser's page and waits for the answer: the file written, or nothing.
+    std::optional<std::filesystem::path> save(PhotoBrowser& browser) {
+        bool done = false;
+        std::optional<std::filesystem::path> saved;
+        EXPECT_TRUE(browser.save_current_photo([&](auto path) {
+            saved = path;
+            done = true;
+        }));
+        RunLoop::main().run_until([&] { return done; }, 10);
+        EXPECT_TRUE(done);
+        return saved;
     }
 
     std::filesystem::path home_;
@@ -221,24 +235,22 @@ TEST_F(PhotoBrowserTest, SavesTheShownPictureToTheAlbumWithItsMessages) {
 }
 
 // A page keeps its picture fitted to the screen (a 1600 x 900 skin 750 pixels wide, a long
-// picture a sliver); the album gets the picture as it came: the body's own bytes, once they
-// decode. Only a picture that no budget lets anyone decode whole is kept at the screen's size:
-// covering the screen, in its own kind.
+// picture a sliver); the album gets the picture as it came, the body's own bytes in their own
+// kind, whatever a decode of them would cost: a photo turned upright by its Exif tag, a picture
+// no budget lets anyone decode whole.
 TEST_F(PhotoBrowserTest, APictureFromAnAddressIsSavedAsItCame) {
     FixtureServer server;
-    const PixelSize screen = Device::current().screen_pixels();
     struct Case {
         std::string path;
         std::string body;
-        PixelSize saved;
-        bool as_it_came;
     };
     const std::vector<Case> cases = {
-        {"/skin.jpg", PictureBomb::jpeg(1600, 900), {1600, 900}, true},
-        {"/skin.png", PictureBomb::png(1600, 900), {1600, 900}, true},
-        {"/long.jpg", PictureBomb::jpeg(1080, 8000), {1080, 8000}, true},
+        {"/skin.jpg", PictureBomb::jpeg(1600, 900)},
+        {"/skin.png", PictureBomb::png(1600, 900)},
+        {"/long.jpg", PictureBomb::jpeg(1080, 8000)},
+        {"/turned.jpg", ExifJpeg::with_orientation(PictureBomb::jpeg(4032, 3024), 6)},
         // 86 MB decoded whole, over the 64 MiB budget.
-        {"/longer.jpg", PictureBomb::jpeg(1080, 20000), {screen.width, 13889}, false},
+        {"/longer.jpg", PictureBomb::jpeg(1080, 20000)},
     };
     std::vector<PhotoBrowserPhotoRef> photos;
     for (const Case& c : cases) {
@@ -250,25 +262,59 @@ TEST_F(PhotoBrowserTest, APictureFromAnAddressIsSavedAsItCame) {
         const Case& c = cases[page];
         browser->set_current_page_index(page);
         wait_for([&] { return photos[page]->state() == PhotoBrowserPhoto::State::Loaded; });
-        ASSERT_LT(photos[page]->image()->pixel_width(), c.saved.width) << c.path;
-
-        bool done = false;
-        std::optional<std::filesystem::path> saved;
-        ASSERT_TRUE(browser->save_current_photo([&](auto path) {
-            saved = path;
-            done = true;
-        }));
-        wait_for([&] { return done; });
+        const auto saved = save(*browser);
         ASSERT_TRUE(saved) << c.path;
-        const auto bytes = FileSystem::read_file(*saved, 64 << 20);
-        ASSERT_TRUE(bytes);
-        const auto pixels = Image::pixel_size(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-        EXPECT_EQ(pixels, c.saved) << c.path;
-        EXPECT_EQ(*bytes == c.body, c.as_it_came) << c.path;
+        // Compared whole, not printed: the bodies are megabytes.
+        EXPECT_TRUE(FileSystem::read_file(*saved, 64 << 20) == c.body) << c.path;
         EXPECT_EQ(saved->extension(), c.path.substr(c.path.rfind('.'))) << c.path;
     }
     EXPECT_EQ(FileSystem::list_directory(PhotoBrowser::photo_album_dir()).size(), cases.size());
+}
+
+// When the cache could not keep the body (its write failed), saving fetches it again rather
+// than write the page's fitted copy; when the disk has no room for the body, nothing is saved,
+// though the page's small copy would fit, and the browser says the save failed.
+TEST_F(PhotoBrowserTest, APictureTheCacheKeptNoFileOfIsFetchedAgainOrNotSaved) {
+    FixtureServer server;
+    const std::string body = PictureBomb::jpeg(1080, 8000);
+    server.serve("/long.jpg", body, 200, "image/jpeg");
+    server.serve("/other.jpg", body, 200, "image/jpeg");
+    // A file where the cache's folder should be: the load keeps its picture in memory only.
+    const auto cache = RemoteImageCache::folder();
+    ASSERT_TRUE(FileSystem::create_directories(cache.parent_path()));
+    ASSERT_TRUE(FileSystem::write_file_atomic(cache, "x"));
+    // The last page loads only once it is near.
+    const auto photo = PhotoBrowserPhoto::with_url(server.url("/long.jpg"));
+    const auto other = PhotoBrowserPhoto::with_url(server.url("/other.jpg"));
+    auto browser = present(std::make_shared<ListDelegate>(std::vector<PhotoBrowserPhotoRef>{
+        photo, PhotoBrowserPhoto::with_image(solid_picture(Color::red())), other}));
+    wait_for([&] { return photo->state() == PhotoBrowserPhoto::State::Loaded; });
+    const auto saved = save(*browser);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(FileSystem::read_file(*saved, 64 << 20) == body);
+    EXPECT_EQ(server.request_count("/long.jpg"), 2);
+    ASSERT_TRUE(FileSystem::remove_all(cache));
+
+    // Files may grow to 16 KB only: the page's PNG of 181 x 1334 fits, the body does not.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    browser->set_current_page_index(2);
+    RunLoop::main().run_until([&] { return other->state() == PhotoBrowserPhoto::State::Loaded; },
+                              10);
+    const bool loaded = other->state() == PhotoBrowserPhoto::State::Loaded;
+    const auto unsaved = loaded ? save(*browser) : std::nullopt;
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(unsaved);
+    EXPECT_EQ(browser->message_label()->text(), PhotoBrowser::kSaveFailedText);
+    EXPECT_EQ(FileSystem::list_directory(PhotoBrowser::photo_album_dir()),
+              std::vector<std::string>{saved->filename().string()});
 }
 
 TEST_F(PhotoBrowserTest, AFailedSaveSaysSo) {
