@@ -130,9 +130,10 @@ TEST_F(HttpClientTest, AReplyThatKeepsComingRunsOnAndOneThatStallsEnds) {
 }
 
 // A body that keeps going up is progress, also once the socket buffers have taken its tail and
-// the server is still reading it: the wait for the reply starts when the server can have read
-// it. Over 1 MiB curl asks for a 100 Continue first, which is not the reply. Read at 150 KB a
-// second, the bodies take ten and two seconds, well past the time-outs.
+// the server is still reading it: the server acknowledges what it reads, and the wait for the
+// reply starts when it has acknowledged every byte. Over 1 MiB curl asks for a 100 Continue
+// first, which is not the reply. Read at 150 KB a second, the bodies take ten and two seconds,
+// well past the time-outs.
 TEST_F(HttpClientTest, ABodyStillGoingUpIsNotCut) {
     struct Case {
         const char* body;
