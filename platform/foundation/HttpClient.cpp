@@ -6,6 +6,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/NetworkTransfers.h"
@@ -31,12 +36,44 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+// The sockets curl opened for a transfer and has not closed, the newest last. Once one has
+// connected curl closes the others it tried, and a redirect to another host opens one anew, so
+// the newest carries the request.
+struct OpenSockets {
+    std::vector<curl_socket_t> sockets;
+};
+
+int on_socket_opened(void* user, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<OpenSockets*>(user)->sockets.push_back(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int on_socket_closing(void* user, curl_socket_t socket) {
+    auto& sockets = static_cast<OpenSockets*>(user)->sockets;
+    std::erase(sockets, socket);
+    return ::close(socket) == 0 ? 0 : 1;
+}
+
+// The bytes handed to the request's socket that the server has not acknowledged yet, as the
+// kernel counts them; none before a socket has connected.
+std::uint64_t unacknowledged_bytes(const OpenSockets& open) {
+    int queued = 0;
+    if (open.sockets.empty() || ::ioctl(open.sockets.back(), SIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<std::uint64_t>(queued);
+}
+
 struct Transfer {
-    Transfer(const CurlLibrary& library, CURL* easy, const HttpOptions& given)
-        : curl(&library), handle(easy), options(&given), pace(given) {}
+    Transfer(const CurlLibrary& library,
+             CURL* easy,
+             const OpenSockets& open,
+             const HttpOptions& given)
+        : curl(&library), handle(easy), sockets(&open), options(&given), pace(given) {}
 
     const CurlLibrary* curl = nullptr;
     CURL* handle = nullptr;
+    const OpenSockets* sockets = nullptr;
     const HttpOptions* options = nullptr;
     HttpResponse response;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -163,7 +200,8 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
         return 1;
     }
     transfer->ended_by =
-        transfer->pace.update(now, static_cast<std::uint64_t>(sent), transfer->received);
+        transfer->pace.update(now, {static_cast<std::uint64_t>(sent),
+                                    unacknowledged_bytes(*transfer->sockets), transfer->received});
     if (transfer->ended_by != TransferPace::Verdict::Running)
         return 1;
     if (!transfer->options->progress)
@@ -192,6 +230,8 @@ HttpResult failure_for(const CurlLibrary& curl,
         return failure(HttpClient::TooLarge, "the reply is larger than the limit");
     if (transfer.ended_by == TransferPace::Verdict::NoReply)
         return failure(HttpClient::Timeout, "no reply within the time-out");
+    if (transfer.ended_by == TransferPace::Verdict::RequestStalled)
+        return failure(HttpClient::Timeout, "the request stalled");
     if (transfer.ended_by == TransferPace::Verdict::Stalled)
         return failure(HttpClient::Timeout, "the reply stalled");
     if (transfer.too_long)
@@ -220,6 +260,15 @@ HttpResult failure_for(const CurlLibrary& curl,
         default:
             return failure(HttpClient::TransferFailed, message);
     }
+}
+
+// A server or proxy that takes no expectations answers 417 to the 100 Continue curl asks for
+// before a large body, unless the caller asked for one itself.
+bool expectation_refused(const HttpResult& result, const HttpOptions& options) {
+    return result.ok() && result.response->status == 417 &&
+           std::none_of(options.headers.begin(), options.headers.end(), [](const auto& header) {
+               return equal_ignoring_case(header.first, "Expect");
+           });
 }
 
 }  // namespace
@@ -257,7 +306,14 @@ HttpResult HttpClient::get(std::string_view url, const HttpOptions& options) {
 HttpResult HttpClient::post(std::string_view url,
                             std::string_view body,
                             const HttpOptions& options) {
-    return perform(url, body, options);
+    HttpResult result = perform(url, body, options);
+    if (!expectation_refused(result, options))
+        return result;
+    // As HTTP asks of a client whose expectation failed: the request again, without it (an
+    // empty value keeps curl from adding its own).
+    HttpOptions without = options;
+    without.headers.emplace_back("Expect", "");
+    return perform(url, body, without);
 }
 
 HttpResult HttpClient::perform(std::string_view url_text,
@@ -275,13 +331,15 @@ HttpResult HttpClient::perform(std::string_view url_text,
     const CurlLibrary* curl = CurlLibrary::load(&missing);
     if (!curl)
         return failure(TransferFailed, "no network library: " + missing);
+    // Curl may close the transfer's sockets as long as its handles live.
+    OpenSockets sockets;
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> transfer_handle(curl->easy_init(),
                                                                         curl->easy_cleanup);
     if (!transfer_handle)
         return failure(TransferFailed, "could not start a transfer");
 
     CURL* handle = transfer_handle.get();
-    Transfer transfer(*curl, handle, options);
+    Transfer transfer(*curl, handle, sockets, options);
     char error_text[CURL_ERROR_SIZE] = {};
     std::string text(url_text);
 
@@ -310,6 +368,10 @@ HttpResult HttpClient::perform(std::string_view url_text,
     curl->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl->easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl->easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, on_socket_opened);
+    curl->easy_setopt(handle, CURLOPT_SOCKOPTDATA, &sockets);
+    curl->easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, on_socket_closing);
+    curl->easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, &sockets);
 
     if (body) {
         curl->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,

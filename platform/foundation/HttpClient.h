@@ -15,14 +15,14 @@
 namespace lx {
 
 struct HttpOptions {
-    // Connecting, and waiting for the reply's first byte once the server can have read the
-    // request: a host that does not answer ends here. Each request of a redirect chain waits
-    // afresh; an interim reply (100 Continue) is not the reply.
+    // Connecting, and waiting for the reply's first byte once the server has acknowledged every
+    // byte of the request: a host that does not answer ends here. Each request of a redirect
+    // chain waits afresh; an interim reply (100 Continue) is not the reply.
     std::chrono::milliseconds timeout{10000};
     // A reply that has begun ends when it stalls or only drips: when fewer than
     // stall_bytes_per_second come on average over a whole stall_time. One that keeps coming
-    // runs on (TransferPace). A request's body is given its time to be read at the same pace
-    // before the wait for the reply starts.
+    // runs on (TransferPace). A request's body ends the same way when the bytes the server
+    // acknowledges stall: a server that stopped reading it.
     std::chrono::milliseconds stall_time{10000};
     std::size_t stall_bytes_per_second = 1024;
     // The slowest steady pace a body of max_body_bytes is given the time for: the whole
@@ -77,7 +77,7 @@ struct HttpResult {
 // Only http and https are fetched, also across redirects; TLS certificates are verified.
 // Calls block while the request's body goes up and the reply keeps coming, up to
 // HttpOptions::longest_transfer(), and answer Timeout for a host silent past the time-out, a
-// reply that stalls, or that outer bound.
+// body or reply that stalls, or that outer bound.
 // Never make them on the main thread; jobs that fetch
 // belong on DispatchQueue::blocking(). A pool worker that fetches counts as waiting, so its
 // pool may start another worker meanwhile. At exit every transfer is cancelled
@@ -98,7 +98,9 @@ public:
     };
 
     static HttpResult get(std::string_view url, const HttpOptions& options = {});
-    // Sends `body` as the request's content (give a Content-Type header with it).
+    // Sends `body` as the request's content (give a Content-Type header with it). A server or
+    // proxy that answers 417 to the 100 Continue curl asks for before a body over 1 MiB is sent
+    // the request again without it.
     static HttpResult post(std::string_view url,
                            std::string_view body,
                            const HttpOptions& options = {});

@@ -201,6 +201,23 @@ void FixtureServer::take_paced(const std::string& path,
     };
 }
 
+void FixtureServer::refuse_expectations(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    reading_routes_[path] = [](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        if (request.has_header("Expect")) {
+            response.status = 417;
+            return;
+        }
+        size_t read = 0;
+        reader([&](const char*, size_t length) {
+            read += length;
+            return true;
+        });
+        response.set_content(std::to_string(read), "text/plain");
+    };
+}
+
 void FixtureServer::redirect(const std::string& path, std::string location, int status) {
     handle(path, [=](const httplib::Request&, httplib::Response& response) {
         response.status = status;

@@ -81,6 +81,10 @@ public:
                     size_t chunk,
                     std::chrono::milliseconds interval,
                     size_t stop_after = SIZE_MAX);
+    // A POST that asks to send its body after a 100 Continue is answered 417 before any of it
+    // is read, as a server or proxy that takes no expectations does; one that asks nothing is
+    // read whole and answered with the count of its bytes.
+    void refuse_expectations(const std::string& path);
     // A redirect to the location (a path of this server or a full address).
     void redirect(const std::string& path, std::string location, int status = 302);
     // Anything else.

@@ -1,5 +1,7 @@
 #include "services/community/backend/RemoteCommunityBackend.h"
 
+#include <string>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/HttpClient.h"
 #include "services/community/backend/CommunityEnvelope.h"
@@ -7,6 +9,9 @@
 using nlohmann::json;
 
 namespace {
+
+// The URL-loading domain's code for a reply that is not the service's.
+constexpr int kBadServerResponse = -1011;
 
 // The URL-loading domain's codes for what HttpClient reports.
 int url_error_code(int transport_code) {
@@ -43,8 +48,12 @@ json RemoteCommunityBackend::reply_for(bool transferred,
     if (reply && status == 200)
         return CommunityEnvelope::success(std::move(reply->data), std::move(reply->page),
                                           reply->server_time);
+    // A status without the server's own error is a gateway's or a proxy's, or a server's that
+    // failed before it could answer: the link's failure, which every screen tells of, and
+    // never a server code the screens may keep silent.
     if (status != 200)
-        return CommunityEnvelope::failure(static_cast<int>(status), "http status");
+        return CommunityEnvelope::failure(kBadServerResponse,
+                                          "http status " + std::to_string(status));
     return CommunityEnvelope::failure(90001, "malformed reply");
 }
 
@@ -89,7 +98,8 @@ void RemoteCommunityBackend::fetch_blob(std::string url, BlobHandler done) {
         }
         auto body = std::move(result).body_if_ok();
         if (!body || body->empty()) {
-            done(std::nullopt, lx::Error{"NSURLErrorDomain", -1011, "bad image response"});
+            done(std::nullopt,
+                 lx::Error{"NSURLErrorDomain", kBadServerResponse, "bad image response"});
             return;
         }
         done(std::move(body), std::nullopt);

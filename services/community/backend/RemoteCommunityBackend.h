@@ -12,9 +12,9 @@ class DispatchQueue;
 
 // A community server over HTTP(S): each envelope is posted to "<base>/api/v1/<op>" with the
 // session token in the Authorization header (TLS verified for https). A transport failure
-// becomes a URL-domain error reply (-1001 timed out, -1004 cannot connect, -1000 bad address);
-// a non-200 status without a JSON error becomes that status as a community-domain code. A reply
-// over max_reply_bytes, or one JsonReader refuses, is a malformed reply (90001).
+// becomes a URL-domain error reply (-1001 timed out, -1004 cannot connect, -1000 bad address),
+// and so does a non-200 status without a JSON error (-1011 bad server response). A reply over
+// max_reply_bytes, or one JsonReader refuses, is a malformed reply (90001).
 class RemoteCommunityBackend final : public CommunityBackend {
 public:
     explicit RemoteCommunityBackend(std::string base_url);

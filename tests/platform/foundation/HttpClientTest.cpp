@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -129,9 +130,10 @@ TEST_F(HttpClientTest, AReplyThatKeepsComingRunsOnAndOneThatStallsEnds) {
 }
 
 // A body that keeps going up is progress, also once the socket buffers have taken its tail and
-// the server is still reading it: the wait for the reply starts when the server can have read
-// it. Over 1 MiB curl asks for a 100 Continue first, which is not the reply. Read at 150 KB a
-// second, the bodies take ten and two seconds, well past the time-outs.
+// the server is still reading it: the server acknowledges what it reads, and the wait for the
+// reply starts when it has acknowledged every byte. Over 1 MiB curl asks for a 100 Continue
+// first, which is not the reply. Read at 150 KB a second, the bodies take ten and two seconds,
+// well past the time-outs.
 TEST_F(HttpClientTest, ABodyStillGoingUpIsNotCut) {
     struct Case {
         const char* body;
@@ -156,22 +158,51 @@ TEST_F(HttpClientTest, ABodyStillGoingUpIsNotCut) {
     }
 }
 
-// The buffered bytes are given their time at the stall pace, here 256 KB a second: a server
-// that stops reading, or that reads the body and never answers, still ends within seconds, for
-// its silence and not at the outer bound.
+// The wait for the reply starts once the server has acknowledged every byte of the body, and a
+// body whose acknowledged bytes stop moving has stalled: a server that reads a post whole and
+// never answers, or that stops reading it, ends within seconds of it, whatever the body's size
+// and the slow pace a reader is allowed, not at the outer bound (here 26 s for 1.5 MB).
 TEST_F(HttpClientTest, AServerThatStopsReadingOrNeverAnswersEnds) {
     server.take_paced("/stops", 64 * 1024, 10ms, 64 * 1024);
     server.serve_held("/silent", "late");
-    for (const char* path : {"/stops", "/silent"}) {
-        SCOPED_TRACE(path);
+    struct Case {
+        const char* path;
+        std::size_t bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/silent", 100'000, "no reply within the time-out"},
+        {"/silent", 1'500'000, "no reply within the time-out"},
+        {"/stops", 1'500'000, "the request stalled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.bytes));
         HttpOptions options;
-        options.timeout = 1s;
-        options.stall_bytes_per_second = 256 * 1024;
-        const auto result = HttpClient::post(server.url(path), std::string(300'000, 'x'), options);
+        options.timeout = 2s;
+        options.stall_time = 2s;
+        options.max_body_bytes = 64 * 1024;
+        options.steady_bytes_per_second = 64 * 1024;
+        const auto started = std::chrono::steady_clock::now();
+        const auto result =
+            HttpClient::post(server.url(c.path), std::string(c.bytes, 'x'), options);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.error.code, HttpClient::Timeout);
-        EXPECT_EQ(result.error.message, "no reply within the time-out");
+        EXPECT_EQ(result.error.message, c.message);
     }
+}
+
+// A server or proxy that takes no expectations answers 417 to the 100 Continue curl asks for
+// before a body over 1 MiB: the post goes again without asking, once.
+TEST_F(HttpClientTest, APostWhoseExpectationIsRefusedGoesAgainWithoutIt) {
+    server.refuse_expectations("/post");
+    HttpOptions options;
+    options.headers = {{"Content-Type", "application/json"}};
+    const auto result = HttpClient::post(server.url("/post"), std::string(1'500'000, 'x'), options);
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    EXPECT_EQ(result.response->status, 200);
+    EXPECT_EQ(result.response->body, "1500000");
+    EXPECT_EQ(server.request_count("/post"), 2);
 }
 
 // A body grown by doubling would hold up to twice its bytes: one whose length is declared gets

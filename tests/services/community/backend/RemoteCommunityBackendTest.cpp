@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <map>
 #include <thread>
 
 #include "platform/foundation/AppPaths.h"
@@ -24,21 +25,26 @@ class CommunityServer {
 public:
     explicit CommunityServer(std::filesystem::path database)
         : backend_(std::move(database), CommunityBackendConfig::from_settings()) {
-        server_.Post(R"(/api/v1/([a-z._]+))",
-                     [this](const httplib::Request& request, httplib::Response& response) {
-                         auto body = lx::JsonReader::parse(request.body);
-                         json envelope = body ? *body : json();
-                         // The token travels in the header; the envelope carries it for the
-                         // handler.
-                         const std::string auth = request.get_header_value("Authorization");
-                         if (auth.rfind("Bearer ", 0) == 0)
-                             envelope["token"] = auth.substr(7);
-                         {
-                             std::lock_guard lock(mutex_);
-                             ops_.push_back(request.matches[1]);
-                         }
-                         response.set_content(backend_.handle(envelope).dump(), "application/json");
-                     });
+        server_.Post(R"(/api/v1/([a-z._]+))", [this](const httplib::Request& request,
+                                                     httplib::Response& response) {
+            auto body = lx::JsonReader::parse(request.body);
+            json envelope = body ? *body : json();
+            // The token travels in the header; the envelope carries it for the
+            // handler.
+            const std::string auth = request.get_header_value("Authorization");
+            if (auth.rfind("Bearer ", 0) == 0)
+                envelope["token"] = auth.substr(7);
+            {
+                std::lock_guard lock(mutex_);
+                ops_.push_back(request.matches[1]);
+                if (auto it = statuses_.find(request.matches[1]); it != statuses_.end()) {
+                    response.status = it->second;
+                    response.set_content("gateway", "text/plain");
+                    return;
+                }
+            }
+            response.set_content(backend_.handle(envelope).dump(), "application/json");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -53,6 +59,12 @@ public:
         std::lock_guard lock(mutex_);
         return ops_;
     }
+    // The op answered from now on with the status and a body of plain text, as a gateway in
+    // front of the server would.
+    void answer_with_status(const std::string& op, int status) {
+        std::lock_guard lock(mutex_);
+        statuses_[op] = status;
+    }
 
 private:
     EmbeddedCommunityBackend backend_;
@@ -61,6 +73,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> ops_;
+    std::map<std::string, int> statuses_;
 };
 
 class RemoteCommunityBackendTest : public lx::test::CommunityTest {};
@@ -95,8 +108,11 @@ TEST_F(RemoteCommunityBackendTest, TransportAndStatusFailuresBecomeErrors) {
     EXPECT_EQ(page.error->domain, CommunityService::urlErrorDomain);
     EXPECT_EQ(page.error->code, -1004);
 
-    // A status without a JSON error: the community domain, with the status as the code.
-    EXPECT_EQ(RemoteCommunityBackend::reply_for(true, 0, 503, "unavailable")["error"]["code"], 503);
+    // A status without a JSON error: the link's failure, a bad server response.
+    for (const long status : {417L, 502L, 503L})
+        EXPECT_EQ(
+            RemoteCommunityBackend::reply_for(true, 0, status, "unavailable")["error"]["code"],
+            -1011);
     EXPECT_EQ(RemoteCommunityBackend::reply_for(true, 0, 200, "not json")["error"]["code"], 90001);
     EXPECT_EQ(
         RemoteCommunityBackend::reply_for(false, lx::HttpClient::Timeout, 0, "")["error"]["code"],
@@ -105,6 +121,28 @@ TEST_F(RemoteCommunityBackendTest, TransportAndStatusFailuresBecomeErrors) {
         RemoteCommunityBackend::reply_for(
             true, 0, 403, R"({"ok":false,"error":{"code":70011,"reason":"x"}})")["error"]["code"],
         70011);
+}
+
+// A status that carries no community error (a gateway's 502, a proxy's 417) is a failed link,
+// which every screen tells the player of (网络请求失败), not a server code that may be silent.
+TEST_F(RemoteCommunityBackendTest, APostAnsweredByAGatewayFailsInTheUrlDomain) {
+    CommunityServer server(home() / "server.sqlite");
+    lx::Settings::shared().set("community_server_url", server.url());
+    CommunityService::setBackend(nullptr);
+    ASSERT_TRUE(login_guest("远程玩家"));
+    server.answer_with_status("feed.post", 502);
+
+    CommunityFeedDraft draft;
+    draft.text = "网关之后的帖子";
+    const auto error = wait_done([&](auto done) {
+        CommunityWriteRequests::postFeed(
+            draft, [done](std::optional<CommunityItems>, std::optional<lx::Error> error) {
+                done(std::move(error));
+            });
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, CommunityService::urlErrorDomain);
+    EXPECT_EQ(error->code, -1011);
 }
 
 // A reply nested too deep or holding too many values is a malformed reply, not a crash or a
