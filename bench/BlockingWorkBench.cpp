@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SmokeRun.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/widgets/RemoteImageView.h"
@@ -63,7 +64,7 @@ void BM_SerialTaskWhile32DownloadsHang(benchmark::State& state) {
 }
 BENCHMARK(BM_SerialTaskWhile32DownloadsHang)
     ->UseManualTime()
-    ->Iterations(4)
+    ->Iterations(lx::bench::iterations(4))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/WTabBarController.h"
 #include "bench/FirstRecord.h"
+#include "bench/support/SmokeRun.h"
 #include "community/editors/KXComEditTextView.h"
 #include "community/editors/KXComEditViewController.h"
 #include "community/editors/KXComEmojiKeyboardView.h"
@@ -611,11 +612,12 @@ void register_screens() {
         benchmark::RegisterBenchmark(
             (std::string("BM_EveryScreen/") + screen.first).c_str(),
             [open = screen.second](benchmark::State& state) { run_screen(state, open); })
-            ->Iterations(3)
+            ->Iterations(lx::bench::iterations(3))
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_EveryScreen/editor_opening", editor_opening)
-        ->Iterations(5)
+        // The second opening checks that the first editor's emoji pictures went with it.
+        ->Iterations(lx::bench::iterations(5, 2))
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/BenchHome.h"
+#include "bench/support/SmokeRun.h"
 #include "community/editors/KXAssetsCollectionController.h"
 #include "community/editors/KXAssetsCollectionGrid.h"
 #include "platform/dispatch/RunLoop.h"
@@ -171,6 +172,9 @@ void BM_PickerGridScrollFrame(benchmark::State& state) {
     state.counters["frame_ms"] = total_ms / static_cast<double>(std::max(1L, frames));
     state.counters["worst_ms"] = worst_ms;
 }
-BENCHMARK(BM_PickerGridScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5);
+BENCHMARK(BM_PickerGridScrollFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(lx::bench::iterations(60))
+    ->Repetitions(lx::bench::repetitions(5));
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SmokeRun.h"
+
 extern char** environ;
 
 // Start-up of the whole process: `lingxi --time-start-up` is started afresh each iteration,
@@ -84,6 +86,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         benchmark::Counter(in_process_total, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(home);
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(lx::bench::iterations(20));
 
 }  // namespace
