@@ -491,6 +491,8 @@ TEST_F(WFeedListViewTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
                 for (const auto& child : view->subviews())
                     collect(child);
             };
+        // As a frame would lay it out.
+        list->table()->layout_if_needed();
         collect(list->table());
         return found;
     };
@@ -500,6 +502,9 @@ TEST_F(WFeedListViewTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
     };
     const auto failed = [](const auto& tile) {
         return tile->missingText() == lx::PictureDownloads::kFailedText;
+    };
+    const auto shows_picture = [](const auto& tile) {
+        return tile->image() && tile->image() != tile->placeholderImage();
     };
     run_until([&] { return all(failed); });
     for (const auto& tile : tiles())
@@ -515,7 +520,6 @@ TEST_F(WFeedListViewTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
     for (const auto& tile : tiles())
         shown_before[tile.get()] = tile->imageURL();
     list->table()->reload_data();
-    settle();
     const auto after = tiles();
     EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const auto& tile) {
         return shown_before[tile.get()] != tile->imageURL();
@@ -526,11 +530,9 @@ TEST_F(WFeedListViewTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
 
     // A pull-down asks them again.
     const lx::Rect shown = driver().visible_rect(*list->table()).value();
-    driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
+    driver().drag({shown.mid_x(), shown.min_y() + 100}, {shown.mid_x(), shown.min_y() + 400}, 0.5);
     wait_loaded(*list);
-    run_until([&] {
-        return all([&](const auto& tile) { return tile->isCacheImage() && !failed(tile); });
-    });
+    run_until([&] { return all(shows_picture); });
     for (const auto& path : paths)
         EXPECT_EQ(pictures.request_count(path), 2) << path;
 }

@@ -527,6 +527,8 @@ TEST_F(KXComFeedTableViewControllerTest, FailedPicturesAreAskedOnceUntilThePullT
                 for (const auto& child : view->subviews())
                     collect(child);
             };
+        // As a frame would lay it out.
+        list->tableView()->layout_if_needed();
         collect(list->tableView());
         return found;
     };
@@ -536,6 +538,9 @@ TEST_F(KXComFeedTableViewControllerTest, FailedPicturesAreAskedOnceUntilThePullT
     };
     const auto failed = [](const auto& tile) {
         return tile->missingText() == PictureDownloads::kFailedText;
+    };
+    const auto shows_picture = [](const auto& tile) {
+        return tile->image() && tile->image() != tile->placeholderImage();
     };
     ASSERT_TRUE(wait_for([&] { return all(failed); }));
     for (const auto& tile : tiles())
@@ -551,7 +556,6 @@ TEST_F(KXComFeedTableViewControllerTest, FailedPicturesAreAskedOnceUntilThePullT
     for (const auto& tile : tiles())
         shown_before[tile.get()] = tile->imageURL();
     list->tableView()->reload_data();
-    settle();
     const auto after = tiles();
     EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const auto& tile) {
         return shown_before[tile.get()] != tile->imageURL();
@@ -562,10 +566,8 @@ TEST_F(KXComFeedTableViewControllerTest, FailedPicturesAreAskedOnceUntilThePullT
 
     // A pull-down asks them again.
     const Rect shown = driver().visible_rect(*list->tableView()).value();
-    driver().drag({shown.mid_x(), shown.min_y() + 20}, {shown.mid_x(), shown.min_y() + 320}, 0.5);
-    ASSERT_TRUE(wait_for([&] {
-        return all([&](const auto& tile) { return tile->isCacheImage() && !failed(tile); });
-    }));
+    driver().drag({shown.mid_x(), shown.min_y() + 100}, {shown.mid_x(), shown.min_y() + 400}, 0.5);
+    ASSERT_TRUE(wait_for([&] { return all(shows_picture); }));
     for (const auto& path : paths)
         EXPECT_EQ(pictures.request_count(path), 2) << path;
 }
