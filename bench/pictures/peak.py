@@ -43,7 +43,11 @@ a refused picture leaves its view's look for a picture that will not come (the b
 picture saying why, in an article and in the lists' image views), so a picture that does not
 show, or shows on its side, fails its walk, and a refusal is one only where the table expects
 it. A picture that failed (`drip`; an HTML body in 秀秀, which takes image types only) leaves
-the same box, saying 图片加载失败, in an article and in 秀秀.
+the same box, saying 图片加载失败, in an article and in 秀秀. The box looks the same whatever
+it says: where a view says why in a text of its own (秀秀, the guide and news lists, the photo
+browser of `skin`) the walk also expects the word the table names (`expect`), so 图片过大,
+图片无法显示 and 图片加载失败 are told apart; an article's box is drawn by its page, whose
+words the walk cannot read.
 
 A loopback server answers every outside address of a fresh home (settings.json) and names the
 picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
@@ -213,6 +217,11 @@ REFUSED_AT = {
 # The same for a picture whose download failed: the box in 秀秀 (the community takes image
 # types only, so an HTML body fails there) and in an article.
 FAILED_AT = {"show": ((110, 436), BOX_LOOK), "drip": ((60, 200), BOX_LOOK)}
+# The walks whose last screen says why a picture did not come in a view's own text (the box of
+# a list's image view or a 秀秀 tile, the photo browser's line): the box's look is the same
+# whatever it says, so their rows read the word too. An article's box is drawn by its page,
+# which has no text of its own to read: its rows check the look alone.
+SAYS_WHY = ("show", "guides", "news", "skin")
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
@@ -510,8 +519,9 @@ def script_for(walk):
 
 
 def look_check(walk, outcome):
-    """The script line that looks at the walk's picture on its last screen, as the outcome
-    says it should look; none for the arithmetic-coded bomb, whose stripes have no colour of
+    """The script lines that look at the walk's picture on its last screen, as the outcome
+    says it should look, and read the word a refused or failed picture's view says where it
+    has one (SAYS_WHY); none for the arithmetic-coded bomb, whose stripes have no colour of
     their own."""
     if outcome == NOISE:
         return ""
@@ -520,14 +530,14 @@ def look_check(walk, outcome):
                        f"{pictures.BAND[2]} 32\n" for x, y in THUMBNAILS_AT["lengthless"])
     if outcome in (TOO_LARGE, NOT_A_PICTURE, FAILED):
         (x, y), colour = (FAILED_AT if outcome == FAILED else REFUSED_AT)[walk]
-        tolerance = 4
-    else:
-        x, y = PICTURE_AT[walk]
-        if outcome == SMALL and walk == "article":
-            x, y = REFUSED_AT[walk][0]
-        colour = GREY_LOOK if outcome == GREY else pictures.BAND
-        tolerance = 32
-    return f"expect-pixel {x} {y} {colour[0]} {colour[1]} {colour[2]} {tolerance}\n"
+        word = outcome.split(": ", 1)[1]
+        says = f'expect "{word}"\n' if walk in SAYS_WHY else ""
+        return says + f"expect-pixel {x} {y} {colour[0]} {colour[1]} {colour[2]} 4\n"
+    x, y = PICTURE_AT[walk]
+    if outcome == SMALL and walk == "article":
+        x, y = REFUSED_AT[walk][0]
+    colour = GREY_LOOK if outcome == GREY else pictures.BAND
+    return f"expect-pixel {x} {y} {colour[0]} {colour[1]} {colour[2]} 32\n"
 
 
 def walk_script(walk, outcome, folder):

@@ -27,6 +27,8 @@ std::shared_ptr<KXComGridView> KXComGridView::initWithArray_placeholder_cellPad(
 void KXComGridView::setImages_placeholder_cellPad(std::vector<CommunityImageUrl> images,
                                                   lx::ImageRef placeholder,
                                                   unsigned pad) {
+    const auto failures =
+        array_image_view_.empty() ? nullptr : array_image_view_.front()->failures();
     removeAllSubviews();
     array_image_view_.clear();
     cell_pad_ = pad;
@@ -45,6 +47,8 @@ void KXComGridView::setImages_placeholder_cellPad(std::vector<CommunityImageUrl>
         thumbnail->set_tag(kFirstTag + k);
         thumbnail->setCacheSeconds(kCacheSeconds);
         thumbnail->set_user_interaction_enabled(true);
+        if (failures)
+            thumbnail->setFailures(failures);
         array_image_view_.push_back(std::move(thumbnail));
     }
     setArray(std::move(images));

@@ -44,7 +44,10 @@ public:
     const char* class_name() const override { return "KXComGridView"; }
 
     // The owner's one call per post or comment: nine new thumbnails sized for the grid's
-    // width, then the pictures.
+    // width, then the pictures. The new thumbnails share what the ones before remembered of
+    // addresses that failed them (their list's memory once the cell was shown,
+    // CommunityRemoteImageView::shareFailures), so a reused cell's pass asks none of those
+    // again.
     void setImages_placeholder_cellPad(std::vector<CommunityImageUrl> images,
                                        lx::ImageRef placeholder,
                                        unsigned pad);

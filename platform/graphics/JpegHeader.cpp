@@ -246,4 +246,9 @@ bool JpegHeader::work_within_bounds(std::span<const std::uint8_t> data) const {
     return passes && *passes <= kMostPassesPerBlock * blocks();
 }
 
+bool JpegHeader::work_past_bounds(std::span<const std::uint8_t> data) const {
+    const auto passes = block_passes(data);
+    return passes && *passes > kMostPassesPerBlock * blocks();
+}
+
 }  // namespace lx

@@ -47,6 +47,9 @@ public:
     // Whether `data`'s scans pass over its blocks no more than kMostPassesPerBlock times on
     // average: a photo's work, bounded by its pixels. False for a scan libjpeg refuses.
     bool work_within_bounds(std::span<const std::uint8_t> data) const;
+    // Whether `data`'s scans, every one of which libjpeg takes, pass over its blocks more often
+    // than that: a picture whose work costs too much, where a refused scan makes no picture.
+    bool work_past_bounds(std::span<const std::uint8_t> data) const;
 
     // A photo's progression passes over each block 4 to 10 times (libjpeg's own: 6 for the
     // brightness, 4 for each colour); a legal one may pass thousands of times, each costing a

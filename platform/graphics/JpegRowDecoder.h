@@ -17,9 +17,10 @@ namespace lx {
 // large it is; a progressive one comes in scans over the whole picture, so it holds its
 // coefficients first (JpegHeader::coefficient_bytes), then the same. CMYK and YCCK are
 // converted, the inks taken as inverted where an Adobe segment says so. A file whose scans
-// pass over its blocks more than a photo's progression does is no picture
-// (JpegHeader::work_within_bounds), nor one of more than 500 scans; a file
-// cut short decodes with what it has, and nothing after the last row is read. Any thread.
+// pass over its blocks more than a photo's progression does is not decoded
+// (JpegHeader::work_within_bounds; PictureDecoder prices it as too large first), nor one of
+// more than 500 scans; a file cut short decodes with what it has, and nothing after the last
+// row is read. Any thread.
 class JpegRowDecoder {
 public:
     JpegRowDecoder() = delete;

@@ -92,10 +92,11 @@ std::optional<DecodePlan> plan_decode(std::span<const std::uint8_t> data, ShownP
     plan.jpeg = JpegHeader::read(data);
     if (!plan.jpeg)
         return std::nullopt;
-    // Every block is decoded, whatever is kept.
-    plan.bytes = plan.stored.count() > PictureDecoder::kMaxJpegPixels
-                     ? kMostBytes
-                     : JpegRowDecoder::decode_bytes(*plan.jpeg, plan.part, plan.kept) + turn_copy;
+    // Every block is decoded, whatever is kept, and every scan passes over its blocks again.
+    plan.bytes =
+        plan.stored.count() > PictureDecoder::kMaxJpegPixels || plan.jpeg->work_past_bounds(data)
+            ? kMostBytes
+            : JpegRowDecoder::decode_bytes(*plan.jpeg, plan.part, plan.kept) + turn_copy;
     return plan;
 }
 

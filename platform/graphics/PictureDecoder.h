@@ -58,8 +58,9 @@ public:
     // What decoding `data` for `shown` allocates at once, from its header, chunks and markers
     // alone: the kept pixels and the rows folded into them (a progressive JPEG's coefficients,
     // an interlaced PNG's whole pixels), and the upright copy when it turns; the most an int64
-    // holds for a PNG of more than kMaxPngPixels or a JPEG of more than kMaxJpegPixels.
-    // Nothing for data that is no picture.
+    // holds for a PNG of more than kMaxPngPixels, a JPEG of more than kMaxJpegPixels, or one
+    // whose scans pass over its blocks more often than a photo's (JpegHeader::work_past_bounds):
+    // their work is too much whatever the view. Nothing for data that is no picture.
     static std::optional<std::int64_t> cost(std::span<const std::uint8_t> data, ShownPixels shown);
     // The size in pixels the picture shows at, upright, from its header; nothing for data that
     // is no picture.

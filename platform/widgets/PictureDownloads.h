@@ -77,9 +77,9 @@ public:
 
     // Remembers that the address's body gave no picture for a view of `shown` pixels, and why:
     // a picture whose decode for that view would cost more than the whole decode budget is too
-    // large, for views of that size (of every size when even the smallest view's would);
-    // anything else (no picture, a broken one, one refused for its work) is no picture, for
-    // every view.
+    // large, for views of that size (of every size when even the smallest view's would, as for
+    // a picture whose work is past its bound: PictureDecoder::cost); anything else (no picture,
+    // a broken one) is no picture, for every view.
     static Refusal refuse(const std::string& url, const std::string& body, ShownPixels shown);
     // Why the address's picture was refused for a view of `shown` pixels, when a body of it
     // came and gave no picture for such a view: what a copy on disk would give too.

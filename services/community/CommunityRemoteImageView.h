@@ -65,6 +65,7 @@ public:
     // Shares what the view remembers of addresses that failed it with the other views of its
     // list, whose cells take one another's rows as the list is drawn again.
     void setFailures(std::shared_ptr<lx::PictureFailures> failures);
+    const std::shared_ptr<lx::PictureFailures>& failures() const { return failures_; }
     // Gives every such view under `root` (a list's cell) the list's memory.
     static void shareFailures(lx::View& root, const std::shared_ptr<lx::PictureFailures>& failures);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "appfeeds/WFeedListView.h"
 #include "community/editors/KXComEditViewController.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/PullRefreshFooterView.h"
 #include "services/community/CommunityFeed.h"
@@ -27,6 +32,9 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/appfeeds/ComposerFixture.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/MissingPictureLook.h"
+#include "tests/support/PicturedListsBackend.h"
 #include "tests/support/UnopenableClientStore.h"
 #include "toolkit/WHFTableView.h"
 
@@ -440,6 +448,93 @@ TEST_F(WFeedListViewTest, TheAuthorsRowsShowTheirNewAvatarAtOnce) {
     list->table()->layout_if_needed();
     auto after = avatars();
     EXPECT_EQ(std::count(after.begin(), after.end(), icon), 1);
+}
+
+// A post's picture whose server failed (a 503 while it restarts) looks failed in the list, the
+// box of a missing picture drawn in its place. The list's cells share what failed them: a reload
+// hands each row to another cell, which shows the picture failed without asking again. A pull to
+// refresh asks again, and the pictures come.
+TEST_F(WFeedListViewTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
+    login_guest();
+    auto me = CommunitySession::shareInstance().loginUser();
+    ASSERT_TRUE(me);
+    lx::test::FixtureServer pictures;
+    const auto backend = lx::test::PicturedListsBackend::install(pictures.url());
+    std::vector<std::string> paths;
+    for (const char* text : {"第一条秀秀", "第二条秀秀"}) {
+        CommunityFeedDraft draft;
+        draft.text = text;
+        bool posted = false;
+        CommunityWriteRequests::postFeed(draft, [&](auto items, auto error) {
+            ASSERT_FALSE(error);
+            ASSERT_TRUE(items && !items->empty());
+            const auto feed = std::dynamic_pointer_cast<CommunityFeed>(items->front());
+            ASSERT_TRUE(feed);
+            paths.push_back(backend->picture_of(feed->feedID).substr(pictures.url().size()));
+            posted = true;
+        });
+        run_until([&] { return posted; });
+    }
+    ASSERT_EQ(paths.size(), 2u);
+    for (const auto& path : paths)
+        pictures.serve(path, "", 503, "image/png");
+
+    auto list = show(std::make_shared<UserFeedsListRequest>(me->uid, WFeedListView::kPageSize, 0));
+    ASSERT_EQ(list->rows().size(), 2u);
+    const auto tiles = [&] {
+        std::vector<std::shared_ptr<CommunityRemoteImageView>> found;
+        std::function<void(const std::shared_ptr<lx::View>&)> collect =
+            [&](const std::shared_ptr<lx::View>& view) {
+                auto image = std::dynamic_pointer_cast<CommunityRemoteImageView>(view);
+                if (image && image->imageURL().starts_with(pictures.url()))
+                    found.push_back(image);
+                for (const auto& child : view->subviews())
+                    collect(child);
+            };
+        // As a frame would lay it out.
+        list->table()->layout_if_needed();
+        collect(list->table());
+        return found;
+    };
+    const auto all = [&](auto&& shows) {
+        const auto views = tiles();
+        return views.size() == 2 && std::all_of(views.begin(), views.end(), shows);
+    };
+    const auto failed = [](const auto& tile) {
+        return tile->missingText() == lx::PictureDownloads::kFailedText;
+    };
+    const auto shows_picture = [](const auto& tile) {
+        return tile->image() && tile->image() != tile->placeholderImage();
+    };
+    run_until([&] { return all(failed); });
+    for (const auto& tile : tiles())
+        EXPECT_TRUE(lx::test::shows_missing_picture(*tile, lx::PictureDownloads::kFailedText));
+
+    // The server is back; the list is drawn again, each row in another cell: still failed, and
+    // nothing asked.
+    const auto picture = lx::Image::solid(lx::Color::rgb(0, 0.5, 1))->png_data();
+    ASSERT_TRUE(picture);
+    for (const auto& path : paths)
+        pictures.serve(path, *picture, 200, "image/png");
+    std::map<const CommunityRemoteImageView*, std::string> shown_before;
+    for (const auto& tile : tiles())
+        shown_before[tile.get()] = tile->imageURL();
+    list->table()->reload_data();
+    const auto after = tiles();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const auto& tile) {
+        return shown_before[tile.get()] != tile->imageURL();
+    })) << "every row kept its cell";
+    EXPECT_TRUE(all(failed));
+    for (const auto& path : paths)
+        EXPECT_EQ(pictures.request_count(path), 1) << path;
+
+    // A pull-down asks them again.
+    const lx::Rect shown = driver().visible_rect(*list->table()).value();
+    driver().drag({shown.mid_x(), shown.min_y() + 100}, {shown.mid_x(), shown.min_y() + 400}, 0.5);
+    wait_loaded(*list);
+    run_until([&] { return all(shows_picture); });
+    for (const auto& path : paths)
+        EXPECT_EQ(pictures.request_count(path), 2) << path;
 }
 
 TEST_F(WFeedListViewTest, CardIconsOpenTheirDetailAndALikeNeedsALogin) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/ScaledFontHoldovers.h"
 #include "platform/host/Driver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
@@ -29,6 +32,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ReleasedScaledFont.h"
 #include "tests/support/UiTest.h"
 
 namespace lx::test {
@@ -363,6 +367,38 @@ TEST_F(KXComEmojiKeyboardViewTest, PicturesAreMadeAFewAFrame) {
     EXPECT_EQ(firstMade - made.begin(), 2) << "the frame that opens the fonts makes no picture";
     EXPECT_EQ(*firstMade, 1u) << "the first picture through the fonts is made alone";
     EXPECT_LE(*std::max_element(made.begin(), made.end()), KXComEmojiPictures::kPerFrame);
+}
+
+// What making the pictures costs goes once they are made: cairo keeps the glyphs of the fonts
+// they were drawn with among its holdovers (ScaledFontHoldovers), and the set pushes them all
+// out in the frames after, a few a frame. A font released as the last picture is made, beside
+// the set's own, is freed within those frames, and not in the first of them.
+TEST_F(KXComEmojiKeyboardViewTest, TheGlyphsDrawnWithGoInTheFramesAfterThePicturesAreMade) {
+    static bool freed = false;
+    auto pictures = std::make_shared<KXComEmojiPictures>(2);
+    const std::vector<std::string> asked = {emoji(0), emoji(1), emoji(2), emoji(3)};
+    size_t arrived = 0;
+    const auto listening = pictures->listen([&](const KXComEmojiPictures::Batch& batch) {
+        arrived += batch.size();
+        if (arrived == asked.size())
+            release_scaled_font(freed);
+    });
+    pictures->rasterise(asked, 1);
+    const auto frame = [&] {
+        clock().advance(Driver::kFrame);
+        RunLoop::main().drain();
+    };
+    RunLoop::main().drain();
+    for (int frames = 0; frames < 100 && arrived < asked.size(); ++frames)
+        frame();
+    ASSERT_EQ(arrived, asked.size());
+    EXPECT_FALSE(freed);
+    frame();
+    EXPECT_FALSE(freed) << "every holdover pushed out in one frame";
+    const size_t pushing = ScaledFontHoldovers::kCount / KXComEmojiPictures::kHoldoversPerFrame + 1;
+    for (size_t frames = 1; frames < pushing; ++frames)
+        frame();
+    EXPECT_TRUE(freed);
 }
 
 TEST_F(KXComEmojiKeyboardViewTest, SmallAndMissingListsAndOtherCategories) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "community/editors/KXComReplyEditViewController.h"
 #include "community/feeds/KXComFeedTableViewController.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/ToastView.h"
 #include "services/SocialShareService.h"
 #include "services/community/CommunityListRequests.h"
@@ -30,6 +34,9 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/MissingPictureLook.h"
+#include "tests/support/PicturedListsBackend.h"
 
 namespace lx::test {
 namespace {
@@ -493,6 +500,76 @@ TEST_F(KXComFeedTableViewControllerTest, TheAuthorsRowsShowTheirNewAvatarAtOnce)
     list->tableView()->layout_if_needed();
     auto after = avatars();
     EXPECT_EQ(std::count(after.begin(), after.end(), icon), 1);
+}
+
+// A post's picture whose server failed (a 503 while it restarts) looks failed in the list. The
+// list's cells share what failed them: a reload hands each row to another cell, which shows the
+// picture failed without asking again. A pull to refresh asks again, and the pictures come.
+TEST_F(KXComFeedTableViewControllerTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
+    login_guest("玩家甲");
+    FixtureServer pictures;
+    const auto backend = PicturedListsBackend::install(pictures.url());
+    std::vector<std::string> paths;
+    for (const char* text : {"第一条", "第二条"}) {
+        const auto feed = post(text);
+        ASSERT_TRUE(feed);
+        paths.push_back(backend->picture_of(feed->feedID).substr(pictures.url().size()));
+        pictures.serve(paths.back(), "", 503, "image/png");
+    }
+    show_list(std::make_shared<NewFeedsListRequest>(20));
+    const auto tiles = [&] {
+        std::vector<std::shared_ptr<CommunityRemoteImageView>> found;
+        std::function<void(const std::shared_ptr<View>&)> collect =
+            [&](const std::shared_ptr<View>& view) {
+                auto image = std::dynamic_pointer_cast<CommunityRemoteImageView>(view);
+                if (image && image->imageURL().starts_with(pictures.url()))
+                    found.push_back(image);
+                for (const auto& child : view->subviews())
+                    collect(child);
+            };
+        // As a frame would lay it out.
+        list->tableView()->layout_if_needed();
+        collect(list->tableView());
+        return found;
+    };
+    const auto all = [&](auto&& shows) {
+        const auto views = tiles();
+        return views.size() == 2 && std::all_of(views.begin(), views.end(), shows);
+    };
+    const auto failed = [](const auto& tile) {
+        return tile->missingText() == PictureDownloads::kFailedText;
+    };
+    const auto shows_picture = [](const auto& tile) {
+        return tile->image() && tile->image() != tile->placeholderImage();
+    };
+    ASSERT_TRUE(wait_for([&] { return all(failed); }));
+    for (const auto& tile : tiles())
+        EXPECT_TRUE(shows_missing_picture(*tile, PictureDownloads::kFailedText));
+
+    // The server is back; the list is drawn again, each row in another cell: still failed, and
+    // nothing asked.
+    const auto picture = Image::solid(Color::rgb(0, 0.5, 1))->png_data();
+    ASSERT_TRUE(picture);
+    for (const auto& path : paths)
+        pictures.serve(path, *picture, 200, "image/png");
+    std::map<const CommunityRemoteImageView*, std::string> shown_before;
+    for (const auto& tile : tiles())
+        shown_before[tile.get()] = tile->imageURL();
+    list->tableView()->reload_data();
+    const auto after = tiles();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const auto& tile) {
+        return shown_before[tile.get()] != tile->imageURL();
+    })) << "every row kept its cell";
+    EXPECT_TRUE(all(failed));
+    for (const auto& path : paths)
+        EXPECT_EQ(pictures.request_count(path), 1) << path;
+
+    // A pull-down asks them again.
+    const Rect shown = driver().visible_rect(*list->tableView()).value();
+    driver().drag({shown.mid_x(), shown.min_y() + 100}, {shown.mid_x(), shown.min_y() + 400}, 0.5);
+    ASSERT_TRUE(wait_for([&] { return all(shows_picture); }));
+    for (const auto& path : paths)
+        EXPECT_EQ(pictures.request_count(path), 2) << path;
 }
 
 TEST_F(KXComFeedTableViewControllerTest, APostDeletedElsewhereLeavesTheListWithoutClosingIt) {

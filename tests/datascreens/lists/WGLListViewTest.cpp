@@ -26,6 +26,7 @@
 #include "platform/widgets/RemoteImageView.h"
 #include "services/AdvertisingIdentifier.h"
 #include "tests/app/AppUiTest.h"
+#include "tests/support/MissingPictureLook.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/WBaseNavigationController.h"
 #include "toolkit/WComWebViewController.h"
@@ -252,6 +253,7 @@ TEST_F(WGLListViewTest, FailedThumbnailsLookFailedAndComeBackWithAPullDown) {
     for (const auto& view : thumbnails()) {
         EXPECT_EQ(view->image(), nullptr);
         EXPECT_FALSE(view->shows_loaded_image());
+        EXPECT_TRUE(lx::test::shows_missing_picture(*view, lx::PictureDownloads::kFailedText));
     }
     EXPECT_NE(driver().dump_tree().find(lx::PictureDownloads::kFailedText), std::string::npos);
     write_png("guides-tab-thumbnails-failed.png");

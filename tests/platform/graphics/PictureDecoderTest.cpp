@@ -449,8 +449,8 @@ TEST(PictureDecoderTest, RefusesABombNoBudgetAllows) {
 
 // Pictures whose cost is work: a PNG's compressed text and profiles are never inflated (the
 // decode reads only the chunks that make the pixels), and a progressive JPEG whose scans pass
-// over its blocks more often than a photo's progression does is no picture, however few its
-// pixels, as is one whose progression libjpeg warns about.
+// over its blocks more often than a photo's progression does costs more than any budget,
+// however few its pixels, so it is refused as too large for every view.
 TEST(PictureDecoderTest, RefusesTheWorkOfABombAndSkipsTheWorkOfText) {
     for (const char* type : {"zTXt", "iTXt", "iCCP"}) {
         SCOPED_TRACE(type);
@@ -479,6 +479,10 @@ TEST(PictureDecoderTest, RefusesTheWorkOfABombAndSkipsTheWorkOfText) {
          }) {
         const Bytes data = bytes_of(c.jpeg.bytes());
         EXPECT_EQ(static_cast<bool>(PictureDecoder::decode(data, {160, 160})), c.shows)
+            << c.jpeg.scans << " scans";
+        EXPECT_EQ(
+            PictureDecoder::cost(data, ShownPixels{}) == std::numeric_limits<std::int64_t>::max(),
+            !c.shows)
             << c.jpeg.scans << " scans";
     }
 }

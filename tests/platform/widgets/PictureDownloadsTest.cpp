@@ -15,6 +15,8 @@
 #include "platform/widgets/PictureDownloads.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PictureBomb.h"
+#include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrickledBody.h"
@@ -189,6 +191,51 @@ TEST_F(PictureDownloadsTest, AStoredBodyIsReadWhateverTheDownloadsHold) {
     held.reset();
     reader.join();
     EXPECT_EQ(stored, 64u * 1024);
+}
+
+// What a view says of a body that gave no picture follows why: one that costs more than a decode
+// may, in its pixels, its bytes for the view or its work, is too large (图片过大), for the views
+// of that size or, when no view may decode it, for every view; one that is no picture, or a
+// broken one, is no picture (图片无法显示) for every view.
+TEST_F(PictureDownloadsTest, ABodyIsRefusedAsTooLargeForItsCostAndAsNoPictureOtherwise) {
+    using Refusal = PictureDownloads::Refusal;
+    using test::PictureBomb;
+    using test::ProgressiveJpeg;
+    // A progression libjpeg warns of: a coefficient refined before it was first sent.
+    std::string out_of_order = ProgressiveJpeg{.width = 64, .height = 64}.bytes();
+    out_of_order[out_of_order.find("\xFF\xDA") + 4 + 9] = 0x10;
+    const ShownPixels thumbnail{160, 160};
+    const ShownPixels screen{750, 1334};
+    const ShownPixels whole{4096, 8192};
+    struct Case {
+        const char* name;
+        std::string body;
+        ShownPixels shown;
+        Refusal refusal;
+        // Whether it is refused to a screen-sized view too.
+        bool every_view;
+    };
+    for (const Case& c : {
+             Case{"PNG 8192 x 8192", PictureBomb::png(8192, 8192), thumbnail, Refusal::TooLarge,
+                  true},
+             Case{"PNG 4096 x 8192 whole", PictureBomb::png(4096, 8192), whole, Refusal::TooLarge,
+                  false},
+             Case{"progressive JPEG 8192 x 8192",
+                  ProgressiveJpeg{.width = 8192, .height = 8192, .cut_off = true}.bytes(),
+                  thumbnail, Refusal::TooLarge, true},
+             Case{"progressive JPEG of 704 scans",
+                  ProgressiveJpeg{.width = 64, .height = 64, .scans = 704}.bytes(), thumbnail,
+                  Refusal::TooLarge, true},
+             Case{"progression out of order", out_of_order, thumbnail, Refusal::NotAPicture, true},
+             Case{"web page", "<html>没有图片</html>", thumbnail, Refusal::NotAPicture, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string url = std::string("http://127.0.0.1:9/") + c.name;
+        EXPECT_EQ(PictureDownloads::refuse(url, c.body, c.shown), c.refusal);
+        EXPECT_EQ(PictureDownloads::refusal(url, c.shown), c.refusal);
+        EXPECT_EQ(PictureDownloads::refusal(url, screen),
+                  c.every_view ? std::optional(c.refusal) : std::nullopt);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/widgets/RemoteImageView.h"
 #include "tests/support/AppHomeTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/MissingPictureLook.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/SerialProbe.h"
 #include "tests/support/TestFiles.h"
@@ -129,6 +130,7 @@ TEST_F(RemoteImageViewTest, FailedLoadsShowWhy) {
                 EXPECT_STREQ(view->missing_text(), c.missing);
                 EXPECT_NE(Driver::dump_tree(*view).find(std::string("\"") + c.missing + "\""),
                           std::string::npos);
+                EXPECT_TRUE(test::shows_missing_picture(*view, c.missing));
             } else {
                 EXPECT_EQ(view->image(), placeholder);
                 EXPECT_EQ(view->missing_text(), nullptr);

@@ -17,6 +17,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/support/CommunityTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/MissingPictureLook.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/SharedLink.h"
 #include "tests/support/TestFiles.h"
@@ -262,6 +263,7 @@ TEST_F(CommunityRemoteImageViewTest, ARefusedPictureShowsWhyInPlaceOfThePlacehol
             EXPECT_EQ(view->missingText(), c.missing);
             EXPECT_NE(lx::Driver::dump_tree(*view).find(std::string("\"") + c.missing + "\""),
                       std::string::npos);
+            EXPECT_TRUE(lx::test::shows_missing_picture(*view, c.missing));
         }
         EXPECT_EQ(server_.request_count(c.path), 1);
 
@@ -293,6 +295,7 @@ TEST_F(CommunityRemoteImageViewTest, ANetworkFailureLooksFailedAndIsAskedAgainWh
     EXPECT_EQ(tile->missingText(), lx::PictureDownloads::kFailedText);
     EXPECT_NE(lx::Driver::dump_tree(*tile).find(lx::PictureDownloads::kFailedText),
               std::string::npos);
+    EXPECT_TRUE(lx::test::shows_missing_picture(*tile, lx::PictureDownloads::kFailedText));
 
     server_.serve("/flaky.png", png_, 200, "image/png");
     auto other_cell = make_view(recorder);
@@ -300,6 +303,7 @@ TEST_F(CommunityRemoteImageViewTest, ANetworkFailureLooksFailedAndIsAskedAgainWh
     for (const auto& pass : {tile, other_cell}) {
         pass->setImageURL(url);
         EXPECT_EQ(pass->missingText(), lx::PictureDownloads::kFailedText);
+        EXPECT_TRUE(lx::test::shows_missing_picture(*pass, lx::PictureDownloads::kFailedText));
     }
     ASSERT_TRUE(wait_for([&] { return recorder->failures.size() == 3; }));
     EXPECT_EQ(server_.request_count("/flaky.png"), 1);
