@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/foundation/NetworkTransfers.h"
 
@@ -19,7 +21,9 @@ int ProcessExit::finish(int status, const std::function<void()>& last_writes) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    std::_Exit(status);
+    // _exit, not std::_Exit: ThreadSanitizer's runtime sees _exit alone, and there ends a run
+    // that reported with its own status (66) in place of 0, as its exit handler would.
+    ::_exit(status);
 }
 
 }  // namespace lx

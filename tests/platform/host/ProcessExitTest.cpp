@@ -70,5 +70,31 @@ TEST(ProcessExitTest, ATransferWaitingOnASilentHostIsCancelledSoTheExitIsNormal)
         testing::ExitedWithCode(0), "exit handlers ran");
 }
 
+#if LINGXI_TSAN
+int racy = 0;
+
+// ThreadSanitizer's exit handler makes a run that reported end 66; a run whose task outlives the
+// grace runs no exit handlers, and must end so all the same.
+TEST(ProcessExitTest, ARaceReportedFailsTheRunThoughATaskOutlivesTheGrace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Relaxed: the flag orders nothing, so the two writes of `racy` race.
+            static std::atomic<bool> written{false};
+            DispatchQueue::global()->async([] {
+                racy = 1;
+                written.store(true, std::memory_order_relaxed);
+                for (;;)
+                    std::this_thread::yield();
+            });
+            while (!written.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            racy = 2;
+            std::exit(ProcessExit::finish(0));
+        },
+        testing::ExitedWithCode(66), "WARNING: ThreadSanitizer: data race");
+}
+#endif
+
 }  // namespace
 }  // namespace lx
