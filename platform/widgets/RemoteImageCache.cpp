@@ -250,6 +250,9 @@ void RemoteImageCache::download(const std::string& url, std::optional<PictureLin
          (decoded.empty() && PictureDownloads::fits(*body, PictureDownloads::kSmallestView))) &&
         FileSystem::create_directories(folder()))
         FileSystem::write_file_atomic(file_for(url), *body);
+    // The body is let go of before anyone hears of its picture.
+    body.reset();
+    download.grant.reset();
     finish(url, decoded, false);
 }
 
