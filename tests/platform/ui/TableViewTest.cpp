@@ -229,7 +229,10 @@ TEST_F(TableFixture, AOneEventFlickCoastsInProportionToItsMoveShowingEveryRow) {
                 cells.push_back(cell->frame());
             std::sort(cells.begin(), cells.end(),
                       [](const Rect& a, const Rect& b) { return a.y() < b.y(); });
-            ASSERT_FALSE(cells.empty());
+            if (cells.empty()) {
+                ADD_FAILURE() << "no rows shown at " << top;
+                break;
+            }
             double shown_to = cells.front().y();
             EXPECT_LE(shown_to, top);
             for (const Rect& cell : cells) {
