@@ -405,6 +405,10 @@ bool ScrollView::step_deceleration(double dt) {
             }
             const bool at_rest = v == 0 && (!rest || x[axis] == *rest) &&
                                  x[axis] >= lo - kRestDistance && x[axis] <= hi + kRestDistance;
+            // Content that runs out a hair past an edge rests on it: left past it, the next
+            // flick would begin as a bounce back.
+            if (at_rest)
+                x[axis] = std::clamp(x[axis], lo, hi);
             moving[axis] = !at_rest;
         }
     } while (remaining > 0 && (moving[0] || moving[1]));
