@@ -167,12 +167,16 @@ double Driver::now() const {
 }
 
 void Driver::send(int phase, Point point) {
+    send_touch(phase, point);
+    drain();
+}
+
+void Driver::send_touch(int phase, Point point) {
     Touch touch;
     touch.phase = static_cast<TouchPhase>(phase);
     touch.window_location = point;
     touch.timestamp = now();
     window_->send_touch(touch);
-    drain();
 }
 
 void Driver::tap_at(Point point) {
@@ -205,6 +209,12 @@ void Driver::drag(Point from, Point to, double seconds) {
         send(static_cast<int>(TouchPhase::Moved),
              {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
+    send(static_cast<int>(TouchPhase::Ended), to);
+}
+
+void Driver::flick(Point from, Point to) {
+    send_touch(static_cast<int>(TouchPhase::Began), from);
+    send_touch(static_cast<int>(TouchPhase::Moved), to);
     send(static_cast<int>(TouchPhase::Ended), to);
 }
 

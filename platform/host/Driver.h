@@ -55,6 +55,9 @@ public:
     bool tap_text(const std::string& text);
     void tap_at(Point point);
     void drag(Point from, Point to, double seconds = 0.3);
+    // Presses, moves once and lifts at once, with no time passing between: what a window reads
+    // in one turn of its loop when a fast mouse or a touchpad flicks.
+    void flick(Point from, Point to);
     // Drags inside the view so that its content moves by (dx, dy) towards the top left.
     bool scroll(const std::shared_ptr<View>& view, double dx, double dy, double seconds = 0.3);
     // Pinches about a point as two fingers would, from 1 to `scale` in steps of one frame over
@@ -80,6 +83,7 @@ public:
 
 private:
     void send(int phase, Point point);
+    void send_touch(int phase, Point point);
     double now() const;
     std::vector<std::shared_ptr<View>> views_in_paint_order() const;
     bool is_covered(const View& view,

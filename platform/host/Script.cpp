@@ -85,6 +85,7 @@ constexpr Grammar kGrammar[] = {
     {"tap", ScriptCommand::Kind::Tap, 1, 0, 0, "tap \"text\""},
     {"tap-at", ScriptCommand::Kind::TapAt, 0, 2, 0, "tap-at X Y"},
     {"drag", ScriptCommand::Kind::Drag, 0, 4, 1, "drag X1 Y1 X2 Y2 [SECONDS]"},
+    {"flick", ScriptCommand::Kind::Flick, 0, 4, 0, "flick X1 Y1 X2 Y2"},
     {"type", ScriptCommand::Kind::Type, 1, 0, 0, "type \"text\""},
     {"wait", ScriptCommand::Kind::Wait, 0, 1, 0, "wait SECONDS"},
     {"screenshot", ScriptCommand::Kind::Screenshot, 1, 0, 0, "screenshot FILE"},

@@ -8,12 +8,24 @@ namespace lx {
 
 // One line of a host script.
 struct ScriptCommand {
-    enum class Kind { Tap, TapAt, Drag, Type, Wait, Screenshot, Dump, Expect, ExpectPixel, Pinch };
+    enum class Kind {
+        Tap,
+        TapAt,
+        Drag,
+        Flick,
+        Type,
+        Wait,
+        Screenshot,
+        Dump,
+        Expect,
+        ExpectPixel,
+        Pinch
+    };
 
     Kind kind = Kind::Tap;
     std::string text;  // tap, type, expect: the text; screenshot, dump: the file
-    // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; wait: seconds; expect-pixel: x y r g b [tolerance];
-    // pinch: x y scale [seconds]
+    // tap-at: x y; drag: x1 y1 x2 y2 [seconds]; flick: x1 y1 x2 y2; wait: seconds;
+    // expect-pixel: x y r g b [tolerance]; pinch: x y scale [seconds]
     std::vector<double> numbers;
     int line = 0;
 };
@@ -22,6 +34,7 @@ struct ScriptCommand {
 //   tap "text"            tap the visible view showing that text
 //   tap-at X Y            tap a point (window points)
 //   drag X1 Y1 X2 Y2 [S]  drag between two points over S seconds (default 0.3)
+//   flick X1 Y1 X2 Y2     press, move once and lift at once, as a fast mouse's burst of events
 //   type "text"           type into the focused text field
 //   wait SECONDS          advance the clock and run what falls due
 //   screenshot FILE       write a PNG of the window

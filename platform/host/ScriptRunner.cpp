@@ -54,6 +54,9 @@ std::string ScriptRunner::perform(const ScriptCommand& command) {
         case Kind::Drag:
             driver_.drag({n[0], n[1]}, {n[2], n[3]}, n.size() > 4 ? n[4] : 0.3);
             break;
+        case Kind::Flick:
+            driver_.flick({n[0], n[1]}, {n[2], n[3]});
+            break;
         case Kind::Type:
             if (!type(command.text))
                 return "type " + quoted(command.text) + ": no text field has the keyboard";

@@ -15,23 +15,7 @@ void PanGestureRecognizer::set_translation(Point translation, const View*) {
 }
 
 Point PanGestureRecognizer::velocity_in(const View*) const {
-    if (samples_.size() < 2)
-        return {};
-    const Sample& last = samples_.back();
-    const Sample* first = &samples_.front();
-    for (const Sample& s : samples_) {
-        if (last.time - s.time <= kVelocityWindow) {
-            first = &s;
-            break;
-        }
-    }
-    // A finger that rested for the whole window before lifting has no speed.
-    if (first == &last)
-        return {};
-    const double dt = last.time - first->time;
-    if (dt <= 0)
-        return {};
-    return {(last.location.x - first->location.x) / dt, (last.location.y - first->location.y) / dt};
+    return tracker_.velocity();
 }
 
 void PanGestureRecognizer::touches_began(const Touch& touch) {
@@ -39,13 +23,13 @@ void PanGestureRecognizer::touches_began(const Touch& touch) {
         return;
     start_ = current_ = touch.window_location;
     offset_ = {};
-    samples_.clear();
-    add_sample(touch);
+    tracker_.clear();
+    tracker_.add(touch.window_location, touch.timestamp);
 }
 
 void PanGestureRecognizer::touches_moved(const Touch& touch) {
     current_ = touch.window_location;
-    add_sample(touch);
+    tracker_.add(touch.window_location, touch.timestamp);
     if (state() == GestureState::Possible) {
         const Point d = current_ - start_;
         if (std::hypot(d.x, d.y) > kSlop)
@@ -57,7 +41,7 @@ void PanGestureRecognizer::touches_moved(const Touch& touch) {
 
 void PanGestureRecognizer::touches_ended(const Touch& touch) {
     current_ = touch.window_location;
-    add_sample(touch);
+    tracker_.add(touch.window_location, touch.timestamp);
     if (state() == GestureState::Began || state() == GestureState::Changed)
         set_state(GestureState::Ended);
     else if (state() == GestureState::Possible)
@@ -72,14 +56,8 @@ void PanGestureRecognizer::touches_cancelled(const Touch&) {
 }
 
 void PanGestureRecognizer::reset() {
-    samples_.clear();
+    tracker_.clear();
     GestureRecognizer::reset();
-}
-
-void PanGestureRecognizer::add_sample(const Touch& touch) {
-    samples_.push_back({touch.window_location, touch.timestamp});
-    while (samples_.size() > 16)
-        samples_.pop_front();
 }
 
 }  // namespace lx

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <deque>
-
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/VelocityTracker.h"
 
 namespace lx {
 
 // A continuous gesture: Began once the finger has moved 10 points, Changed on every move after,
 // Ended when it lifts. The translation counts from where the finger went down; the velocity
-// (points per second) comes from the moves of the last tenth of a second of touch time. Views
+// (points per second) comes from the moves of the last tenth of a second of touch time, over no
+// less than VelocityTracker::kMinSpan however close together they came. Views
 // have no transforms, so both read the same in every view's coordinates.
 class PanGestureRecognizer : public GestureRecognizer {
 public:
@@ -27,20 +27,12 @@ public:
     void reset() override;
 
     static constexpr double kSlop = 10;
-    static constexpr double kVelocityWindow = 0.1;
 
 private:
-    struct Sample {
-        Point location;
-        double time = 0;
-    };
-
-    void add_sample(const Touch& touch);
-
     Point start_;
     Point current_;
     Point offset_;
-    std::deque<Sample> samples_;
+    VelocityTracker tracker_;
 };
 
 }  // namespace lx

@@ -28,9 +28,9 @@ void put(Point& p, int axis, double value) {
 
 // The release speed a page turn keeps: towards the page only, and no more than the spring can
 // bring to rest there without passing it (a critically damped spring started `distance` away
-// at kSpring x distance reaches its rest without overshooting). A whole page moved in one
-// pointer event, its events read microseconds apart, measures millions of points a second, and
-// would otherwise fling the content pages past its end before the spring brought it back.
+// at kSpring x distance reaches its rest without overshooting). A quick flick is faster than
+// that, a page in one pointer event at a fling's full speed, and would otherwise carry the
+// content past its page, or past its end, before the spring brought it back.
 double towards_page(double velocity, double distance) {
     const double most = kSpring * distance;
     return std::clamp(velocity, std::min(0.0, most), std::max(0.0, most));
@@ -295,8 +295,10 @@ void ScrollView::end_drag(Point finger_velocity) {
     bool will_decelerate = false;
     has_page_target_ = paging_enabled_;
     for (int axis = 0; axis < 2; ++axis) {
-        // The content moves against the finger.
-        const double v = can_scroll(axis) ? -get(finger_velocity, axis) : 0;
+        // The content moves against the finger, and no faster than a fling: a long move read
+        // in one pointer event measures faster than any list should coast.
+        const double finger = can_scroll(axis) ? get(finger_velocity, axis) : 0;
+        const double v = std::clamp(-finger, -kMaxFlingSpeed, kMaxFlingSpeed);
         velocity_[axis] = v;
         const double x = get(offset, axis);
         const double lo = min_offset(axis);
@@ -403,6 +405,10 @@ bool ScrollView::step_deceleration(double dt) {
             }
             const bool at_rest = v == 0 && (!rest || x[axis] == *rest) &&
                                  x[axis] >= lo - kRestDistance && x[axis] <= hi + kRestDistance;
+            // Content that runs out a hair past an edge rests on it: left past it, the next
+            // flick would begin as a bounce back.
+            if (at_rest)
+                x[axis] = std::clamp(x[axis], lo, hi);
             moving[axis] = !at_rest;
         }
     } while (remaining > 0 && (moving[0] || moving[1]));

@@ -14,8 +14,9 @@ namespace lx {
 // (content larger than the bounds, or always-bounce), the drag takes the touch sequence and
 // cancels the touches of what lies under the finger (a button in a cell does not fire).
 // Past an edge the content follows the finger with growing resistance (bounces); on release it
-// springs back, decelerates after a fling, or settles on a page when paging. All motion runs
-// on the current Clock. Scroll indicators are not drawn; their flags are kept.
+// springs back, decelerates after a fling (at most kMaxFlingSpeed), or settles on a page when
+// paging. All motion runs on the current Clock. Scroll indicators are not drawn; their flags are
+// kept.
 class ScrollView : public View {
 public:
     explicit ScrollView(Rect frame = {});
@@ -78,6 +79,7 @@ public:
 
     static constexpr double kDecelerationRate = 0.998;  // velocity kept per millisecond
     static constexpr double kMinFlingSpeed = 50;        // points per second
+    static constexpr double kMaxFlingSpeed = 8000;      // points per second
     static constexpr double kAnimationDuration = 0.3;
 
 protected:

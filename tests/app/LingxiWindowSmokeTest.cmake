@@ -1,5 +1,5 @@
 # Runs lingxi in a real window through SDL's X11 driver over a fresh home and a script that
-# checks pixels the window shows. Skipped (the output reads "no X display") when no X display
+# checks what the window shows. Skipped (the output reads "no X display") when no X display
 # answers. It starts lingxi as a developer would, with no SDL variables: a sanitizer build chooses
 # software rendering itself, so no GL driver, whose memory LeakSanitizer cannot follow once it
 # is unloaded, comes into the process.
@@ -24,5 +24,5 @@ if(output MATCHES "lingxi: no display \\(")
   return()
 endif()
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the window smoke test failed (${status}):\n${output}")
+  message(FATAL_ERROR "${SCRIPT} failed in a window (${status}):\n${output}")
 endif()

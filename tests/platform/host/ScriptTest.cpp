@@ -24,11 +24,12 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
         "expect-pixel 187.5 314 51 51 51\n"
         "expect-pixel 1 2 0 0 255 10\n"
         "pinch 187.5 300 2.5\n"
-        "pinch 10 20 0.5 1\n",
+        "pinch 10 20 0.5 1\n"
+        "flick 187 500 187 350\n",
         &error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->commands();
-    ASSERT_EQ(c.size(), 13u);
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].kind, Kind::Tap);
     EXPECT_EQ(c[0].text, "英雄");
     EXPECT_EQ(c[0].line, 3);
@@ -52,6 +53,8 @@ TEST(ScriptTest, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(c[11].kind, Kind::Pinch);
     EXPECT_EQ(c[11].numbers, (std::vector<double>{187.5, 300, 2.5}));
     EXPECT_EQ(c[12].numbers, (std::vector<double>{10, 20, 0.5, 1}));
+    EXPECT_EQ(c[13].kind, Kind::Flick);
+    EXPECT_EQ(c[13].numbers, (std::vector<double>{187, 500, 187, 350}));
 }
 
 TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
@@ -72,6 +75,7 @@ TEST(ScriptTest, BadLinesFailWithTheirLineNumber) {
         {"wait 1e300\n", "line 1: expected wait SECONDS"},
         {"drag 0 0 10 10 1e9\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
         {"drag 0 0 10 10 -1\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
+        {"flick 0 0 10 10 0.1\n", "line 1: expected flick X1 Y1 X2 Y2"},
         {"# ok\nexpect \"open\n", "line 2: unclosed quote"},
         {"expect-pixel 1 2 3 4\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},
         {"expect-pixel 1 2 3 4 256\n", "line 1: expected expect-pixel X Y R G B [TOLERANCE]"},

@@ -126,6 +126,27 @@ TEST_F(ScrollFixture, FlingDeceleratesWithinTheContent) {
     EXPECT_EQ(delegate->log.back(), "end-decel");
 }
 
+// A coast that ends a hair past the top rests on it: left past the edge, the content began the
+// next flick as a bounce back, and the bounce's damping took a fifth of the flick away.
+TEST_F(ScrollFixture, AFlickThatRunsOutAtAnEdgeLeavesTheNextItsWholeCoast) {
+    // A press, a move of `dy` points and a release a few microseconds apart, and the coast.
+    auto flick = [&](double dy) {
+        touches.down({160, 300});
+        touches.time += 0.000'005;
+        touches.move({160, 300 - dy});
+        touches.time += 0.000'005;
+        touches.up({160, 300 - dy});
+        advance(5);
+        return scroll->content_offset().y;
+    };
+    const double coast = flick(50);
+    ASSERT_GT(coast, 50);
+    // The coast back runs out two hundredths of a point past the top.
+    scroll->set_content_offset({0, coast - 0.02});
+    EXPECT_EQ(flick(-50), 0);
+    EXPECT_NEAR(flick(50), coast, 0.5);
+}
+
 TEST_F(ScrollFixture, DragCancelsTheButtonUnderTheFinger) {
     auto button = View::make<Button>(Rect(0, 100, 320, 44));
     int fired = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -196,6 +198,57 @@ TEST_F(TableFixture, ScrollToRowPutsItAtTheTop) {
     EXPECT_EQ(visible_texts().front(), "0:100");
     table->scroll_to_row_at(IndexPath::for_row(999, 0), TableViewScrollPosition::Top, false);
     EXPECT_EQ(table->content_offset().y, 44000 - 480);  // no further than the end
+}
+
+// A press, one move and a release read in one turn of a window's loop, microseconds apart (a
+// fast mouse, a touchpad flick): the list coasts as far as the move was long, inside its rows,
+// with a cell in every row it shows at every frame. A move beyond a fling's speed coasts as far
+// as one at it.
+TEST_F(TableFixture, AOneEventFlickCoastsInProportionToItsMoveShowingEveryRow) {
+    table->reload_data();
+    // The content offset where the flick comes to rest.
+    auto flick = [&](double move) {
+        SCOPED_TRACE(testing::Message() << "a flick of " << move << " points");
+        table->set_content_offset({0, 0});
+        touches.down({160, 400});
+        touches.time += 0.000'005;
+        touches.move({160, 400 - move});
+        touches.time += 0.000'005;
+        touches.up({160, 400 - move});
+        for (int frame = 0; frame < 600 && table->is_decelerating(); ++frame) {
+            clock.advance(1.0 / 60);
+            touches.time += 1.0 / 60;
+            RunLoop::main().drain();
+            table->layout_if_needed();
+            const double top = table->content_offset().y;
+            EXPECT_GE(top, 0);
+            EXPECT_LE(top, table->maximum_content_offset().y);
+            // The cells tile the visible rows without a gap.
+            std::vector<Rect> cells;
+            for (const auto& cell : table->visible_cells())
+                cells.push_back(cell->frame());
+            std::sort(cells.begin(), cells.end(),
+                      [](const Rect& a, const Rect& b) { return a.y() < b.y(); });
+            if (cells.empty()) {
+                ADD_FAILURE() << "no rows shown at " << top;
+                break;
+            }
+            double shown_to = cells.front().y();
+            EXPECT_LE(shown_to, top);
+            for (const Rect& cell : cells) {
+                EXPECT_LE(cell.y(), shown_to);
+                shown_to = std::max(shown_to, cell.max_y());
+            }
+            EXPECT_GE(shown_to, top + 480);
+        }
+        EXPECT_FALSE(table->is_decelerating());
+        return table->content_offset().y;
+    };
+    const double coast = flick(50);
+    EXPECT_GT(coast, 50);
+    for (double move : {150.0, 300.0})
+        EXPECT_NEAR(flick(move) / coast, move / 50, move / 50 * 0.02) << move;
+    EXPECT_NEAR(flick(1000), flick(320), 1);
 }
 
 TEST(TableViewStyleTest, GroupedSectionsAreSpacedAndSeparatorsFollowTheStyle) {
