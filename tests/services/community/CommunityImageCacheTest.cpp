@@ -203,6 +203,7 @@ TEST_F(CommunityImageCacheTest, TilesOnOneSharedLinkGoInBoundedTurns) {
     auto link = std::make_shared<lx::test::SharedLink>(2 * 1024 * 1024);
     const std::string tile = lx::test::PictureBomb::jpeg(64, 64) + std::string(80 * 1024, '\0');
     constexpr int kTiles = 16;
+    lx::PictureLink::shared().reset_most();
     std::vector<Outcome> outcomes(kTiles);
     for (int i = 0; i < kTiles; ++i) {
         const std::string path = "/tile" + std::to_string(i) + ".jpg";
@@ -216,7 +217,9 @@ TEST_F(CommunityImageCacheTest, TilesOnOneSharedLinkGoInBoundedTurns) {
         EXPECT_TRUE(outcomes[i].image) << i;
         EXPECT_EQ(server.request_count("/tile" + std::to_string(i) + ".jpg"), 1) << i;
     }
-    EXPECT_LE(server.most_sending(), lx::PictureLink::kTurns);
+    // Counted by the link: the server's count of bodies being sent overlaps a reply's last
+    // pieces with the next transfer's first.
+    EXPECT_LE(lx::PictureLink::shared().most_in_flight(), lx::PictureLink::kTurns);
 }
 
 // A picture on disk never waits behind the network: with every turn on the link held by
