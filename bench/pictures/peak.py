@@ -44,10 +44,10 @@ picture saying why, in an article and in the lists' image views), so a picture t
 show, or shows on its side, fails its walk, and a refusal is one only where the table expects
 it. A picture that failed (`drip`; an HTML body in 秀秀, which takes image types only) leaves
 the same box, saying 图片加载失败, in an article and in 秀秀. The box looks the same whatever
-it says: where a view says why in a text of its own (秀秀, the guide and news lists, the photo
-browser of `skin`) the walk also expects the word the table names (`expect`), so 图片过大,
-图片无法显示 and 图片加载失败 are told apart; an article's box is drawn by its page, whose
-words the walk cannot read.
+it says: where a view says why in a text of its own (秀秀, the guide and news lists) the walk
+also expects the word the table names (`expect`), so 图片过大, 图片无法显示 and 图片加载失败
+are told apart; an article's box is drawn by its page, whose words the walk cannot read, and
+the skin's card says none.
 
 A loopback server answers every outside address of a fresh home (settings.json) and names the
 picture, at an address of its own for each use, wherever a picture goes. The walks (WALK.lingxi,
@@ -218,10 +218,10 @@ REFUSED_AT = {
 # types only, so an HTML body fails there) and in an article.
 FAILED_AT = {"show": ((110, 436), BOX_LOOK), "drip": ((60, 200), BOX_LOOK)}
 # The walks whose last screen says why a picture did not come in a view's own text (the box of
-# a list's image view or a 秀秀 tile, the photo browser's line): the box's look is the same
-# whatever it says, so their rows read the word too. An article's box is drawn by its page,
-# which has no text of its own to read: its rows check the look alone.
-SAYS_WHY = ("show", "guides", "news", "skin")
+# a list's image view or a 秀秀 tile): the box's look is the same whatever it says, so their
+# rows read the word too. An article's box is drawn by its page, which has no text of its own
+# to read, and the skin's card says no word: their rows check the look alone.
+SAYS_WHY = ("show", "guides", "news")
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",

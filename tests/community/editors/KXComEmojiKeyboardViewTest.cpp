@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -374,7 +375,9 @@ TEST_F(KXComEmojiKeyboardViewTest, PicturesAreMadeAFewAFrame) {
 // out in the frames after, a few a frame. A font released as the last picture is made, beside
 // the set's own, is freed within those frames, and not in the first of them.
 TEST_F(KXComEmojiKeyboardViewTest, TheGlyphsDrawnWithGoInTheFramesAfterThePicturesAreMade) {
-    static bool freed = false;
+    // This run's own flag, kept for the process, as cairo frees the font whenever it is pushed out.
+    static std::deque<bool> flags;
+    bool& freed = flags.emplace_back(false);
     auto pictures = std::make_shared<KXComEmojiPictures>(2);
     const std::vector<std::string> asked = {emoji(0), emoji(1), emoji(2), emoji(3)};
     size_t arrived = 0;
