@@ -5,11 +5,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/foundation/CurlLibrary.h"
@@ -41,11 +43,20 @@ std::string_view trim(std::string_view text) {
 // the newest carries the request.
 struct OpenSockets {
     std::vector<curl_socket_t> sockets;
+    // HttpOptions::receive_buffer_bytes, set before the socket connects so the window it
+    // offers is bounded from the start.
+    int receive_buffer = 0;
 };
 
 int on_socket_opened(void* user, curl_socket_t socket, curlsocktype purpose) {
-    if (purpose == CURLSOCKTYPE_IPCXN)
-        static_cast<OpenSockets*>(user)->sockets.push_back(socket);
+    if (purpose != CURLSOCKTYPE_IPCXN)
+        return CURL_SOCKOPT_OK;
+    auto& open = *static_cast<OpenSockets*>(user);
+    open.sockets.push_back(socket);
+    // Best effort: a socket that keeps the system's buffer still carries the transfer.
+    if (open.receive_buffer > 0)
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &open.receive_buffer,
+                     sizeof open.receive_buffer);
     return CURL_SOCKOPT_OK;
 }
 
@@ -333,6 +344,8 @@ HttpResult HttpClient::perform(std::string_view url_text,
         return failure(TransferFailed, "no network library: " + missing);
     // Curl may close the transfer's sockets as long as its handles live.
     OpenSockets sockets;
+    sockets.receive_buffer = static_cast<int>(
+        std::min<std::size_t>(options.receive_buffer_bytes, std::numeric_limits<int>::max()));
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> transfer_handle(curl->easy_init(),
                                                                         curl->easy_cleanup);
     if (!transfer_handle)

@@ -37,6 +37,10 @@ struct HttpOptions {
     // keeps any other reply, and what is read from it, within the memory budget.
     size_t max_body_bytes = 4 * 1024 * 1024;
     std::vector<std::pair<std::string, std::string>> headers;
+    // The connection's receive buffer, where the system's is not wanted (0). A reply held
+    // where it is stops taking the link once this much has come unread: the system's grows to
+    // megabytes, which a held transfer would go on drawing from a shared link.
+    std::size_t receive_buffer_bytes = 0;
     // Called as bytes arrive, and at least once a second while none do, with the body's bytes
     // so far as they will be held (unpacked when the reply is compressed) and its declared
     // length (0 when unknown, or when compressed); answering false cancels the transfer. The

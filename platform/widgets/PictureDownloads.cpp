@@ -155,6 +155,8 @@ PictureDownloads::Download PictureDownloads::get(std::string_view url,
     const auto cap = static_cast<std::int64_t>(
         std::min<std::size_t>(options.max_body_bytes, static_cast<std::size_t>(kBodyBytes)));
     options.max_body_bytes = static_cast<std::size_t>(cap);
+    // A transfer held on the link (PictureLink) takes no more of it than this window.
+    options.receive_buffer_bytes = kReceiveBufferBytes;
     Download download;
     auto& grant = download.grant;
     // The room a body of no declared length found missing, to be held before it is sent again.

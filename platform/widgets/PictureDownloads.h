@@ -118,6 +118,10 @@ public:
 
     // Two of the largest bodies a web page's picture may have (16 MB), or many small ones.
     static constexpr std::int64_t kBodyBytes = 32LL * 1024 * 1024;
+    // A picture connection's receive buffer: what a transfer held where it is (PictureLink)
+    // still draws from the link before its window closes, and wide enough for a few MB a
+    // second over a mobile link's round trip.
+    static constexpr std::size_t kReceiveBufferBytes = 128 * 1024;
     // The largest stored body (a web page's picture), or many small ones: reads are quick, and
     // the decodes they wait for bound how many are held.
     static constexpr std::int64_t kStoredBytes = 16LL * 1024 * 1024;

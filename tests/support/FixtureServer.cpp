@@ -23,6 +23,14 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>()) {
     // One request per connection: an idle keep-alive connection would hold a worker thread,
     // and with it the destructor, until its time-out.
     server_->set_keep_alive_max_count(1);
+    // A reply goes out as the client's window lets it in, as from a server over a real link:
+    // the loopback's own send buffer would take megabytes a held client never asked for, and
+    // count them as sent. The connections take the listening socket's size.
+    server_->set_socket_options([](socket_t socket) {
+        httplib::default_socket_options(socket);
+        const int send_buffer = 64 * 1024;
+        ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &send_buffer, sizeof send_buffer);
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("FixtureServer: cannot bind a loopback port");

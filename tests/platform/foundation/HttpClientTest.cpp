@@ -13,6 +13,7 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/SerialProbe.h"
+#include "tests/support/SharedLink.h"
 
 namespace lx {
 namespace {
@@ -214,6 +215,30 @@ TEST_F(HttpClientTest, ADeclaredBodyGetsItsRoomAtOnce) {
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.response->body.size(), kSize);
     EXPECT_LT(result.response->body.capacity(), kSize + kSize / 4);
+}
+
+// A reply held where it is, in its progress callback, takes no more of the link than its
+// receive buffer: while it is held the server sends only what that window lets in past what the
+// client took, not the megabytes the system's own buffer grows to over a fast start.
+TEST_F(HttpClientTest, AHeldReplyTakesNoMoreThanItsWindow) {
+    const std::string body(32 * 1024 * 1024, 'x');
+    server.serve_on_link("/held", body, std::make_shared<test::SharedLink>(512 * 1024 * 1024));
+    HttpOptions options;
+    options.max_body_bytes = body.size();
+    options.receive_buffer_bytes = 64 * 1024;
+    std::optional<std::size_t> ahead_when_held;
+    options.progress = [&](std::uint64_t received, std::uint64_t) {
+        if (received >= 8 * 1024 * 1024 && !ahead_when_held) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ahead_when_held = server.bytes_sent("/held") - received;
+        }
+        return true;
+    };
+    auto result = HttpClient::get(server.url("/held"), options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.response->body.size(), body.size());
+    ASSERT_TRUE(ahead_when_held);
+    EXPECT_LT(*ahead_when_held, 512u * 1024);
 }
 
 TEST_F(HttpClientTest, CapsTheBodySize) {
