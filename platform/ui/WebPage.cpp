@@ -141,7 +141,8 @@ WebPage::WebPage(const std::string& html,
 
 WebPage::~WebPage() {
     // Nobody will see the pictures on their way: their downloads end.
-    pictures_->demand->set_level(PictureDemand::Level::Gone);
+    pictures_->page_level = PictureDemand::Level::Gone;
+    pictures_->update_demands();
     runs_.clear();
     // The document hands its fonts back through delete_font while it goes.
     document_.reset();
@@ -186,6 +187,26 @@ void WebPage::draw(Painter& painter, const Rect& visible) {
     painter.restore();
     forget_runs_not_drawn();
     pictures_->trim();
+    mark_pictures_near(clip);
+}
+
+void WebPage::mark_pictures_near(const litehtml::position& drawn) {
+    const bool any_on_the_way = std::any_of(pictures_->by_url.begin(), pictures_->by_url.end(),
+                                            [](const auto& entry) { return entry.second.pending; });
+    if (!any_on_the_way || !document_->root())
+        return;
+    // A screen above and below the part drawn: what one flick brings into view.
+    const int reach = drawn.height;
+    for (const auto& element : document_->root()->select_all("img")) {
+        const char* src = element->get_attr("src");
+        auto url = src ? resolve(src) : std::nullopt;
+        auto found = url ? pictures_->by_url.find(*url) : pictures_->by_url.end();
+        if (found == pictures_->by_url.end() || !found->second.pending)
+            continue;
+        const litehtml::position box = element->get_placement();
+        found->second.near = box.bottom() >= drawn.y - reach && box.y <= drawn.bottom() + reach;
+    }
+    pictures_->update_demands();
 }
 
 bool WebPage::is_visible(const litehtml::position& box) const {
@@ -361,6 +382,7 @@ std::int64_t WebPage::Pictures::bytes() const {
 void WebPage::Pictures::land(const std::string& url, ImageRef image, const char* failure) {
     Picture& picture = by_url[url];
     picture.pending = false;
+    picture.demand.reset();
     if (image) {
         // A picture decoded again for a draw has the size it had.
         resized = resized || picture.size != image->size();
@@ -371,6 +393,20 @@ void WebPage::Pictures::land(const std::string& url, ImageRef image, const char*
         picture.failure = failure;
     }
     trim();
+}
+
+PictureDemand::Level WebPage::Pictures::level_of(const Picture& picture) const {
+    if (page_level != PictureDemand::Level::OnScreen)
+        return page_level;
+    return picture.near ? PictureDemand::Level::OnScreen : PictureDemand::Level::Hidden;
+}
+
+void WebPage::Pictures::update_demands() {
+    for (auto& [url, picture] : by_url) {
+        const auto level = level_of(picture);
+        if (picture.demand && picture.demand->level() != level)
+            picture.demand->set_level(level);
+    }
 }
 
 void WebPage::Pictures::trim() {
@@ -423,7 +459,11 @@ void WebPage::fetch(const std::string& url, bool drawn) {
         ImageRef image;
         const char* failure = nullptr;
     };
-    pictures_->by_url[url].pending = true;
+    Picture& picture = pictures_->by_url[url];
+    picture.pending = true;
+    picture.near = picture.near || drawn;
+    // A fetch of its own: the picture's level follows where it stands on the page.
+    picture.demand = std::make_shared<PictureDemand>(pictures_->level_of(picture));
     // A picture drawn now goes before those the page named when it opened, which go top first.
     const std::int64_t order =
         drawn ? -static_cast<std::int64_t>(pictures_->draws) : pictures_->named++;
@@ -432,7 +472,7 @@ void WebPage::fetch(const std::string& url, bool drawn) {
     RemoteImageCache::shared().load_then(
         url,
         {shown, RemoteImageCache::kDefaultMaxBytes,
-         std::shared_ptr<const PictureDemand>(pictures_->demand), order},
+         std::shared_ptr<const PictureDemand>(picture.demand), order},
         [weak, url, shown](ImageRef image) {
             Fetched fetched{std::move(image)};
             if (!fetched.image) {
@@ -452,8 +492,9 @@ void WebPage::fetch(const std::string& url, bool drawn) {
 }
 
 void WebPage::set_on_screen(bool on_screen) {
-    pictures_->demand->set_level(on_screen ? PictureDemand::Level::OnScreen
-                                           : PictureDemand::Level::Hidden);
+    pictures_->page_level =
+        on_screen ? PictureDemand::Level::OnScreen : PictureDemand::Level::Hidden;
+    pictures_->update_demands();
 }
 
 void WebPage::load_image(const char* src, const char* /*baseurl*/, bool /*redraw_on_ready*/) {

@@ -141,6 +141,10 @@ private:
         bool pending = false;
         // The draw that last showed it (0: none yet).
         std::uint64_t drawn = 0;
+        // Whether its box is in or near the part of the page drawn last; so until a draw.
+        bool near = true;
+        // Who wants its fetch while it is on its way (PictureLink, the bodies' budget).
+        std::shared_ptr<PictureDemand> demand;
     };
     // Pictures by absolute address, shared with the fetches under way so a fetch that ends
     // after the page is gone changes nothing.
@@ -149,14 +153,19 @@ private:
         std::uint64_t draws = 0;
         bool resized = false;
         std::function<void()> on_picture;
-        // Who wants the fetches: the page, on screen while it is in a window, hidden while it
-        // is not; its fetches end once it goes.
-        std::shared_ptr<PictureDemand> demand = std::make_shared<PictureDemand>();
+        // The page's own demand: on screen while it is in a window, hidden while it is not;
+        // its fetches end once it goes.
+        PictureDemand::Level page_level = PictureDemand::Level::OnScreen;
         // The pictures the page named, in its order: the link takes them top first.
         std::int64_t named = 0;
 
         // A fetch's outcome: the picture, or nothing with the refusal that kept it out.
         void land(const std::string& url, ImageRef image, const char* failure);
+        // What a picture's fetch is wanted for: the page's demand, hidden where the picture
+        // is far from the part drawn, so what the player sees takes the link first.
+        PictureDemand::Level level_of(const Picture& picture) const;
+        // Gives the fetches under way the levels their pictures have now.
+        void update_demands();
         // Lets the pixels of pictures the last draw did not show go, the longest undrawn
         // first, until those kept fit within the budget.
         void trim();
@@ -177,6 +186,9 @@ private:
     // What the box of a picture that did not come says; nothing for any other.
     const char* missing_text(const char* src) const;
     Painter& painter(litehtml::uint_ptr hdc) const;
+    // Marks the pictures on their way whose boxes are in or near the part of the page drawn
+    // (page coordinates, unscaled), and the others far.
+    void mark_pictures_near(const litehtml::position& drawn);
     // Whether a box (page coordinates, unscaled) meets the part of the page being drawn.
     bool is_visible(const litehtml::position& box) const;
     // The run shaped for the font and width: kept from an earlier draw, or shaped now.

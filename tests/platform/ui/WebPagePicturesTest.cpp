@@ -16,6 +16,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/ManualClockScope.h"
 #include "tests/support/PictureBomb.h"
+#include "tests/support/SharedLink.h"
 #include "tests/support/TrickledBody.h"
 
 namespace lx {
@@ -135,6 +136,27 @@ TEST_F(WebPagePicturesTest, APageFetchesSixPicturesAtOnce) {
     EXPECT_EQ(asked(), PictureLink::kTurns);
     ASSERT_TRUE(RunLoop::main().run_until([&] { return arrived == kPictures; }, 30));
     EXPECT_EQ(asked(), kPictures);
+}
+
+// On the one link every picture shares, a page's pictures in or near the part drawn go before
+// those a long way down the page, which wait where they are and come whole after, asked once.
+TEST_F(WebPagePicturesTest, PicturesInViewTakeTheLinkBeforeThoseFarDownThePage) {
+    auto link = std::make_shared<test::SharedLink>(2 * 1024 * 1024);
+    const std::string photo = test::PictureBomb::jpeg(64, 64) + std::string(1024 * 1024, '\0');
+    server.serve_on_link("/top.jpg", photo, link);
+    server.serve_on_link("/far.jpg", photo, link);
+    WebPage page(R"(<img src="/top.jpg"><div style="height:4000px"></div><img src="/far.jpg">)",
+                 server.url("/a.html"), [] {});
+    page.layout(320, false);
+    ImageSurface surface({320, 480}, 1);
+    page.draw(surface.painter(), Rect(0, 0, 320, 480));
+
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return size_of(page, "/top.jpg").width > 0; }, 30));
+    // Shared evenly, the two would end together.
+    EXPECT_LT(server.bytes_sent("/far.jpg"), photo.size() / 2);
+    ASSERT_TRUE(RunLoop::main().run_until([&] { return size_of(page, "/far.jpg").width > 0; }, 30));
+    EXPECT_EQ(server.request_count("/far.jpg"), 1);
+    EXPECT_EQ(server.bytes_sent("/far.jpg"), photo.size());
 }
 
 // A page closed while its pictures come on a slow link takes their downloads with it.
