@@ -1,6 +1,7 @@
 """What the picture walks share: a loopback server answering on a thread of its own, the
 settings that point a fresh home's outside addresses at it, and the scripts' options."""
 import http.server
+import socket
 import sys
 import threading
 import time
@@ -9,7 +10,12 @@ import time
 class SharedLink:
     """One link every reply drawing from it shares, as a phone's mobile link: its bytes a
     second are divided among the transfers at once. A sender takes each piece's time in turn
-    and sleeps until the piece has gone out."""
+    and sleeps until the piece has gone out. A reply on the link sends from a small buffer
+    (SEND_BUFFER), so a piece goes out only when the app's window has room for it: a
+    transfer the app holds takes the link's time no longer than its window lasts, as on a
+    real link, not for as long as loopback's buffers would take its bytes."""
+
+    SEND_BUFFER = 16 * 1024
 
     def __init__(self, bytes_per_second):
         self.pace = bytes_per_second
@@ -27,6 +33,14 @@ class SharedLink:
 
 class Handler(http.server.BaseHTTPRequestHandler):
     """Answers GET and POST alike through answer(), quietly."""
+
+    # The connection's send buffer when set (SharedLink.SEND_BUFFER), else the system's.
+    send_buffer = None
+
+    def setup(self):
+        super().setup()
+        if self.send_buffer:
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, self.send_buffer)
 
     def do_GET(self):
         self.answer()

@@ -73,6 +73,13 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
                 on screen show (`control`: the same list without the slow two)
     leave       攻略: a list page of 30 thumbnails of 6 MB at 50 KB/s, left after 6 s for the
                 first guide, whose photo comes at 100 KB/s; looked at 45 s after it opened
+    article40   攻略, then a guide of 40 <img>, its top one looked at 45 s after it opened
+    show45      一起玩, 秀秀: as `show`, its first tile looked at unscrolled 45 s after it opened
+    article12   攻略, then a guide of twelve <img> at 200 KB/s each, looked at after 90 s: no
+                address asked twice (with `photo-6mb`, a body budget's worth and more)
+
+The walks of a mobile link, each with `--link`: `article40` and `leave` at 150000 and
+`show45` at 100000 bytes a second.
 
 The pictures (made by pictures.py, once a run):
 
@@ -106,6 +113,8 @@ The pictures (made by pictures.py, once a run):
                          turns
     photo-2.5mb          1600 x 1200 JPEG padded to 2.5 MB (the slow link's photo)
     photo-6mb            the same padded to 6 MB (`leave`'s thumbnails)
+    photo-0.8mb          the same padded to 0.8 MB
+    photo-small          400 x 300 JPEG (`article12`'s thumbnails)
 
 Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
 resident set once it is out of them, after `wait 3`.
@@ -160,6 +169,8 @@ LARGE = {
     "photo-padded": lambda: pictures.padded(pictures.jpeg(1600, 1200), 9_500_000),
     "photo-2.5mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 2_500_000),
     "photo-6mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 6_000_000),
+    "photo-0.8mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 800_000),
+    "photo-small": lambda: pictures.jpeg(400, 300),
 }
 MIXES = {
     "photos-mixed": lambda: [
@@ -200,7 +211,8 @@ PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
     "article100": (280, 180), "mixed": (280, 100), "kinds": (280, 400), "slow": (280, 100),
-    "leave": (280, 100),
+    "leave": (280, 100), "article40": (280, 100), "article12": (280, 100),
+    "show45": (110, 130),
 }
 # The thumbnails on the screen of a list looked at unscrolled, past its slow ones: each must
 # show (`lengthless`, `control`).
@@ -225,7 +237,8 @@ SAYS_WHY = ("show", "guides", "news")
 GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
-         "article100", "mixed", "kinds", "slow", "drip", "lengthless", "control", "leave")
+         "article100", "mixed", "kinds", "slow", "drip", "lengthless", "control", "leave",
+         "article40", "show45", "article12")
 # What a walk adds after its look is checked to leave its lists, and the screenshot that marks
 # the moment its resident set is read (the app still running, in the `wait` after it).
 LEAVE = {
@@ -233,15 +246,18 @@ LEAVE = {
 }
 LEFT_MARK = "left.png"
 # The bytes a second each picture of a walk on a slow link is sent at.
-PACE = {"slow": 100_000, "drip": 1, "leave": 100_000}
+PACE = {"slow": 100_000, "drip": 1, "leave": 100_000, "article12": 200_000}
 # Pictures of a walk sent otherwise, by the start of their path: their pace and whether their
 # length is said.
 PACED = {
     "lengthless": {"/bomb/gl0.": (1_100, False), "/bomb/gl1.": (1_100, False)},
     "leave": {"/bomb/gl": (50_000, True)},
 }
+# The walks in which an address asked twice fails the row: a body is never asked again for want
+# of room.
+ASKED_ONCE = ("article12",)
 # A walk's list thumbnails, where they are not its picture.
-THUMBNAIL = {"leave": "photo-6mb"}
+THUMBNAIL = {"leave": "photo-6mb", "article12": "photo-small"}
 # The guides a walk's list page names (30 otherwise).
 GUIDES = {"lengthless": 12, "control": 12}
 # The walks of `all`: every photo where a player meets it, every bomb where the lists and
@@ -255,7 +271,8 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [("kinds", "photo-and-long")]
          + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")]
          + [("lengthless", "photo-progressive"), ("control", "photo-progressive"),
-            ("leave", "photo-2.5mb")])
+            ("leave", "photo-2.5mb")]
+         + [("article40", "photo-0.8mb"), ("show45", "photo-0.8mb"), ("article12", "photo-6mb")])
 TIMEOUT_SECONDS = 600
 HEAPS = ("app", "glibc")
 _made = {}
@@ -436,6 +453,8 @@ def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbn
     paced = paced or {}
 
     class Handler(loopback.Handler):
+        send_buffer = loopback.SharedLink.SEND_BUFFER if LINK else None
+
         def answer(self):
             path = self.path.split("?")[0]
             request = self.request_body()
@@ -577,7 +596,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
     """One walk under `heap`'s rules: its row of the table, as a dict."""
     posts = 25 if walk == "padded" else 20
     article_pictures = {"article150": 150, "article100": 100, "kinds": 4, "slow": 1, "drip": 1,
-                        "leave": 1}.get(walk, 8)
+                        "leave": 1, "article40": 40, "article12": 12}.get(walk, 8)
     asked = []
     transfers = Transfers()
     thumbnail = made(THUMBNAIL[walk]) if walk in THUMBNAIL else None
@@ -647,6 +666,8 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
             if os.path.exists(tree):
                 with open(tree) as file:
                     row["picked"] = file.read().count("KXComAddedImageCellView")
+        if walk in ASKED_ONCE and row["most_asks"] > 1 and status == 0:
+            row["status"] = status = f"an address asked {row['most_asks']} times"
         if status != 0:
             row["failure"] = "\n".join(line for line in stderr.splitlines()
                                        if line.startswith("lingxi:"))[-500:]
