@@ -30,4 +30,6 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# Many tests spend their time waiting (paced servers, timers, a window's frames): twice as
+# many at once as there are cores keeps the cores busy meanwhile.
+ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) * 2 ))" "$@"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "datascreens/WDataColors.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/widgets/StyledTextLabel.h"
@@ -11,8 +12,8 @@ using nlohmann::json;
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
-const lx::Color kGrey = lx::Color::rgb255(80, 80, 80);
+using WDataColors::kAccent;
+const lx::Color kDetailPagesGrey = lx::Color::rgb255(80, 80, 80);
 const lx::Color kBlue = lx::Color::rgb255(0, 67, 124);
 const lx::Color kPale = lx::Color::rgb255(245, 221, 212);
 
@@ -59,7 +60,7 @@ TEST_F(HeroDetailPagesTest, MainPageShowsTheShippedHeroInSectionOrder) {
     auto title = label_with_text(page, "青莲剑仙 李白");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->frame(), lx::Rect(80, 13, 180, 20));
-    EXPECT_EQ(title->text_color(), kGrey);
+    EXPECT_EQ(title->text_color(), kDetailPagesGrey);
     auto tags = label_with_text(page, "刺客 收割 突进");
     ASSERT_TRUE(tags);
     EXPECT_EQ(tags->frame(), lx::Rect(80, 35, 180, 14));
@@ -250,7 +251,7 @@ TEST_F(HeroDetailPagesTest, SkillPageListsTheSkillsThenTheUpgradeOrders) {
     EXPECT_EQ(lines[1]->text(), "消耗:无");
     EXPECT_EQ(lines[2]->text(), "冷却:12/11.4/10.8/10.2/9.6/9秒");
     EXPECT_EQ(lines[2]->styled_text().color_at(2), kBlue);
-    EXPECT_EQ(lines[2]->styled_text().color_at(3), kGrey);
+    EXPECT_EQ(lines[2]->styled_text().color_at(3), kDetailPagesGrey);
 
     // The orders, each skill button in the order to raise it.
     auto orders = image_buttons(*page);

@@ -10,6 +10,7 @@
 #include "community/users/KXComProfileSettingController.h"
 #include "community/users/KXComTopicsTableViewController.h"
 #include "community/users/KXComUserTableViewController.h"
+#include "datascreens/WDataColors.h"
 #include "datascreens/WItemDetailViewController.h"
 #include "datascreens/WRuneDetailViewController.h"
 #include "datascreens/lists/WComGLViewController.h"
@@ -29,8 +30,8 @@ using nlohmann::json;
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
-const lx::Color kGrey = lx::Color::rgb255(80, 80, 80);
+using WDataColors::kAccent;
+const lx::Color kHeroDetailGrey = lx::Color::rgb255(80, 80, 80);
 
 class HeroDetailScreenTest : public HeroDetailTest {
 protected:
@@ -59,7 +60,7 @@ protected:
     }
 
     static std::vector<lx::Color> lit(int index) {
-        std::vector<lx::Color> colours(6, kGrey);
+        std::vector<lx::Color> colours(6, kHeroDetailGrey);
         colours[static_cast<std::size_t>(index)] = kAccent;
         return colours;
     }

@@ -18,9 +18,9 @@ namespace {
 using nlohmann::json;
 
 using WDataColors::kAccent;
-const lx::Color kGrey = lx::Color::white(0.31373);
+const lx::Color kRankCellGrey = lx::Color::white(0.31373);
 
-class Recorder : public WHeroRankCellDelegate {
+class RankCellRecorder : public WHeroRankCellDelegate {
 public:
     void click_hero_hero_cell(const WHeroDataMng::Record& hero, WHeroRankCell&) override {
         tapped.push_back(hero->value("key", ""));
@@ -96,14 +96,14 @@ TEST_F(WHeroRankCellTest, FigureLinesShowTheRecordWithCaptionsInTheAccent) {
     const auto& styled = line(*cell, 400)->styled_text();
     EXPECT_EQ(styled.color_at(0), kAccent);
     EXPECT_EQ(styled.color_at(2), kAccent);
-    EXPECT_EQ(styled.color_at(3), kGrey);
+    EXPECT_EQ(styled.color_at(3), kRankCellGrey);
     EXPECT_EQ(styled.font_at(5), lx::Font::bold_system(10));
 
     auto title = std::dynamic_pointer_cast<lx::Label>(cell->view_with_tag(900));
     auto name = std::dynamic_pointer_cast<lx::Label>(cell->view_with_tag(1000));
     EXPECT_EQ(title->text(), "青莲剑仙");
     EXPECT_EQ(name->text(), "李白");
-    EXPECT_EQ(name->text_color(), kGrey);
+    EXPECT_EQ(name->text_color(), kRankCellGrey);
 }
 
 TEST_F(WHeroRankCellTest, AFigureThatCarriesItsPercentSignGetsNoSecond) {
@@ -133,7 +133,7 @@ TEST_F(WHeroRankCellTest, PricesAreTheHerosOwnNotTheOnlineOnes) {
 
 TEST_F(WHeroRankCellTest, AShortRowHidesTheRestAndTheirTapsDoNothing) {
     auto cell = make_cell();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<RankCellRecorder>();
     cell->set_delegate(recorder);
     cell->setArray_heros(ranked({"libai", "daji", "houyi", "yase", "lianpo"}));
     EXPECT_EQ(cell->array_heros().size(), 4u);

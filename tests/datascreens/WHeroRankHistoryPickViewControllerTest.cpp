@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-class Recorder : public WHeroRankHistoryPickDelegate {
+class HistoryPickRecorder : public WHeroRankHistoryPickDelegate {
 public:
     void did_sel_history(const json& entry) override { chosen.push_back(entry.value("name", "")); }
     std::vector<std::string> chosen;
@@ -43,7 +43,7 @@ protected:
     }
 
     std::shared_ptr<WBaseNavigationController> navigation_;
-    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    std::shared_ptr<HistoryPickRecorder> recorder_ = std::make_shared<HistoryPickRecorder>();
 };
 
 const std::vector<json> entries = {

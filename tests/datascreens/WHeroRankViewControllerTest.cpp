@@ -31,7 +31,7 @@ using nlohmann::json;
 using Names = std::vector<std::string>;
 
 using WDataColors::kAccent;
-const lx::Color kGrey = lx::Color::white(0.31373);
+const lx::Color kRankListGrey = lx::Color::white(0.31373);
 
 // The rank files of the bundled configuration, as the content server hands them out.
 const char* const kRankFiles[] = {"hero_rank_20160725.json", "hero_rank_20160718.json",
@@ -143,7 +143,8 @@ TEST_F(WHeroRankViewControllerTest, OpensFromTheHeroPageOnTheNewestListedFile) {
     settle();
     EXPECT_EQ(home_->hero_view()->filter(), "全部");
     EXPECT_EQ(home_->hero_view()->view_foot()->view_with_tag(100)->background_color(), kAccent);
-    EXPECT_EQ(home_->hero_view()->view_foot()->view_with_tag(101)->background_color(), kGrey);
+    EXPECT_EQ(home_->hero_view()->view_foot()->view_with_tag(101)->background_color(),
+              kRankListGrey);
     EXPECT_EQ(headers(*home_->hero_view()->table()), before);
 }
 
@@ -167,7 +168,7 @@ TEST_F(WHeroRankViewControllerTest, TheMenuChoosesRoleOrderAndTierAndRefiltersTh
     }
     EXPECT_EQ(header_text(*ranking), "坦克 最强王者 KDA排行|KDA=(杀人+助攻)/死亡 3为正常");
     EXPECT_EQ(view_foot.view_with_tag(3103)->background_color(), kAccent);
-    EXPECT_EQ(view_foot.view_with_tag(3100)->background_color(), kGrey);
+    EXPECT_EQ(view_foot.view_with_tag(3100)->background_color(), kRankListGrey);
     EXPECT_EQ(view_foot.view_with_tag(2105)->background_color(),
               lx::Color::rgb(0.80392, 0.52157, 0.24706));
     EXPECT_EQ(view_foot.view_with_tag(2100)->background_color(), lx::Color::white(0.47059));

@@ -33,7 +33,7 @@ using Words = std::vector<std::string>;
 using WDataColors::kAccent;
 // The data home's tab titles keep the accent as the home bar draws it.
 const lx::Color kTabAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
-const lx::Color kGrey = lx::Color::white(0.31373);
+const lx::Color kTabGrey = lx::Color::white(0.31373);
 
 class WHeroTabViewTest : public DataHomeTest {
 protected:
@@ -139,7 +139,7 @@ TEST_F(WHeroTabViewTest, FootMenuTilesAndLineBrokenWords) {
         SCOPED_TRACE(i);
         auto tile = foot.view_with_tag(100 + i);
         EXPECT_EQ(tile->frame(), lx::Rect(i * 37.5 + 0.5, 0, 36.5, 40));
-        EXPECT_EQ(tile->background_color(), i == 0 ? kAccent : kGrey);
+        EXPECT_EQ(tile->background_color(), i == 0 ? kAccent : kTabGrey);
         auto label = std::static_pointer_cast<lx::Label>(foot.view_with_tag(200 + i));
         EXPECT_EQ(label->text(), shown[i]);
         const bool opens_screen = i == 1 || i == 2;
@@ -159,7 +159,7 @@ TEST_F(WHeroTabViewTest, FreeWeekFilterKeepsOnlyFreeHeroesInEverySection) {
 
     EXPECT_EQ(page().filter(), "周免");
     EXPECT_EQ(page().view_foot()->view_with_tag(103)->background_color(), kAccent);
-    EXPECT_EQ(page().view_foot()->view_with_tag(100)->background_color(), kGrey);
+    EXPECT_EQ(page().view_foot()->view_with_tag(100)->background_color(), kTabGrey);
     // Free this week: libai, sunbin, baiqi, xiaoqiao. Roles without one have no section.
     EXPECT_EQ(headers(table()), (Words{"通知", "收藏 周免", "削弱 周免", "法师 周免", "坦克 周免",
                                        "刺客 周免", "辅助 周免"}));
@@ -206,7 +206,7 @@ TEST_F(WHeroTabViewTest, SkinsTileOpensTheSkinsScreenAndLeavesThePageAsItWas) {
         std::dynamic_pointer_cast<WHeroSkinViewController>(navigation_->top_view_controller()));
     EXPECT_EQ(page().filter(), "全部");
     EXPECT_EQ(page().view_foot()->view_with_tag(100)->background_color(), kAccent);
-    EXPECT_EQ(page().view_foot()->view_with_tag(102)->background_color(), kGrey);
+    EXPECT_EQ(page().view_foot()->view_with_tag(102)->background_color(), kTabGrey);
     EXPECT_EQ(headers(table()), before);
 }
 

@@ -29,7 +29,7 @@ using Words = std::vector<std::string>;
 using WDataColors::kAccent;
 // The data home's tab titles keep the accent as the home bar draws it.
 const lx::Color kTabAccent = lx::Color::rgb(0.8, 0.32941, 0.15686);
-const lx::Color kGrey = lx::Color::white(0.31373);
+const lx::Color kItemRuneGrey = lx::Color::white(0.31373);
 
 class DataTabsTest : public DataHomeTest {
 protected:
@@ -197,7 +197,7 @@ TEST_F(DataTabsTest, TierFilterAndTheLastChoiceWins) {
     wait_for_refresh();
     EXPECT_EQ(page.filter(), "初级");
     EXPECT_EQ(foot.view_with_tag(103)->background_color(), kAccent);
-    EXPECT_EQ(foot.view_with_tag(102)->background_color(), kGrey);
+    EXPECT_EQ(foot.view_with_tag(102)->background_color(), kItemRuneGrey);
     ASSERT_FALSE(page.sections().list.empty());
     EXPECT_EQ(page.sections().tier, "初级");
     for (const auto& section : page.sections().list) {

@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-class Recorder : public WMainHeroCellDelegate {
+class HeroCellRecorder : public WMainHeroCellDelegate {
 public:
     void click_hero_hero_cell(const std::shared_ptr<const json>& hero, WMainHeroCell&) override {
         tapped.push_back(hero->value("key", ""));
@@ -203,7 +203,7 @@ TEST_F(WMainHeroCellTest, UnpublishedMarkSitsOnTheIconAndGoesWithTheHero) {
 
 TEST_F(WMainHeroCellTest, TapReportsTheTileHero) {
     auto cell = make_cell();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<HeroCellRecorder>();
     cell->set_delegate(recorder);
     cell->setArray_heros(heroes({"libai", "daji"}));
     cell->draw_cell();

@@ -16,7 +16,7 @@ const lx::Color kPurple = lx::Color::rgb(0.6, 0.19608, 0.8);
 const lx::Color kBlue = lx::Color::rgb(0.2549, 0.41176, 0.88235);
 const lx::Color kGreen = lx::Color::rgb(0.13333, 0.5451, 0.13333);
 
-class Recorder : public WMainItemCellDelegate {
+class ItemCellRecorder : public WMainItemCellDelegate {
 public:
     void click_item_item_cell(const WItemDataMng::Record& item, WMainItemCell&) override {
         tapped.push_back(item->value("key", ""));
@@ -97,7 +97,7 @@ TEST_F(WMainItemCellTest, TilesLayoutAndShortRows) {
 
 TEST_F(WMainItemCellTest, TapReportsTheTileItem) {
     auto cell = make_cell();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ItemCellRecorder>();
     cell->set_delegate(recorder);
     cell->setArray_items({item("a", "高级"), item("b", "初级")});
     cell->draw_cell();

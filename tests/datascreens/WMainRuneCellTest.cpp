@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-class Recorder : public WMainRuneCellDelegate {
+class RuneCellRecorder : public WMainRuneCellDelegate {
 public:
     void click_rune_rune_cell(const WRuneDataMng::Record& rune, WMainRuneCell&) override {
         tapped.push_back(rune->value("key", ""));
@@ -90,7 +90,7 @@ TEST_F(WMainRuneCellTest, TilesFollowTheScreenWidth) {
 
 TEST_F(WMainRuneCellTest, TapReportsTheTileRune) {
     auto cell = make_cell();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<RuneCellRecorder>();
     cell->set_delegate(recorder);
     cell->setArray_runes({rune("a", 1), rune("b", 1)});
     cell->draw_cell();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datascreens/WDataColors.h"
 #include "datascreens/WMainRuneCell.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -13,8 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-const lx::Color kAccent = lx::Color::rgb255(204, 84, 40);
-const lx::Color kGrey = lx::Color::rgb255(80, 80, 80);
+using WDataColors::kAccent;
+const lx::Color kRuneDetailGrey = lx::Color::rgb255(80, 80, 80);
 
 json entries(const std::vector<std::string>& keys) {
     json list = json::array();
@@ -121,7 +122,7 @@ TEST_F(WRuneDetailViewControllerTest, PropertyLinesWithoutNullsAndTheValueRecolo
     for (const Case& c : {Case{0, 2}, Case{1, 0}, Case{2, 2}, Case{3, 1}, Case{4, 4}}) {
         const lx::AttributedText& styled = shown[c.line]->styled_text();
         for (std::size_t i = 0; i < styled.length(); ++i)
-            EXPECT_EQ(styled.color_at(i), i < c.first_accent ? kGrey : kAccent)
+            EXPECT_EQ(styled.color_at(i), i < c.first_accent ? kRuneDetailGrey : kAccent)
                 << shown[c.line]->text() << " at " << i;
     }
     // The emoji takes two UTF-16 units, both recoloured.

@@ -29,7 +29,7 @@ namespace lx::test {
 namespace {
 
 // A picture's PNG bytes: each lookup of a named picture makes a new image.
-std::optional<std::string> png(const ImageRef& image) {
+std::optional<std::string> png_of_centre_image(const ImageRef& image) {
     return image ? image->png_data() : std::nullopt;
 }
 
@@ -189,8 +189,9 @@ TEST_F(KXComUserCenterViewControllerTest, FollowKeepsTheFansPageInStep) {
     settle();
     EXPECT_EQ(rows_of(*fans, me), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<CommunityUser>(fans->dataArray.front())->uid, me);
-    EXPECT_EQ(png(header->focuseButton()->background_image_for_state(ControlStateNormal)),
-              png(KXComResources::image("kx_forum_user_hasfocused")));
+    EXPECT_EQ(
+        png_of_centre_image(header->focuseButton()->background_image_for_state(ControlStateNormal)),
+        png_of_centre_image(KXComResources::image("kx_forum_user_hasfocused")));
 
     ASSERT_TRUE(driver().tap(header->focuseButton()));
     ASSERT_TRUE(wait_for([&] { return user->relation == 0; }));

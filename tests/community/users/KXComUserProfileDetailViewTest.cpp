@@ -15,11 +15,11 @@ namespace lx::test {
 namespace {
 
 // A picture's PNG bytes: each lookup of a named picture makes a new image.
-std::optional<std::string> png(const ImageRef& image) {
+std::optional<std::string> png_of_detail_image(const ImageRef& image) {
     return image ? image->png_data() : std::nullopt;
 }
 
-ImageRef picture(Size size) {
+ImageRef detail_picture(Size size) {
     ImageSurface surface(size, 1);
     surface.painter().fill_rect(Rect(Point(), size), Color::red());
     return surface.image();
@@ -92,8 +92,9 @@ TEST_F(KXComUserProfileDetailViewTest, TheFollowButtonFollowsTheRelation) {
         SCOPED_TRACE(c.relation);
         EXPECT_EQ(header->focuseButton()->is_hidden(), c.picture == nullptr);
         if (c.picture) {
-            EXPECT_EQ(png(header->focuseButton()->background_image_for_state(ControlStateNormal)),
-                      png(KXComResources::image(c.picture)));
+            EXPECT_EQ(png_of_detail_image(
+                          header->focuseButton()->background_image_for_state(ControlStateNormal)),
+                      png_of_detail_image(KXComResources::image(c.picture)));
         }
     }
 
@@ -127,7 +128,7 @@ TEST_F(KXComUserProfileDetailViewTest, TheMedalPushesTheButtonsDownWhenItArrives
     EXPECT_FALSE(medal->is_hidden());
     EXPECT_EQ(header->albumButton()->frame().y(), under_name);  // not there yet
 
-    medal->set_image(picture({40, 60}));
+    medal->set_image(detail_picture({40, 60}));
     header->kxcomImageViewLoadedImage(*medal);
     EXPECT_EQ(medal->frame(), Rect((375 - 20) / 2.0, under_name, 20, 30));
     for (const auto& button : {header->albumButton(), header->topicButton(), header->scoreButton()})

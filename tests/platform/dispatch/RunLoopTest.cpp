@@ -15,7 +15,7 @@ namespace {
 
 using test::ManualClockScope;
 
-constexpr double kGenerousSeconds = 30;
+constexpr double kLoopGenerousSeconds = 30;
 
 class RunLoopTest : public ::testing::Test {
 protected:
@@ -128,12 +128,12 @@ TEST_F(RunLoopTest, TasksRunInPostingOrder) {
 TEST_F(RunLoopTest, RunUntilSeesWorkOfBackgroundTasks) {
     bool posted = false;
     DispatchQueue::global()->async([&] { main_async([&] { posted = true; }); });
-    EXPECT_TRUE(loop.run_until([&] { return posted; }, kGenerousSeconds));
+    EXPECT_TRUE(loop.run_until([&] { return posted; }, kLoopGenerousSeconds));
 
     // State set on another thread without any post is seen as well.
     std::atomic<bool> set{false};
     DispatchQueue::global()->async([&] { set = true; });
-    EXPECT_TRUE(loop.run_until([&] { return set.load(); }, kGenerousSeconds));
+    EXPECT_TRUE(loop.run_until([&] { return set.load(); }, kLoopGenerousSeconds));
 }
 
 TEST_F(RunLoopTest, RunUntilTimesOutInRealTimeWhileManualTimeStands) {
@@ -141,7 +141,7 @@ TEST_F(RunLoopTest, RunUntilTimesOutInRealTimeWhileManualTimeStands) {
     loop.add_timer(0.01, [&] { fired_timer = true; });
     EXPECT_FALSE(loop.run_until([&] { return fired_timer; }, 0.05));
     time.advance(0.01);
-    EXPECT_TRUE(loop.run_until([&] { return fired_timer; }, kGenerousSeconds));
+    EXPECT_TRUE(loop.run_until([&] { return fired_timer; }, kLoopGenerousSeconds));
 }
 
 TEST_F(RunLoopTest, AdvancingTheClockFromAnotherThreadWakesRun) {
@@ -187,7 +187,7 @@ TEST_F(RunLoopTest, LoopThreadIsTheOneRunningIt) {
         on_pool = loop.is_loop_thread();
         main_async([&] { checked = loop.is_loop_thread(); });
     });
-    EXPECT_TRUE(loop.run_until([&] { return checked; }, kGenerousSeconds));
+    EXPECT_TRUE(loop.run_until([&] { return checked; }, kLoopGenerousSeconds));
     EXPECT_FALSE(on_pool.load());
 
     // A test may run the loop on a thread of its own; while it does, that is the loop thread.

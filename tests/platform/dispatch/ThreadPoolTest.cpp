@@ -17,7 +17,7 @@
 namespace lx {
 namespace {
 
-constexpr double kGenerousSeconds = 30;
+constexpr double kPoolGenerousSeconds = 30;
 
 TEST(ThreadPoolTest, WorkersWaitingOnASemaphoreLetThePoolStartOthersAndEndAfter) {
     auto& pool = ThreadPool::shared();
@@ -29,14 +29,14 @@ TEST(ThreadPoolTest, WorkersWaitingOnASemaphoreLetThePoolStartOthersAndEndAfter)
     for (std::size_t i = 0; i < waiting; ++i)
         DispatchQueue::global()->async([release] { release->wait(); });
 
-    EXPECT_TRUE(test::serial_task_runs_within(kGenerousSeconds));
+    EXPECT_TRUE(test::serial_task_runs_within(kPoolGenerousSeconds));
 
     for (std::size_t i = 0; i < waiting; ++i)
         release->signal();
-    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    ASSERT_TRUE(pool.wait_until_idle(kPoolGenerousSeconds));
     // The workers started for the waits end once they are no longer needed.
     EXPECT_TRUE(RunLoop::main().run_until(
-        [&] { return pool.thread_count() <= pool.limits().parallel; }, kGenerousSeconds));
+        [&] { return pool.thread_count() <= pool.limits().parallel; }, kPoolGenerousSeconds));
 }
 
 TEST(ThreadPoolTest, TheBlockingLaneRunsManyWaitingTasksSideBySide) {
@@ -54,18 +54,18 @@ TEST(ThreadPoolTest, TheBlockingLaneRunsManyWaitingTasksSideBySide) {
                 for (int j = 0; j < kTasks; ++j)
                     barrier->all_started.signal();
             }
-            if (barrier->all_started.wait_for(kGenerousSeconds))
+            if (barrier->all_started.wait_for(kPoolGenerousSeconds))
                 barrier->finished.signal();
         });
     }
     for (int i = 0; i < kTasks; ++i)
-        ASSERT_TRUE(barrier->finished.wait_for(kGenerousSeconds)) << i;
+        ASSERT_TRUE(barrier->finished.wait_for(kPoolGenerousSeconds)) << i;
     EXPECT_LE(ThreadPool::blocking().thread_count(), ThreadPool::blocking().limits().max_threads);
 }
 
 TEST(ThreadPoolTest, APoolSettlesWhenEveryRunningTaskWaitsAndNotWhileOneComputes) {
     auto& pool = ThreadPool::blocking();
-    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    ASSERT_TRUE(pool.wait_until_idle(kPoolGenerousSeconds));
     auto computing = std::make_shared<std::atomic<bool>>(true);
     auto started = std::make_shared<Semaphore>();
     DispatchQueue::blocking()->async([computing, started] {
@@ -79,10 +79,10 @@ TEST(ThreadPoolTest, APoolSettlesWhenEveryRunningTaskWaitsAndNotWhileOneComputes
     EXPECT_FALSE(pool.wait_until_settled(0));
     *computing = false;
     // Settled with one task still waiting: a reply that never comes is not work to wait for.
-    EXPECT_TRUE(pool.wait_until_settled(kGenerousSeconds));
+    EXPECT_TRUE(pool.wait_until_settled(kPoolGenerousSeconds));
     EXPECT_FALSE(pool.wait_until_idle(0));
     release->signal();
-    EXPECT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    EXPECT_TRUE(pool.wait_until_idle(kPoolGenerousSeconds));
 }
 
 // A task the main thread wakes (a semaphore it signals, as a sync onto the main queue does) is
@@ -90,7 +90,7 @@ TEST(ThreadPoolTest, APoolSettlesWhenEveryRunningTaskWaitsAndNotWhileOneComputes
 // asks whether the pool settled must wait for what the task does next.
 TEST(ThreadPoolTest, ATaskIsNoLongerWaitingOnceItsSemaphoreIsSignalled) {
     auto& pool = ThreadPool::blocking();
-    ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+    ASSERT_TRUE(pool.wait_until_idle(kPoolGenerousSeconds));
     for (int round = 0; round < 50; ++round) {
         auto gate = std::make_shared<Semaphore>();
         auto done = std::make_shared<std::atomic<bool>>(false);
@@ -98,10 +98,10 @@ TEST(ThreadPoolTest, ATaskIsNoLongerWaitingOnceItsSemaphoreIsSignalled) {
             gate->wait();
             *done = true;
         });
-        ASSERT_TRUE(pool.wait_until_settled(kGenerousSeconds));
+        ASSERT_TRUE(pool.wait_until_settled(kPoolGenerousSeconds));
         gate->signal();
         ASSERT_FALSE(pool.wait_until_settled(0) && !*done) << "round " << round;
-        ASSERT_TRUE(pool.wait_until_idle(kGenerousSeconds));
+        ASSERT_TRUE(pool.wait_until_idle(kPoolGenerousSeconds));
     }
 }
 

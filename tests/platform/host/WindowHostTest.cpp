@@ -40,7 +40,7 @@ void push(SDL_Event event) {
     SDL_PushEvent(&event);
 }
 
-SDL_Event mouse_button(Uint32 type, int x, int y) {
+SDL_Event window_mouse_button(Uint32 type, int x, int y) {
     SDL_Event event{};
     event.type = type;
     event.button.button = SDL_BUTTON_LEFT;
@@ -85,8 +85,8 @@ private:
         resized.window.data1 = 375;
         resized.window.data2 = 667;
         push(resized);
-        push(mouse_button(SDL_MOUSEBUTTONDOWN, 50, 120));
-        push(mouse_button(SDL_MOUSEBUTTONUP, 52, 121));
+        push(window_mouse_button(SDL_MOUSEBUTTONDOWN, 50, 120));
+        push(window_mouse_button(SDL_MOUSEBUTTONUP, 52, 121));
         RunLoop::main().post([this] {
             field->become_first_responder();
             SDL_Event text{};

@@ -11,7 +11,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int64_t now_ms = 1765500000000;
+constexpr int64_t schema_now_ms = 1765500000000;
 
 // The tables the first version of the store had for posts and people, as it made them, with
 // a little content: two users who follow each other, a recommended post pinned in its topic
@@ -107,7 +107,7 @@ protected:
     // The ids of a list's first page, read as `reader`.
     std::vector<std::string> ids(const std::string& kind, const json& params) {
         const json args = {{"kind", kind}, {"params", params}, {"count", 20}};
-        CommunityBackendCall call{*db_, config_, now_ms, "install", reader, "", args};
+        CommunityBackendCall call{*db_, config_, schema_now_ms, "install", reader, "", args};
         auto outcome = CommunityBackendLists::list(call);
         EXPECT_FALSE(outcome.failed()) << kind << " " << outcome.reason;
         std::vector<std::string> found;
@@ -145,7 +145,7 @@ TEST_F(CommunityBackendSchemaTest, AnOldStoreIsBroughtUpToDateWithWhatItHeld) {
     EXPECT_EQ(ids("TopicActiveUsers", in_topic), (std::vector<std::string>{reader, author}));
 
     const json args = {{"kind", "UserProfile"}, {"params", {{"uid", author}}}};
-    CommunityBackendCall call{*db_, config_, now_ms, "install", "", "", args};
+    CommunityBackendCall call{*db_, config_, schema_now_ms, "install", "", "", args};
     const json user = CommunityBackendLists::list(call).data["items"][0];
     EXPECT_EQ(user["feed_count"], 1);
     EXPECT_EQ(user["following_count"], 1);
