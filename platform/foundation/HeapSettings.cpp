@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -40,6 +41,18 @@ void HeapSettings::apply() {
     // (thumbnails, rows) are reused from the heap rather than mapped and touched afresh.
     if (!set_by_user("MALLOC_MMAP_THRESHOLD_", "glibc.malloc.mmap_threshold"))
         ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlockBytes));
+}
+
+void HeapSettings::give_back_what_was_freed() {
+    // Free bytes stay counted once their pages are given back: the count since the last give
+    // back is what tells.
+    static std::size_t free_after_last = 0;
+    const std::size_t free_now = ::mallinfo2().fordblks;
+    free_after_last = std::min(free_after_last, free_now);
+    if (free_now < free_after_last + kFreedBetweenGiveBacks)
+        return;
+    ::malloc_trim(0);
+    free_after_last = ::mallinfo2().fordblks;
 }
 
 }  // namespace lx

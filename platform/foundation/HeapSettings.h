@@ -20,6 +20,14 @@ public:
     static constexpr std::size_t kMappedBlockBytes = 1024 * 1024;
 
     static void apply();
+    // Hands the heap's free pages back to the system once kFreedBetweenGiveBacks more have
+    // been freed since it last did. Called after each frame: what a screen frees while it
+    // builds (decodes, glyphs, rows) would otherwise stay resident, in holes of the one heap,
+    // under the peak of what comes next. Costs a look at the heap's bins, and a walk of its
+    // free blocks when it gives back. Main thread only.
+    static void give_back_what_was_freed();
+
+    static constexpr std::size_t kFreedBetweenGiveBacks = 2 * 1024 * 1024;
 };
 
 }  // namespace lx

@@ -9,6 +9,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/foundation/HeapSettings.h"
 #include "platform/foundation/NetworkTransfers.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/host/Driver.h"
@@ -171,6 +172,7 @@ void HeadlessHost::draw_if_needed() {
     animated_since_last_draw_ = false;
     window_->clear_needs_redraw();
     ViewRenderer::render_dirty_into(*window_, surface(), dirty);
+    HeapSettings::give_back_what_was_freed();
 }
 
 ImageSurface& HeadlessHost::render_window() {

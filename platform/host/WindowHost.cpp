@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/HeapSettings.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/host/Driver.h"
 #include "platform/host/HostInput.h"
@@ -377,6 +378,7 @@ void WindowHost::draw_if_needed() {
     force_redraw_ = false;
     ViewRenderer::render_dirty_into(*window_, *surface_, dirty);
     present(dirty);
+    HeapSettings::give_back_what_was_freed();
 }
 
 void WindowHost::present(const Rect& dirty) {

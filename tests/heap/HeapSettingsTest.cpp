@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/foundation/HeapSettings.h"
 
@@ -69,6 +72,41 @@ TEST(HeapSettingsTest, AnotherThreadAllocatesFromTheOneArena) {
 
     EXPECT_NE(heap_report().find("<heap nr=\"0\">"), std::string::npos);
     EXPECT_FALSE(has_second_arena());
+}
+
+// The process's resident bytes.
+std::size_t resident_bytes() {
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<std::size_t>(resident) * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Blocks a screen freed in the middle of the heap stay resident until they are given back: once
+// enough was freed, the next give back returns them. In a child process, whose heap the holes
+// leave behind (a block of the mapped size would be served from them).
+TEST(HeapSettingsTest, WhatWasFreedInTheHeapGoesBackOnceEnoughWas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            lx::HeapSettings::apply();
+            std::vector<void*> blocks;
+            for (int i = 0; i < 256; ++i)
+                blocks.push_back(allocate(64 * 1024));  // 16 MiB, under the mapped blocks' size
+            void* above = allocate(64);  // keeps them from the top, which free() trims itself
+            for (void* block : blocks)
+                std::free(block);
+            const std::size_t held = resident_bytes();
+            lx::HeapSettings::give_back_what_was_freed();
+            const bool given_back = resident_bytes() + 8 * 1024 * 1024 < held;
+            std::free(above);
+            std::_Exit(given_back ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // What the user told glibc in the environment stands: glibc reads it as the process starts, so
