@@ -77,6 +77,8 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
     show45      一起玩, 秀秀: as `show`, its first tile looked at unscrolled 45 s after it opened
     article12   攻略, then a guide of twelve <img> at 200 KB/s each, looked at after 90 s: no
                 address asked twice (with `photo-6mb`, a body budget's worth and more)
+    gzipped     as `guides`, each picture sent gzip-compressed (`photo-15mb`: 15 MB each that
+                come as a few kilobytes)
 
 The walks of a mobile link, each with `--link`: `article40` and `leave` at 150000 and
 `show45` at 100000 bytes a second.
@@ -115,11 +117,13 @@ The pictures (made by pictures.py, once a run):
     photo-6mb            the same padded to 6 MB (`leave`'s thumbnails)
     photo-0.8mb          the same padded to 0.8 MB
     photo-small          400 x 300 JPEG (`article12`'s thumbnails)
+    photo-15mb           1600 x 1200 JPEG padded to 15 MB (`gzipped`)
 
 Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
 resident set once it is out of them, after `wait 3`.
 """
 import concurrent.futures
+import gzip
 import statistics
 import json
 import os
@@ -171,6 +175,7 @@ LARGE = {
     "photo-6mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 6_000_000),
     "photo-0.8mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 800_000),
     "photo-small": lambda: pictures.jpeg(400, 300),
+    "photo-15mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 15_000_000),
 }
 MIXES = {
     "photos-mixed": lambda: [
@@ -209,6 +214,7 @@ OUTCOMES = {
 # half, where a photo on its side has none.
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
+    "gzipped": (355, 525),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
     "article100": (280, 180), "mixed": (280, 100), "kinds": (280, 400), "slow": (280, 100),
     "leave": (280, 100), "article40": (280, 100), "article12": (280, 100),
@@ -238,7 +244,7 @@ GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
          "article100", "mixed", "kinds", "slow", "drip", "lengthless", "control", "leave",
-         "article40", "show45", "article12")
+         "article40", "show45", "article12", "gzipped")
 # What a walk adds after its look is checked to leave its lists, and the screenshot that marks
 # the moment its resident set is read (the app still running, in the `wait` after it).
 LEAVE = {
@@ -253,6 +259,8 @@ PACED = {
     "lengthless": {"/bomb/gl0.": (1_100, False), "/bomb/gl1.": (1_100, False)},
     "leave": {"/bomb/gl": (50_000, True)},
 }
+# The walks whose pictures are sent gzip-compressed (Content-Encoding: gzip).
+GZIPPED = ("gzipped",)
 # The walks in which an address asked twice fails the row: a body is never asked again for want
 # of room.
 ASKED_ONCE = ("article12",)
@@ -272,7 +280,8 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [("slow", "photo-2.5mb"), ("drip", "photo-2.5mb")]
          + [("lengthless", "photo-progressive"), ("control", "photo-progressive"),
             ("leave", "photo-2.5mb")]
-         + [("article40", "photo-0.8mb"), ("show45", "photo-0.8mb"), ("article12", "photo-6mb")])
+         + [("article40", "photo-0.8mb"), ("show45", "photo-0.8mb"), ("article12", "photo-6mb")]
+         + [("gzipped", "photo-15mb")])
 TIMEOUT_SECONDS = 600
 HEAPS = ("app", "glibc")
 _made = {}
@@ -448,7 +457,7 @@ class Transfers:
 
 
 def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbnail=None,
-          guides=30, transfers=None):
+          guides=30, transfers=None, gzipped=False):
     ext = extension(picture)
     paced = paced or {}
 
@@ -495,13 +504,17 @@ def serve(picture, posts, article_pictures, asked, pace=None, paced=None, thumbn
                 return
             pace_here, declared = next(
                 (sent for start, sent in paced.items() if path.startswith(start)), (pace, True))
+            picture_body = path.startswith("/bomb/") or path.startswith("/skins/")
+            if gzipped and picture_body:
+                body = gzip.compress(body)
             self.send_response(200)
             self.send_header("Content-Type", kind)
+            if gzipped and picture_body:
+                self.send_header("Content-Encoding", "gzip")
             # Without a length the body ends with the connection (HTTP/1.0).
             if declared:
                 self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            picture_body = path.startswith("/bomb/") or path.startswith("/skins/")
             if transfers and picture_body:
                 transfers.begin(path, len(body))
             try:
@@ -533,8 +546,8 @@ def settings_for(walk, address):
 
 
 def script_for(walk):
-    return {"article100": "article150", "drip": "slow",
-            "control": "lengthless"}.get(walk, walk) + ".lingxi"
+    return {"article100": "article150", "drip": "slow", "control": "lengthless",
+            "gzipped": "guides"}.get(walk, walk) + ".lingxi"
 
 
 def look_check(walk, outcome):
@@ -601,7 +614,7 @@ def run_walk(lingxi, walk, picture_name, picture, out=None, heap="app"):
     transfers = Transfers()
     thumbnail = made(THUMBNAIL[walk]) if walk in THUMBNAIL else None
     server = serve(picture, posts, article_pictures, asked, PACE.get(walk), PACED.get(walk),
-                   thumbnail, GUIDES.get(walk, 30), transfers)
+                   thumbnail, GUIDES.get(walk, 30), transfers, walk in GZIPPED)
     address = loopback.address_of(server)
     home = tempfile.mkdtemp(prefix="lingxi-pictures-peak-")
     outcome = OUTCOMES.get(picture_name, SHOWS) if picture_name in MAKERS else None
