@@ -77,6 +77,7 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
     show45      一起玩, 秀秀: as `show`, its first tile looked at unscrolled 45 s after it opened
     article12   攻略, then a guide of twelve <img> at 200 KB/s each, looked at after 90 s: no
                 address asked twice (with `photo-6mb`, a body budget's worth and more)
+    zoom        一起玩, 秀秀: the first post's first picture in the viewer, zoomed 4x
     gzipped     as `guides`, each picture sent gzip-compressed (`photo-15mb`: 15 MB each that
                 come as a few kilobytes)
 
@@ -118,6 +119,7 @@ The pictures (made by pictures.py, once a run):
     photo-0.8mb          the same padded to 0.8 MB
     photo-small          400 x 300 JPEG (`article12`'s thumbnails)
     photo-15mb           1600 x 1200 JPEG padded to 15 MB (`gzipped`)
+    photo-20mp           5472 x 3648 progressive JPEG at 4:2:0 (the viewer refuses it: 图片过大)
 
 Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
 resident set once it is out of them, after `wait 3`.
@@ -176,6 +178,7 @@ LARGE = {
     "photo-0.8mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 800_000),
     "photo-small": lambda: pictures.jpeg(400, 300),
     "photo-15mb": lambda: pictures.padded(pictures.jpeg(1600, 1200), 15_000_000),
+    "photo-20mp": lambda: pictures.jpeg(5472, 3648, progressive=True),
 }
 MIXES = {
     "photos-mixed": lambda: [
@@ -214,7 +217,7 @@ OUTCOMES = {
 # half, where a photo on its side has none.
 PICTURE_AT = {
     "show": (140, 436), "padded": (140, 436), "guides": (355, 525), "news": (350, 528),
-    "gzipped": (355, 525),
+    "gzipped": (355, 525), "zoom": (187, 200),
     "skin": (280, 300), "picker": (140, 120), "article": (280, 100), "article150": (280, 400),
     "article100": (280, 180), "mixed": (280, 100), "kinds": (280, 400), "slow": (280, 100),
     "leave": (280, 100), "article40": (280, 100), "article12": (280, 100),
@@ -244,7 +247,7 @@ GREY_LOOK = (128, 128, 128)
 
 WALKS = ("show", "guides", "article", "news", "skin", "picker", "padded", "article150",
          "article100", "mixed", "kinds", "slow", "drip", "lengthless", "control", "leave",
-         "article40", "show45", "article12", "gzipped")
+         "article40", "show45", "article12", "gzipped", "zoom")
 # What a walk adds after its look is checked to leave its lists, and the screenshot that marks
 # the moment its resident set is read (the app still running, in the `wait` after it).
 LEAVE = {
@@ -281,7 +284,7 @@ TABLE = ([(walk, photo) for photo in PHOTOS for walk in ("show", "guides", "arti
          + [("lengthless", "photo-progressive"), ("control", "photo-progressive"),
             ("leave", "photo-2.5mb")]
          + [("article40", "photo-0.8mb"), ("show45", "photo-0.8mb"), ("article12", "photo-6mb")]
-         + [("gzipped", "photo-15mb")])
+         + [("gzipped", "photo-15mb"), ("zoom", "photo-progressive")])
 TIMEOUT_SECONDS = 600
 HEAPS = ("app", "glibc")
 _made = {}
