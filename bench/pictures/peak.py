@@ -79,7 +79,7 @@ headless, run in DIR: its screenshot lands there; a folder of its own by default
                 address asked twice (with `photo-6mb`, a body budget's worth and more)
     zoom        一起玩, 秀秀: the first post's first picture in the viewer, zoomed 4x
     gzipped     as `guides`, each picture sent gzip-compressed (`photo-15mb`: 15 MB each that
-                come as a few kilobytes)
+                come as a few hundred kilobytes)
 
 The walks of a mobile link, each with `--link`: `article40` and `leave` at 150000 and
 `show45` at 100000 bytes a second.
