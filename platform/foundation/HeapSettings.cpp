@@ -3,7 +3,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace lx {
@@ -44,6 +46,13 @@ void HeapSettings::apply() {
 }
 
 void HeapSettings::give_back_what_was_freed() {
+    // Counting the free bytes walks every free block under the heap's lock: a few times a
+    // second, not at every frame.
+    static std::optional<std::chrono::steady_clock::time_point> looked;
+    const auto now = std::chrono::steady_clock::now();
+    if (looked && now - *looked < kLookEvery)
+        return;
+    looked = now;
     // Free bytes stay counted once their pages are given back: the count since the last give
     // back is what tells.
     static std::size_t free_after_last = 0;

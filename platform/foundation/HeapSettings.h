@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace lx {
@@ -23,11 +24,13 @@ public:
     // Hands the heap's free pages back to the system once kFreedBetweenGiveBacks more have
     // been freed since it last did. Called after each frame: what a screen frees while it
     // builds (decodes, glyphs, rows) would otherwise stay resident, in holes of the one heap,
-    // under the peak of what comes next. Costs a look at the heap's bins, and a walk of its
-    // free blocks when it gives back. Main thread only.
+    // under the peak of what comes next. Looks at most every kLookEvery; each look counts
+    // the heap's free blocks, and a give back walks them. Main thread only.
     static void give_back_what_was_freed();
 
     static constexpr std::size_t kFreedBetweenGiveBacks = 2 * 1024 * 1024;
+    // How often at most it counts what was freed.
+    static constexpr std::chrono::milliseconds kLookEvery{100};
 };
 
 }  // namespace lx

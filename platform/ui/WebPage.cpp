@@ -151,6 +151,7 @@ WebPage::~WebPage() {
 void WebPage::layout(double width, bool scales_to_fit) {
     client_width_ = std::max(1, static_cast<int>(width));
     pictures_->resized = false;
+    pictures_marked_at_.reset();
     runs_.clear();
     scale_ = 1;
     if (!document_)
@@ -193,8 +194,14 @@ void WebPage::draw(Painter& painter, const Rect& visible) {
 void WebPage::mark_pictures_near(const litehtml::position& drawn) {
     const bool any_on_the_way = std::any_of(pictures_->by_url.begin(), pictures_->by_url.end(),
                                             [](const auto& entry) { return entry.second.pending; });
-    if (!any_on_the_way || !document_->root())
+    const auto same_part = [&drawn](const litehtml::position& marked) {
+        return marked.x == drawn.x && marked.y == drawn.y && marked.width == drawn.width &&
+               marked.height == drawn.height;
+    };
+    if (!any_on_the_way || !document_->root() ||
+        (pictures_marked_at_ && same_part(*pictures_marked_at_)))
         return;
+    pictures_marked_at_ = drawn;
     // A screen above and below the part drawn: what one flick brings into view.
     const int reach = drawn.height;
     for (const auto& element : document_->root()->select_all("img")) {

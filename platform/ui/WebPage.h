@@ -206,6 +206,9 @@ private:
     // The painter of the draw under way, for the clips litehtml sets and removes in pairs.
     Painter* drawing_ = nullptr;
     litehtml::position visible_;
+    // The part drawn when the pictures on their way were last marked near or far, until the
+    // next layout moves them: a frame of the same part changes nothing.
+    std::optional<litehtml::position> pictures_marked_at_;
     int clip_depth_ = 0;
     // Shaping is most of drawing a page: the runs of the last two draws are kept, so a
     // scrolled frame shapes only what scrolls in. Keyed by text, font and box width.

@@ -32,6 +32,7 @@
 #include "services/community/CommunityWriteRequests.h"
 #include "services/community/common/CommunityDatabase.h"
 #include "tests/appfeeds/ComposerFixture.h"
+#include "tests/support/CommunityImageViews.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/MissingPictureLook.h"
 #include "tests/support/PicturedListsBackend.h"
@@ -482,19 +483,7 @@ TEST_F(WFeedListViewTest, FailedPicturesAreAskedOnceUntilThePullToRefresh) {
     auto list = show(std::make_shared<UserFeedsListRequest>(me->uid, WFeedListView::kPageSize, 0));
     ASSERT_EQ(list->rows().size(), 2u);
     const auto tiles = [&] {
-        std::vector<std::shared_ptr<CommunityRemoteImageView>> found;
-        std::function<void(const std::shared_ptr<lx::View>&)> collect =
-            [&](const std::shared_ptr<lx::View>& view) {
-                auto image = std::dynamic_pointer_cast<CommunityRemoteImageView>(view);
-                if (image && image->imageURL().starts_with(pictures.url()))
-                    found.push_back(image);
-                for (const auto& child : view->subviews())
-                    collect(child);
-            };
-        // As a frame would lay it out.
-        list->table()->layout_if_needed();
-        collect(list->table());
-        return found;
+        return lx::test::community_image_views(list->table(), pictures.url());
     };
     const auto all = [&](auto&& shows) {
         const auto views = tiles();

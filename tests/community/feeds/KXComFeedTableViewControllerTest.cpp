@@ -34,6 +34,7 @@
 #include "services/community/CommunitySession.h"
 #include "services/community/CommunityWriteRequests.h"
 #include "tests/community/foundation/KXComUiTest.h"
+#include "tests/support/CommunityImageViews.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/MissingPictureLook.h"
 #include "tests/support/PicturedListsBackend.h"
@@ -518,19 +519,7 @@ TEST_F(KXComFeedTableViewControllerTest, FailedPicturesAreAskedOnceUntilThePullT
     }
     show_list(std::make_shared<NewFeedsListRequest>(20));
     const auto tiles = [&] {
-        std::vector<std::shared_ptr<CommunityRemoteImageView>> found;
-        std::function<void(const std::shared_ptr<View>&)> collect =
-            [&](const std::shared_ptr<View>& view) {
-                auto image = std::dynamic_pointer_cast<CommunityRemoteImageView>(view);
-                if (image && image->imageURL().starts_with(pictures.url()))
-                    found.push_back(image);
-                for (const auto& child : view->subviews())
-                    collect(child);
-            };
-        // As a frame would lay it out.
-        list->tableView()->layout_if_needed();
-        collect(list->tableView());
-        return found;
+        return lx::test::community_image_views(list->tableView(), pictures.url());
     };
     const auto all = [&](auto&& shows) {
         const auto views = tiles();
