@@ -13,7 +13,13 @@ scripts/check-layers
 build=build/test
 whole="${LINGXI_CI:-0}"
 product=OFF
-[ "$whole" = 1 ] && product=ON
+debug_info=()
+if [ "$whole" = 1 ]; then
+  product=ON
+  # The whole product links some forty sanitizer programs. Line tables, all a sanitizer's
+  # report reads, keep the tree 1.4 GB smaller on a machine whose disk others share.
+  debug_info=(-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+fi
 # A compiler cache, where one is installed, makes a rebuild after a small change quick.
 launcher=()
 if command -v ccache >/dev/null; then
@@ -26,7 +32,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DLINGXI_FUZZ="$product" \
   -DLINGXI_WERROR="${LINGXI_WERROR:-$product}" \
   -DLINGXI_UNITY="${LINGXI_UNITY:-OFF}" \
-  "${launcher[@]}"
+  "${debug_info[@]}" "${launcher[@]}"
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
