@@ -119,7 +119,7 @@ The pictures (made by pictures.py, once a run):
     photo-0.8mb          the same padded to 0.8 MB
     photo-small          400 x 300 JPEG (`article12`'s thumbnails)
     photo-15mb           1600 x 1200 JPEG padded to 15 MB (`gzipped`)
-    photo-20mp           5472 x 3648 progressive JPEG at 4:2:0 (the viewer refuses it: 图片过大)
+    photo-20mp           5472 x 3648 progressive JPEG at 4:2:0 (zoomed, no sharper copy fits)
 
 Where a walk leaves its lists (`mixed`), its row also says what the process held after: its
 resident set once it is out of them, after `wait 3`.

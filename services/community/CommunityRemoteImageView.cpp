@@ -137,13 +137,10 @@ void CommunityRemoteImageView::loaded(uint64_t generation,
     ticket_ = 0;
     auto observer = delegate.lock();
     if (!image) {
-        const bool refused = error && error->domain == lx::PictureDownloads::error_domain;
-        // Nothing else remembers a failure that may pass in a moment.
-        if (!refused)
-            failures_->remember(url_);
-        // A picture named that did not come looks so, not as if still loading.
-        if (!url_.empty())
-            showFailed(refused ? error->message : lx::PictureDownloads::kFailedText);
+        // A sharper copy of the picture shown (a zoomed page's) that did not come, for want of
+        // room or of the link, leaves the one shown as it is.
+        if (!(shows_picture_ && this->image()))
+            showNotCome(error);
         if (observer)
             observer->imageViewFailedToLoadImage_error(
                 *this,
@@ -154,6 +151,16 @@ void CommunityRemoteImageView::loaded(uint64_t generation,
     set_image(std::move(image));
     if (observer)
         observer->imageViewLoadedImage(*this);
+}
+
+void CommunityRemoteImageView::showNotCome(const std::optional<lx::Error>& error) {
+    const bool refused = error && error->domain == lx::PictureDownloads::error_domain;
+    // Nothing else remembers a failure that may pass in a moment.
+    if (!refused)
+        failures_->remember(url_);
+    // A picture named that did not come looks so, not as if still loading.
+    if (!url_.empty())
+        showFailed(refused ? error->message : lx::PictureDownloads::kFailedText);
 }
 
 void CommunityRemoteImageView::showMissing(std::string text) {

@@ -29,9 +29,10 @@ public:
 // something on screen wants the link, and goes on, never asked again from its first byte. A picture
 // that did not come looks so: the view draws an lx::MissingPicture box saying why in place of the
 // placeholder (too large for it, or no picture: lx::PictureDownloads; 图片加载失败 for any other
-// failure). A failure of the link or of the server is remembered by the view, or the views of its
-// list (lx::PictureFailures): their passes over the address fail at once without asking, until the
-// memory is cleared; a view made anew asks. Main thread.
+// failure); a load of the picture shown again (a sharper copy for a zoomed page) that does not
+// come leaves it shown. A failure of the link or of the server is remembered by the view, or the
+// views of its list (lx::PictureFailures): their passes over the address fail at once without
+// asking, until the memory is cleared; a view made anew asks. Main thread.
 class CommunityRemoteImageView : public lx::ImageView {
 public:
     static constexpr double defaultCacheSeconds = 604800;
@@ -88,6 +89,9 @@ private:
     void showMissing(std::string text);
     // Shows the box saying `text` in place of any picture.
     void showFailed(std::string text);
+    // Shows why the picture of this address did not come (`error`, from the load), and has the
+    // view's list remember a failed download.
+    void showNotCome(const std::optional<lx::Error>& error);
     // The pixels the view covers on the device, and how it shows its picture: cropped when it
     // cuts it off, fitted within it as an aspect-fit view (a page of the picture viewer).
     lx::ShownPixels shownPixels() const;

@@ -6,6 +6,7 @@
 #include "platform/widgets/ToastView.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/PictureTest.h"
+#include "tests/support/ProgressiveJpeg.h"
 
 namespace {
 
@@ -122,6 +123,27 @@ TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndSaysWhyOnTh
     show(small, small);
     ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != nullptr; }));
     EXPECT_EQ(picture().visible_text(), "");
+}
+
+// A 20-megapixel progressive photo fits the page, but its coefficients leave the decode budget no
+// room for the zoomed page's sharper picture: the one shown stays, with no word and no toast.
+TEST_F(KXImageProgressViewTest, AZoomWhoseSharperPictureIsRefusedKeepsThePictureShown) {
+    server().serve("/p.jpg", lx::test::ProgressiveJpeg{5472, 3648, 2, 1}.bytes(), 200,
+                   "image/jpeg");
+    show(server().url("/p.jpg"), server().url("/p.jpg"));
+    ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != nullptr; }));
+    const lx::ImageRef fitted = picture().loadedImage();
+    bool failed = false;
+    page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
+        failed = true;
+    };
+    page_->setZoomScale(KXZoomScrollView::kMaximumZoom);
+    ASSERT_TRUE(wait_until([&] { return failed; }));
+    EXPECT_EQ(picture().loadedImage(), fitted);
+    EXPECT_EQ(picture().visible_text(), "");
+    EXPECT_EQ(lx::ToastView::current(), nullptr);
+    EXPECT_EQ(page_->zoomScale(), KXZoomScrollView::kMaximumZoom);
+    EXPECT_EQ(page_->maximumZoomScale(), KXZoomScrollView::kMaximumZoom);
 }
 
 TEST_F(KXImageProgressViewTest, AnAddressThatCannotLoadNeverShowsTheRing) {
