@@ -31,6 +31,11 @@ void put(Point& p, int axis, double value) {
 // at kSpring x distance reaches its rest without overshooting). A quick flick is faster than
 // that, a page in one pointer event at a fling's full speed, and would otherwise carry the
 // content past its page, or past its end, before the spring brought it back.
+// The speed at which content may run past an edge: a critically damped spring met at speed v
+// carries it v / (kSpring x e) further before it turns, so a coast at a fling's speed would show
+// a third of a screen of nothing past the last row.
+constexpr double kBounceSpeed = ScrollView::kMostBounce * kSpring * 2.718281828459045;
+
 double towards_page(double velocity, double distance) {
     const double most = kSpring * distance;
     return std::clamp(velocity, std::min(0.0, most), std::max(0.0, most));
@@ -386,6 +391,9 @@ bool ScrollView::step_deceleration(double dt) {
             else if (x[axis] > hi)
                 rest = hi;
             if (rest) {
+                const double outward = x[axis] < *rest ? -1 : 1;
+                if (!has_page_target_ && v * outward > kBounceSpeed)
+                    v = outward * kBounceSpeed;
                 const double a = -kSpring * kSpring * (x[axis] - *rest) - 2 * kSpring * v;
                 v += a * h;
                 x[axis] += v * h;

@@ -80,6 +80,7 @@ public:
     static constexpr double kDecelerationRate = 0.998;  // velocity kept per millisecond
     static constexpr double kMinFlingSpeed = 50;        // points per second
     static constexpr double kMaxFlingSpeed = 8000;      // points per second
+    static constexpr double kMostBounce = 80;           // points a coast carries past an edge
     static constexpr double kAnimationDuration = 0.3;
 
 protected:

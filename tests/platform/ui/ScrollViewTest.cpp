@@ -147,6 +147,24 @@ TEST_F(ScrollFixture, AFlickThatRunsOutAtAnEdgeLeavesTheNextItsWholeCoast) {
     EXPECT_NEAR(flick(50), coast, 0.5);
 }
 
+// A list a little longer than its view, flicked at a fling's full speed in one event: the coast
+// reaches the end at once and bounces, but shows no more than a short way past the last row.
+TEST_F(ScrollFixture, AFlickIntoTheEndBouncesAShortWayPastIt) {
+    scroll->set_content_size({320, 700});
+    touches.down({160, 400});
+    touches.time += 0.000'005;
+    touches.move({160, 100});
+    touches.time += 0.000'005;
+    touches.up({160, 100});
+    for (int frame = 0; frame < 300; ++frame)
+        advance(1.0 / 60);
+    const double end = scroll->maximum_content_offset().y;
+    EXPECT_EQ(scroll->content_offset().y, end);
+    const double furthest = *std::max_element(delegate->offsets.begin(), delegate->offsets.end());
+    EXPECT_GT(furthest - end, 10);
+    EXPECT_LE(furthest - end, ScrollView::kMostBounce + 1);  // within a step of the motion
+}
+
 TEST_F(ScrollFixture, DragCancelsTheButtonUnderTheFinger) {
     auto button = View::make<Button>(Rect(0, 100, 320, 44));
     int fired = 0;
