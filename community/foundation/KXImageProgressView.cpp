@@ -9,7 +9,6 @@
 #include "platform/graphics/PictureDecoder.h"
 #include "platform/ui/MissingPicture.h"
 #include "platform/widgets/PictureDownloads.h"
-#include "platform/widgets/ShownPixelsOfView.h"
 
 namespace {
 
@@ -94,7 +93,9 @@ void KXImageProgressView::loadForZoom() {
     const lx::ImageRef picture = loadedImage();
     if (!picture)
         return;
-    const lx::ShownPixels shown = lx::shown_pixels_of(*this);
+    if (imageURL() != zoom_url_)
+        zoom_most_ = {};
+    const lx::ShownPixels shown = shownPixels();
     if (imageURL() == zoom_url_ && shown == zoom_shown_)
         return;
     // The picture lays out at its whole size; it is shrunk evenly, so its longer side says
@@ -109,6 +110,18 @@ void KXImageProgressView::loadForZoom() {
     zoom_url_ = imageURL();
     zoom_shown_ = shown;
     startImageLoad();
+}
+
+lx::ShownPixels KXImageProgressView::shownPixels() const {
+    lx::ShownPixels shown = KXComImageView::shownPixels();
+    if (imageURL() != zoom_url_ || zoom_most_.width <= 0 || shown.size.width <= 0 ||
+        shown.size.height <= 0)
+        return shown;
+    // Shrunk evenly, as the picture is.
+    const double k = std::min({1.0, double(zoom_most_.width) / shown.size.width,
+                               double(zoom_most_.height) / shown.size.height});
+    shown.size = {static_cast<int>(shown.size.width * k), static_cast<int>(shown.size.height * k)};
+    return shown;
 }
 
 void KXImageProgressView::setOnScreen(bool on_screen) {
@@ -168,9 +181,16 @@ void KXImageProgressView::kxcomImageViewLoadedImage(KXComImageView& view) {
 
 void KXImageProgressView::kxcomImageViewFailedToLoadImage_error(KXComImageView&,
                                                                 const lx::Error& error) {
-    // A sharper picture for a zoom that did not come leaves the one shown as it is.
-    if (loadedImage() && imageURL() == zoom_url_)
+    // A sharper picture for a zoom that did not come leaves the one shown as it is; one the
+    // decode budget has no room for may have room at half the size.
+    if (loadedImage() && imageURL() == zoom_url_) {
+        if (error.domain == lx::PictureDownloads::error_domain &&
+            error.code == lx::PictureDownloads::TooLargeCode) {
+            zoom_most_ = {zoom_shown_.size.width / 2, zoom_shown_.size.height / 2};
+            loadForZoom();
+        }
         return;
+    }
     if (auto page = zoom_page(*this))
         page->setMaximumZoomScale(1);
     progress_view_->set_hidden(true);

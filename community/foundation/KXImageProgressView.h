@@ -36,7 +36,8 @@ public:
     void resetSizeWithURLImage(KXComImageView& image_view);
     // The picture keeps what the page shows fitted; a page zoomed past what its picture keeps
     // loads it again, sharper, for its zoomed size. What shows stays until the sharper one comes,
-    // and the page stays zoomed where it is.
+    // and the page stays zoomed where it is. A size the decode budget has no room for is asked
+    // again at half, while that is still sharper than what shows.
     void loadForZoom();
 
     // Whether the page is the one the player sees (a page on its own is): only that one toasts
@@ -62,6 +63,8 @@ public:
 
 protected:
     void adopt_delegates() override;
+    // Within the bound a refused zoom left on the address.
+    lx::ShownPixels shownPixels() const override;
 
 private:
     void centre_marks();
@@ -71,6 +74,9 @@ private:
     // The address and size last loaded again for a zoom, asked once each.
     std::string zoom_url_;
     lx::ShownPixels zoom_shown_;
+    // The most zoom_url_'s sharper copies may ask: half of a size refused as too large for the
+    // decode budget. Zero while none was.
+    lx::PixelSize zoom_most_{};
     std::shared_ptr<KXComImageView> thum_image_view_;
     std::shared_ptr<KXComProgressView> progress_view_;
     std::string failure_text_;

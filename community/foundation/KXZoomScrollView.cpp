@@ -57,7 +57,8 @@ void KXZoomScrollView::setZoomScale(double scale) {
     if (zoom_scale_ <= 1)
         set_content_offset(lx::Point{});
     scrollViewDidZoom();
-    image_view_->loadForZoom();
+    if (!pinching_)
+        image_view_->loadForZoom();
 }
 
 void KXZoomScrollView::scrollViewDidZoom() {
@@ -79,6 +80,8 @@ void KXZoomScrollView::pinched(lx::GestureRecognizer& recognizer) {
         zoom_at_pinch_start_ = zoom_scale_;
         pinch_anchor_ = lx::Point{at.x / zoom_scale_, at.y / zoom_scale_};
     }
+    pinching_ =
+        pinch.state() == lx::GestureState::Began || pinch.state() == lx::GestureState::Changed;
     setZoomScale(zoom_at_pinch_start_ * pinch.scale());
     if (zoom_scale_ > 1)
         keepPointUnder(pinch_anchor_, on_screen);

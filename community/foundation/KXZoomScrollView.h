@@ -37,7 +37,8 @@ public:
     void startDownload();
 
     double zoomScale() const { return zoom_scale_; }
-    // Clamped to the zoom range; the picture grows from the page's size and stays centred.
+    // Clamped to the zoom range; the picture grows from the page's size and stays centred, and
+    // is loaded sharper for its size unless fingers are still pinching it.
     void setZoomScale(double scale);
     double minimumZoomScale() const { return minimum_zoom_; }
     double maximumZoomScale() const { return maximum_zoom_; }
@@ -65,5 +66,7 @@ private:
     double minimum_zoom_ = 1;
     double maximum_zoom_ = 1;
     double zoom_at_pinch_start_ = 1;
+    // While a pinch moves, the picture shown is drawn larger; its sharper copy waits for the end.
+    bool pinching_ = false;
     lx::Point pinch_anchor_;
 };

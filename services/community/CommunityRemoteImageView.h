@@ -81,6 +81,10 @@ public:
 
 protected:
     void did_move_to_window() override;
+    // What a load asks of the picture: the pixels the view covers on the device, and how it
+    // shows its picture: cropped when it cuts it off, fitted within it as an aspect-fit view (a
+    // page of the picture viewer).
+    virtual lx::ShownPixels shownPixels() const;
 
 private:
     void loaded(uint64_t generation, lx::ImageRef image, std::optional<lx::Error> error);
@@ -92,10 +96,6 @@ private:
     // Shows why the picture of this address did not come (`error`, from the load), and has the
     // view's list remember a failed download.
     void showNotCome(const std::optional<lx::Error>& error);
-    // The pixels the view covers on the device, and how it shows its picture: cropped when it
-    // cuts it off, fitted within it as an aspect-fit view (a page of the picture viewer).
-    lx::ShownPixels shownPixels() const;
-
     std::string url_;
     lx::ImageRef placeholder_;
     bool auto_start_ = true;

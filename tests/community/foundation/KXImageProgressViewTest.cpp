@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "community/foundation/KXComProgressView.h"
 #include "community/foundation/KXImageProgressView.h"
 #include "community/foundation/KXZoomScrollView.h"
+#include "platform/widgets/PictureDownloads.h"
 #include "platform/widgets/ToastView.h"
 #include "tests/support/PictureBomb.h"
 #include "tests/support/PictureTest.h"
@@ -126,20 +129,24 @@ TEST_F(KXImageProgressViewTest, AFailedLoadStopsTheRingForbidsZoomAndSaysWhyOnTh
 }
 
 // A 20-megapixel progressive photo fits the page, but its coefficients leave the decode budget no
-// room for the zoomed page's sharper picture: the one shown stays, with no word and no toast.
-TEST_F(KXImageProgressViewTest, AZoomWhoseSharperPictureIsRefusedKeepsThePictureShown) {
+// room for the fully zoomed page's sharper picture: the one shown stays, with no word and no
+// toast, and a smaller copy that has room, still sharper than the one shown, takes its place.
+TEST_F(KXImageProgressViewTest, AZoomWhoseSharperPictureIsRefusedAsksASmallerOne) {
     server().serve("/p.jpg", lx::test::ProgressiveJpeg{5472, 3648, 2, 1}.bytes(), 200,
                    "image/jpeg");
     show(server().url("/p.jpg"), server().url("/p.jpg"));
     ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != nullptr; }));
     const lx::ImageRef fitted = picture().loadedImage();
-    bool failed = false;
-    page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error&) {
-        failed = true;
+    std::vector<lx::ImageRef> shown_at_refusal;
+    page_->imageView()->loadImageFailedBlock = [&](KXComImageView&, const lx::Error& error) {
+        EXPECT_EQ(error.code, lx::PictureDownloads::TooLargeCode);
+        shown_at_refusal.push_back(picture().loadedImage());
     };
     page_->setZoomScale(KXZoomScrollView::kMaximumZoom);
-    ASSERT_TRUE(wait_until([&] { return failed; }));
-    EXPECT_EQ(picture().loadedImage(), fitted);
+    ASSERT_TRUE(wait_until([&] { return picture().loadedImage() != fitted; }));
+    EXPECT_EQ(shown_at_refusal, std::vector<lx::ImageRef>{fitted});
+    EXPECT_GT(picture().loadedImage()->pixel_width(), fitted->pixel_width());
+    EXPECT_LT(picture().loadedImage()->pixel_width(), 5472);
     EXPECT_EQ(picture().visible_text(), "");
     EXPECT_EQ(lx::ToastView::current(), nullptr);
     EXPECT_EQ(page_->zoomScale(), KXZoomScrollView::kMaximumZoom);

@@ -68,4 +68,30 @@ TEST_F(KXZoomScrollViewTest, APinchZoomsAboutWhereItIs) {
     EXPECT_EQ(page_->imageView()->frame(), page_->bounds());
 }
 
+// The picture is drawn larger as the fingers move and decoded again, sharper, once they are
+// lifted: a pinch moved in many steps used to decode the whole photo again at every step.
+TEST_F(KXZoomScrollViewTest, APinchAsksItsSharperPictureOnceItEnds) {
+    page_->imageView()->setImageURL(serve_picture("/big.png", lx::Color::red(), {2000, 1500}));
+    page_->startDownload();
+    ASSERT_TRUE(wait_until([&] { return page_->imageView()->loadedImage() != nullptr; }));
+    const int fitted_width = page_->imageView()->loadedImage()->pixel_width();
+    int loads = 0;
+    page_->imageView()->loadedImageBlock = [&](KXComImageView&) { ++loads; };
+
+    using lx::TouchPhase;
+    const lx::Point at{100, 100};
+    ASSERT_TRUE(lx::PinchGestureRecognizer::send_pinch(window(), at, 1, TouchPhase::Began, 0));
+    for (int step = 1; step <= 10; ++step) {
+        lx::PinchGestureRecognizer::send_pinch(window(), at, 1 + 0.1 * step, TouchPhase::Moved,
+                                               0.02 * step);
+        EXPECT_FALSE(wait_until([&] { return loads > 0; }, 0.1)) << "step " << step;
+    }
+    EXPECT_EQ(page_->zoomScale(), 2);
+    lx::PinchGestureRecognizer::send_pinch(window(), at, 2, TouchPhase::Ended, 0.3);
+    ASSERT_TRUE(wait_until([&] { return loads > 0; }));
+    EXPECT_GT(page_->imageView()->loadedImage()->pixel_width(), fitted_width);
+    settle();
+    EXPECT_EQ(loads, 1);
+}
+
 }  // namespace
