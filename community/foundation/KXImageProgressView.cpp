@@ -118,8 +118,8 @@ lx::ShownPixels KXImageProgressView::shownPixels() const {
         shown.size.height <= 0)
         return shown;
     // Shrunk evenly, as the picture is.
-    const double k = std::min({1.0, double(zoom_most_.width) / shown.size.width,
-                               double(zoom_most_.height) / shown.size.height});
+    const double k = std::min({1.0, static_cast<double>(zoom_most_.width) / shown.size.width,
+                               static_cast<double>(zoom_most_.height) / shown.size.height});
     shown.size = {static_cast<int>(shown.size.width * k), static_cast<int>(shown.size.height * k)};
     return shown;
 }

@@ -26,16 +26,16 @@ void put(Point& p, int axis, double value) {
     (axis == 0 ? p.x : p.y) = value;
 }
 
-// The release speed a page turn keeps: towards the page only, and no more than the spring can
-// bring to rest there without passing it (a critically damped spring started `distance` away
-// at kSpring x distance reaches its rest without overshooting). A quick flick is faster than
-// that, a page in one pointer event at a fling's full speed, and would otherwise carry the
-// content past its page, or past its end, before the spring brought it back.
 // The speed at which content may run past an edge: a critically damped spring met at speed v
 // carries it v / (kSpring x e) further before it turns, so a coast at a fling's speed would show
 // a third of a screen of nothing past the last row.
 constexpr double kBounceSpeed = ScrollView::kMostBounce * kSpring * 2.718281828459045;
 
+// The release speed a page turn keeps: towards the page only, and no more than the spring can
+// bring to rest there without passing it (a critically damped spring started `distance` away
+// at kSpring x distance reaches its rest without overshooting). A quick flick is faster than
+// that, a page in one pointer event at a fling's full speed, and would otherwise carry the
+// content past its page, or past its end, before the spring brought it back.
 double towards_page(double velocity, double distance) {
     const double most = kSpring * distance;
     return std::clamp(velocity, std::min(0.0, most), std::max(0.0, most));
