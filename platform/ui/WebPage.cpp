@@ -144,6 +144,7 @@ WebPage::~WebPage() {
     pictures_->page_level = PictureDemand::Level::Gone;
     pictures_->update_demands();
     runs_.clear();
+    picture_elements_.reset();
     // The document hands its fonts back through delete_font while it goes.
     document_.reset();
 }
@@ -204,16 +205,26 @@ void WebPage::mark_pictures_near(const litehtml::position& drawn) {
     pictures_marked_at_ = drawn;
     // A screen above and below the part drawn: what one flick brings into view.
     const int reach = drawn.height;
-    for (const auto& element : document_->root()->select_all("img")) {
-        const char* src = element->get_attr("src");
-        auto url = src ? resolve(src) : std::nullopt;
-        auto found = url ? pictures_->by_url.find(*url) : pictures_->by_url.end();
+    for (const auto& [element, url] : picture_elements()) {
+        auto found = pictures_->by_url.find(url);
         if (found == pictures_->by_url.end() || !found->second.pending)
             continue;
         const litehtml::position box = element->get_placement();
         found->second.near = box.bottom() >= drawn.y - reach && box.y <= drawn.bottom() + reach;
     }
     pictures_->update_demands();
+}
+
+const std::vector<std::pair<litehtml::element::ptr, std::string>>& WebPage::picture_elements() {
+    if (!picture_elements_) {
+        picture_elements_.emplace();
+        for (const auto& element : document_->root()->select_all("img")) {
+            const char* src = element->get_attr("src");
+            if (auto url = src ? resolve(src) : std::nullopt)
+                picture_elements_->emplace_back(element, std::move(*url));
+        }
+    }
+    return *picture_elements_;
 }
 
 bool WebPage::is_visible(const litehtml::position& box) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <litehtml/litehtml.h>
@@ -189,6 +190,9 @@ private:
     // Marks the pictures on their way whose boxes are in or near the part of the page drawn
     // (page coordinates, unscaled), and the others far.
     void mark_pictures_near(const litehtml::position& drawn);
+    // The page's <img> elements with the addresses they name, found once: the document's
+    // elements stay as they are, only their boxes move with a layout.
+    const std::vector<std::pair<litehtml::element::ptr, std::string>>& picture_elements();
     // Whether a box (page coordinates, unscaled) meets the part of the page being drawn.
     bool is_visible(const litehtml::position& box) const;
     // The run shaped for the font and width: kept from an earlier draw, or shaped now.
@@ -209,6 +213,7 @@ private:
     // The part drawn when the pictures on their way were last marked near or far, until the
     // next layout moves them: a frame of the same part changes nothing.
     std::optional<litehtml::position> pictures_marked_at_;
+    std::optional<std::vector<std::pair<litehtml::element::ptr, std::string>>> picture_elements_;
     int clip_depth_ = 0;
     // Shaping is most of drawing a page: the runs of the last two draws are kept, so a
     // scrolled frame shapes only what scrolls in. Keyed by text, font and box width.
